@@ -1,0 +1,17 @@
+#pragma once
+// Everything of the engine core in one include.
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+#include "engine/core/math.h"
+#include "engine/core/multicast.h"
+#include "engine/core/random.h"
+#include "engine/core/ref.h"
+#include "engine/core/routine.h"
+#include "engine/core/scene.h"
+#include "engine/core/statics.h"
+#include "engine/core/template.h"
+#include "engine/core/text.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"

@@ -1,0 +1,433 @@
+#include "engine/core/scene.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/core/log.h"
+#include "engine/core/text.h"
+#include "engine/core/time.h"
+
+namespace engine {
+
+namespace {
+Scene*& CurrentSlot() {
+  static Scene* current = nullptr;
+  return current;
+}
+}  // namespace
+
+Scene::Scene() : previous_(CurrentSlot()) { CurrentSlot() = this; }
+
+Scene::Scene(bool storage) : storage_(storage) {}
+
+Scene::~Scene() {
+  // Tear down roots last-first so children and late objects go before their makers.
+  for (GameObject* r : std::vector<GameObject*>(roots_.rbegin(), roots_.rend()))
+    if (r->lifeToken()->alive) DestroyNow(*r);
+  systemOrder_.clear();
+  systems_.clear();
+  if (!storage_ && CurrentSlot() == this) CurrentSlot() = previous_;
+}
+
+Scene* Scene::Current() { return CurrentSlot(); }
+
+GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
+  objects_.push_back(std::unique_ptr<GameObject>(new GameObject(*this, std::move(name))));
+  GameObject& go = *objects_.back();
+  if (parent) {
+    go.transform_->parent_ = parent;
+    parent->children_.push_back(go.transform_);
+  } else {
+    roots_.push_back(&go);
+  }
+  return go;
+}
+
+void Scene::Load(const std::function<void(Scene&)>& build) {
+  std::vector<GameObject*> before(roots_.begin(), roots_.end());
+  ++constructionDepth_;
+  try {
+    build(*this);
+  } catch (...) {
+    --constructionDepth_;
+    throw;
+  }
+  --constructionDepth_;
+  // Wake everything built above, in scene order, only after it all exists.
+  std::vector<Ref<GameObject>> fresh;
+  for (GameObject* r : roots_)
+    if (std::find(before.begin(), before.end(), r) == before.end()) fresh.emplace_back(r);
+  for (auto& r : fresh)
+    if (r) Activate(*r);
+}
+
+GameObject* Scene::Instantiate(const Template& t, Transform* parent, bool worldPositionStays) {
+  if (!t) {
+    Log::Error("Instantiate: the template reference is empty");
+    return nullptr;
+  }
+  ++constructionDepth_;
+  GameObject* go = nullptr;
+  try {
+    go = &CreateGameObject(t.name() + "(Clone)", nullptr);
+    t.BuildInto(*go);
+  } catch (...) {
+    --constructionDepth_;
+    throw;
+  }
+  // The build leaves the template's own pose on the root; read it as local or as world.
+  Transform& tr = *go->transform_;
+  if (parent) {
+    Vec3 p = tr.localPosition_;
+    Quat q = tr.localRotation_;
+    RemoveRoot(*go);
+    tr.parent_ = parent;
+    parent->children_.push_back(&tr);
+    if (worldPositionStays) {
+      tr.SetPosition(p);
+      tr.SetRotation(q);
+    }
+  }
+  --constructionDepth_;
+  if (constructionDepth_ == 0) Activate(*go);
+  return go;
+}
+
+GameObject* Scene::Instantiate(const Template& t, Vec3 position, Quat rotation, Transform* parent) {
+  if (!t) {
+    Log::Error("Instantiate: the template reference is empty");
+    return nullptr;
+  }
+  // Place before waking, so creation hooks see the final pose.
+  ++constructionDepth_;
+  GameObject* go = nullptr;
+  try {
+    go = Instantiate(t, parent, false);
+  } catch (...) {
+    --constructionDepth_;
+    throw;
+  }
+  --constructionDepth_;
+  if (go) {
+    go->transform_->SetPosition(position);
+    go->transform_->SetRotation(rotation);
+    if (constructionDepth_ == 0) Activate(*go);
+  }
+  return go;
+}
+
+void Scene::Destroy(GameObject* go) {
+  if (!go || go->destroyPending_) return;
+  go->destroyPending_ = true;
+  destroyQueue_.emplace_back(go);
+}
+
+void Scene::Destroy(Component* c) {
+  if (!c) return;
+  if (dynamic_cast<Transform*>(c)) {
+    Log::Error("Destroy: a Transform cannot be removed from its object; destroy the object instead");
+    return;
+  }
+  destroyComponentQueue_.emplace_back(c);
+}
+
+void Scene::UnloadAll() {
+  for (GameObject* r : std::vector<GameObject*>(roots_.rbegin(), roots_.rend()))
+    if (r->lifeToken()->alive && !r->dontDestroyOnLoad_) DestroyNow(*r);
+}
+
+GameObject* Scene::Find(const std::string& name) const {
+  std::function<GameObject*(GameObject&)> walk = [&](GameObject& g) -> GameObject* {
+    if (!g.activeInHierarchy()) return nullptr;
+    if (g.name() == name) return &g;
+    for (Transform* c : g.transform().children())
+      if (auto* f = walk(c->gameObject())) return f;
+    return nullptr;
+  };
+  for (GameObject* r : roots_)
+    if (auto* f = walk(*r)) return f;
+  return nullptr;
+}
+
+std::vector<GameObject*> Scene::FindGameObjectsWithTag(const std::string& tag) const {
+  std::vector<GameObject*> out;
+  std::function<void(GameObject&)> walk = [&](GameObject& g) {
+    if (!g.activeInHierarchy()) return;
+    if (g.tag() == tag) out.push_back(&g);
+    for (Transform* c : g.transform().children()) walk(c->gameObject());
+  };
+  for (GameObject* r : roots_) walk(*r);
+  return out;
+}
+
+// ---- lifecycle -------------------------------------------------------------------------
+
+void Scene::CallHook(Component& c, void (Component::*hook)(), const char* name) {
+  try {
+    (c.*hook)();
+  } catch (const std::exception& e) {
+    Log::Error(std::string("Exception in ") + c.TypeName() + "." + name + " on '" + c.gameObject().name() +
+               "': " + e.what());
+  } catch (...) {
+    Log::Error(std::string("Exception in ") + c.TypeName() + "." + name + " on '" + c.gameObject().name() + "'");
+  }
+}
+
+void Scene::Activate(GameObject& go) {
+  if (!go.activeInHierarchy() || storage_) return;
+  Ref<GameObject> self(&go);
+  std::vector<Ref<Component>> comps;
+  for (size_t i = 1; i < go.components_.size(); ++i) comps.emplace_back(go.components_[i].get());
+  for (auto& c : comps) {
+    if (!c || c->destroyed_ || !self || !go.activeInHierarchy()) continue;
+    if (!c->awoken_) {
+      c->awoken_ = true;
+      CallHook(*c, &Component::Awake, "Awake");
+    }
+    if (c && c->enabled_ && self && go.activeInHierarchy()) EnableComponent(*c);
+  }
+  if (!self || !go.activeInHierarchy()) return;
+  std::vector<Ref<GameObject>> kids;
+  for (Transform* t : go.transform().children()) kids.emplace_back(&t->gameObject());
+  for (auto& k : kids)
+    if (k && k->transform().parent() == &go.transform()) Activate(*k);
+}
+
+void Scene::Deactivate(GameObject& go) {
+  std::vector<Ref<GameObject>> kids;
+  for (Transform* t : go.transform().children()) kids.emplace_back(&t->gameObject());
+  for (size_t i = 1; i < go.components_.size(); ++i) {
+    Ref<Component> c(go.components_[i].get());
+    DisableComponent(*c);
+  }
+  StopRoutinesOf(go);
+  for (auto& k : kids)
+    if (k) Deactivate(*k);
+}
+
+void Scene::EnableComponent(Component& c) {
+  if (c.live_ || c.destroyed_) return;
+  c.live_ = true;
+  for (int i = 0; i < 3; ++i)
+    if (c.ticks_ & (1 << i)) Register(c, i);
+  if (!c.started_ && !c.startQueued_) {
+    c.startQueued_ = true;
+    startQueue_.emplace_back(&c);
+  }
+  CallHook(c, &Component::OnEnable, "OnEnable");
+}
+
+void Scene::DisableComponent(Component& c) {
+  if (!c.live_) return;
+  c.live_ = false;
+  for (int i = 0; i < 3; ++i) Unregister(c, i);
+  CallHook(c, &Component::OnDisable, "OnDisable");
+}
+
+void Scene::Register(Component& c, int list) {
+  if (c.tickSlot_[list] >= 0) return;
+  c.tickSlot_[list] = static_cast<int>(ticks_[list].size());
+  ticks_[list].push_back(&c);
+}
+
+void Scene::Unregister(Component& c, int list) {
+  int slot = c.tickSlot_[list];
+  if (slot < 0) return;
+  ticks_[list][static_cast<size_t>(slot)] = nullptr;
+  c.tickSlot_[list] = -1;
+  tickCompact_[list] = true;
+}
+
+void Scene::RunTickList(int list, void (Component::*hook)(), const char* name) {
+  auto& v = ticks_[list];
+  // Components registered during the pass wait for the next one.
+  const size_t n = v.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = v[i];
+    if (c && c->started_) CallHook(*c, hook, name);
+  }
+  if (tickCompact_[list]) {
+    tickCompact_[list] = false;
+    size_t w = 0;
+    for (size_t i = 0; i < v.size(); ++i) {
+      if (!v[i]) continue;
+      v[i]->tickSlot_[list] = static_cast<int>(w);
+      v[w++] = v[i];
+    }
+    v.resize(w);
+  }
+}
+
+void Scene::RunStarts() {
+  // Starts may enable more components; they start in this same pass.
+  for (size_t i = 0; i < startQueue_.size(); ++i) {
+    Ref<Component> c = startQueue_[i];
+    if (!c) continue;
+    c->startQueued_ = false;
+    if (c->started_ || !c->live_) continue;
+    c->started_ = true;
+    CallHook(*c, &Component::Start, "Start");
+  }
+  startQueue_.clear();
+}
+
+// ---- routines --------------------------------------------------------------------------
+
+RoutineId Scene::StartRoutine(Component& owner, std::unique_ptr<Routine> r) {
+  if (!owner.gameObject().activeInHierarchy() || owner.destroyed_) {
+    Log::Error("StartRoutine: '" + owner.gameObject().name() + "' is inactive; the routine was not started");
+    return 0;
+  }
+  RoutineSlot slot{nextRoutineId_++, &owner, owner.lifeToken(), std::move(r), Wait::Done(), Time::frameCount(), 0};
+  RoutineId id = slot.id;
+  if (!Schedule(slot)) return id;
+  (resumingRoutines_ ? newRoutines_ : routines_).push_back(std::move(slot));
+  return id;
+}
+
+bool Scene::Schedule(RoutineSlot& slot) {
+  try {
+    slot.wait = slot.routine->Step();
+  } catch (const std::exception& e) {
+    Log::Error(std::string("Exception in a routine of ") + slot.owner->TypeName() + ": " + e.what());
+    return false;
+  } catch (...) {
+    Log::Error(std::string("Exception in a routine of ") + slot.owner->TypeName());
+    return false;
+  }
+  slot.startedFrame = Time::frameCount();
+  slot.waited = 0;
+  return slot.wait.kind != Wait::Kind::Done && slot.routine != nullptr;
+}
+
+void Scene::StopRoutine(RoutineId id) {
+  for (auto* list : {&routines_, &newRoutines_})
+    for (auto& s : *list)
+      if (s.id == id) s.routine.reset();
+}
+
+void Scene::StopRoutinesOf(Component& c) {
+  for (auto* list : {&routines_, &newRoutines_})
+    for (auto& s : *list)
+      if (s.owner == &c) s.routine.reset();
+}
+
+void Scene::StopRoutinesOf(GameObject& go) {
+  for (auto* list : {&routines_, &newRoutines_})
+    for (auto& s : *list)
+      if (s.ownerToken->alive && &s.owner->gameObject() == &go) s.routine.reset();
+}
+
+void Scene::ResumeRoutines() {
+  resumingRoutines_ = true;
+  const float dt = Time::deltaTime();
+  for (size_t i = 0; i < routines_.size(); ++i) {
+    RoutineSlot& s = routines_[i];
+    if (!s.routine || !s.ownerToken->alive) {
+      s.routine.reset();
+      continue;
+    }
+    if (s.startedFrame == Time::frameCount()) continue;  // never resume in the frame it waited
+    bool ready = false;
+    switch (s.wait.kind) {
+      case Wait::Kind::NextFrame: ready = true; break;
+      case Wait::Kind::Seconds:
+        s.waited += dt;
+        ready = s.waited >= s.wait.seconds;
+        break;
+      case Wait::Kind::Until:
+        try {
+          ready = s.wait.condition && s.wait.condition();
+        } catch (const std::exception& e) {
+          Log::Error(std::string("Exception in a routine condition: ") + e.what());
+          s.routine.reset();
+        }
+        break;
+      case Wait::Kind::Done: s.routine.reset(); break;
+    }
+    if (ready && s.routine) {
+      // The step may start or stop routines; work on a moved-out copy.
+      RoutineSlot work = std::move(s);
+      bool more = Schedule(work);
+      RoutineSlot& back = routines_[i];
+      back = std::move(work);
+      if (!more) back.routine.reset();
+    }
+  }
+  resumingRoutines_ = false;
+  std::erase_if(routines_, [](const RoutineSlot& s) { return !s.routine; });
+  for (auto& s : newRoutines_)
+    if (s.routine) routines_.push_back(std::move(s));
+  newRoutines_.clear();
+}
+
+// ---- destruction -----------------------------------------------------------------------
+
+void Scene::DestroyPending() {
+  // Destroying may queue more destruction (OnDestroy hooks); drain until empty.
+  while (!destroyQueue_.empty() || !destroyComponentQueue_.empty()) {
+    auto comps = std::move(destroyComponentQueue_);
+    destroyComponentQueue_.clear();
+    for (auto& c : comps) {
+      if (!c || c->destroyed_) continue;
+      Component* raw = c.get();
+      DisableComponent(*raw);
+      StopRoutinesOf(*raw);
+      raw->destroyed_ = true;
+      if (raw->awoken_) CallHook(*raw, &Component::OnDestroy, "OnDestroy");
+      auto& list = raw->gameObject().components_;
+      auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == raw; });
+      if (it != list.end()) list.erase(it);
+    }
+    auto gos = std::move(destroyQueue_);
+    destroyQueue_.clear();
+    for (auto& g : gos)
+      if (g) DestroyNow(*g);
+  }
+}
+
+void Scene::DestroyNow(GameObject& go) {
+  Ref<GameObject> self(&go);
+  // Disable, then destroy, children first.
+  Deactivate(go);
+  std::vector<Ref<GameObject>> kids;
+  for (Transform* t : go.transform().children()) kids.emplace_back(&t->gameObject());
+  for (auto& k : kids)
+    if (k) DestroyNow(*k);
+  if (!self) return;
+  for (auto& c : go.components_) {
+    if (c->destroyed_) continue;
+    c->destroyed_ = true;
+    if (c->awoken_ && c.get() != go.transform_) CallHook(*c, &Component::OnDestroy, "OnDestroy");
+  }
+  if (!self) return;
+  for (SceneSystem* s : systemOrder_) s->OnObjectDestroyed(go);
+  DetachFromParent(go);
+  for (auto& c : go.components_)
+    for (int i = 0; i < 3; ++i) Unregister(*c, i);
+  auto it = std::find_if(objects_.begin(), objects_.end(), [&](auto& p) { return p.get() == &go; });
+  if (it != objects_.end()) {
+    std::unique_ptr<GameObject> owned = std::move(*it);
+    objects_.erase(it);
+    owned.reset();  // components and transform die with it; their Refs read empty
+  }
+}
+
+void Scene::DetachFromParent(GameObject& go) {
+  Transform& t = go.transform();
+  if (t.parent_) {
+    auto& sib = t.parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), &t), sib.end());
+    t.parent_ = nullptr;
+  } else {
+    RemoveRoot(go);
+  }
+}
+
+void Scene::AddRoot(GameObject& go) {
+  if (std::find(roots_.begin(), roots_.end(), &go) == roots_.end()) roots_.push_back(&go);
+}
+
+void Scene::RemoveRoot(GameObject& go) { roots_.erase(std::remove(roots_.begin(), roots_.end(), &go), roots_.end()); }
+
+}  // namespace engine

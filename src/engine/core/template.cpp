@@ -1,0 +1,62 @@
+#include "engine/core/template.h"
+
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+
+namespace engine {
+
+struct Template::Data {
+  std::string name;
+  Build build;
+  GameObject* sample = nullptr;
+  uint64_t generation = 0;
+};
+
+namespace {
+// Samples live in a scene of their own that is never current, never ticked and where
+// nothing is ever active in hierarchy, so no hook of a sample ever runs.
+struct SampleStore {
+  std::unique_ptr<Scene> scene;
+  uint64_t generation = 1;
+};
+SampleStore& Store() {
+  static SampleStore s;
+  return s;
+}
+}  // namespace
+
+Template::Template(std::string name, Build build) : data_(std::make_shared<Data>()) {
+  data_->name = std::move(name);
+  data_->build = std::move(build);
+}
+
+const std::string& Template::name() const {
+  static const std::string empty;
+  return data_ ? data_->name : empty;
+}
+
+GameObject& Template::sample() const {
+  auto& store = Store();
+  if (!data_->sample || data_->generation != store.generation) {
+    if (!store.scene) store.scene.reset(new Scene(true));
+    GameObject& root = store.scene->CreateGameObject(data_->name);
+    ++store.scene->constructionDepth_;
+    data_->build(root);
+    --store.scene->constructionDepth_;
+    data_->sample = &root;
+    data_->generation = store.generation;
+  }
+  return *data_->sample;
+}
+
+void Template::BuildInto(GameObject& root) const { data_->build(root); }
+
+void ClearTemplateSamples() {
+  auto& store = Store();
+  store.scene.reset();
+  ++store.generation;
+}
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#include "engine/core/text.h"
+
+#include <cxxabi.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <memory>
+
+namespace engine::text {
+
+std::string Float(double v) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+std::string Float(float v) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+std::string Int(long long v) { return std::to_string(v); }
+
+std::string QualifiedName(const std::type_info& t) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(t.name(), nullptr, nullptr, &status), std::free);
+  std::string s = status == 0 && d ? d.get() : t.name();
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == ':' && i + 1 < s.size() && s[i + 1] == ':') {
+      out += '.';
+      ++i;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+std::string ShortName(const std::type_info& t) {
+  std::string q = QualifiedName(t);
+  // The last dotted segment outside template brackets.
+  int depth = 0;
+  size_t cut = 0;
+  for (size_t i = 0; i < q.size(); ++i) {
+    if (q[i] == '<') ++depth;
+    else if (q[i] == '>') --depth;
+    else if (q[i] == '.' && depth == 0) cut = i + 1;
+  }
+  return q.substr(cut);
+}
+
+}  // namespace engine::text

@@ -1,0 +1,46 @@
+#pragma once
+// Renderer components: what to draw for an object. Switching a renderer off (SetEnabled)
+// hides it without touching the object.
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/scene/material.h"
+
+namespace engine {
+
+enum class MeshKind { Box, RoundedBox, Cylinder, Capsule, Sphere, Plane, Ribbon };
+
+// A unit mesh (a 1x1x1 box, a sphere of diameter 1, a 1x1 plane in x/z, a capsule and a
+// cylinder of diameter 1 and height 2 along y) scaled by `size` and the object's transform.
+class MeshRenderer : public Component {
+ public:
+  MeshKind mesh = MeshKind::Box;
+  Vec3 size{1, 1, 1};
+  Vec3 offset{0, 0, 0};  // local offset of the mesh centre
+  Material& material() { return material_; }
+  const Material& material() const { return material_; }
+  // Casts the soft blob shadow on the ground below it.
+  bool blobShadow = false;
+  // Ribbon only: the centre line (world space) and the width of the strip.
+  std::vector<Vec3> ribbonPoints;
+  float ribbonWidth = 4;
+
+ private:
+  Material material_;
+};
+
+enum class TextAlign { Left, Center, Right };
+
+// Text drawn in the 3D scene (UTF-8), e.g. the score over the character.
+class TextLabel : public Component {
+ public:
+  std::string text;
+  Color color = Color::White();
+  float size = 1;  // world units per line height
+  TextAlign align = TextAlign::Center;
+  bool faceCamera = true;  // billboard; otherwise it faces along the object's forward
+};
+
+}  // namespace engine

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
+
+using namespace engine;
+
+namespace {
+std::vector<std::string>* gRecord = nullptr;
+
+class Recorder : public Component {
+ public:
+  std::string id = "r";
+  void Awake() override { gRecord->push_back(id + ".Awake"); }
+  void OnEnable() override { gRecord->push_back(id + ".OnEnable"); }
+  void Start() override { gRecord->push_back(id + ".Start"); }
+  void Update() override { gRecord->push_back(id + ".Update"); }
+  void FixedUpdate() override { gRecord->push_back(id + ".FixedUpdate"); }
+  void LateUpdate() override { gRecord->push_back(id + ".LateUpdate"); }
+  void OnDisable() override { gRecord->push_back(id + ".OnDisable"); }
+  void OnDestroy() override { gRecord->push_back(id + ".OnDestroy"); }
+};
+
+class Constructed : public Component {
+ public:
+  Constructed() { gRecord->push_back("ctor"); }
+  void Awake() override { gRecord->push_back("Constructed.Awake"); }
+};
+
+class Idle : public Component {};
+
+class Thrower : public Component {
+ public:
+  int updates = 0;
+  void Update() override {
+    ++updates;
+    throw std::runtime_error("boom");
+  }
+};
+
+struct SceneTest : testing::Test {
+  std::vector<std::string> record;
+  ScopedLogCapture log;
+  void SetUp() override {
+    ResetEngineStatics();
+    gRecord = &record;
+  }
+  void TearDown() override { gRecord = nullptr; }
+};
+}  // namespace
+
+TEST_F(SceneTest, LifecycleOrderOverFramesAndDestruction) {
+  Scene scene;
+  Time::SetFixedDeltaTime(1.0f / 60.0f);
+  GameObject* go = nullptr;
+  scene.Load([&](Scene& s) {
+    go = &s.CreateGameObject("a");
+    go->AddComponent<Recorder>();
+    s.CreateGameObject("b").AddComponent<Constructed>();
+  });
+  EXPECT_EQ(record, (std::vector<std::string>{"ctor", "r.Awake", "r.OnEnable", "Constructed.Awake"}));
+  record.clear();
+  scene.Step(1.0f / 60.0f);
+  EXPECT_EQ(record, (std::vector<std::string>{"r.Start", "r.FixedUpdate", "r.Update", "r.LateUpdate"}));
+  record.clear();
+  Ref<GameObject> ref(go);
+  scene.Destroy(go);
+  EXPECT_TRUE(ref);  // usable for the rest of the frame
+  scene.Step(1.0f / 60.0f);
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(record, (std::vector<std::string>{"r.FixedUpdate", "r.Update", "r.LateUpdate", "r.OnDisable",
+                                              "r.OnDestroy"}));
+}
+
+TEST_F(SceneTest, InactiveObjectsWakeOnFirstActivation) {
+  Scene scene;
+  GameObject& parent = scene.CreateGameObject("p");
+  parent.SetActive(false);
+  GameObject& child = scene.CreateGameObject("c", &parent.transform());
+  child.AddComponent<Recorder>();
+  EXPECT_TRUE(record.empty());
+  parent.SetActive(true);
+  EXPECT_EQ(record, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+  record.clear();
+  parent.SetActive(false);
+  parent.SetActive(true);
+  EXPECT_EQ(record, (std::vector<std::string>{"r.OnDisable", "r.OnEnable"}));
+}
+
+TEST_F(SceneTest, InstantiateInsideAwakeRunsTheCopysHooksInsideTheCall) {
+  Template child("Child", [](GameObject& root) {
+    root.transform().SetLocalPosition({1, 2, 3});
+    root.AddComponent<Recorder>().id = "copy";
+  });
+  struct Spawner : Component {
+    Template t;
+    GameObject* made = nullptr;
+    void Awake() override {
+      gRecord->push_back("spawner.Awake.begin");
+      made = scene().Instantiate(t, &transform(), false);
+      gRecord->push_back("spawner.Awake.end");
+    }
+  };
+  Scene scene;
+  Spawner* sp = nullptr;
+  scene.Load([&](Scene& s) {
+    sp = &s.CreateGameObject("spawner").AddComponent<Spawner>();
+    sp->t = child;
+  });
+  EXPECT_EQ(record, (std::vector<std::string>{"spawner.Awake.begin", "copy.Awake", "copy.OnEnable",
+                                              "spawner.Awake.end"}));
+  ASSERT_NE(sp->made, nullptr);
+  EXPECT_EQ(sp->made->name(), "Child(Clone)");
+  EXPECT_EQ(sp->made->transform().parent(), &sp->transform());
+  EXPECT_EQ(sp->made->transform().localPosition(), Vec3(1, 2, 3));
+  // The sample is readable, inactive and outside the scene.
+  EXPECT_FALSE(child.sample().activeInHierarchy());
+  EXPECT_EQ(scene.FindObjectsOfType<Recorder>().size(), 1u);
+}
+
+TEST_F(SceneTest, InstantiateKeepingWorldPose) {
+  Template t("T", [](GameObject& root) { root.transform().SetLocalPosition({0, 0, 5}); });
+  Scene scene;
+  Transform& parent = scene.CreateGameObject("p").transform();
+  parent.SetPosition({100, 0, 0});
+  GameObject* kept = scene.Instantiate(t, &parent, true);
+  GameObject* local = scene.Instantiate(t, &parent, false);
+  EXPECT_EQ(kept->transform().position(), Vec3(0, 0, 5));
+  EXPECT_EQ(local->transform().position(), Vec3(100, 0, 5));
+}
+
+TEST_F(SceneTest, FindersSkipInactiveAndFollowSceneOrder) {
+  Scene scene;
+  auto& a = scene.CreateGameObject("a").AddComponent<Idle>();
+  auto& off = scene.CreateGameObject("off").AddComponent<Idle>();
+  off.gameObject().SetActive(false);
+  auto& c = scene.CreateGameObject("c", &a.transform()).AddComponent<Idle>();
+  EXPECT_EQ(scene.FindObjectOfType<Idle>(), &a);
+  EXPECT_EQ(scene.FindObjectsOfType<Idle>(), (std::vector<Idle*>{&a, &c}));
+  EXPECT_EQ(scene.FindObjectsOfType<Idle>(true).size(), 3u);
+  EXPECT_EQ(a.gameObject().tag(), "Untagged");
+}
+
+TEST_F(SceneTest, ExceptionInAHookIsLoggedAndTheFrameGoesOn) {
+  Scene scene;
+  auto& t = scene.CreateGameObject("t").AddComponent<Thrower>();
+  scene.CreateGameObject("r").AddComponent<Recorder>();
+  scene.RunFrames(2);
+  EXPECT_EQ(t.updates, 2);
+  EXPECT_TRUE(log->Contains("Exception in Thrower.Update on 't': boom"));
+  EXPECT_EQ(std::count(record.begin(), record.end(), "r.Update"), 2);
+}
+
+TEST_F(SceneTest, RefToADestroyedComponentThrowsInsteadOfDangling) {
+  Scene scene;
+  GameObject& go = scene.CreateGameObject("x");
+  Ref<Idle> r(&go.AddComponent<Idle>());
+  scene.Destroy(&go);
+  scene.Step(0.016f);
+  EXPECT_FALSE(r);
+  EXPECT_THROW(r->enabled(), MissingReference);
+}
+
+TEST_F(SceneTest, OnlyOverriddenTickHooksAreTicked) {
+  Scene scene;
+  for (int i = 0; i < 50; ++i) scene.CreateGameObject().AddComponent<Idle>();
+  scene.CreateGameObject().AddComponent<Recorder>();
+  scene.Step(0.01f);
+  // Idle never overrides a tick hook, so no list holds it.
+  EXPECT_EQ(std::count(record.begin(), record.end(), "r.Update"), 1);
+}
+
+TEST_F(SceneTest, TimeScaleScalesFixedStepsAndCapsCatchUp) {
+  Scene scene;
+  struct Counter : Component {
+    int fixed = 0;
+    void FixedUpdate() override { ++fixed; }
+  };
+  auto& c = scene.CreateGameObject().AddComponent<Counter>();
+  Time::SetFixedDeltaTime(0.02f);
+  scene.RunFrames(50, 0.02f);  // 1 s
+  const int atOne = c.fixed;
+  EXPECT_NEAR(atOne, 50, 1);
+  Time::SetTimeScale(2);
+  scene.RunFrames(50, 0.02f);
+  EXPECT_NEAR(c.fixed - atOne, 100, 1);
+  Time::SetTimeScale(0);
+  const int frozen = c.fixed;
+  scene.RunFrames(50, 0.02f);
+  EXPECT_EQ(c.fixed, frozen);
+  Time::SetTimeScale(1);
+  scene.Step(10.0f);  // a stall
+  EXPECT_EQ(c.fixed - frozen, scene.maxFixedStepsPerFrame);
+}
+
+TEST_F(SceneTest, UnloadKeepsObjectsMarkedToSurvive) {
+  Scene scene;
+  GameObject& keep = scene.CreateGameObject("keep");
+  keep.DontDestroyOnLoad();
+  Ref<GameObject> gone(&scene.CreateGameObject("gone"));
+  scene.UnloadAll();
+  EXPECT_FALSE(gone);
+  EXPECT_EQ(scene.roots(), (std::vector<GameObject*>{&keep}));
+}
