@@ -1,0 +1,31 @@
+#pragma once
+// Writes every log entry as one JSON object a line:
+//   {"frame":N,"time":T,"level":"info|warning|error","text":"..."}
+// The text is verbatim (markup kept); JSON escapes newlines and control characters.
+// Each line is flushed as it is written, so a crash keeps everything logged before it.
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+class JsonLinesLogSink : public LogSink {
+ public:
+  // Creates or truncates `path`. Returns null and sets `error` when it cannot be opened.
+  static std::shared_ptr<JsonLinesLogSink> Open(const std::string& path, std::string* error = nullptr);
+  ~JsonLinesLogSink() override;
+  void Write(const LogEntry& e) override;
+  // One entry's line, without the newline.
+  static std::string Line(const LogEntry& e);
+
+  explicit JsonLinesLogSink(std::FILE* file) : file_(file) {}
+
+ private:
+  std::mutex mutex_;
+  std::FILE* file_;
+};
+
+}  // namespace engine

@@ -1,0 +1,142 @@
+#include "engine/io/scripted_input.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+
+namespace {
+
+const char* ActionName(PointerEvent::Action a) {
+  switch (a) {
+    case PointerEvent::Action::Down: return "down";
+    case PointerEvent::Action::Up: return "up";
+    case PointerEvent::Action::Move: return "move";
+  }
+  return "move";
+}
+
+// Shortest text that reads back as the same float.
+std::string Fraction(float v) {
+  char buf[32];
+  for (int precision = 1; precision <= 9; ++precision) {
+    std::snprintf(buf, sizeof buf, "%.*g", precision, static_cast<double>(v));
+    if (std::strtof(buf, nullptr) == v) break;
+  }
+  return buf;
+}
+
+bool ParseFraction(const std::string& token, float& out) {
+  if (token.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  const float v = std::strtof(token.c_str(), &end);
+  if (errno != 0 || end != token.c_str() + token.size() || !std::isfinite(v)) return false;
+  out = v;
+  return true;
+}
+
+}  // namespace
+
+std::vector<ScriptedPointerEvent> ParseInputScript(std::istream& in, const std::string& name) {
+  std::vector<ScriptedPointerEvent> events;
+  std::string raw;
+  for (int lineNo = 1; std::getline(in, raw); ++lineNo) {
+    auto fail = [&](const std::string& what) {
+      throw InputScriptError(name + ":" + std::to_string(lineNo) + ": " + what);
+    };
+    std::string line = raw.substr(0, raw.find('#'));
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::istringstream fields(line);
+    std::vector<std::string> tok;
+    for (std::string t; fields >> t;) tok.push_back(t);
+    if (tok.empty()) continue;
+    if (tok.size() != 4)
+      fail("expected \"FRAME ACTION X Y\", got " + std::to_string(tok.size()) + " field" +
+           (tok.size() == 1 ? "" : "s"));
+
+    ScriptedPointerEvent e;
+    const std::string& f = tok[0];
+    if (f.find_first_not_of("0123456789") != std::string::npos || f.size() > 18)
+      fail("frame \"" + f + "\" is not a non-negative integer");
+    e.frame = std::strtoull(f.c_str(), nullptr, 10);
+
+    if (tok[1] == "down") e.action = PointerEvent::Action::Down;
+    else if (tok[1] == "up") e.action = PointerEvent::Action::Up;
+    else if (tok[1] == "move") e.action = PointerEvent::Action::Move;
+    else fail("unknown action \"" + tok[1] + "\" (expected down, up or move)");
+
+    const char* axis[2] = {"X", "Y"};
+    float* dest[2] = {&e.x, &e.y};
+    for (int i = 0; i < 2; ++i) {
+      if (!ParseFraction(tok[2 + i], *dest[i])) fail(std::string(axis[i]) + " \"" + tok[2 + i] + "\" is not a number");
+      if (*dest[i] < 0 || *dest[i] > 1) fail(std::string(axis[i]) + " " + tok[2 + i] + " is outside [0,1]");
+    }
+    events.push_back(e);
+  }
+  std::stable_sort(events.begin(), events.end(),
+                   [](const ScriptedPointerEvent& a, const ScriptedPointerEvent& b) { return a.frame < b.frame; });
+  return events;
+}
+
+std::vector<ScriptedPointerEvent> LoadInputScript(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) throw InputScriptError("cannot read input file \"" + path + "\": " + std::strerror(errno));
+  return ParseInputScript(in, path);
+}
+
+Vec2 ScriptToPixels(float x, float y, int w, int h) {
+  return Vec2(x * static_cast<float>(w), (1.0f - y) * static_cast<float>(h));
+}
+
+std::string FormatInputLine(uint64_t frame, const PointerEvent& e, int w, int h) {
+  const float x = w > 0 ? std::clamp(e.position.x / static_cast<float>(w), 0.0f, 1.0f) : 0.0f;
+  const float y = h > 0 ? std::clamp(1.0f - e.position.y / static_cast<float>(h), 0.0f, 1.0f) : 0.0f;
+  return std::to_string(frame) + " " + ActionName(e.action) + " " + Fraction(x) + " " + Fraction(y);
+}
+
+ScriptedInput::ScriptedInput(std::vector<ScriptedPointerEvent> events) : events_(std::move(events)) {}
+
+void ScriptedInput::Feed(uint64_t frame) {
+  for (; next_ < events_.size() && events_[next_].frame <= frame; ++next_) {
+    const ScriptedPointerEvent& e = events_[next_];
+    Input::Push({e.action, ScriptToPixels(e.x, e.y, Screen::width(), Screen::height())});
+  }
+}
+
+std::shared_ptr<ScriptedInput> ScriptedInput::Play(std::vector<ScriptedPointerEvent> events) {
+  auto player = std::make_shared<ScriptedInput>(std::move(events));
+  auto before = Input::source;
+  Input::source = [player, before](uint64_t frame) {
+    if (before) before(frame);
+    player->Feed(frame);
+  };
+  return player;
+}
+
+bool RecordInputTo(const std::string& path, std::string* error) {
+  std::FILE* raw = std::fopen(path.c_str(), "w");
+  if (!raw) {
+    if (error) *error = "cannot create record file \"" + path + "\": " + std::strerror(errno);
+    return false;
+  }
+  std::shared_ptr<std::FILE> file(raw, [](std::FILE* f) { std::fclose(f); });
+  std::fputs("# FRAME ACTION X Y (screen fractions from the top-left)\n", raw);
+  std::fflush(raw);
+  auto before = Input::recorder;
+  Input::recorder = [file, before](uint64_t frame, const PointerEvent& e) {
+    if (before) before(frame, e);
+    const std::string line = FormatInputLine(frame, e, Screen::width(), Screen::height()) + "\n";
+    std::fwrite(line.data(), 1, line.size(), file.get());
+    std::fflush(file.get());
+  };
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+#pragma once
+// Pointer input from a file, and the recording of a run's input in the same format.
+//
+// One event a line: `FRAME ACTION X Y`. FRAME is the frame the event applies in
+// (Time::frameCount(): the first frame is 1; 0 also lands on the first frame), ACTION is
+// `down`, `up` or `move`, X and Y are in [0,1] from the top-left of the screen. Blank lines
+// and `#` comments (whole lines or the end of a line) are ignored. Lines apply in frame
+// order; lines of the same frame in file order.
+#include <cstdint>
+#include <istream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/core/input.h"
+
+namespace engine {
+
+// A malformed input file; the message names the file and the line ("taps.txt:3: ...").
+class InputScriptError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct ScriptedPointerEvent {
+  uint64_t frame = 0;
+  PointerEvent::Action action = PointerEvent::Action::Move;
+  float x = 0, y = 0;  // screen fractions from the top-left
+};
+
+// Parses a whole script; `name` is used in error messages. Throws InputScriptError.
+std::vector<ScriptedPointerEvent> ParseInputScript(std::istream& in, const std::string& name);
+// Reads a script file. Throws InputScriptError (also when the file cannot be read).
+std::vector<ScriptedPointerEvent> LoadInputScript(const std::string& path);
+
+// One line of the format (no newline) for an event given in pixels from the bottom-left.
+std::string FormatInputLine(uint64_t frame, const PointerEvent& e, int screenWidth, int screenHeight);
+// Screen fractions from the top-left to pixels from the bottom-left, and back.
+Vec2 ScriptToPixels(float x, float y, int screenWidth, int screenHeight);
+
+// Feeds a script into Input through its source hook, each event at its frame, converted to
+// pixels with the current Screen size. Any source installed before keeps running first.
+class ScriptedInput {
+ public:
+  // Installs the script; returns the player, which reports progress.
+  static std::shared_ptr<ScriptedInput> Play(std::vector<ScriptedPointerEvent> events);
+  // Whether every event has been fed.
+  bool finished() const { return next_ >= events_.size(); }
+  uint64_t lastFrame() const { return events_.empty() ? 0 : events_.back().frame; }
+
+  explicit ScriptedInput(std::vector<ScriptedPointerEvent> events);
+  void Feed(uint64_t frame);
+
+ private:
+  std::vector<ScriptedPointerEvent> events_;
+  size_t next_ = 0;
+};
+
+// Writes every pointer event the frame loop applies to `path`, in the script format, through
+// Input's recorder hook (any recorder installed before keeps running). Lines are flushed as
+// written. Returns false and sets `error` when the file cannot be created.
+bool RecordInputTo(const std::string& path, std::string* error = nullptr);
+
+}  // namespace engine

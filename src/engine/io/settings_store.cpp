@@ -1,0 +1,285 @@
+#include "engine/io/settings_store.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <system_error>
+
+#include "engine/core/log.h"
+#include "engine/core/statics.h"
+#include "engine/io/data_directory.h"
+
+namespace engine {
+
+// ---- memory store ----
+
+bool MemorySettingsStore::HasKey(const std::string& key) const { return values_.count(key) != 0; }
+
+int MemorySettingsStore::GetInt(const std::string& key, int defaultValue) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return defaultValue;
+  if (const int* i = std::get_if<int>(&it->second)) return *i;
+  const float f = std::get<float>(it->second);
+  // Whole numbers only; 2^31 itself is a float but not an int.
+  if (std::isfinite(f) && f == std::trunc(f) && f >= -2147483648.0f && f < 2147483648.0f)
+    return static_cast<int>(f);
+  return defaultValue;
+}
+
+float MemorySettingsStore::GetFloat(const std::string& key, float defaultValue) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return defaultValue;
+  if (const float* f = std::get_if<float>(&it->second)) return *f;
+  return static_cast<float>(std::get<int>(it->second));
+}
+
+void MemorySettingsStore::SetInt(const std::string& key, int value) {
+  values_[key] = value;
+  Changed(&key);
+}
+
+void MemorySettingsStore::SetFloat(const std::string& key, float value) {
+  values_[key] = value;
+  Changed(&key);
+}
+
+void MemorySettingsStore::DeleteKey(const std::string& key) {
+  values_.erase(key);
+  Changed(&key);
+}
+
+void MemorySettingsStore::DeleteAll() {
+  values_.clear();
+  Changed(nullptr);
+}
+
+// ---- file store ----
+
+namespace {
+
+// The shortest text that reads back as exactly `f` through a double (the JSON reader's
+// path), always with a fraction or exponent so it reads back as a float.
+std::string FloatText(float f) {
+  if (std::isnan(f)) return "\"NaN\"";
+  if (std::isinf(f)) return f > 0 ? "\"Infinity\"" : "\"-Infinity\"";
+  char buf[48];
+  for (int precision = 6; precision <= 9; ++precision) {
+    std::snprintf(buf, sizeof buf, "%.*g", precision, static_cast<double>(f));
+    if (static_cast<float>(std::strtod(buf, nullptr)) == f) break;
+  }
+  std::string s = buf;
+  if (s.find_first_of(".eE") == std::string::npos) s += ".0";
+  return s;
+}
+
+std::string ParentOf(const std::string& path) {
+  std::string dir = std::filesystem::path(path).parent_path().string();
+  return dir.empty() ? "." : dir;
+}
+
+std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+
+// Temporary files are "<file>.<pid>.tmp"; a writer killed mid-write leaves one behind,
+// removed by the next store that opens the file once that process is gone.
+std::string TempPath(const std::string& path) { return path + "." + std::to_string(getpid()) + ".tmp"; }
+
+void RemoveStaleTemps(const std::string& path) {
+  std::error_code ec;
+  const std::string name = std::filesystem::path(path).filename().string();
+  for (const auto& entry : std::filesystem::directory_iterator(ParentOf(path), ec)) {
+    const std::string f = entry.path().filename().string();
+    if (f.size() <= name.size() + 5 || f.compare(0, name.size() + 1, name + ".") != 0 ||
+        f.compare(f.size() - 4, 4, ".tmp") != 0)
+      continue;
+    const std::string pidText = f.substr(name.size() + 1, f.size() - name.size() - 5);
+    if (pidText.empty() || pidText.find_first_not_of("0123456789") != std::string::npos) continue;
+    const long pid = std::strtol(pidText.c_str(), nullptr, 10);
+    if (pid <= 0 || pid == getpid()) continue;
+    if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) std::filesystem::remove(entry.path(), ec);
+  }
+}
+
+}  // namespace
+
+FileSettingsStore::FileSettingsStore(std::string path) : path_(std::move(path)) { Load(); }
+
+std::shared_ptr<FileSettingsStore> FileSettingsStore::InDataDirectory() {
+  std::string error;
+  if (!DataDirectory::Ensure(&error)) Log::Error("Settings: " + error);
+  return std::make_shared<FileSettingsStore>(
+      (std::filesystem::path(DataDirectory::Path()) / "settings.json").string());
+}
+
+void FileSettingsStore::Load() {
+  RemoveStaleTemps(path_);
+  std::ifstream in(path_, std::ios::binary);
+  if (!in) {
+    std::error_code ec;
+    if (std::filesystem::exists(path_, ec))
+      Log::Error("Settings file " + Quoted(path_) + " cannot be read; starting with empty settings");
+    return;  // a first run has no file: an empty store
+  }
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  const std::string text = buffer.str();
+
+  nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (doc.is_discarded()) return SetAside(text.empty() ? "the file is empty" : "it is not valid JSON");
+  if (!doc.is_object()) return SetAside("it is not a JSON object");
+
+  for (auto& [key, v] : doc.items()) {
+    if (v.is_number_integer()) {
+      // Unsigned and oversized integers do not fit an int key.
+      if (v.is_number_unsigned() ? v.get<uint64_t>() <= uint64_t(std::numeric_limits<int>::max())
+                                 : (v.get<int64_t>() >= std::numeric_limits<int>::min() &&
+                                    v.get<int64_t>() <= std::numeric_limits<int>::max())) {
+        values_[key] = static_cast<int>(v.get<int64_t>());
+        continue;
+      }
+    } else if (v.is_number_float()) {
+      const double d = v.get<double>();
+      if (std::fabs(d) <= std::numeric_limits<float>::max()) {
+        values_[key] = static_cast<float>(d);
+        continue;
+      }
+    } else if (v.is_string()) {
+      const std::string& s = v.get_ref<const std::string&>();
+      if (s == "NaN" || s == "Infinity" || s == "-Infinity") {
+        values_[key] = s == "NaN" ? std::numeric_limits<float>::quiet_NaN()
+                                  : (s[0] == '-' ? -1.0f : 1.0f) * std::numeric_limits<float>::infinity();
+        continue;
+      }
+    }
+    Log::Error("Settings file " + Quoted(path_) + ": key " + Quoted(key) + " holds " + v.dump() +
+               ", not an int or float value; ignored");
+    unreadable_[key] = v;
+  }
+}
+
+void FileSettingsStore::SetAside(const std::string& reason) {
+  // Never overwrite an earlier casualty: "<file>.corrupt", then "<file>.2.corrupt", ...
+  std::string aside = path_ + ".corrupt";
+  std::error_code ec;
+  for (int n = 2; std::filesystem::exists(aside, ec) && n < 1000; ++n)
+    aside = path_ + "." + std::to_string(n) + ".corrupt";
+  std::filesystem::rename(path_, aside, ec);
+  if (ec)
+    Log::Error("Settings file " + Quoted(path_) + " is corrupt (" + reason + ") and cannot be moved aside (" +
+               ec.message() + "); starting with empty settings");
+  else
+    Log::Error("Settings file " + Quoted(path_) + " is corrupt (" + reason + "); moved aside to " + Quoted(aside) +
+               ", starting with empty settings");
+}
+
+std::string FileSettingsStore::Serialize() const {
+  std::string out = "{";
+  bool first = true;
+  auto entry = [&](const std::string& key, const std::string& value) {
+    out += first ? "\n  " : ",\n  ";
+    first = false;
+    out += nlohmann::json(key).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    out += ": ";
+    out += value;
+  };
+  for (const auto& [key, v] : values_)
+    entry(key, std::holds_alternative<int>(v) ? std::to_string(std::get<int>(v)) : FloatText(std::get<float>(v)));
+  for (const auto& [key, v] : unreadable_.items())
+    if (!values_.count(key)) entry(key, v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  out += first ? "}\n" : "\n}\n";
+  return out;
+}
+
+void FileSettingsStore::Changed(const std::string* key) {
+  if (key) unreadable_.erase(*key);
+  else unreadable_ = nlohmann::json::object();
+
+  std::string error;
+  lastWriteOk_ = WriteFile(Serialize(), error);
+  if (lastWriteOk_) {
+    writeErrorReported_ = false;
+  } else if (!writeErrorReported_) {
+    // Once per run of failures: a full disk would otherwise log on every write.
+    writeErrorReported_ = true;
+    Log::Error("Settings file " + Quoted(path_) + " cannot be written (" + error +
+               "); changes are kept for this run only");
+  }
+}
+
+bool FileSettingsStore::WriteFile(const std::string& contents, std::string& error) {
+  const std::string tmp = TempPath(path_);
+  auto fail = [&](const char* what) {
+    error = std::string(what) + ": " + std::strerror(errno);
+    return false;
+  };
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return fail("open temporary file");
+  size_t done = 0;
+  while (done < contents.size()) {
+    ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      fail("write");
+      ::close(fd);
+      ::unlink(tmp.c_str());
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  // The data must be on disk before the rename makes it the file; otherwise a power cut
+  // can leave a renamed but empty file.
+  if (::fsync(fd) != 0) {
+    fail("fsync");
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  if (::close(fd) != 0) {
+    fail("close");
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  if (::rename(tmp.c_str(), path_.c_str()) != 0) {
+    fail("rename");
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  // The rename itself lives in the directory; sync it so the new name survives a crash.
+  int dir = ::open(ParentOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
+}
+
+// ---- the current store ----
+
+namespace {
+std::shared_ptr<SettingsStore>& CurrentStore() {
+  static std::shared_ptr<SettingsStore> store = std::make_shared<MemorySettingsStore>();
+  return store;
+}
+const bool kReset = OnResetStatics([] { CurrentStore() = std::make_shared<MemorySettingsStore>(); });
+}  // namespace
+
+SettingsStore& Settings::Current() {
+  (void)kReset;
+  return *CurrentStore();
+}
+
+void Settings::SetCurrent(std::shared_ptr<SettingsStore> store) {
+  CurrentStore() = store ? std::move(store) : std::make_shared<MemorySettingsStore>();
+}
+
+}  // namespace engine

@@ -1,0 +1,90 @@
+#pragma once
+// The persistent key-value settings store: integer and float keys.
+//
+// Kinds: a key holds either an int or a float. GetFloat reads an int key as its value
+// (widening loses nothing). GetInt reads a float key only when it holds a whole number in
+// int range, otherwise it returns the default: silently truncating 0.5 to 0 would turn a
+// volume into a switch. Setting a key of the other kind replaces it with the new kind.
+#include <map>
+#include <memory>
+#include <string>
+#include <variant>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+class SettingsStore {
+ public:
+  virtual ~SettingsStore() = default;
+  virtual bool HasKey(const std::string& key) const = 0;
+  virtual int GetInt(const std::string& key, int defaultValue = 0) const = 0;
+  virtual float GetFloat(const std::string& key, float defaultValue = 0) const = 0;
+  virtual void SetInt(const std::string& key, int value) = 0;
+  virtual void SetFloat(const std::string& key, float value) = 0;
+  virtual void DeleteKey(const std::string& key) = 0;
+  virtual void DeleteAll() = 0;
+};
+
+// Keys in memory only (tests, runs that must not touch the disk).
+class MemorySettingsStore : public SettingsStore {
+ public:
+  bool HasKey(const std::string& key) const override;
+  int GetInt(const std::string& key, int defaultValue = 0) const override;
+  float GetFloat(const std::string& key, float defaultValue = 0) const override;
+  void SetInt(const std::string& key, int value) override;
+  void SetFloat(const std::string& key, float value) override;
+  void DeleteKey(const std::string& key) override;
+  void DeleteAll() override;
+
+ protected:
+  using Value = std::variant<int, float>;
+  // Called after every change: `key` is the changed key, or null when every key went.
+  virtual void Changed(const std::string* /*key*/) {}
+  std::map<std::string, Value> values_;
+};
+
+// A JSON file, written through on every change: a temporary file is written, flushed and
+// synced, renamed over the old one, and the directory is synced, so a crash at any moment
+// leaves either the old or the new file. The file is one JSON object, ints as integers and
+// floats as numbers with a fraction (non-finite floats as "NaN", "Infinity", "-Infinity").
+// A file that does not parse is reported once, moved aside as "<file>.corrupt" and the
+// store starts empty; a key whose value is not a number is reported, ignored and kept in
+// the file as it was.
+class FileSettingsStore : public MemorySettingsStore {
+ public:
+  // Reads `path` now (a missing file is an empty store). Never throws on bad content.
+  explicit FileSettingsStore(std::string path);
+  // "settings.json" in the data directory, which is created when missing.
+  static std::shared_ptr<FileSettingsStore> InDataDirectory();
+
+  const std::string& path() const { return path_; }
+  // Whether the last write reached the disk (false after an I/O error, which is logged).
+  bool lastWriteOk() const { return lastWriteOk_; }
+
+  // The whole file as it would be written now.
+  std::string Serialize() const;
+
+ protected:
+  void Changed(const std::string* key) override;
+
+ private:
+  void Load();
+  void SetAside(const std::string& reason);
+  bool WriteFile(const std::string& contents, std::string& error);
+
+  std::string path_;
+  nlohmann::json unreadable_ = nlohmann::json::object();  // entries kept verbatim
+  bool lastWriteOk_ = true;
+  bool writeErrorReported_ = false;
+};
+
+// The store the game reads and writes. A memory store until the program installs another;
+// engine::ResetEngineStatics puts a fresh memory store back.
+class Settings {
+ public:
+  static SettingsStore& Current();
+  static void SetCurrent(std::shared_ptr<SettingsStore> store);
+};
+
+}  // namespace engine
