@@ -1,0 +1,61 @@
+#pragma once
+// Bases through which framework code logs and asks for services: ServiceLayer for plain
+// objects, MonoServiceLayer for scene components. The logger is fetched on the first log call
+// and kept; services are not cached.
+#include <string>
+#include <typeinfo>
+
+#include "engine/core/component.h"
+#include "framework/log/i_logger_service.h"
+#include "framework/service_locator/i_service.h"
+
+namespace KelvoStandardUtils::NeloFramework::Scripts::Core::ServiceLocator {
+
+// Asks the running locator (engine::MissingReference when there is none yet).
+void* GetServiceFromLocator(const std::type_info& type, bool isInterface);
+
+class ServiceLayer : public virtual Interface::IServiceLayer {
+ public:
+  void LogTrace(const std::string& msg) { GetLogger().LogTrace(msg); }
+  void Log(const std::string& msg) { GetLogger().Log(msg); }
+  void LogWarning(const std::string& msg) { GetLogger().LogWarning(msg); }
+  void LogError(const std::string& msg) { GetLogger().LogError(msg); }
+  using Interface::IServiceLayer::GetService;
+  void* GetServiceOf(const std::type_info& type, bool isInterface) override {
+    return GetServiceFromLocator(type, isInterface);
+  }
+
+ protected:
+  ServiceLayer() = default;
+
+ private:
+  Core::Log::ILoggerService& GetLogger() {
+    if (!_logger) _logger = &GetService<Core::Log::ILoggerService>();
+    return *_logger;
+  }
+  Core::Log::ILoggerService* _logger = nullptr;
+};
+
+class MonoServiceLayer : public engine::Component, public virtual Interface::IServiceLayer {
+ public:
+  void LogTrace(const std::string& msg) { GetLogger().LogTrace(msg); }
+  void Log(const std::string& msg) { GetLogger().Log(msg); }
+  void LogWarning(const std::string& msg) { GetLogger().LogWarning(msg); }
+  void LogError(const std::string& msg) { GetLogger().LogError(msg); }
+  using Interface::IServiceLayer::GetService;
+  void* GetServiceOf(const std::type_info& type, bool isInterface) override {
+    return GetServiceFromLocator(type, isInterface);
+  }
+
+ protected:
+  MonoServiceLayer() = default;
+
+ private:
+  Core::Log::ILoggerService& GetLogger() {
+    if (!_logger) _logger = &GetService<Core::Log::ILoggerService>();
+    return *_logger;
+  }
+  Core::Log::ILoggerService* _logger = nullptr;
+};
+
+}  // namespace KelvoStandardUtils::NeloFramework::Scripts::Core::ServiceLocator
