@@ -38,10 +38,9 @@ std::vector<DrawItem> BuildDrawList(Scene& scene) {
       if (Graphic* g = b->tintTarget()) tints.push_back({g, b->stateTint()});
 
   for (Canvas* canvas : detail::RootCanvases(scene)) {
-    const float scale = canvas->scaleFactor();
     // The pressed look scales a whole button subtree; keep the mapping per depth.
     std::vector<std::pair<const GameObject*, Affine>> stack;
-    detail::WalkCanvas(*canvas, [&](GameObject& go, const Rect& rect) {
+    detail::WalkCanvas(*canvas, [&](GameObject& go, const Rect& rect, Vec2 unit) {
       // Pre-order: the stack holds the path to the previous object; cut it back to our parent.
       const Transform* parent = go.transform().parent();
       const GameObject* parentGo = parent ? &parent->gameObject() : nullptr;
@@ -59,7 +58,7 @@ std::vector<DrawItem> BuildDrawList(Scene& scene) {
         item.image = dynamic_cast<const Image*>(g);
         item.rect.min = m.Apply(rect.min);
         item.rect.size = rect.size * m.s;
-        item.scale = scale * m.s;
+        item.scale = std::min(unit.x, unit.y) * m.s;
         item.color = g->color;
         for (const TintEntry& t : tints)
           if (t.graphic == g) item.color = Mul(item.color, t.tint);

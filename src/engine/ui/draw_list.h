@@ -16,7 +16,7 @@ struct DrawItem {
   const Image* image = nullptr;  // set when the graphic is an Image
   Rect rect;                     // screen pixels, after the pressed-button look
   Color color;                   // graphic colour times its button's state tint
-  float scale = 1;               // pixels per canvas unit (font sizes, radii), pressed look included
+  float scale = 1;  // pixels per canvas unit of the graphic (font sizes, radii), all scales included
 };
 
 // Visible graphics of every root canvas of `scene`, back to front: canvases by ascending

@@ -16,7 +16,7 @@ std::vector<RaycastResult> RaycastAll(Scene& scene, Vec2 screenPos) {
   std::vector<RaycastResult> hits;
   int drawIndex = 0;
   for (Canvas* canvas : detail::RootCanvases(scene)) {
-    detail::WalkCanvas(*canvas, [&](GameObject& go, const Rect& rect) {
+    detail::WalkCanvas(*canvas, [&](GameObject& go, const Rect& rect, Vec2) {
       for (Graphic* g : go.GetComponents<Graphic>()) {
         if (!g->enabled()) continue;
         int index = drawIndex++;

@@ -30,7 +30,7 @@ RectTransform& RectTransform::Place(Vec2 anchor, Vec2 position, Vec2 size) {
   return *this;
 }
 
-Rect RectTransform::Layout(const Rect& parent, float scale, Vec2 localScale) const {
+Rect RectTransform::Layout(const Rect& parent, Vec2 scale, Vec2 localScale) const {
   Vec2 ancMin = parent.min + anchorMin * parent.size;
   Vec2 ancMax = parent.min + anchorMax * parent.size;
   Vec2 size = (ancMax - ancMin) + sizeDelta * scale;
@@ -56,7 +56,9 @@ Vec2 LocalScale2(const GameObject& go) {
 
 }  // namespace
 
-Rect RectTransform::ScreenRectOf(const GameObject& go) {
+Rect RectTransform::ScreenRectOf(const GameObject& go) { return ScreenRectOf(go, nullptr); }
+
+Rect RectTransform::ScreenRectOf(const GameObject& go, Vec2* contentScale) {
   // Walk up to the canvas, then lay out back down.
   std::vector<const GameObject*> chain;
   const Canvas* canvas = nullptr;
@@ -68,22 +70,28 @@ Rect RectTransform::ScreenRectOf(const GameObject& go) {
     }
     chain.push_back(&g);
   }
-  if (!canvas) return {};
+  if (!canvas) {
+    if (contentScale) *contentScale = {1, 1};
+    return {};
+  }
   Rect r = canvas->screenRect();
-  const float scale = canvas->scaleFactor();
+  Vec2 unit(canvas->scaleFactor());
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     const GameObject& g = **it;
-    if (const RectTransform* rt = g.GetComponent<RectTransform>()) r = rt->Layout(r, scale, LocalScale2(g));
+    Vec2 local = LocalScale2(g);
+    if (const RectTransform* rt = g.GetComponent<RectTransform>()) r = rt->Layout(r, unit, local);
+    unit *= glm::abs(local);
   }
+  if (contentScale) *contentScale = unit;
   return r;
 }
 
 Rect RectTransform::screenRect() const { return ScreenRectOf(gameObject()); }
 
 Vec2 RectTransform::rectSize() const {
-  const Canvas* c = CanvasOf(gameObject());
-  float s = c ? c->scaleFactor() : 1;
-  return s > 0 ? screenRect().size / s : Vec2(0, 0);
+  Vec2 unit;
+  Rect r = ScreenRectOf(gameObject(), &unit);
+  return {unit.x > 0 ? r.size.x / unit.x : 0, unit.y > 0 ? r.size.y / unit.y : 0};
 }
 
 }  // namespace engine::ui

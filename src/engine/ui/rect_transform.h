@@ -31,8 +31,8 @@ struct Rect {
 //   size:     anchor span + sizeDelta.
 //   position: the pivot sits at the anchor reference point (the anchors' rectangle at
 //             `pivot`) plus anchoredPosition.
-// The object's Transform localScale (x, y) scales the rectangle about its pivot, like a
-// tween on scale would expect; children lay out inside the scaled rectangle.
+// The object's Transform localScale (x, y) scales the rectangle about its pivot, and with it
+// everything inside (so a scale tween on a panel scales its whole content).
 class RectTransform : public Component {
  public:
   Vec2 anchorMin{0.5f, 0.5f};
@@ -54,17 +54,21 @@ class RectTransform : public Component {
 
   // The rectangle in screen pixels (through every parent up to the canvas).
   Rect screenRect() const;
-  // The rectangle's size in canvas units.
+  // The rectangle's size in its own units (before its and its parents' scale).
   Vec2 rectSize() const;
+  // Layout of an object that may have no RectTransform: its rectangle in screen pixels and
+  // the pixels per canvas unit of its content (x and y).
+  static Rect ScreenRectOf(const GameObject& go, Vec2* contentScale);
 
   // Layout of an object that may have no RectTransform, in screen pixels.
   static Rect ScreenRectOf(const GameObject& go);
   // The nearest Canvas on `go` or its parents, or nullptr (not laid out, not drawn, not hit).
   static Canvas* CanvasOf(const GameObject& go);
 
-  // One layout step: the rectangle of a child with this layout inside `parent` (pixels),
-  // with `scale` pixels per canvas unit and `localScale` from the transform.
-  Rect Layout(const Rect& parent, float scale, Vec2 localScale = {1, 1}) const;
+  // One layout step: the rectangle of a child with this layout inside `parent` (pixels).
+  // `unitScale` is pixels per canvas unit for the parent's content (the canvas scale
+  // times every ancestor's localScale); `localScale` is this object's own.
+  Rect Layout(const Rect& parent, Vec2 unitScale, Vec2 localScale = {1, 1}) const;
 };
 
 }  // namespace engine::ui

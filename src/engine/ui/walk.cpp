@@ -21,30 +21,29 @@ std::vector<Canvas*> RootCanvases(Scene& scene) {
 
 namespace {
 
-void Walk(GameObject& go, const Rect& parentRect, float scale,
-          const std::function<bool(GameObject&, const Rect&)>& visit) {
+void Walk(GameObject& go, const Rect& parentRect, Vec2 unit, const Visit& visit) {
   if (!go.activeSelf()) return;
   Rect r = parentRect;
-  if (const RectTransform* rt = go.GetComponent<RectTransform>()) {
-    Vec3 s = go.transform().localScale();
-    r = rt->Layout(parentRect, scale, {s.x, s.y});
-  }
-  if (!visit(go, r)) return;
+  Vec3 s3 = go.transform().localScale();
+  Vec2 local{s3.x, s3.y};
+  if (const RectTransform* rt = go.GetComponent<RectTransform>()) r = rt->Layout(parentRect, unit, local);
+  unit *= glm::abs(local);
+  if (!visit(go, r, unit)) return;
   // Children may be re-parented by a callback; walk a copy.
   std::vector<Transform*> children = go.transform().children();
-  for (Transform* child : children) Walk(child->gameObject(), r, scale, visit);
+  for (Transform* child : children) Walk(child->gameObject(), r, unit, visit);
 }
 
 }  // namespace
 
-void WalkCanvas(Canvas& canvas, const std::function<bool(GameObject&, const Rect&)>& visit) {
+void WalkCanvas(Canvas& canvas, const Visit& visit) {
   GameObject& root = canvas.gameObject();
   if (!root.activeInHierarchy()) return;
   const Rect view = canvas.screenRect();
-  const float scale = canvas.scaleFactor();
-  if (!visit(root, view)) return;
+  const Vec2 unit(canvas.scaleFactor());
+  if (!visit(root, view, unit)) return;
   std::vector<Transform*> children = root.transform().children();
-  for (Transform* child : children) Walk(child->gameObject(), view, scale, visit);
+  for (Transform* child : children) Walk(child->gameObject(), view, unit, visit);
 }
 
 }  // namespace engine::ui::detail

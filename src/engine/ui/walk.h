@@ -14,7 +14,9 @@ namespace engine::ui::detail {
 std::vector<Canvas*> RootCanvases(Scene& scene);
 
 // Visits every active object under `canvas` in draw order (pre-order, siblings in order)
-// with its layout rectangle in pixels. `visit` returns false to skip the object's children.
-void WalkCanvas(Canvas& canvas, const std::function<bool(GameObject&, const Rect&)>& visit);
+// with its layout rectangle in pixels and the pixels per canvas unit of its content.
+// `visit` returns false to skip the object's children.
+using Visit = std::function<bool(GameObject&, const Rect&, Vec2 contentScale)>;
+void WalkCanvas(Canvas& canvas, const Visit& visit);
 
 }  // namespace engine::ui::detail
