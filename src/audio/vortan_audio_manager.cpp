@@ -1,0 +1,125 @@
+#include "audio/vortan_audio_manager.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "shell/player_prefs.h"
+#include "shell/ui_input_manager.h"
+
+void Sound::SetSource(engine::AudioSource* audioSource) {
+  source = engine::Ref<engine::AudioSource>(audioSource);
+  if (!audioSource) return;
+  audioSource->clip = clip;
+  audioSource->pitch = pitch;
+  audioSource->volume = volume;
+  audioSource->playOnAwake = PlayOnAwake;
+  audioSource->loop = Loop;
+  audioSource->outputAudioMixerGroup = audioMixerGroup;
+}
+
+void Sound::Play() {
+  if (source) source->Play();
+}
+void Sound::Stop() {
+  if (source) source->Stop();
+}
+void Sound::Mute() {
+  if (source) source->mute = true;
+}
+void Sound::UnMute() {
+  if (source) source->mute = false;
+}
+
+void VortanAudioManager::AwakeVortanAudioManager() {
+  UIInputManager::On_SoundToggle.Add(this, &VortanAudioManager::AudioToggle);
+  UIInputManager::On_MusicToggle.Add(this, &VortanAudioManager::MusicToggle);
+  subscribed_ = true;
+  for (size_t i = 0; i < sounds.size(); ++i) {
+    Sound& sound = sounds[i];
+    engine::GameObject& holder = scene().CreateGameObject("Sound" + std::to_string(i) + "-" + sound.clipName);
+    holder.transform().SetParent(&transform(), true);
+    // The source is configured before anything can start it, so only the start step plays.
+    auto& source = holder.AddComponent<engine::AudioSource>();
+    sound.SetSource(&source);
+  }
+}
+
+void VortanAudioManager::StartVortanAudioManager() {
+  StartPlayOnAwakeAudios();
+  SetParameter(audioMixer, "audioMixer", "myMasterVol", audioMasterVolume);
+  SetParameter(musicMixer, "musicMixer", "myMusicVol", musicMasterVolume);
+}
+
+void VortanAudioManager::StartPlayOnAwakeAudios() {
+  // By name, as the start step always did: with a repeated name the first sound plays.
+  for (size_t i = 0; i < sounds.size(); ++i)
+    if (sounds[i].PlayOnAwake) PlayAudio(sounds[i].clipName);
+}
+
+void VortanAudioManager::SetParameter(const engine::AudioMixerPtr& mixer, const char* field, const char* name,
+                                      float value) {
+  if (!mixer) {
+    engine::Log::Error(std::string("VortanAudioManager: ") + field + " is not set; \"" + name + "\" is not applied");
+    return;
+  }
+  mixer->SetFloat(name, value);  // a mixer without the parameter simply does not change
+}
+
+void VortanAudioManager::PlayAudios() {
+  SetParameter(audioMixer, "audioMixer", "myMasterVol", 1);
+  isAudioPlaying = true;
+  if (auto prefs = PlayerPrefsManager::Instance()) prefs->SaveAudioPlayerPrefs(true, 1);
+}
+void VortanAudioManager::StopAudios() {
+  SetParameter(audioMixer, "audioMixer", "myMasterVol", 0);
+  isAudioPlaying = false;
+  if (auto prefs = PlayerPrefsManager::Instance()) prefs->SaveAudioPlayerPrefs(false, 0);
+}
+void VortanAudioManager::PlayMusics() {
+  SetParameter(musicMixer, "musicMixer", "myMusicVol", 1);
+  isMusicPlaying = true;
+  if (auto prefs = PlayerPrefsManager::Instance()) prefs->SaveMusicPlayerPrefs(true, 1);
+}
+void VortanAudioManager::StopMusics() {
+  SetParameter(musicMixer, "musicMixer", "myMusicVol", 0);
+  isMusicPlaying = false;
+  if (auto prefs = PlayerPrefsManager::Instance()) prefs->SaveMusicPlayerPrefs(false, 0);
+}
+
+void VortanAudioManager::AudioToggle() {
+  if (isAudioPlaying)
+    StopAudios();
+  else
+    PlayAudios();
+}
+void VortanAudioManager::MusicToggle() {
+  if (isMusicPlaying)
+    StopMusics();
+  else
+    PlayMusics();
+}
+
+Sound* VortanAudioManager::Find(const std::string& audioName) {
+  for (Sound& s : sounds)
+    if (s.clipName == audioName) return &s;
+  return nullptr;
+}
+void VortanAudioManager::PlayAudio(const std::string& audioName) {
+  if (Sound* s = Find(audioName)) s->Play();
+}
+void VortanAudioManager::StopAudio(const std::string& audioName) {
+  if (Sound* s = Find(audioName)) s->Stop();
+}
+void VortanAudioManager::MuteAudio(const std::string& audioName) {
+  if (Sound* s = Find(audioName)) s->Mute();
+}
+void VortanAudioManager::UnMuteAudio(const std::string& audioName) {
+  if (Sound* s = Find(audioName)) s->UnMute();
+}
+
+void VortanAudioManager::OnDestroy() {
+  VortanSingletonManager<VortanAudioManager>::OnDestroy();
+  if (!subscribed_) return;
+  UIInputManager::On_SoundToggle.RemoveAll(this, &VortanAudioManager::AudioToggle);
+  UIInputManager::On_MusicToggle.RemoveAll(this, &VortanAudioManager::MusicToggle);
+}

@@ -1,0 +1,120 @@
+#include "shell/game_manager.h"
+
+#include <string>
+
+#include "audio/vortan_audio_manager.h"
+#include "engine/core/log.h"
+#include "shell/object_manager.h"
+#include "shell/player_prefs.h"
+#include "shell/ui_input_manager.h"
+#include "shell/vortan_debug_manager.h"
+#include "shell/vortan_level_manager.h"
+#include "ui/vortan_ui_manager.h"
+
+GameManager::GameManager() : _stateMachine(std::make_unique<StateMachine>()) {}
+GameManager::~GameManager() = default;
+
+bool GameManager::Has(bool set, const char* field) {
+  if (!set) engine::Log::Error("GameManager: " + std::string(field) + " is not set; its steps are skipped");
+  return set;
+}
+
+// The wake order is the order of subscribers on shared input events: panels, audio
+// manager, level manager, game manager.
+void GameManager::Awake() {
+  if (Has(bool(_vortanPlayerPrefsManager), "_vortanPlayerPrefsManager"))
+    _vortanPlayerPrefsManager->AwakePlayerPrefsManager();
+  if (Has(bool(_vortanUIManager), "_vortanUIManager")) _vortanUIManager->AwakeVortanUIManager();
+  if (Has(bool(_vortanAudioManager), "_vortanAudioManager")) _vortanAudioManager->AwakeVortanAudioManager();
+  if (Has(bool(_vortanLevelManager), "_vortanLevelManager")) _vortanLevelManager->AwakeVortanLevelManager();
+  if (Has(bool(_vortanObjectManager), "_vortanObjectManager")) _vortanObjectManager->AwakeObjectManager();
+  Has(bool(_vortanDebugManager), "_vortanDebugManager");
+  AddListeners();
+}
+
+void GameManager::AddListeners() {
+  UIInputManager::On_PlayButton.Add(this, &GameManager::On_Play);
+  UIInputManager::On_PauseButton.Add(this, &GameManager::On_Paused);
+  UIInputManager::On_ResumeButton.Add(this, &GameManager::On_Resumed);
+  UIInputManager::On_HomeButton.Add(this, &GameManager::On_Homed);
+  UIInputManager::On_RetryButton.Add(this, &GameManager::On_Retryed);
+  UIInputManager::On_NextLevelButton.Add(this, &GameManager::On_NextLevel);
+  UIInputManager::On_PreLevelButton.Add(this, &GameManager::On_PreLevel);
+  UIInputManager::On_RestartLevelButton.Add(this, &GameManager::On_Play);
+  VortanLevelManager::On_LevelCompleted.Add(this, &GameManager::On_LevelCompleted);
+  VortanLevelManager::On_LevelFailed.Add(this, &GameManager::On_LevelFailed);
+  listening_ = true;
+}
+
+void GameManager::Start() {
+  Line("Starting");
+  _stateMachine->SetState(MainMenuState::Instance);
+  if (_vortanAudioManager) _vortanAudioManager->StartVortanAudioManager();
+  if (_vortanObjectManager) _vortanObjectManager->StartObjectManager();
+}
+
+void GameManager::Update() {
+  _stateMachine->UpdateState();
+  if (_vortanUIManager) _vortanUIManager->UpdateVortanUIManager();
+}
+void GameManager::FixedUpdate() { _stateMachine->FixedUpdateState(); }
+void GameManager::LateUpdate() { _stateMachine->LateUpdateState(); }
+
+void GameManager::Line(const char* text) {
+  if (_vortanDebugManager) _vortanDebugManager->PrintDebug(text, DebugType::GameManager);
+}
+
+void GameManager::On_Play() {
+  Line("Game is starting");
+  _stateMachine->SetState(GamePlayState::Instance);
+}
+void GameManager::On_Paused() {
+  Line("Game is paused");
+  _stateMachine->SetState(PauseState::Instance);
+}
+void GameManager::On_Resumed() {
+  Line("Game is resumed");
+  _stateMachine->SetState(GamePlayState::Instance);
+  _stateMachine->EnterState();
+}
+void GameManager::On_Homed() {
+  Line("Going back to home page!");
+  if (auto levels = VortanLevelManager::Instance()) levels->RestartLevel();
+  _stateMachine->SetState(MainMenuState::Instance);
+}
+void GameManager::On_Retryed() {
+  Line("Retry level setted");
+  _stateMachine->SetState(RetryState::Instance);
+}
+void GameManager::On_NextLevel() {
+  Line("Game is starting");
+  _stateMachine->SetState(MainMenuState::Instance);
+}
+void GameManager::On_PreLevel() {
+  Line("Pre level setted");
+  _stateMachine->SetState(MainMenuState::Instance);
+  if (auto levels = VortanLevelManager::Instance()) levels->RestartLevel();
+}
+void GameManager::On_LevelCompleted() {
+  Line("Level is completed");
+  _stateMachine->SetState(LevelSuccessState::Instance);
+}
+void GameManager::On_LevelFailed() {
+  Line("Level is failed");
+  _stateMachine->SetState(LevelFailedState::Instance);
+}
+
+void GameManager::OnDestroy() {
+  // The events are static; a destroyed game manager must not be called through them.
+  if (!listening_) return;
+  UIInputManager::On_PlayButton.RemoveAll(this, &GameManager::On_Play);
+  UIInputManager::On_PauseButton.RemoveAll(this, &GameManager::On_Paused);
+  UIInputManager::On_ResumeButton.RemoveAll(this, &GameManager::On_Resumed);
+  UIInputManager::On_HomeButton.RemoveAll(this, &GameManager::On_Homed);
+  UIInputManager::On_RetryButton.RemoveAll(this, &GameManager::On_Retryed);
+  UIInputManager::On_NextLevelButton.RemoveAll(this, &GameManager::On_NextLevel);
+  UIInputManager::On_PreLevelButton.RemoveAll(this, &GameManager::On_PreLevel);
+  UIInputManager::On_RestartLevelButton.RemoveAll(this, &GameManager::On_Play);
+  VortanLevelManager::On_LevelCompleted.RemoveAll(this, &GameManager::On_LevelCompleted);
+  VortanLevelManager::On_LevelFailed.RemoveAll(this, &GameManager::On_LevelFailed);
+}

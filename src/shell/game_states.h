@@ -1,0 +1,183 @@
+#pragma once
+// The game's flow: a small machine of game states. Each state announces its entry, exit and
+// ticks through its own events, reached through the state's static Instance, and sets the
+// global time scale on entry where it needs to. The game manager decides the transitions.
+#include <memory>
+#include <vector>
+
+#include "engine/core/ref.h"
+#include "shell/vortan_event_manager.h"
+
+class State {
+ public:
+  State() : token_(std::make_shared<engine::LifeToken>()) {}
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
+  virtual ~State() { token_->alive = false; }
+  // Reads dead once the state is gone, so subscribers can tell its events went with it.
+  const std::shared_ptr<engine::LifeToken>& lifeToken() const { return token_; }
+  virtual void Enter() = 0;
+  virtual void FixedExecute() = 0;
+  virtual void Execute() = 0;
+  virtual void LateExecute() = 0;
+  virtual void Exit() = 0;
+
+ private:
+  std::shared_ptr<engine::LifeToken> token_;
+};
+
+// Each state class keeps the first object constructed in its static Instance; the slot is
+// cleared when that object goes (the game manager that owns it was destroyed) or on a
+// statics reset.
+template <class Derived>
+class StateSlot : public State {
+ public:
+  static inline Derived* Instance = nullptr;
+
+ protected:
+  StateSlot() {
+    if (!Instance) Instance = static_cast<Derived*>(this);
+    (void)kRegistered;
+  }
+  ~StateSlot() override {
+    if (Instance == static_cast<Derived*>(this)) Instance = nullptr;
+  }
+
+ private:
+  static const bool kRegistered;
+};
+bool RegisterStateSlotReset(void (*reset)());
+template <class Derived>
+const bool StateSlot<Derived>::kRegistered = RegisterStateSlotReset([] { StateSlot<Derived>::Instance = nullptr; });
+
+class MainMenuState final : public StateSlot<MainMenuState> {
+ public:
+  GameStateHandler MainMenu_OnEntered;
+  GameStateHandler MainMenu_OnExited;
+  GameStateHandler MainMenu_OnFixedExecuted;
+  GameStateHandler MainMenu_OnLateExecuted;
+  GameStateHandler MainMenu_OnExecuted;
+  void Enter() override;
+  void FixedExecute() override;
+  void Execute() override;
+  void LateExecute() override;
+  void Exit() override;
+};
+
+class GamePlayState final : public StateSlot<GamePlayState> {
+ public:
+  GamePlayState();
+  ~GamePlayState() override;
+  GameStateHandler Gameplay_OnEntered;
+  GameStateHandler Gameplay_OnExited;
+  GameStateHandler Gameplay_OnFixedExecuted;
+  GameStateHandler Gameplay_OnExecuted;
+  GameStateHandler Gameplay_OnLateExecuted;
+  // Set by every level start; the next gameplay frame tick runs Enter again and clears it.
+  bool isLevelStarted = false;
+  void Enter() override;
+  void FixedExecute() override;
+  void Execute() override;
+  void LateExecute() override;
+  void Exit() override;
+
+ private:
+  void levelStarted();
+};
+
+class PauseState final : public StateSlot<PauseState> {
+ public:
+  GameStateHandler PauseState_OnEntered;
+  GameStateHandler PauseState_OnExited;
+  GameStateHandler PauseState_OnFixedExecuted;
+  GameStateHandler PauseState_OnExecuted;
+  GameStateHandler PauseState_OnLateExecuted;
+  void Enter() override;
+  void FixedExecute() override;
+  void Execute() override;
+  void LateExecute() override;
+  void Exit() override;
+};
+
+class RetryState final : public StateSlot<RetryState> {
+ public:
+  GameStateHandler Retry_OnEntered;
+  GameStateHandler Retry_OnExited;
+  GameStateHandler Retry_OnFixedExecuted;
+  GameStateHandler Retry_OnExecuted;
+  GameStateHandler Retry_OnLateExecuted;
+  void Enter() override;
+  void FixedExecute() override;
+  void Execute() override;
+  void LateExecute() override;
+  void Exit() override;
+};
+
+class LevelFailedState final : public StateSlot<LevelFailedState> {
+ public:
+  GameStateHandler LevelFailedState_OnEntered;
+  GameStateHandler LevelFailedState_OnExited;
+  GameStateHandler LevelFailedState_OnFixedExecuted;
+  GameStateHandler LevelFailedState_OnExecuted;
+  GameStateHandler LevelFailedState_OnLateExecuted;
+  void Enter() override;
+  void FixedExecute() override;
+  void Execute() override;
+  void LateExecute() override;
+  void Exit() override;
+};
+
+class LevelSuccessState final : public StateSlot<LevelSuccessState> {
+ public:
+  GameStateHandler LevelSuccessState_OnEntered;
+  GameStateHandler LevelSuccessState_OnExited;
+  GameStateHandler LevelSuccessState_OnFixedExecuted;
+  GameStateHandler LevelSuccessState_OnExecuted;
+  GameStateHandler LevelSuccessState_OnLateExecuted;
+  void Enter() override;
+  void FixedExecute() override;
+  void Execute() override;
+  void LateExecute() override;
+  void Exit() override;
+};
+
+// Provided for completeness: the machine never creates one, so its Instance stays empty.
+class SettingState final : public StateSlot<SettingState> {
+ public:
+  GameStateHandler SettingsState_OnEntered;
+  GameStateHandler SettingsState_OnExited;
+  void Enter() override;
+  void FixedExecute() override {}
+  void Execute() override {}
+  void LateExecute() override {}
+  void Exit() override;
+};
+
+class StateMachine {
+ public:
+  // Creates the six game states (filling their Instance slots).
+  StateMachine();
+  StateMachine(const StateMachine&) = delete;
+  StateMachine& operator=(const StateMachine&) = delete;
+
+  // Leaves the current state (even when it is newState) and enters newState.
+  void SetState(State* newState);
+  // Runs Enter of the current state again.
+  void EnterState();
+  void UpdateState();
+  void FixedUpdateState();
+  void LateUpdateState();
+  // Runs Exit of the current state and makes the previous one current, without entering it.
+  void ExitState();
+
+  State* currentState() const { return _currentState; }
+  State* previousState() const { return _previousState; }
+
+  GameStateHandler On_StateChanged;
+
+ private:
+  void InitiliazeStates();
+  State* _previousState = nullptr;
+  State* _currentState = nullptr;
+  std::vector<std::unique_ptr<State>> _states;
+};

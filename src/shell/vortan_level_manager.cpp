@@ -1,0 +1,153 @@
+#include "shell/vortan_level_manager.h"
+
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/statics.h"
+#include "shell/settings_access.h"
+#include "shell/ui_input_manager.h"
+
+namespace {
+const bool kReset = engine::OnResetStatics([] {
+  VortanLevelManager::On_LevelCompleted.Clear();
+  VortanLevelManager::On_LevelStarted.Clear();
+  VortanLevelManager::On_LevelFailed.Clear();
+});
+constexpr const char* kLevelKey = "level";
+}  // namespace
+
+Level& VortanLevelManager::AddLevel(engine::Template prefab, LevelType type) {
+  auto level = std::make_shared<Level>();
+  level->levelType = type;
+  level->levelPrefab = std::move(prefab);
+  level->levelId = static_cast<int>(levels.size()) + 1;
+  levels.push_back(level);
+  return *level;
+}
+
+void VortanLevelManager::AwakeVortanLevelManager() {
+  UIInputManager::On_NextLevelButton.Add(this, &VortanLevelManager::SetNextLevel);
+  UIInputManager::On_PreLevelButton.Add(this, &VortanLevelManager::SetPreLevel);
+  UIInputManager::On_ResetLevelButton.Add(this, &VortanLevelManager::ResetLevels);
+  UIInputManager::On_RestartLevelButton.Add(this, &VortanLevelManager::RestartLevel);
+  subscribed_ = true;
+
+  if (levels.empty()) {
+    engine::Log::Error("VortanLevelManager: the level list (levels) is empty; the game runs without a level");
+    return;
+  }
+  for (size_t k = 0; k < levels.size(); ++k)
+    if (levels[k] && levels[k]->levelId != static_cast<int>(k) + 1)
+      engine::Log::Warning("VortanLevelManager: levels[" + std::to_string(k) + "].levelId is " +
+                           std::to_string(levels[k]->levelId) + ", expected " + std::to_string(k + 1) +
+                           "; levels are looked up by position");
+
+  int stored = shell::GetSettingsInt(kLevelKey);
+  if (stored == 0) {
+    stored = 1;
+    shell::SetSettingsInt(kLevelKey, stored);
+  } else if (stored < 1 || stored > static_cast<int>(levels.size())) {
+    engine::Log::Warning("VortanLevelManager: stored \"level\" " + std::to_string(stored) + " is outside 1 to " +
+                         std::to_string(levels.size()) + "; starting at level 1");
+    stored = 1;
+    shell::SetSettingsInt(kLevelKey, stored);
+  }
+  InitiliazeLevel(stored);
+  currentLevel = FindLevel(stored);
+}
+
+std::shared_ptr<Level> VortanLevelManager::FindLevel(int levelId) const {
+  if (levelId < 1 || levelId > static_cast<int>(levels.size())) return nullptr;
+  return levels[static_cast<size_t>(levelId - 1)];
+}
+
+void VortanLevelManager::InitiliazeLevel(int levelId) {
+  std::shared_ptr<Level> level = FindLevel(levelId);
+  if (!level) {
+    engine::Log::Error("VortanLevelManager: no level at position " + std::to_string(levelId) + " of " +
+                       std::to_string(levels.size()) + " in levels");
+    return;
+  }
+  level->IsLevelCompleted = false;
+  level->IsLevelFailed = false;
+  engine::Scene* scene = engine::Scene::Current();
+  currentLevelObject = scene ? engine::Ref<engine::GameObject>(scene->Instantiate(level->levelPrefab)) : nullptr;
+  if (!currentLevelObject)
+    engine::Log::Error("VortanLevelManager: levels[" + std::to_string(levelId - 1) +
+                       "].levelPrefab is empty; the level has no content");
+  shell::SetSettingsInt(kLevelKey, levelId);
+  if (currentLevelObject) currentLevelObject->SetActive(true);
+  shell::ReportLevelStarted(levelId);
+  engine::Log::Info("TESSARO Level start :" + std::to_string(levelId));
+}
+
+void VortanLevelManager::DestroyLevelObject(engine::GameObject* levelObject) {
+  if (levelObject) levelObject->scene().Destroy(levelObject);
+}
+
+void VortanLevelManager::RestartLevel() {
+  if (!currentLevel) return;  // no level list: nothing to restart
+  DestroyLevelObject(currentLevelObject.get());
+  Raise(On_LevelStarted);
+  InitiliazeLevel(currentLevel->levelId);
+}
+
+void VortanLevelManager::SetNextLevel() {
+  if (!currentLevel) return;
+  const int id = currentLevel->levelId;
+  const int n = static_cast<int>(levels.size());
+  DestroyLevelObject(currentLevelObject.get());
+  Raise(On_LevelStarted);
+  if (id == n) {
+    currentLevel = FindLevel(1);
+    InitiliazeLevel(1);
+  } else {
+    currentLevel = FindLevel(id + 1);
+    if (currentLevel) InitiliazeLevel(currentLevel->levelId);
+  }
+}
+
+void VortanLevelManager::SetPreLevel() {
+  if (!currentLevel) return;
+  const int id = currentLevel->levelId;
+  DestroyLevelObject(currentLevelObject.get());
+  Raise(On_LevelStarted);
+  const int target = id == 1 ? levels.back()->levelId : id - 1;
+  currentLevel = FindLevel(target);
+  if (currentLevel) InitiliazeLevel(currentLevel->levelId);
+}
+
+void VortanLevelManager::ResetLevels() {
+  if (levels.empty()) return;
+  DestroyLevelObject(currentLevelObject.get());
+  currentLevel = levels.front();
+  Raise(On_LevelStarted);
+  InitiliazeLevel(currentLevel->levelId);
+}
+
+void VortanLevelManager::Fail() {
+  if (!currentLevel || currentLevel->IsLevelFailed) return;
+  currentLevel->IsLevelFailed = true;
+  Raise(On_LevelFailed);
+  shell::ReportLevelFailed(currentLevel->levelId);
+  engine::Log::Info("TESSARO Level failed :" + std::to_string(currentLevel->levelId));
+}
+
+void VortanLevelManager::Success() {
+  if (!currentLevel || currentLevel->IsLevelCompleted) return;
+  currentLevel->IsLevelCompleted = true;
+  Raise(On_LevelCompleted);
+  shell::ReportLevelCompleted(currentLevel->levelId);
+  engine::Log::Info("TESSARO Level completed :" + std::to_string(currentLevel->levelId));
+}
+
+void VortanLevelManager::OnDestroy() {
+  VortanSingletonManager<VortanLevelManager>::OnDestroy();
+  // The button events are static and outlive this component.
+  if (!subscribed_) return;
+  UIInputManager::On_NextLevelButton.RemoveAll(this, &VortanLevelManager::SetNextLevel);
+  UIInputManager::On_PreLevelButton.RemoveAll(this, &VortanLevelManager::SetPreLevel);
+  UIInputManager::On_ResetLevelButton.RemoveAll(this, &VortanLevelManager::ResetLevels);
+  UIInputManager::On_RestartLevelButton.RemoveAll(this, &VortanLevelManager::RestartLevel);
+}

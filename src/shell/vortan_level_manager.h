@@ -1,0 +1,54 @@
+#pragma once
+// Holds the ordered level list, creates the current level's content from its template,
+// cycles next / previous / first, restarts, and records a level's end once per attempt.
+// Persists the reached level under "level" and reports progress to the level analytics.
+#include <memory>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/ref.h"
+#include "engine/core/template.h"
+#include "shell/vortan_event_manager.h"
+#include "shell/vortan_singleton_manager.h"
+
+enum class LevelType { Normal = 0, Bonus = 1, Tutorial = 2 };
+
+struct Level {
+  LevelType levelType = LevelType::Normal;
+  engine::Template levelPrefab;
+  int levelId = 0;                 // 1-based position in the list
+  bool IsLevelCompleted = false;   // Success ran since the level was last created
+  bool IsLevelFailed = false;      // Fail ran since the level was last created
+};
+
+class VortanLevelManager : public VortanSingletonManager<VortanLevelManager> {
+ public:
+  // Entries are shared so that currentLevel and the list see the same flags.
+  std::shared_ptr<Level> currentLevel;
+  engine::Ref<engine::GameObject> currentLevelObject;
+  std::vector<std::shared_ptr<Level>> levels;  // play order; scene data
+
+  static inline GameLevelHandler On_LevelCompleted;
+  static inline GameLevelHandler On_LevelStarted;
+  static inline GameLevelHandler On_LevelFailed;
+
+  // Scene-data helper: appends a level whose id is its 1-based position.
+  Level& AddLevel(engine::Template prefab, LevelType type = LevelType::Normal);
+
+  // Subscribes to the level buttons and creates the stored level.
+  void AwakeVortanLevelManager();
+  void SetNextLevel();
+  void RestartLevel();
+  void ResetLevels();
+  void Fail();
+  void Success();
+
+  void OnDestroy() override;
+
+ private:
+  void SetPreLevel();
+  std::shared_ptr<Level> FindLevel(int levelId) const;
+  void InitiliazeLevel(int levelId);
+  void DestroyLevelObject(engine::GameObject* levelObject);
+  bool subscribed_ = false;
+};

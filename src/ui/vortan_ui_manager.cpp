@@ -1,0 +1,59 @@
+#include "ui/vortan_ui_manager.h"
+
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/text.h"
+
+void VortanUIManager::AwakeVortanUIManager() { UISwitch(); }
+
+void VortanUIManager::UISwitch() {
+  switch (Type) {
+    case UI_TYPE::Runner: Build<RunnerPanel>(_runnerPanels, "_runnerPanels"); break;
+    case UI_TYPE::Race: Build<RacePanel>(_racePanels, "_racePanels"); break;
+    case UI_TYPE::Casual: Build<CasualPanel>(_casualPanels, "_casualPanels"); break;
+  }
+}
+
+template <class Family>
+void VortanUIManager::Build(const std::vector<engine::Template>& list, const char* listName) {
+  bool anyEntry = false;
+  for (const auto& t : list) anyEntry |= static_cast<bool>(t);
+  if (anyEntry && !VortanUICanvas) {
+    engine::Log::Error(std::string("VortanUIManager: VortanUICanvas is not set; the panels of ") + listName +
+                       " are not created");
+    return;
+  }
+  for (size_t i = 0; i < list.size(); ++i) {
+    const engine::Template& t = list[i];
+    if (!t) continue;
+    // The class is read from the template's sample, so a repeated class is refused before
+    // a second copy exists and subscribes to the states beside the first.
+    Family* sample = t.sample().GetComponent<Family>();
+    if (!sample) {
+      engine::Log::Error(std::string("VortanUIManager: ") + listName + "[" + std::to_string(i) + "] (" + t.name() +
+                         ") holds no " + engine::text::ShortName<Family>() + "; skipped");
+      continue;
+    }
+    const std::type_index type(typeid(*sample));
+    for (const Entry& e : _vortanPanelMap)
+      if (e.type == type) {
+        engine::Log::Error(std::string("VortanUIManager: ") + listName + "[" + std::to_string(i) + "] (" + t.name() +
+                           ") repeats the panel class " + engine::text::QualifiedName(typeid(*sample)) +
+                           "; the panel list is not built further");
+        return;
+      }
+    engine::GameObject* copy = scene().Instantiate(t, &VortanUICanvas->transform(), false);
+    if (!copy) continue;
+    Family* panel = copy->GetComponent<Family>();
+    panel->VortanPanelAwake();
+    _vortanPanelMap.push_back({type, engine::Ref<engine::Component>(panel), panel});
+    panel->HidePanel();
+  }
+}
+
+void VortanUIManager::UpdateVortanUIManager() {
+  for (size_t i = 0; i < _vortanPanelMap.size(); ++i)
+    if (_vortanPanelMap[i].owner) _vortanPanelMap[i].panel->VortamOnUpdate();
+}
