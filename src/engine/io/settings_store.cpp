@@ -149,7 +149,8 @@ void FileSettingsStore::Load() {
       }
     } else if (v.is_number_float()) {
       const double d = v.get<double>();
-      if (std::fabs(d) <= std::numeric_limits<float>::max()) {
+      // Up to the rounding boundary above FLT_MAX, which rounds down to FLT_MAX.
+      if (std::fabs(d) < std::ldexp(1.0, 128) - std::ldexp(1.0, 103)) {
         values_[key] = static_cast<float>(d);
         continue;
       }

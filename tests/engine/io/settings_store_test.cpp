@@ -1,0 +1,298 @@
+#include "engine/io/settings_store.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <random>
+
+#include "engine/core/log.h"
+#include "engine/core/statics.h"
+#include "engine/io/data_directory.h"
+#include "engine/io/temp_dir.h"
+
+using engine::FileSettingsStore;
+using engine::LogLevel;
+using engine::MemorySettingsStore;
+using engine::ScopedLogCapture;
+
+namespace {
+
+int CountFilesEndingWith(const std::string& dir, const std::string& suffix) {
+  int n = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    const std::string f = e.path().filename().string();
+    n += f.size() >= suffix.size() && f.compare(f.size() - suffix.size(), suffix.size(), suffix) == 0;
+  }
+  return n;
+}
+
+}  // namespace
+
+TEST(SettingsStoreTest, KindsReadAcrossIntAndFloat) {
+  MemorySettingsStore s;
+  s.SetInt("i", 7);
+  s.SetFloat("whole", 3.0f);
+  s.SetFloat("half", 0.5f);
+  s.SetFloat("huge", 3e9f);
+  s.SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+  struct Case {
+    const char* key;
+    int asInt;
+    float asFloat;
+  } cases[] = {
+      {"i", 7, 7.0f},          // an int widens to float
+      {"whole", 3, 3.0f},      // a whole float reads as int
+      {"half", -1, 0.5f},      // a fraction does not truncate into an int
+      {"huge", -1, 3e9f},      // beyond int range
+      {"missing", -1, -1.0f},  // absent: the defaults
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(s.GetInt(c.key, -1), c.asInt) << c.key;
+    EXPECT_EQ(s.GetFloat(c.key, -1.0f), c.asFloat) << c.key;
+  }
+  EXPECT_EQ(s.GetInt("nan", -1), -1);
+  EXPECT_TRUE(std::isnan(s.GetFloat("nan", 0)));
+
+  s.SetInt("half", 2);  // a set of the other kind replaces the key
+  EXPECT_EQ(s.GetInt("half", -1), 2);
+  s.DeleteKey("i");
+  EXPECT_FALSE(s.HasKey("i"));
+  EXPECT_EQ(s.GetInt("i"), 0);
+  s.DeleteAll();
+  EXPECT_FALSE(s.HasKey("whole"));
+}
+
+TEST(SettingsStoreTest, FileKeepsExactValuesAndKindsAcrossReopen) {
+  TempDir dir;
+  const std::string path = dir / "settings.json";
+  const float floats[] = {0.1f, 1.0f, 0.5f, -2.75f, 1e-40f, std::numeric_limits<float>::max(),
+                          16777216.0f, 0.3333333432674407958984375f};
+  {
+    ScopedLogCapture log;
+    FileSettingsStore s(path);
+    EXPECT_FALSE(s.HasKey("level"));
+    EXPECT_TRUE(log->entries.empty()) << "a missing file is an empty store, not an error";
+    s.SetInt("level", 3);
+    s.SetInt("min", std::numeric_limits<int>::min());
+    s.SetInt("max", std::numeric_limits<int>::max());
+    for (size_t i = 0; i < std::size(floats); ++i) s.SetFloat("f" + std::to_string(i), floats[i]);
+    s.SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+    s.SetFloat("inf", -std::numeric_limits<float>::infinity());
+    s.SetInt("gone", 1);
+    s.DeleteKey("gone");
+    EXPECT_TRUE(s.lastWriteOk());
+  }
+  ScopedLogCapture log;
+  FileSettingsStore s(path);
+  EXPECT_TRUE(log->entries.empty()) << log->Texts().front();
+  EXPECT_EQ(s.GetInt("level"), 3);
+  EXPECT_EQ(s.GetInt("min"), std::numeric_limits<int>::min());
+  EXPECT_EQ(s.GetInt("max"), std::numeric_limits<int>::max());
+  for (size_t i = 0; i < std::size(floats); ++i) EXPECT_EQ(s.GetFloat("f" + std::to_string(i)), floats[i]) << i;
+  EXPECT_EQ(s.GetInt("f2", -1), -1) << "0.5 must come back as a float, not an int";
+  EXPECT_TRUE(std::isnan(s.GetFloat("nan")));
+  EXPECT_EQ(s.GetFloat("inf"), -std::numeric_limits<float>::infinity());
+  EXPECT_FALSE(s.HasKey("gone"));
+
+  s.DeleteAll();
+  EXPECT_FALSE(FileSettingsStore(path).HasKey("level"));
+  EXPECT_EQ(CountFilesEndingWith(dir.path, ".tmp"), 0);
+}
+
+TEST(SettingsStoreTest, CorruptFileIsReportedOnceMovedAsideAndStoreStartsEmpty) {
+  struct Case {
+    const char* name;
+    std::string contents;
+  } cases[] = {
+      {"torn", "{\n  \"level\": 3,\n  \"audioMas"},
+      {"empty", ""},
+      {"not an object", "[1, 2, 3]"},
+      {"binary", std::string("\0\xff\xfe garbage", 12)},
+      {"trailing junk", "{\"level\": 3} }"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir / "settings.json";
+    WriteText(path, c.contents);
+    {
+      ScopedLogCapture log;
+      FileSettingsStore s(path);
+      ASSERT_EQ(log->entries.size(), 1u);
+      EXPECT_EQ(log->entries[0].level, LogLevel::Error);
+      EXPECT_NE(log->entries[0].text.find(path), std::string::npos) << log->entries[0].text;
+      EXPECT_FALSE(s.HasKey("level"));
+      EXPECT_EQ(ReadText(path + ".corrupt"), c.contents) << "the bad file is kept, byte for byte";
+      EXPECT_FALSE(std::filesystem::exists(path));
+      s.SetInt("level", 2);
+    }
+    ScopedLogCapture log;
+    EXPECT_EQ(FileSettingsStore(path).GetInt("level"), 2);
+    EXPECT_TRUE(log->entries.empty());
+  }
+}
+
+TEST(SettingsStoreTest, SecondCorruptFileDoesNotOverwriteTheFirst) {
+  TempDir dir;
+  const std::string path = dir / "settings.json";
+  WriteText(path + ".corrupt", "first");
+  WriteText(path, "second");
+  ScopedLogCapture log;
+  FileSettingsStore s(path);
+  EXPECT_EQ(ReadText(path + ".corrupt"), "first");
+  EXPECT_EQ(ReadText(dir / "settings.json.2.corrupt"), "second");
+  EXPECT_TRUE(log->Contains("settings.json.2.corrupt"));
+}
+
+TEST(SettingsStoreTest, NonNumericValueIsReportedIgnoredAndKeptInTheFile) {
+  TempDir dir;
+  const std::string path = dir / "settings.json";
+  WriteText(path, R"({"level": 3, "name": "bob", "volume": 0.25, "huge": 1e300, "big": 9999999999, "list": [1]})");
+  {
+    ScopedLogCapture log;
+    FileSettingsStore s(path);
+    EXPECT_EQ(s.GetInt("level"), 3);
+    EXPECT_EQ(s.GetFloat("volume"), 0.25f);
+    for (const char* key : {"name", "huge", "big", "list"}) {
+      EXPECT_FALSE(s.HasKey(key)) << key;
+      bool named = false;
+      for (const auto& e : log->entries)
+        named |= e.level == LogLevel::Error && e.text.find(path) != std::string::npos &&
+                 e.text.find(std::string("\"") + key + "\"") != std::string::npos;
+      EXPECT_TRUE(named) << key;
+    }
+    EXPECT_FALSE(std::filesystem::exists(path + ".corrupt"));
+    s.SetInt("level", 4);
+    s.SetInt("list", 1);  // writing a key replaces what could not be read
+  }
+  auto doc = nlohmann::json::parse(ReadText(path));
+  EXPECT_EQ(doc["level"], 4);
+  EXPECT_EQ(doc["name"], "bob");
+  EXPECT_EQ(doc["big"], 9999999999LL);
+  EXPECT_EQ(doc["list"], 1);
+}
+
+TEST(SettingsStoreTest, UnwritableFileIsReportedOnceAndValuesStayInMemory) {
+  TempDir dir;
+  const std::string sub = dir / "gone";
+  std::filesystem::create_directory(sub);
+  FileSettingsStore s(sub + "/settings.json");
+  std::filesystem::remove(sub);
+  ScopedLogCapture log;
+  s.SetInt("level", 5);
+  s.SetFloat("volume", 0.5f);
+  EXPECT_FALSE(s.lastWriteOk());
+  EXPECT_EQ(log->Texts(LogLevel::Error).size(), 1u);
+  EXPECT_EQ(s.GetInt("level"), 5);
+}
+
+// A writer process is killed with SIGKILL at random moments; every reopen must see a whole
+// file holding either the last acknowledged state or the one being written.
+TEST(SettingsStoreTest, WriterKilledAtRandomMomentsLeavesOldOrNewValue) {
+  TempDir dir;
+  const std::string path = dir / "settings.json";
+  std::mt19937 rng(20240611);
+  int acknowledged = 0;
+  for (int trial = 0; trial < 80; ++trial) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(fds[0]);
+      engine::Log::ClearSinks();
+      FileSettingsStore s(path);
+      int i = s.GetInt("counter");
+      // A kill between the two writes leaves "half" one step behind; bring it level first.
+      if (s.GetFloat("half") != static_cast<float>(i) + 0.5f) s.SetFloat("half", static_cast<float>(i) + 0.5f);
+      for (;;) {
+        ++i;
+        s.SetInt("counter", i);
+        s.SetFloat("half", static_cast<float>(i) + 0.5f);
+        if (write(fds[1], &i, sizeof i) != sizeof i) _exit(3);
+      }
+    }
+    close(fds[1]);
+    usleep(std::uniform_int_distribution<int>(0, 15000)(rng));
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    for (int v; read(fds[0], &v, sizeof v) == sizeof v;) acknowledged = v;
+    close(fds[0]);
+
+    ScopedLogCapture log;
+    FileSettingsStore s(path);
+    ASSERT_TRUE(log->entries.empty()) << "trial " << trial << ": " << log->Texts().front();
+    const int counter = s.GetInt("counter");
+    ASSERT_TRUE(counter == acknowledged || counter == acknowledged + 1)
+        << "trial " << trial << ": read " << counter << " after acknowledging " << acknowledged;
+    if (counter > 0) {
+      const float half = s.GetFloat("half");
+      ASSERT_TRUE(half == counter + 0.5f || half == counter - 0.5f) << "trial " << trial << ": " << half;
+    }
+    acknowledged = counter;
+  }
+  EXPECT_GT(acknowledged, 0) << "no trial got a single write through";
+  EXPECT_EQ(CountFilesEndingWith(dir.path, ".tmp"), 0) << "temporary files of killed writers are cleaned up";
+  EXPECT_EQ(CountFilesEndingWith(dir.path, ".corrupt"), 0);
+}
+
+TEST(SettingsStoreTest, CurrentStoreDefaultsToMemoryAndResets) {
+  engine::Settings::Current().SetInt("level", 9);
+  EXPECT_EQ(engine::Settings::Current().GetInt("level"), 9);
+  auto mine = std::make_shared<MemorySettingsStore>();
+  engine::Settings::SetCurrent(mine);
+  EXPECT_EQ(&engine::Settings::Current(), mine.get());
+  engine::ResetEngineStatics();
+  EXPECT_NE(&engine::Settings::Current(), mine.get());
+  EXPECT_FALSE(engine::Settings::Current().HasKey("level"));
+}
+
+TEST(DataDirectoryTest, ResolvesOverrideThenXdgThenHome) {
+  struct Case {
+    const char* xdg;  // null: unset
+    const char* override;
+    const char* expected;
+  } cases[] = {
+      {"/x/data", nullptr, "/x/data/topple"},
+      {"relative/data", nullptr, "/home/p/.local/share/topple"},  // relative XDG paths are ignored
+      {"", nullptr, "/home/p/.local/share/topple"},
+      {nullptr, nullptr, "/home/p/.local/share/topple"},
+      {"/x/data", "/mine", "/mine"},
+  };
+  setenv("HOME", "/home/p", 1);
+  for (const Case& c : cases) {
+    if (c.xdg) setenv("XDG_DATA_HOME", c.xdg, 1);
+    else unsetenv("XDG_DATA_HOME");
+    engine::DataDirectory::SetOverride(c.override ? c.override : "");
+    EXPECT_EQ(engine::DataDirectory::Path(), c.expected) << (c.xdg ? c.xdg : "(unset)");
+  }
+  engine::ResetEngineStatics();
+  EXPECT_EQ(engine::DataDirectory::Path(), "/x/data/topple") << "the reset drops the override";
+}
+
+TEST(DataDirectoryTest, EnsureCreatesNestedDirectoriesAndReportsFailure) {
+  TempDir dir;
+  engine::DataDirectory::SetOverride(dir / "a/b/topple");
+  EXPECT_TRUE(engine::DataDirectory::Ensure());
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "a/b/topple"));
+  WriteText(dir / "file", "x");
+  engine::DataDirectory::SetOverride(dir / "file");
+  std::string error;
+  EXPECT_FALSE(engine::DataDirectory::Ensure(&error));
+  EXPECT_NE(error.find(dir / "file"), std::string::npos) << error;
+}
+
+TEST(DataDirectoryTest, StoreInDataDirectoryCreatesTheDirectory) {
+  TempDir dir;
+  engine::DataDirectory::SetOverride(dir / "new");
+  auto store = FileSettingsStore::InDataDirectory();
+  store->SetInt("level", 2);
+  EXPECT_EQ(store->path(), dir / "new/settings.json");
+  EXPECT_EQ(FileSettingsStore(dir / "new/settings.json").GetInt("level"), 2);
+}
