@@ -26,6 +26,8 @@ class MeshRenderer : public Component {
   // Ribbon only: the centre line (world space) and the width of the strip.
   std::vector<Vec3> ribbonPoints;
   float ribbonWidth = 4;
+  // Ribbon only: depth of the side walls below the strip (0 draws a flat strip).
+  float ribbonThickness = 0.3f;
 
  private:
   Material material_;

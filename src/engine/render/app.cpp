@@ -1,0 +1,98 @@
+#include "engine/render/app.h"
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+
+namespace engine::render {
+
+void Application::SetPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  Log::Info(paused ? "application: paused" : "application: resumed");
+  if (onPause) onPause(paused);
+}
+
+bool ParseRunArgs(int argc, const char* const* argv, RunOptions& options, std::string* error) {
+  auto fail = [&](const std::string& m) {
+    if (error) *error = m;
+    return false;
+  };
+  for (int i = 1; i < argc; ++i) {
+    const char* a = argv[i];
+    if (std::strcmp(a, "--screenshot") == 0) {
+      if (i + 1 >= argc || argv[i + 1][0] == '\0') return fail("--screenshot needs a file name");
+      options.screenshotPath = argv[++i];
+    } else if (std::strcmp(a, "--frames") == 0) {
+      if (i + 1 >= argc) return fail("--frames needs a number of frames");
+      const char* v = argv[++i];
+      char* end = nullptr;
+      long n = std::strtol(v, &end, 10);
+      if (end == v || *end != '\0' || n < 1 || n > 100000000) return fail(std::string("--frames: not a positive whole number: \"") + v + "\"");
+      options.frames = static_cast<int>(n);
+    }
+  }
+  return true;
+}
+
+int RunWindowed(Scene& scene, const RunOptions& options) {
+  const bool capture = options.frames > 0 || !options.screenshotPath.empty();
+  const float fixedDt = options.fixedDeltaTime >= 0 ? options.fixedDeltaTime : (capture ? 1.0f / 60.0f : 0.0f);
+  // A screenshot without a frame count shows the first second.
+  const int frames = options.frames > 0 ? options.frames : (options.screenshotPath.empty() ? 0 : 60);
+
+  std::unique_ptr<Window> window = Window::Open(options.window);
+  if (!window) {
+    if (frames > 0) scene.RunFrames(frames, fixedDt > 0 ? fixedDt : 1.0f / 60.0f);
+    if (!options.screenshotPath.empty()) {
+      Log::Error("screenshot: no display, \"" + options.screenshotPath + "\" not written");
+      return 1;
+    }
+    return 0;
+  }
+  Renderer renderer(options.render);
+  window->onMinimize = [](bool minimized) { Application::SetPaused(minimized); };
+  window->onFocus = [&options](bool focused) {
+    if (options.pauseOnFocusLoss) Application::SetPaused(!focused);
+  };
+
+  double last = glfwGetTime();
+  bool resumed = true;  // the first frame and the first after a pause take a nominal step
+  int ran = 0;
+  while (!window->shouldClose()) {
+    window->PollEvents();
+    if (Application::isPaused()) {
+      window->WaitEvents(0.25);
+      resumed = true;
+      continue;
+    }
+    double now = glfwGetTime();
+    float dt = fixedDt > 0 ? fixedDt : static_cast<float>(now - last);
+    last = now;
+    if (resumed && fixedDt <= 0) dt = 1.0f / 60.0f;
+    resumed = false;
+    dt = std::clamp(dt, 0.0f, options.maxDeltaTime);
+    if (options.beforeFrame) options.beforeFrame(renderer);
+    scene.Step(dt);
+    ViewRect v = window->view();
+    renderer.Render(scene, v.width, v.height);
+    ++ran;
+    bool last_frame = frames > 0 && ran >= frames;
+    if (last_frame && !options.screenshotPath.empty()) {
+      if (!renderer.SaveScreenshot(options.screenshotPath)) return 1;
+    }
+    renderer.Present(window->framebufferWidth(), window->framebufferHeight(), v.x, v.y, v.width, v.height);
+    window->SwapBuffers();
+    if (last_frame) break;
+  }
+  if (Application::isPaused()) Application::SetPaused(false);
+  return 0;
+}
+
+}  // namespace engine::render

@@ -1,0 +1,57 @@
+#pragma once
+// Running a scene in a window: poll input, step the scene on the real clock, draw, swap;
+// optionally for a fixed number of frames, writing the last one as a PNG.
+#include <functional>
+#include <string>
+
+#include "engine/render/renderer.h"
+#include "engine/render/window.h"
+
+namespace engine {
+class Scene;
+}
+
+namespace engine::render {
+
+struct RunOptions {
+  WindowOptions window;
+  RenderSettings render;
+  // Frames to run before returning (0: until the window is closed).
+  int frames = 0;
+  // Writes the last frame here when set (PNG).
+  std::string screenshotPath;
+  // Longest frame time fed to the scene; a stall (a dragged window, a breakpoint) resumes
+  // without a jump.
+  float maxDeltaTime = 0.1f;
+  // Seconds per frame instead of the real clock (0: real clock). Capture runs
+  // (frames or a screenshot given) default to 1/60 so their pictures repeat.
+  float fixedDeltaTime = -1;
+  // Keep running while the window has no focus (minimising always pauses).
+  bool pauseOnFocusLoss = false;
+  // Runs before each frame's scene step (after input polling).
+  std::function<void(Renderer&)> beforeFrame;
+};
+
+// Application-wide pause, raised when the window is minimised and restored. The game's
+// clock stops while paused; audio hooks in through onPause.
+class Application {
+ public:
+  static bool isPaused() { return paused_; }
+  // Called with true on pause and false on resume (wire the audio pause here).
+  static inline std::function<void(bool paused)> onPause;
+  static void SetPaused(bool paused);
+
+ private:
+  static inline bool paused_ = false;
+};
+
+// Parses "--screenshot FILE" and "--frames N" from the command line (other arguments are
+// left alone). Returns false with a message on a malformed value.
+bool ParseRunArgs(int argc, const char* const* argv, RunOptions& options, std::string* error);
+
+// Opens a window and runs `scene` in it until closed or `frames` ran; returns a process
+// exit code (non-zero when a requested screenshot could not be written). With no display
+// it says "no display: running headless" once and runs the frames headless.
+int RunWindowed(Scene& scene, const RunOptions& options);
+
+}  // namespace engine::render

@@ -1,0 +1,29 @@
+#pragma once
+// OpenGL through epoxy, and the small helpers every GL file of the renderer shares.
+#include <epoxy/gl.h>
+
+#include <string>
+
+namespace engine::render::gl {
+
+// Which GLSL dialect a shader source is compiled as. Sources are written once, without a
+// version line; the right one is prepended so the same code runs on desktop GL 3.3 and on
+// GLES 3.0 / WebGL 2.
+enum class Dialect { Desktop330, Es300 };
+std::string WithVersion(const std::string& body, Dialect dialect);
+
+// Compiles and links a program; on failure logs the driver's message (with `name`) and
+// returns 0.
+GLuint CompileProgram(const char* name, const std::string& vertex, const std::string& fragment,
+                      Dialect dialect = Dialect::Desktop330);
+
+// The renderer's built-in shader sources (without version lines), for tests that check
+// both dialects compile.
+struct ShaderSource {
+  const char* name;
+  const char* vertex;
+  const char* fragment;
+};
+const ShaderSource* BuiltinShaders(int* count);
+
+}  // namespace engine::render::gl

@@ -1,0 +1,854 @@
+#include "engine/render/renderer.h"
+
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <unordered_map>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/render/gl.h"
+#include "engine/render/mesh.h"
+#include "engine/render/ui_draw.h"
+#include "engine/scene/camera.h"
+#include "engine/scene/particles.h"
+#include "engine/scene/renderers.h"
+
+namespace engine::render {
+
+namespace {
+
+struct GpuMesh {
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  GLsizei count = 0;
+  float radius = 0.87f;  // bounding sphere radius of the unit mesh
+
+  void Upload(const MeshData& m) {
+    if (!vao) {
+      glGenVertexArrays(1, &vao);
+      glGenBuffers(1, &vbo);
+      glGenBuffers(1, &ibo);
+    }
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(Vertex)), m.vertices.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(sizeof(Vec3)));
+    for (GLuint a = 2; a <= 6; ++a) {
+      glEnableVertexAttribArray(a);
+      glVertexAttribDivisor(a, 1);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)),
+                 m.indices.data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    count = static_cast<GLsizei>(m.indices.size());
+    radius = 0;
+    for (const Vertex& v : m.vertices) radius = std::max(radius, glm::length(v.position));
+  }
+  void Destroy() {
+    if (!vao) return;
+    glDeleteVertexArrays(1, &vao);
+    glDeleteBuffers(1, &vbo);
+    glDeleteBuffers(1, &ibo);
+    vao = vbo = ibo = 0;
+  }
+};
+
+struct Instance {
+  Mat4 model;
+  Vec4 color;
+};
+
+struct ShadowInstance {
+  Vec4 centreRadius;
+  float strength;
+};
+
+struct TextVertex {
+  Vec3 position;
+  Vec2 uv;
+  Vec4 color;
+};
+
+struct UiVertex {
+  Vec2 position, local, half;
+  Vec4 color, shape;
+  Vec2 uv;
+};
+
+// One item of the back-to-front pass.
+struct TransparentItem {
+  enum Kind { Mesh, Label, Particles } kind;
+  float depth;
+  GpuMesh* mesh = nullptr;
+  size_t first = 0, count = 0;  // instances (Mesh, Particles) or text vertices (Label)
+};
+
+struct Ground {
+  bool ribbon;
+  Mat4 toLocal;                 // plane: world to unit-plane space
+  float y = 0;                  // plane height
+  const std::vector<Vec3>* points = nullptr;
+  float halfWidth = 0;
+};
+
+size_t HashRibbon(const MeshRenderer& r, float thickness) {
+  size_t h = r.ribbonPoints.size() * 1315423911u;
+  auto mix = [&](float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    h ^= bits + 0x9e3779b9 + (h << 6) + (h >> 2);
+  };
+  for (const Vec3& p : r.ribbonPoints) {
+    mix(p.x);
+    mix(p.y);
+    mix(p.z);
+  }
+  mix(r.ribbonWidth);
+  mix(thickness);
+  return h;
+}
+
+std::array<Vec4, 6> FrustumPlanes(const Mat4& m) {
+  std::array<Vec4, 6> p;
+  Vec4 r0{m[0][0], m[1][0], m[2][0], m[3][0]}, r1{m[0][1], m[1][1], m[2][1], m[3][1]};
+  Vec4 r2{m[0][2], m[1][2], m[2][2], m[3][2]}, r3{m[0][3], m[1][3], m[2][3], m[3][3]};
+  p = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+  for (Vec4& v : p) v /= glm::length(Vec3(v));
+  return p;
+}
+
+bool SphereVisible(const std::array<Vec4, 6>& planes, Vec3 c, float r) {
+  for (const Vec4& p : planes)
+    if (glm::dot(Vec3(p), c) + p.w < -r) return false;
+  return true;
+}
+
+float MaxAxisScale(const Mat4& m) {
+  return std::sqrt(std::max({glm::dot(Vec3(m[0]), Vec3(m[0])), glm::dot(Vec3(m[1]), Vec3(m[1])),
+                             glm::dot(Vec3(m[2]), Vec3(m[2]))}));
+}
+
+Mat4 Scale(Vec3 s) {
+  Mat4 m(1);
+  m[0][0] = s.x;
+  m[1][1] = s.y;
+  m[2][2] = s.z;
+  return m;
+}
+Mat4 Translate(Vec3 t) {
+  Mat4 m(1);
+  m[3] = Vec4(t, 1);
+  return m;
+}
+
+}  // namespace
+
+Mat4 CameraViewProjection(const Camera& camera, float aspect) {
+  const Transform& t = camera.transform();
+  Mat4 world = Translate(t.position()) * glm::mat4_cast(t.rotation());
+  // Our world is left-handed (z forward); GL eye space looks down -z, so mirror z.
+  Mat4 view = Scale({1, 1, -1}) * glm::inverse(world);
+  float nearPlane = std::max(camera.nearClipPlane, 1e-4f);
+  float farPlane = std::max(camera.farClipPlane, nearPlane * 1.001f);
+  float fov = std::clamp(camera.fieldOfView, 1.0f, 179.0f);
+  return glm::perspective(glm::radians(fov), aspect, nearPlane, farPlane) * view;
+}
+
+struct Renderer::Impl {
+  GLuint meshProg = 0, shadowProg = 0, textProg = 0, uiProg = 0;
+  struct {
+    GLint viewProj, lightDir, lightColor, ambient, cameraPos, fogColor, fog;
+  } meshU{};
+  GLint shadowViewProj = -1, textViewProj = -1, textAtlas = -1, uiViewSize = -1, uiAtlas = -1;
+
+  std::array<GpuMesh, 7> builtin{};  // indexed by MeshKind (RoundedBox and Ribbon unused)
+  std::map<std::array<int, 3>, GpuMesh> rounded;
+  struct RibbonEntry {
+    Ref<MeshRenderer> owner;
+    size_t hash = 0;
+    GpuMesh mesh;
+  };
+  std::unordered_map<const MeshRenderer*, RibbonEntry> ribbons;
+
+  GLuint instanceBuffer = 0;
+  GLuint shadowVao = 0, shadowCorners = 0, shadowBuffer = 0;
+  GLuint textVao = 0, textBuffer = 0;
+  GLuint uiVao = 0, uiBuffer = 0;
+  GLuint atlasTex = 0;
+  uint64_t atlasVersion = ~0ull;
+
+  // Offscreen frame: drawn multisampled (when asked) and resolved into `resolve`.
+  GLuint msFbo = 0, msColor = 0, msDepth = 0;
+  GLuint fbo = 0, colorTex = 0, depthRb = 0, depthTex = 0;
+  int fbW = 0, fbH = 0, fbSamples = -1;
+  bool fbDepthTex = false;
+
+  std::vector<Instance> instances;
+  std::vector<ShadowInstance> shadows;
+  std::vector<TextVertex> text;
+  std::vector<UiVertex> ui;
+  std::vector<TransparentItem> transparent;
+  std::vector<std::pair<GpuMesh*, std::vector<Instance>>> batches;
+  bool built = false;
+  bool ok = false;
+
+  void Build() {
+    int n = 0;
+    const gl::ShaderSource* src = gl::BuiltinShaders(&n);
+    meshProg = gl::CompileProgram(src[0].name, src[0].vertex, src[0].fragment);
+    shadowProg = gl::CompileProgram(src[1].name, src[1].vertex, src[1].fragment);
+    textProg = gl::CompileProgram(src[2].name, src[2].vertex, src[2].fragment);
+    uiProg = gl::CompileProgram(src[3].name, src[3].vertex, src[3].fragment);
+    ok = meshProg && shadowProg && textProg && uiProg;
+    if (meshProg) {
+      meshU.viewProj = glGetUniformLocation(meshProg, "uViewProj");
+      meshU.lightDir = glGetUniformLocation(meshProg, "uLightDir");
+      meshU.lightColor = glGetUniformLocation(meshProg, "uLightColor");
+      meshU.ambient = glGetUniformLocation(meshProg, "uAmbient");
+      meshU.cameraPos = glGetUniformLocation(meshProg, "uCameraPos");
+      meshU.fogColor = glGetUniformLocation(meshProg, "uFogColor");
+      meshU.fog = glGetUniformLocation(meshProg, "uFog");
+    }
+    if (shadowProg) shadowViewProj = glGetUniformLocation(shadowProg, "uViewProj");
+    if (textProg) {
+      textViewProj = glGetUniformLocation(textProg, "uViewProj");
+      textAtlas = glGetUniformLocation(textProg, "uAtlas");
+    }
+    if (uiProg) {
+      uiViewSize = glGetUniformLocation(uiProg, "uViewSize");
+      uiAtlas = glGetUniformLocation(uiProg, "uAtlas");
+    }
+
+    builtin[static_cast<int>(MeshKind::Box)].Upload(MakeBox());
+    builtin[static_cast<int>(MeshKind::Cylinder)].Upload(MakeCylinder());
+    builtin[static_cast<int>(MeshKind::Capsule)].Upload(MakeCapsule());
+    builtin[static_cast<int>(MeshKind::Sphere)].Upload(MakeSphere());
+    builtin[static_cast<int>(MeshKind::Plane)].Upload(MakePlane());
+    glGenBuffers(1, &instanceBuffer);
+
+    const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+    glGenVertexArrays(1, &shadowVao);
+    glGenBuffers(1, &shadowCorners);
+    glGenBuffers(1, &shadowBuffer);
+    glBindVertexArray(shadowVao);
+    glBindBuffer(GL_ARRAY_BUFFER, shadowCorners);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, shadowBuffer);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ShadowInstance), nullptr);
+    glVertexAttribDivisor(1, 1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(ShadowInstance), reinterpret_cast<void*>(sizeof(Vec4)));
+    glVertexAttribDivisor(2, 1);
+
+    glGenVertexArrays(1, &textVao);
+    glGenBuffers(1, &textBuffer);
+    glBindVertexArray(textVao);
+    glBindBuffer(GL_ARRAY_BUFFER, textBuffer);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(TextVertex), reinterpret_cast<void*>(offsetof(TextVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(TextVertex), reinterpret_cast<void*>(offsetof(TextVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(TextVertex), reinterpret_cast<void*>(offsetof(TextVertex, color)));
+
+    glGenVertexArrays(1, &uiVao);
+    glGenBuffers(1, &uiBuffer);
+    glBindVertexArray(uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
+    const std::pair<int, size_t> uiAttrs[] = {{2, offsetof(UiVertex, position)}, {2, offsetof(UiVertex, local)},
+                                              {2, offsetof(UiVertex, half)},     {4, offsetof(UiVertex, color)},
+                                              {4, offsetof(UiVertex, shape)},    {2, offsetof(UiVertex, uv)}};
+    for (GLuint i = 0; i < 6; ++i) {
+      glEnableVertexAttribArray(i);
+      glVertexAttribPointer(i, uiAttrs[i].first, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                            reinterpret_cast<void*>(uiAttrs[i].second));
+    }
+    glBindVertexArray(0);
+
+    glGenTextures(1, &atlasTex);
+    glBindTexture(GL_TEXTURE_2D, atlasTex);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    uint8_t zero = 0;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &zero);
+    built = true;
+  }
+
+  void DestroyFrame() {
+    GLuint fbos[] = {msFbo, fbo};
+    glDeleteFramebuffers(2, fbos);
+    GLuint rbs[] = {msColor, msDepth, depthRb};
+    glDeleteRenderbuffers(3, rbs);
+    GLuint texs[] = {colorTex, depthTex};
+    glDeleteTextures(2, texs);
+    msFbo = msColor = msDepth = fbo = colorTex = depthRb = depthTex = 0;
+  }
+
+  void EnsureFrame(int w, int h, int samples, bool wantDepthTex) {
+    if (samples < 2) samples = 0;
+    if (w == fbW && h == fbH && samples == fbSamples && wantDepthTex == fbDepthTex && fbo) return;
+    DestroyFrame();
+    if (samples) {
+      GLint maxSamples = 0;
+      glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+      samples = std::min(samples, static_cast<int>(maxSamples));
+      if (samples < 2) samples = 0;
+    }
+    fbW = w;
+    fbH = h;
+    fbSamples = samples;
+    fbDepthTex = wantDepthTex;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glGenTextures(1, &colorTex);
+    glBindTexture(GL_TEXTURE_2D, colorTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTex, 0);
+    if (wantDepthTex) {
+      glGenTextures(1, &depthTex);
+      glBindTexture(GL_TEXTURE_2D, depthTex);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depthTex, 0);
+    } else if (!samples) {
+      glGenRenderbuffers(1, &depthRb);
+      glBindRenderbuffer(GL_RENDERBUFFER, depthRb);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb);
+    }
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+      Log::Error("render: the offscreen frame is incomplete");
+    if (samples) {
+      glGenFramebuffers(1, &msFbo);
+      glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
+      glGenRenderbuffers(1, &msColor);
+      glBindRenderbuffer(GL_RENDERBUFFER, msColor);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor);
+      glGenRenderbuffers(1, &msDepth);
+      glBindRenderbuffer(GL_RENDERBUFFER, msDepth);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth);
+      if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        Log::Warning("render: multisampling unavailable; drawing without it");
+        glDeleteFramebuffers(1, &msFbo);
+        glDeleteRenderbuffers(1, &msColor);
+        glDeleteRenderbuffers(1, &msDepth);
+        msFbo = msColor = msDepth = 0;
+        fbSamples = 0;
+        if (!wantDepthTex) {
+          glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+          glGenRenderbuffers(1, &depthRb);
+          glBindRenderbuffer(GL_RENDERBUFFER, depthRb);
+          glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+          glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb);
+        }
+      }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+
+  GpuMesh* MeshFor(const MeshRenderer& r, float ribbonThickness) {
+    switch (r.mesh) {
+      case MeshKind::RoundedBox: {
+        // Built at size so the corners stay round; quantised to millimetres to share meshes.
+        std::array<int, 3> key{static_cast<int>(std::lround(r.size.x * 1000)), static_cast<int>(std::lround(r.size.y * 1000)),
+                               static_cast<int>(std::lround(r.size.z * 1000))};
+        auto it = rounded.find(key);
+        if (it != rounded.end()) return &it->second;
+        GpuMesh& m = rounded[key];
+        Vec3 s = glm::abs(r.size);
+        m.Upload(MakeRoundedBox(s, 0.12f * std::min({s.x, s.y, s.z}), 2));
+        return &m;
+      }
+      case MeshKind::Ribbon: {
+        RibbonEntry& e = ribbons[&r];
+        size_t h = HashRibbon(r, ribbonThickness);
+        if (!e.owner || e.owner.get() != &r || e.hash != h || !e.mesh.vao) {
+          e.owner = Ref<MeshRenderer>(const_cast<MeshRenderer*>(&r));
+          e.hash = h;
+          e.mesh.Upload(MakeRibbon(r.ribbonPoints, r.ribbonWidth, ribbonThickness));
+        }
+        return &e.mesh;
+      }
+      default:
+        return &builtin[static_cast<int>(r.mesh)];
+    }
+  }
+
+  void CollectGarbage() {
+    for (auto it = ribbons.begin(); it != ribbons.end();) {
+      if (!it->second.owner) {
+        it->second.mesh.Destroy();
+        it = ribbons.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  void BindInstances(size_t first) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    const size_t base = first * sizeof(Instance);
+    for (GLuint c = 0; c < 4; ++c)
+      glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + c * sizeof(Vec4)));
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + offsetof(Instance, color)));
+  }
+};
+
+Renderer::Renderer(RenderSettings settings) : impl_(std::make_unique<Impl>()), settings_(settings) {
+  impl_->Build();
+  auto atlas = std::make_shared<GlyphAtlas>();
+  font_.Load(Font::kDefaultPath, atlas);
+  bold_.Load(Font::kBoldPath, atlas);
+}
+
+Renderer::~Renderer() {
+  Impl& I = *impl_;
+  if (!I.built) return;
+  for (GpuMesh& m : I.builtin) m.Destroy();
+  for (auto& [k, m] : I.rounded) m.Destroy();
+  for (auto& [k, e] : I.ribbons) e.mesh.Destroy();
+  I.DestroyFrame();
+  GLuint bufs[] = {I.instanceBuffer, I.shadowCorners, I.shadowBuffer, I.textBuffer, I.uiBuffer};
+  glDeleteBuffers(5, bufs);
+  GLuint vaos[] = {I.shadowVao, I.textVao, I.uiVao};
+  glDeleteVertexArrays(3, vaos);
+  glDeleteTextures(1, &I.atlasTex);
+  for (GLuint p : {I.meshProg, I.shadowProg, I.textProg, I.uiProg})
+    if (p) glDeleteProgram(p);
+}
+
+bool Renderer::ok() const { return impl_->ok; }
+unsigned Renderer::depthTexture() const { return impl_->depthTex; }
+
+void Renderer::Render(Scene& scene, int width, int height) {
+  Impl& I = *impl_;
+  stats_ = {};
+  if (width <= 0 || height <= 0) return;
+
+  Camera* camera = nullptr;
+  for (Camera* c : scene.FindObjectsOfType<Camera>())
+    if (c->enabled()) {
+      camera = c;
+      break;
+    }
+  bool wantDepth = camera && camera->depthTextureMode == DepthTextureMode::Depth;
+  I.EnsureFrame(width, height, settings_.samples, wantDepth);
+  glBindFramebuffer(GL_FRAMEBUFFER, I.msFbo ? I.msFbo : I.fbo);
+  glViewport(0, 0, width, height);
+  Color bg = camera ? camera->backgroundColor : settings_.noCameraColor;
+  glClearColor(bg.r, bg.g, bg.b, 1);
+  glDepthMask(GL_TRUE);
+  glClearDepth(1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  if (font_.atlasVersion() != I.atlasVersion) {
+    glBindTexture(GL_TEXTURE_2D, I.atlasTex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::kAtlasSize, Font::kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 font_.atlas().data());
+    I.atlasVersion = font_.atlasVersion();
+  }
+
+  if (camera && I.ok) {
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    const Mat4 viewProj = CameraViewProjection(*camera, aspect);
+    const auto planes = FrustumPlanes(viewProj);
+    const Vec3 camPos = camera->transform().position();
+    const Vec3 camFwd = camera->transform().forward();
+    const Quat camRot = camera->transform().rotation();
+
+    Vec3 lightDir = glm::normalize(EulerToQuat({50, -30, 0}) * kForward);
+    Vec3 lightColor{1, 1, 1};
+    Vec3 ambient{0.45f, 0.45f, 0.5f};
+    for (DirectionalLight* l : scene.FindObjectsOfType<DirectionalLight>())
+      if (l->enabled()) {
+        lightDir = glm::normalize(l->transform().forward());
+        lightColor = Vec3(l->color.r, l->color.g, l->color.b) * l->intensity;
+        ambient = {l->ambient.r, l->ambient.g, l->ambient.b};
+        break;
+      }
+
+    // --- gather ---
+    I.instances.clear();
+    I.transparent.clear();
+    I.shadows.clear();
+    I.text.clear();
+    for (auto& b : I.batches) b.second.clear();
+    std::vector<Ground> grounds;
+    std::vector<std::pair<Vec3, Vec3>> casters;  // world centre, world half extents
+    auto renderers = scene.FindObjectsOfType<MeshRenderer>();
+    for (MeshRenderer* r : renderers) {
+      if (!r->enabled()) continue;
+      const Mat4 objectToWorld = r->transform().localToWorldMatrix();
+      if (r->mesh == MeshKind::Plane) {
+        Mat4 unit = objectToWorld * Translate(r->offset) * Scale(r->size);
+        grounds.push_back({false, glm::inverse(unit), Vec3(unit[3]).y, nullptr, 0});
+      } else if (r->mesh == MeshKind::Ribbon && r->ribbonPoints.size() >= 2) {
+        grounds.push_back({true, Mat4(1), 0, &r->ribbonPoints, r->ribbonWidth * 0.5f});
+      }
+      GpuMesh* mesh = I.MeshFor(*r, r->ribbonThickness);
+      if (!mesh->count) continue;
+      Mat4 model;
+      Vec3 centre;
+      float radius;
+      if (r->mesh == MeshKind::Ribbon) {
+        model = Mat4(1);  // ribbon points are world space
+        Vec3 lo(1e30f), hi(-1e30f);
+        for (const Vec3& p : r->ribbonPoints) {
+          lo = glm::min(lo, p);
+          hi = glm::max(hi, p);
+        }
+        centre = (lo + hi) * 0.5f;
+        radius = glm::length(hi - lo) * 0.5f + r->ribbonWidth + r->ribbonThickness;
+      } else {
+        model = objectToWorld * Translate(r->offset);
+        if (r->mesh != MeshKind::RoundedBox) model = model * Scale(r->size);
+        centre = Vec3(model[3]);
+        radius = mesh->radius * MaxAxisScale(model);
+      }
+      if (r->blobShadow) {
+        Vec3 half = 0.5f * Vec3(glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2])));
+        if (r->mesh == MeshKind::RoundedBox) half *= glm::abs(r->size);
+        if (r->mesh == MeshKind::Cylinder || r->mesh == MeshKind::Capsule) half.y *= 2;
+        casters.push_back({centre, half});
+      }
+      if (!SphereVisible(planes, centre, radius)) {
+        ++stats_.culled;
+        continue;
+      }
+      const Material& mat = r->material();
+      Instance inst{model, mat.color.ToVec4()};
+      if (mat.IsTransparent()) {
+        I.transparent.push_back({TransparentItem::Mesh, glm::dot(centre - camPos, camFwd), mesh, I.instances.size(), 1});
+        I.instances.push_back(inst);
+        continue;
+      }
+      auto it = std::find_if(I.batches.begin(), I.batches.end(), [&](auto& b) { return b.first == mesh; });
+      if (it == I.batches.end()) {
+        I.batches.push_back({mesh, {}});
+        it = I.batches.end() - 1;
+      }
+      it->second.push_back(inst);
+    }
+
+    // Particles: small cubes fading out, one back-to-front item per system.
+    for (ParticleSystem* ps : scene.FindObjectsOfType<ParticleSystem>()) {
+      if (!ps->enabled() || ps->particles().empty()) continue;
+      size_t first = I.instances.size();
+      Vec3 mid(0);
+      Color c = ps->material().color;
+      for (const auto& p : ps->particles()) {
+        float t = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
+        float s = ps->particleSize * (1.0f - 0.4f * t);
+        Mat4 m = Translate(p.position) * glm::mat4_cast(AngleAxis(p.age * 360.0f, glm::normalize(p.velocity + Vec3(0.01f, 1, 0)))) *
+                 Scale(Vec3(s));
+        I.instances.push_back({m, Vec4(c.r, c.g, c.b, c.a * (1.0f - t))});
+        mid += p.position;
+      }
+      size_t count = I.instances.size() - first;
+      mid /= static_cast<float>(count);
+      I.transparent.push_back({TransparentItem::Particles, glm::dot(mid - camPos, camFwd),
+                               &I.builtin[static_cast<int>(MeshKind::Box)], first, count});
+    }
+
+    // World labels: glyph quads in world space.
+    if (font_.loaded()) {
+      for (TextLabel* label : scene.FindObjectsOfType<TextLabel>()) {
+        if (!label->enabled() || label->text.empty() || label->color.a <= 0) continue;
+        const Transform& t = label->transform();
+        HAlign align = label->align == TextAlign::Left ? HAlign::Left
+                       : label->align == TextAlign::Right ? HAlign::Right
+                                                          : HAlign::Center;
+        TextLayout layout = font_.Layout(label->text, align);
+        if (layout.quads.empty()) continue;
+        Vec3 pos = t.position();
+        Vec3 scale = t.lossyScale();
+        float em = label->size / font_.lineHeight();
+        Vec3 right, up;
+        if (label->faceCamera) {
+          right = camRot * kRight * (em * scale.x);
+          up = camRot * kUp * (em * scale.y);
+        } else {
+          right = t.right() * (em * scale.x);
+          up = t.up() * (em * scale.y);
+        }
+        float ax = align == HAlign::Left ? 0 : align == HAlign::Center ? layout.width * 0.5f : layout.width;
+        float ay = layout.height * 0.5f;
+        Vec4 col = label->color.ToVec4();
+        size_t first = I.text.size();
+        auto at = [&](float x, float y) { return pos + right * (x - ax) - up * (y - ay); };
+        for (const GlyphQuad& q : layout.quads) {
+          TextVertex a{at(q.x0, q.y0), {q.u0, q.v0}, col}, b{at(q.x1, q.y0), {q.u1, q.v0}, col};
+          TextVertex c{at(q.x1, q.y1), {q.u1, q.v1}, col}, d{at(q.x0, q.y1), {q.u0, q.v1}, col};
+          I.text.insert(I.text.end(), {a, b, c, a, c, d});
+        }
+        I.transparent.push_back({TransparentItem::Label, glm::dot(pos - camPos, camFwd), nullptr, first, I.text.size() - first});
+      }
+    }
+
+    // Blob shadows land on the highest plane or track under the caster, or at its feet.
+    for (auto& [centre, half] : casters) {
+      float bottom = centre.y - half.y;
+      float groundY = bottom;
+      bool found = false;
+      for (const Ground& g : grounds) {
+        float y;
+        if (!g.ribbon) {
+          Vec4 local = g.toLocal * Vec4(centre, 1);
+          if (std::abs(local.x) > 0.5f || std::abs(local.z) > 0.5f) continue;
+          y = g.y;
+        } else {
+          float best = 1e30f;
+          y = 0;
+          const auto& pts = *g.points;
+          for (size_t i = 0; i + 1 < pts.size(); ++i) {
+            Vec2 a{pts[i].x, pts[i].z}, b{pts[i + 1].x, pts[i + 1].z}, p{centre.x, centre.z};
+            Vec2 ab = b - a;
+            float len2 = glm::dot(ab, ab);
+            float s = len2 > 0 ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+            float d = glm::length(p - (a + ab * s));
+            if (d < best) {
+              best = d;
+              y = glm::mix(pts[i].y, pts[i + 1].y, s);
+            }
+          }
+          if (best > g.halfWidth) continue;
+        }
+        if (y > bottom + 0.05f) continue;
+        if (!found || y > groundY) groundY = y;
+        found = true;
+      }
+      float height = std::max(0.0f, bottom - groundY);
+      float strength = 0.45f * std::clamp(1.0f - height / 6.0f, 0.25f, 1.0f);
+      float radius = std::max(half.x, half.z) * 1.35f * (1.0f + height * 0.08f);
+      Vec3 at{centre.x, groundY + 0.015f, centre.z};
+      if (SphereVisible(planes, at, radius)) I.shadows.push_back({Vec4(at, radius), strength});
+    }
+
+    // --- upload ---
+    size_t opaqueFirst = I.instances.size();
+    for (auto& b : I.batches) I.instances.insert(I.instances.end(), b.second.begin(), b.second.end());
+    glBindBuffer(GL_ARRAY_BUFFER, I.instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(I.instances.size() * sizeof(Instance)), I.instances.data(),
+                 GL_STREAM_DRAW);
+
+    // --- opaque ---
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);  // the z mirror of the view turns outward faces clockwise
+    glDisable(GL_BLEND);
+    glUseProgram(I.meshProg);
+    glUniformMatrix4fv(I.meshU.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+    glUniform3fv(I.meshU.lightDir, 1, &lightDir[0]);
+    glUniform3fv(I.meshU.lightColor, 1, &lightColor[0]);
+    glUniform3fv(I.meshU.ambient, 1, &ambient[0]);
+    glUniform3fv(I.meshU.cameraPos, 1, &camPos[0]);
+    glUniform3f(I.meshU.fogColor, bg.r, bg.g, bg.b);
+    glUniform2f(I.meshU.fog, settings_.fogStart, settings_.fogEnd);
+    size_t cursor = opaqueFirst;
+    for (auto& [mesh, list] : I.batches) {
+      if (list.empty()) continue;
+      glBindVertexArray(mesh->vao);
+      if (settings_.instancing) {
+        I.BindInstances(cursor);
+        glDrawElementsInstanced(GL_TRIANGLES, mesh->count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(list.size()));
+        ++stats_.drawCalls;
+      } else {
+        for (size_t i = 0; i < list.size(); ++i) {
+          I.BindInstances(cursor + i);
+          glDrawElementsInstanced(GL_TRIANGLES, mesh->count, GL_UNSIGNED_INT, nullptr, 1);
+          ++stats_.drawCalls;
+        }
+      }
+      stats_.instances += static_cast<int>(list.size());
+      cursor += list.size();
+    }
+
+    // --- blob shadows ---
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    if (!I.shadows.empty()) {
+      glUseProgram(I.shadowProg);
+      glUniformMatrix4fv(I.shadowViewProj, 1, GL_FALSE, &viewProj[0][0]);
+      glBindVertexArray(I.shadowVao);
+      glBindBuffer(GL_ARRAY_BUFFER, I.shadowBuffer);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(I.shadows.size() * sizeof(ShadowInstance)), I.shadows.data(),
+                   GL_STREAM_DRAW);
+      glEnable(GL_POLYGON_OFFSET_FILL);
+      glPolygonOffset(-1, -1);
+      glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(I.shadows.size()));
+      glDisable(GL_POLYGON_OFFSET_FILL);
+      ++stats_.drawCalls;
+    }
+
+    // --- transparent, back to front ---
+    std::stable_sort(I.transparent.begin(), I.transparent.end(),
+                     [](const TransparentItem& a, const TransparentItem& b) { return a.depth > b.depth; });
+    if (!I.text.empty()) {
+      glBindBuffer(GL_ARRAY_BUFFER, I.textBuffer);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(I.text.size() * sizeof(TextVertex)), I.text.data(),
+                   GL_STREAM_DRAW);
+    }
+    GLuint current = 0;
+    for (const TransparentItem& item : I.transparent) {
+      if (item.kind == TransparentItem::Label) {
+        if (current != I.textProg) {
+          glUseProgram(I.textProg);
+          glUniformMatrix4fv(I.textViewProj, 1, GL_FALSE, &viewProj[0][0]);
+          glUniform1i(I.textAtlas, 0);
+          glActiveTexture(GL_TEXTURE0);
+          glBindTexture(GL_TEXTURE_2D, I.atlasTex);
+          glDisable(GL_CULL_FACE);
+          current = I.textProg;
+        }
+        glBindVertexArray(I.textVao);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(item.first), static_cast<GLsizei>(item.count));
+      } else {
+        if (current != I.meshProg) {
+          glUseProgram(I.meshProg);
+          glEnable(GL_CULL_FACE);
+          current = I.meshProg;
+        }
+        glBindVertexArray(item.mesh->vao);
+        I.BindInstances(item.first);
+        glDrawElementsInstanced(GL_TRIANGLES, item.mesh->count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(item.count));
+      }
+      ++stats_.drawCalls;
+      ++stats_.transparent;
+    }
+    glDepthMask(GL_TRUE);
+  }
+
+  // --- 2D: UI canvases, then the overlay ---
+  Painter2D painter;
+  const Vec2 viewSize{static_cast<float>(width), static_cast<float>(height)};
+  PaintUi(scene, painter, font_, bold_, viewSize);
+  for (const auto& s : overlay_.shapes()) painter.Add(s);
+  if (onPaint2D) onPaint2D(painter, viewSize);
+  if (!painter.shapes().empty() && I.ok) {
+    I.ui.clear();
+    I.ui.reserve(painter.shapes().size() * 6);
+    for (const Painter2D::Shape& s : painter.shapes()) {
+      if (s.kind == Painter2D::Shape::Polygon) {
+        Vec4 shape{static_cast<float>(s.kind), 0, 0, 0};
+        for (const Vec2& p : s.corners) I.ui.push_back({p, {0, 0}, {1, 1}, s.color.ToVec4(), shape, {0, 0}});
+        continue;
+      }
+      // Pad by a pixel so anti-aliased edges are not clipped by the quad.
+      Vec2 h = s.half + Vec2(s.kind == Painter2D::Shape::Glyph ? 0.0f : 1.0f);
+      float rad = glm::radians(s.rotation);
+      Vec2 ax{std::cos(rad), std::sin(rad)}, ay{-ax.y, ax.x};
+      Vec4 shape{static_cast<float>(s.kind), s.radius, s.stroke, s.arc};
+      Vec4 col = s.color.ToVec4();
+      auto v = [&](float sx, float sy) {
+        Vec2 local{sx * h.x, sy * h.y};
+        float u = sx < 0 ? s.uv.x : s.uv.z, w = sy < 0 ? s.uv.y : s.uv.w;
+        return UiVertex{s.centre + ax * local.x + ay * local.y, local, s.half, col, shape, {u, w}};
+      };
+      UiVertex a = v(-1, -1), b = v(1, -1), c = v(1, 1), d = v(-1, 1);
+      I.ui.insert(I.ui.end(), {a, b, c, a, c, d});
+    }
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(I.uiProg);
+    glUniform2f(I.uiViewSize, viewSize.x, viewSize.y);
+    glUniform1i(I.uiAtlas, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, I.atlasTex);
+    glBindVertexArray(I.uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, I.uiBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(I.ui.size() * sizeof(UiVertex)), I.ui.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(I.ui.size()));
+    ++stats_.drawCalls;
+  }
+  glBindVertexArray(0);
+
+  if (I.msFbo) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, I.msFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, I.fbo);
+    GLbitfield bits = GL_COLOR_BUFFER_BIT | (I.depthTex ? GL_DEPTH_BUFFER_BIT : 0);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, bits, GL_NEAREST);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (Time::frameCount() % 120 == 0) I.CollectGarbage();
+}
+
+void Renderer::Present(int fbWidth, int fbHeight, int x, int y, int w, int h) {
+  Impl& I = *impl_;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, fbWidth, fbHeight);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  if (!I.fbo) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, I.fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, I.fbW, I.fbH, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT,
+                    (w == I.fbW && h == I.fbH) ? GL_NEAREST : GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool Renderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
+  Impl& I = *impl_;
+  if (!I.fbo) return false;
+  width = I.fbW;
+  height = I.fbH;
+  std::vector<uint8_t> raw(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, I.fbo);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  // GL rows run bottom-up; images top-down.
+  rgba.resize(raw.size());
+  const size_t row = static_cast<size_t>(width) * 4;
+  for (int yy = 0; yy < height; ++yy)
+    std::memcpy(&rgba[static_cast<size_t>(yy) * row], &raw[static_cast<size_t>(height - 1 - yy) * row], row);
+  for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+  return true;
+}
+
+bool Renderer::SaveScreenshot(const std::string& path) {
+  std::vector<uint8_t> px;
+  int w = 0, h = 0;
+  if (!ReadPixels(px, w, h)) {
+    Log::Error("screenshot: nothing has been rendered yet; \"" + path + "\" not written");
+    return false;
+  }
+  if (!stbi_write_png(path.c_str(), w, h, 4, px.data(), w * 4)) {
+    Log::Error("screenshot: cannot write \"" + path + "\"");
+    return false;
+  }
+  Log::Info("screenshot: wrote " + path + " (" + std::to_string(w) + "x" + std::to_string(h) + ")");
+  return true;
+}
+
+}  // namespace engine::render

@@ -1,0 +1,84 @@
+#pragma once
+// Draws a scene into an offscreen frame: lit meshes (opaque ones instanced per mesh, so
+// thousands of dominoes cost a handful of draw calls), blob shadows, transparent objects
+// sorted back to front, world text labels, particles, then 2D overlays (the UI) on top.
+// Needs a current OpenGL 3.3 context for its whole life.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/render/font.h"
+#include "engine/render/painter2d.h"
+
+namespace engine {
+class Scene;
+class Camera;
+}  // namespace engine
+
+namespace engine::render {
+
+struct RenderStats {
+  int drawCalls = 0;       // every glDraw* of the frame, the final copy to the window excluded
+  int instances = 0;       // opaque mesh instances drawn
+  int culled = 0;          // renderers skipped by the view frustum
+  int transparent = 0;     // transparent meshes, labels and particle systems drawn
+};
+
+struct RenderSettings {
+  // Opaque meshes drawn one instance per object (one draw call each) when false; kept as
+  // the baseline the instanced path is measured against.
+  bool instancing = true;
+  int samples = 4;  // MSAA samples of the offscreen frame (0 or 1: none)
+  float fogStart = 80, fogEnd = 260;  // metres from the camera
+  // Colour behind everything when the scene has no camera.
+  Color noCameraColor{0.12f, 0.12f, 0.14f, 1};
+};
+
+class Renderer {
+ public:
+  explicit Renderer(RenderSettings settings = {});
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // False when a shader failed to build (already logged); Render then only clears.
+  bool ok() const;
+
+  // Draws the scene's first enabled camera into a frame of width x height pixels, then the
+  // 2D overlays (UI canvases and `overlay`).
+  void Render(Scene& scene, int width, int height);
+  // Copies the last frame into the bound default framebuffer at (x, y, w, h), clearing the
+  // rest of the fbWidth x fbHeight window to black (letterbox bars).
+  void Present(int fbWidth, int fbHeight, int x, int y, int w, int h);
+  // Reads the last frame as RGBA rows, top row first.
+  bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
+  // Writes the last frame as a PNG; logs and returns false on failure.
+  bool SaveScreenshot(const std::string& path);
+
+  const RenderStats& stats() const { return stats_; }
+  RenderSettings& settings() { return settings_; }
+  Font& font() { return font_; }
+  Font& boldFont() { return bold_; }
+  // Extra 2D shapes drawn after the UI each frame (cleared by the caller).
+  Painter2D& overlay() { return overlay_; }
+  // The camera depth texture when the camera asked for one (GL name, 0 otherwise).
+  unsigned depthTexture() const;
+  // Called while building the 2D list each frame, after the UI; hooks may add shapes.
+  std::function<void(Painter2D&, Vec2 viewSize)> onPaint2D;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  RenderStats stats_;
+  RenderSettings settings_;
+  Font font_, bold_;
+  Painter2D overlay_;
+};
+
+// Viewing matrices of a camera for an aspect ratio: the engine's left-handed world to GL clip space.
+Mat4 CameraViewProjection(const Camera& camera, float aspect);
+
+}  // namespace engine::render

@@ -1,0 +1,185 @@
+#include "engine/render/window.h"
+
+#include <epoxy/gl.h>
+// GLFW after epoxy so it does not pull in a second set of GL declarations.
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+
+namespace engine::render {
+
+namespace {
+std::string g_lastGlfwError;
+int g_openWindows = 0;
+
+void OnGlfwError(int code, const char* description) {
+  g_lastGlfwError = std::string(description ? description : "unknown error") + " (" + std::to_string(code) + ")";
+}
+
+Window* Self(GLFWwindow* w) { return static_cast<Window*>(glfwGetWindowUserPointer(w)); }
+}  // namespace
+
+ViewRect FitAspect(int fbWidth, int fbHeight, int aspectW, int aspectH) {
+  ViewRect r;
+  if (fbWidth <= 0 || fbHeight <= 0 || aspectW <= 0 || aspectH <= 0) return r;
+  // Widest view that fits: limited by the width or by the height.
+  long long wFromH = static_cast<long long>(fbHeight) * aspectW / aspectH;
+  if (wFromH <= fbWidth) {
+    r.width = static_cast<int>(wFromH);
+    r.height = fbHeight;
+  } else {
+    r.width = fbWidth;
+    r.height = static_cast<int>(static_cast<long long>(fbWidth) * aspectH / aspectW);
+  }
+  r.width = std::max(r.width, 1);
+  r.height = std::max(r.height, 1);
+  r.x = (fbWidth - r.width) / 2;
+  r.y = (fbHeight - r.height) / 2;
+  return r;
+}
+
+bool DisplayAvailable() {
+  const char* x = std::getenv("DISPLAY");
+  const char* wl = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (wl && *wl);
+}
+
+std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
+  if (!DisplayAvailable()) {
+    Log::Warning("no display: running headless");
+    return nullptr;
+  }
+  glfwSetErrorCallback(OnGlfwError);
+  if (g_openWindows == 0 && !glfwInit()) {
+    Log::Warning("no display: running headless");
+    if (!g_lastGlfwError.empty()) Log::Info("window: " + g_lastGlfwError);
+    return nullptr;
+  }
+  glfwDefaultWindowHints();
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+  glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+  glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+  glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
+  glfwWindowHint(GLFW_COCOA_RETINA_FRAMEBUFFER, GLFW_TRUE);
+  glfwWindowHint(GLFW_RESIZABLE, options.resizable ? GLFW_TRUE : GLFW_FALSE);
+  glfwWindowHint(GLFW_VISIBLE, options.visible ? GLFW_TRUE : GLFW_FALSE);
+  // The frame is drawn offscreen (with its own depth and multisampling) and copied in.
+  glfwWindowHint(GLFW_DEPTH_BITS, 0);
+  glfwWindowHint(GLFW_STENCIL_BITS, 0);
+
+  int w = std::max(options.width, 1), h = std::max(options.height, 1);
+  if (options.visible) {
+    // Keep the window on screen on small monitors, shrinking it at the same aspect.
+    if (GLFWmonitor* mon = glfwGetPrimaryMonitor()) {
+      int mx, my, mw, mh;
+      glfwGetMonitorWorkarea(mon, &mx, &my, &mw, &mh);
+      float sx = 1, sy = 1;
+      glfwGetMonitorContentScale(mon, &sx, &sy);
+      float fit = std::min({1.0f, 0.95f * static_cast<float>(mw) / (w * sx), 0.92f * static_cast<float>(mh) / (h * sy)});
+      if (mw > 0 && mh > 0 && fit < 1) {
+        w = std::max(1, static_cast<int>(static_cast<float>(w) * fit));
+        h = std::max(1, static_cast<int>(static_cast<float>(h) * fit));
+      }
+    }
+  }
+  GLFWwindow* gw = glfwCreateWindow(w, h, options.title.c_str(), nullptr, nullptr);
+  if (!gw) {
+    Log::Error("window: cannot create an OpenGL 3.3 core window: " +
+               (g_lastGlfwError.empty() ? std::string("unknown reason") : g_lastGlfwError));
+    Log::Warning("no display: running headless");
+    if (g_openWindows == 0) glfwTerminate();
+    return nullptr;
+  }
+  ++g_openWindows;
+  std::unique_ptr<Window> win(new Window());
+  win->window_ = gw;
+  glfwSetWindowUserPointer(gw, win.get());
+  glfwMakeContextCurrent(gw);
+  glfwSwapInterval(options.vsync ? 1 : 0);
+  glfwSetWindowSizeLimits(gw, 90, 160, GLFW_DONT_CARE, GLFW_DONT_CARE);
+
+  glfwSetMouseButtonCallback(gw, [](GLFWwindow* gw2, int button, int action, int) {
+    if (button != GLFW_MOUSE_BUTTON_LEFT) return;
+    Window* self = Self(gw2);
+    double cx, cy;
+    glfwGetCursorPos(gw2, &cx, &cy);
+    bool down = action == GLFW_PRESS;
+    if (down == self->buttonHeld_) return;
+    self->buttonHeld_ = down;
+    Input::Push({down ? PointerEvent::Action::Down : PointerEvent::Action::Up, self->ToViewPixels(cx, cy)});
+  });
+  glfwSetCursorPosCallback(gw, [](GLFWwindow* gw2, double cx, double cy) {
+    Input::Push({PointerEvent::Action::Move, Self(gw2)->ToViewPixels(cx, cy)});
+  });
+  glfwSetWindowIconifyCallback(gw, [](GLFWwindow* gw2, int iconified) {
+    Window* self = Self(gw2);
+    self->minimized_ = iconified != 0;
+    if (self->onMinimize) self->onMinimize(self->minimized_);
+  });
+  glfwSetWindowFocusCallback(gw, [](GLFWwindow* gw2, int focused) {
+    Window* self = Self(gw2);
+    self->focused_ = focused != 0;
+    // A release that happens outside the window never arrives; let go so a held
+    // pointer does not stay held for ever.
+    if (!self->focused_ && self->buttonHeld_) {
+      self->buttonHeld_ = false;
+      double cx, cy;
+      glfwGetCursorPos(gw2, &cx, &cy);
+      Input::Push({PointerEvent::Action::Up, self->ToViewPixels(cx, cy)});
+    }
+    if (self->onFocus) self->onFocus(self->focused_);
+  });
+  win->UpdateSizes();
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  Log::Info(std::string("window: ") + std::to_string(win->fbW_) + "x" + std::to_string(win->fbH_) + " on " +
+            (renderer ? renderer : "?") + ", OpenGL " + (version ? version : "?"));
+  return win;
+}
+
+Window::~Window() {
+  if (!window_) return;
+  glfwDestroyWindow(window_);
+  if (--g_openWindows == 0) glfwTerminate();
+}
+
+void Window::UpdateSizes() {
+  glfwGetFramebufferSize(window_, &fbW_, &fbH_);
+  glfwGetWindowSize(window_, &winW_, &winH_);
+  ViewRect v = FitAspect(fbW_, fbH_);
+  // A minimised window reports a zero-sized framebuffer; keep the last good view.
+  if (v.width > 0 && v.height > 0) {
+    view_ = v;
+    Screen::SetSize(view_.width, view_.height);
+  }
+}
+
+Vec2 Window::ToViewPixels(double cx, double cy) const {
+  double sx = winW_ > 0 ? static_cast<double>(fbW_) / winW_ : 1.0;
+  double sy = winH_ > 0 ? static_cast<double>(fbH_) / winH_ : 1.0;
+  double fx = cx * sx, fy = (winH_ - cy) * sy;  // framebuffer pixels, bottom-left origin
+  return {static_cast<float>(fx - view_.x), static_cast<float>(fy - view_.y)};
+}
+
+void Window::PollEvents() {
+  glfwPollEvents();
+  UpdateSizes();
+}
+
+void Window::WaitEvents(double timeoutSeconds) {
+  glfwWaitEventsTimeout(timeoutSeconds);
+  UpdateSizes();
+}
+
+void Window::SwapBuffers() { glfwSwapBuffers(window_); }
+bool Window::shouldClose() const { return glfwWindowShouldClose(window_) != 0; }
+void Window::RequestClose() { glfwSetWindowShouldClose(window_, GLFW_TRUE); }
+
+}  // namespace engine::render

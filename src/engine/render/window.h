@@ -1,0 +1,79 @@
+#pragma once
+// The GLFW window: a portrait, resizable, HiDPI-aware window with an OpenGL 3.3 core
+// context. The game always sees a 9:16 view inside it (letterboxed); pointer positions are
+// reported in that view's pixels.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/math.h"
+
+struct GLFWwindow;
+
+namespace engine::render {
+
+struct WindowOptions {
+  int width = 540;   // window size in screen coordinates
+  int height = 960;
+  std::string title = "Topple";
+  bool visible = true;
+  bool vsync = true;
+  bool resizable = true;
+};
+
+// The view rectangle inside the framebuffer, in framebuffer pixels.
+struct ViewRect {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The largest rectangle of aspect `aspectW:aspectH` centred in a fbWidth x fbHeight
+// framebuffer (the rest are letterbox bars).
+ViewRect FitAspect(int fbWidth, int fbHeight, int aspectW = 9, int aspectH = 16);
+
+// Whether a display server is reachable by its environment (DISPLAY / WAYLAND_DISPLAY).
+bool DisplayAvailable();
+
+class Window {
+ public:
+  // Opens the window and makes its context current. Returns nullptr (after logging why)
+  // when there is no display or no OpenGL 3.3 context.
+  static std::unique_ptr<Window> Open(const WindowOptions& options = {});
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Handles window events; pointer events go to engine::Input, the view size to
+  // engine::Screen.
+  void PollEvents();
+  // Sleeps until an event arrives (used while minimised).
+  void WaitEvents(double timeoutSeconds);
+  void SwapBuffers();
+  bool shouldClose() const;
+  void RequestClose();
+
+  bool minimized() const { return minimized_; }
+  bool focused() const { return focused_; }
+  int framebufferWidth() const { return fbW_; }
+  int framebufferHeight() const { return fbH_; }
+  ViewRect view() const { return view_; }
+
+  // Called when the window is minimised (true) or restored (false).
+  std::function<void(bool minimized)> onMinimize;
+  // Called when the window gains (true) or loses (false) input focus.
+  std::function<void(bool focused)> onFocus;
+
+  GLFWwindow* handle() const { return window_; }
+  // Converts window (cursor) coordinates to view pixels, bottom-left origin.
+  Vec2 ToViewPixels(double cursorX, double cursorY) const;
+
+ private:
+  Window() = default;
+  void UpdateSizes();
+  GLFWwindow* window_ = nullptr;
+  int fbW_ = 0, fbH_ = 0, winW_ = 0, winH_ = 0;
+  ViewRect view_;
+  bool minimized_ = false, focused_ = true;
+  bool buttonHeld_ = false;
+};
+
+}  // namespace engine::render
