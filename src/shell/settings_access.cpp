@@ -1,6 +1,7 @@
 #include "shell/settings_access.h"
 
 #include "engine/io/settings_store.h"
+#include "platform/level_analytics.h"
 
 namespace shell {
 
@@ -12,8 +13,7 @@ float GetSettingsFloat(const std::string& key, float fallback) {
 }
 void SetSettingsFloat(const std::string& key, float value) { engine::Settings::Current().SetFloat(key, value); }
 
-// Stand-in until the platform's level analytics is wired in.
-void ReportLevelStarted(int) {}
-void ReportLevelCompleted(int) {}
-void ReportLevelFailed(int) {}
+void ReportLevelStarted(int levelId) { platform::LevelAnalytics::Current().LevelStarted(levelId); }
+void ReportLevelCompleted(int levelId) { platform::LevelAnalytics::Current().LevelCompleted(levelId); }
+void ReportLevelFailed(int levelId) { platform::LevelAnalytics::Current().LevelFailed(levelId); }
 }  // namespace shell
