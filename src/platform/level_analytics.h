@@ -1,0 +1,61 @@
+#pragma once
+// The publisher's level-progress analytics: level started, completed and failed, each with
+// the level number. The local implementation appends one JSON object a line to
+// "analytics.jsonl" in the data directory:
+//   {"time":"2024-06-11T10:00:00.123Z","session":"<16 hex digits>","event":"level_started","level":3}
+// The session id is drawn once per process. A report that cannot be written is dropped
+// (one warning in the log per failing streak); the game never notices.
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class LevelAnalytics {
+ public:
+  virtual ~LevelAnalytics() = default;
+  virtual void LevelStarted(int level) = 0;
+  virtual void LevelCompleted(int level) = 0;
+  virtual void LevelFailed(int level) = 0;
+
+  // The implementation in use: LocalLevelAnalytics until another is installed; installing
+  // null, or engine::ResetEngineStatics, puts a fresh local one back.
+  static LevelAnalytics& Current();
+  static void Install(std::shared_ptr<LevelAnalytics> analytics);
+};
+
+class LocalLevelAnalytics : public LevelAnalytics {
+ public:
+  // Empty `directory`: the data directory at the time of each report (so --data-dir,
+  // applied at start-up, is honoured by the default instance).
+  explicit LocalLevelAnalytics(std::string directory = {});
+  void LevelStarted(int level) override { Report("level_started", level); }
+  void LevelCompleted(int level) override { Report("level_completed", level); }
+  void LevelFailed(int level) override { Report("level_failed", level); }
+
+  // This process's session id.
+  static const std::string& SessionId();
+  // Where the next report goes.
+  std::string FilePath() const;
+
+ private:
+  void Report(const char* event, int level);
+  std::string directory_;
+  bool failing_ = false;
+};
+
+class RecordingLevelAnalytics : public LevelAnalytics {
+ public:
+  enum class Kind { Started, Completed, Failed };
+  struct Report {
+    Kind kind;
+    int level;
+    bool operator==(const Report&) const = default;
+  };
+  void LevelStarted(int level) override { reports.push_back({Kind::Started, level}); }
+  void LevelCompleted(int level) override { reports.push_back({Kind::Completed, level}); }
+  void LevelFailed(int level) override { reports.push_back({Kind::Failed, level}); }
+  std::vector<Report> reports;  // in report order
+};
+
+}  // namespace platform
