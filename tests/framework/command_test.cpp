@@ -1,0 +1,189 @@
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/command/base_command.h"
+#include "framework/command/command_service.h"
+#include "framework/event/event_dispatcher_service.h"
+#include "framework/example/examples.h"
+#include "framework/framework_fixture.h"
+#include "framework/log/i_logger_service.h"
+
+namespace {
+
+namespace Fw = KelvoStandardUtils::NeloFramework::Scripts::Core;
+namespace Ex = KelvoStandardUtils::NeloFramework::Scripts::Example;
+namespace SL = Fw::ServiceLocator;
+using Fw::Command::BaseCommand;
+using Fw::Command::CommandChain;
+using Fw::Command::CommandGroup;
+using Fw::Command::Interface::ICommand;
+using Fw::Event::Interface::EventPtr;
+
+std::vector<std::string> journal;
+
+// Completes when the test says so; `immediate` ones complete inside Execute.
+class Step : public BaseCommand {
+ public:
+  explicit Step(std::string name, bool immediate = false) : name_(std::move(name)), immediate_(immediate) {}
+  void OnExecute(const EventPtr&) override {
+    journal.push_back(name_ + " runs");
+    if (immediate_) Complete();
+  }
+  void Cancel() override {
+    journal.push_back(name_ + " cancelled");
+    BaseCommand::Cancel();
+  }
+
+ private:
+  std::string name_;
+  bool immediate_;
+};
+
+class Commands : public FrameworkTest {
+ protected:
+  void SetUp() override {
+    FrameworkTest::SetUp();
+    journal.clear();
+    SL::InitServiceLocator::LoadMain();
+  }
+  template <class C>
+  void Watch(C& c, const std::string& name) {
+    c.OnCompleted().Add(engine::Multicast<ICommand*>::Key{&c, {1}}, [name](ICommand*) { journal.push_back(name + " completed"); });
+    c.OnCanceled().Add(engine::Multicast<ICommand*>::Key{&c, {2}}, [name](ICommand*) { journal.push_back(name + " canceled"); });
+  }
+  std::vector<std::string> Traces() {
+    std::vector<std::string> out;
+    auto& h = locator().GetService<Fw::Log::ILoggerService>().LogHistories();
+    for (auto it = h.rbegin(); it != h.rend(); ++it) out.push_back(it->msg);
+    return out;
+  }
+};
+
+TEST_F(Commands, EmptyChainCompletesAtOnceEmptyGroupNever) {
+  auto chain = std::make_shared<CommandChain>();
+  auto group = std::make_shared<CommandGroup>();
+  Watch(*chain, "chain");
+  Watch(*group, "group");
+  chain->Execute(nullptr);
+  group->Execute(nullptr);
+  EXPECT_EQ(journal, (std::vector<std::string>{"chain completed"}));
+  EXPECT_EQ(Traces(), (std::vector<std::string>{"CommandChain Execute (Time:0ms)", "CommandChain Complete at (Time:0ms)",
+                                                "CommandGroup Execute (Time:0ms)"}));
+}
+
+TEST_F(Commands, TraceLinesCarryTheGameClock) {
+  scene_->RunFrames(12, 0.0625f);  // exactly 0.75 s
+  auto s = std::make_shared<Step>("s");
+  s->Execute(nullptr);
+  s->Cancel();
+  s->Complete();
+  EXPECT_EQ(Traces(), (std::vector<std::string>{"Step Execute (Time:0.75ms)", "Step Cancel (Time:0.75ms)",
+                                                "Step Complete at (Time:0.75ms)"}));
+}
+
+TEST_F(Commands, ChainOfImmediateCommandsRunsNestedBeforeExecuteReturns) {
+  auto chain = std::make_shared<CommandChain>();
+  Watch(*chain, "chain");
+  for (const char* n : {"a", "b", "c"}) chain->Add(std::make_shared<Step>(n, true));
+  chain->Execute(nullptr);
+  EXPECT_EQ(journal, (std::vector<std::string>{"a runs", "b runs", "c runs", "chain completed"}));
+  EXPECT_TRUE(chain->pending().empty());
+}
+
+TEST_F(Commands, ChainWaitsForEachCompletionAndCountsItOnce) {
+  auto chain = std::make_shared<CommandChain>();
+  Watch(*chain, "chain");
+  auto a = std::make_shared<Step>("a");
+  auto b = std::make_shared<Step>("b");
+  chain->Add(a);
+  chain->Add(b);
+  chain->Execute(nullptr);
+  EXPECT_EQ(journal, (std::vector<std::string>{"a runs"}));
+  a->Complete();
+  a->Complete();  // the chain stopped listening at the first
+  EXPECT_EQ(journal, (std::vector<std::string>{"a runs", "b runs"}));
+  b->Complete();
+  EXPECT_EQ(journal, (std::vector<std::string>{"a runs", "b runs", "chain completed"}));
+}
+
+TEST_F(Commands, CancelledChainCancelsItsFrontAndGoesOnIfItCompletesAnyway) {
+  auto chain = std::make_shared<CommandChain>();
+  Watch(*chain, "chain");
+  auto a = std::make_shared<Step>("a");
+  chain->Add(a);
+  chain->Add(std::make_shared<Step>("b", true));
+  chain->Execute(nullptr);
+  chain->Cancel();
+  EXPECT_EQ(journal, (std::vector<std::string>{"a runs", "a cancelled", "chain canceled"}));
+  a->Complete();
+  EXPECT_EQ(journal,
+            (std::vector<std::string>{"a runs", "a cancelled", "chain canceled", "b runs", "chain completed"}));
+}
+
+TEST_F(Commands, GroupStartsAllAndCompletesOnceWhenEveryOneHas) {
+  auto group = std::make_shared<CommandGroup>();
+  Watch(*group, "group");
+  auto later = std::make_shared<Step>("later");
+  group->Add(std::make_shared<Step>("now", true));
+  group->Add(later);
+  group->Execute(nullptr);
+  EXPECT_EQ(journal, (std::vector<std::string>{"now runs", "later runs"}));
+  group->Cancel();  // only the group's own event
+  EXPECT_EQ(journal, (std::vector<std::string>{"now runs", "later runs", "group canceled"}));
+  later->Complete();
+  later->Complete();
+  EXPECT_EQ(journal, (std::vector<std::string>{"now runs", "later runs", "group canceled", "group completed"}));
+  EXPECT_EQ(group->completedCount(), 2);
+}
+
+TEST_F(Commands, CompositeNobodyKeepsStillFinishes) {
+  auto a = std::make_shared<Step>("a");
+  {
+    auto chain = std::make_shared<CommandChain>();
+    Watch(*chain, "chain");
+    chain->Add(a);
+    chain->Add(std::make_shared<Step>("b", true));
+    chain->Execute(nullptr);
+  }
+  a->Complete();
+  EXPECT_EQ(journal, (std::vector<std::string>{"a runs", "b runs", "chain completed"}));
+}
+
+TEST_F(Commands, BoundCommandIsAFreshInstancePerFire) {
+  auto& bus = locator().GetService<Fw::Event::Interface::IEventDispatcherService>();
+  auto e1 = std::make_shared<Ex::ExampleEvent>();
+  auto e2 = std::make_shared<Ex::ExampleEvent>();
+  e2->Message = "second";
+  bus.Fire("BindExample", e1);
+  bus.Fire("BindExample", e2);
+  EXPECT_EQ(log_->Texts(engine::LogLevel::Warning),
+            (std::vector<std::string>{"BindExampleCommand OnExecute My name is ExampleEvent",
+                                      "BindExampleCommand OnExecute second"}));
+  const auto traces = Traces();
+  EXPECT_EQ(std::count(traces.begin(), traces.end(), "BindExampleCommand Execute (Time:0ms)"), 2);
+}
+
+class NotACommand {};
+
+TEST_F(Commands, BindingRefusesAClassThatIsNotACommand) {
+  SL::ClassCatalogue c = {
+      SL::Class<Ex::BindExampleCommand>().BindEvent("Early").Implements({SL::Iface<ICommand>()}),
+      SL::Class<NotACommand>().BindEvent("Broken"),
+      SL::Class<Ex::BindExampleCommand>().BindEvent("Late").Implements({SL::Iface<ICommand>()}),
+  };
+  Fw::Command::Service::CommandService service(c);
+  try {
+    service.Initialize();
+    ADD_FAILURE();
+  } catch (const std::exception& e) {
+    EXPECT_STREQ(e.what(), "ServiceLocator: NotACommand have to implement ICommand.");
+  }
+  auto& bus = dynamic_cast<Fw::Event::Service::EventDispatcherService&>(
+      locator().GetService<Fw::Event::Interface::IEventDispatcherService>());
+  EXPECT_EQ(bus.ListenerCount("Early"), 1u);
+  EXPECT_FALSE(bus.HasGroup("Late"));
+}
+
+}  // namespace
