@@ -1,0 +1,784 @@
+#include "engine/physics/physics_world.h"
+
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/transform.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/world_slots.h"
+
+namespace engine {
+
+using detail::BodySlot;
+using detail::ColliderSlot;
+
+namespace {
+
+// Broadphase groups. Static and kinematic volumes never pair with each other; triggers pair
+// with whatever could raise an entry (one side must have a rigid body).
+enum Group : int {
+  kGroupDynamic = 1,
+  kGroupStatic = 2,
+  kGroupKinematic = 4,
+  kGroupTrigger = 8,       // a trigger without a rigid body
+  kGroupBodyTrigger = 16,  // a trigger riding on a rigid body
+  kGroupAll = 31,
+};
+constexpr int kMaskDynamic = kGroupAll;
+constexpr int kMaskStatic = kGroupDynamic | kGroupBodyTrigger;
+constexpr int kMaskKinematic = kGroupDynamic | kGroupTrigger | kGroupBodyTrigger;
+constexpr int kMaskTrigger = kGroupDynamic | kGroupKinematic | kGroupBodyTrigger;
+constexpr int kMaskBodyTrigger = kGroupAll;
+
+// What a Bullet object's user index says its user pointer is.
+enum ObjectKind : int { kKindBody = 1, kKindCollider = 2 };
+
+btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
+Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btQuaternion ToBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+
+btTransform WorldPose(const Transform& t) { return btTransform(ToBt(t.rotation()), ToBt(t.position())); }
+
+// Changes whenever the transform or any ancestor changes its local pose or the chain of
+// parents changes; cheaper than comparing world matrices every step.
+uint64_t Stamp(const Transform& t) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (const Transform* p = &t; p; p = p->parent()) {
+    h = (h ^ p->version()) * 0x100000001b3ull;
+    h = (h ^ static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p))) * 0x100000001b3ull;
+  }
+  return h;
+}
+
+
+using ShapeKey = std::tuple<int, float, float, float, int>;
+
+ShapeKey KeyOf(const ColliderShape& s) {
+  switch (s.kind) {
+    case ColliderShape::Box:
+      return {0, s.halfExtents.x, s.halfExtents.y, s.halfExtents.z, 0};
+    case ColliderShape::Sphere:
+      return {1, s.radius, 0, 0, 0};
+    case ColliderShape::Capsule:
+      return {2, s.radius, s.halfHeight, 0, s.axis};
+  }
+  return {};
+}
+
+btCollisionShape* MakeShape(const ColliderShape& s) {
+  constexpr float kTiny = 1e-4f;
+  switch (s.kind) {
+    case ColliderShape::Box: {
+      Vec3 he = glm::max(glm::abs(s.halfExtents), Vec3(kTiny));
+      auto* box = new btBoxShape(ToBt(he));
+      // The margin lies inside the box; keep it from eating thin panels.
+      box->setMargin(std::min(0.04f, 0.5f * std::min({he.x, he.y, he.z})));
+      return box;
+    }
+    case ColliderShape::Sphere:
+      return new btSphereShape(std::max(kTiny, s.radius));
+    case ColliderShape::Capsule: {
+      float r = std::max(kTiny, s.radius);
+      float cylinder = std::max(0.0f, 2.0f * (s.halfHeight - r));
+      if (s.axis == 0) return new btCapsuleShapeX(r, cylinder);
+      if (s.axis == 2) return new btCapsuleShapeZ(r, cylinder);
+      return new btCapsuleShape(r, cylinder);
+    }
+  }
+  return new btSphereShape(kTiny);
+}
+
+void Interpolate(const btTransform& a, const btTransform& b, float t, btTransform& out) {
+  out.setOrigin(a.getOrigin().lerp(b.getOrigin(), t));
+  out.setRotation(a.getRotation().slerp(b.getRotation(), t));
+}
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+  explicit Impl(Scene& s) : scene(s) {
+    broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostCallback);
+    // Sleeping and static objects keep their boxes; the world refreshes moved ones itself.
+    world.setForceUpdateAllAabbs(false);
+    Apply();
+  }
+
+  void Apply() {
+    world.setGravity(ToBt(settings.gravity));
+    world.getSolverInfo().m_numIterations = std::max(1, settings.solverIterations);
+  }
+
+  Scene& scene;
+  PhysicsSettings settings;
+  // Declared before the world so that they outlive it (the broadphase calls the callback
+  // while the world tears down).
+  btGhostPairCallback ghostCallback;
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  btSphereShape emptyShape{0.01f};
+
+  std::vector<std::unique_ptr<BodySlot>> bodies;
+  std::vector<BodySlot*> dynamics;
+  std::vector<BodySlot*> dirty;
+  std::vector<BodySlot*> pending;
+  std::vector<std::unique_ptr<ColliderSlot>> colliders;  // unordered; slots point at themselves
+  std::vector<ColliderSlot*> owned;                      // static colliders and triggers
+  std::vector<ColliderSlot*> triggers;
+  uint32_t nextId = 1;
+  std::map<ShapeKey, std::weak_ptr<btCollisionShape>> shapeCache;
+
+  struct Moved {
+    BodySlot* slot;
+    btTransform from, to;
+  };
+  std::vector<Moved> moved;  // kinematic bodies moved by their transform this step
+  std::vector<ColliderSlot*> rescaled;
+
+  struct Overlap {
+    uint64_t key;
+    ColliderSlot* trigger;
+    ColliderSlot* other;
+    bool operator<(const Overlap& o) const { return key < o.key; }
+  };
+  std::vector<uint64_t> overlaps;  // pair keys overlapping after the last step, sorted
+  std::vector<Overlap> current;
+  std::vector<uint64_t> currentKeys;
+  btManifoldArray manifolds;
+
+  // ---- shapes ------------------------------------------------------------------------
+
+  std::shared_ptr<btCollisionShape> Shape(const ColliderShape& s) {
+    ShapeKey key = KeyOf(s);
+    auto it = shapeCache.find(key);
+    if (it != shapeCache.end())
+      if (auto live = it->second.lock()) return live;
+    std::shared_ptr<btCollisionShape> made(MakeShape(s));
+    shapeCache[key] = made;
+    if (shapeCache.size() > 256)
+      for (auto i = shapeCache.begin(); i != shapeCache.end();) i = i->second.expired() ? shapeCache.erase(i) : std::next(i);
+    return made;
+  }
+
+  // ---- ownership ---------------------------------------------------------------------
+
+  static BodySlot* FindOwner(const Collider& c) {
+    for (const Transform* t = &c.transform(); t; t = t->parent())
+      if (auto* rb = t->gameObject().GetComponent<Rigidbody>(); rb && rb->slot_) return rb->slot_;
+    return nullptr;
+  }
+
+  void MarkDirty(BodySlot* b) {
+    if (b->dirtyIndex >= 0) return;
+    b->dirtyIndex = static_cast<int>(dirty.size());
+    dirty.push_back(b);
+  }
+
+  template <class T>
+  static void EraseFrom(std::vector<T*>& v, T* item) {
+    v.erase(std::remove(v.begin(), v.end(), item), v.end());
+  }
+
+  void Attach(ColliderSlot* s) {
+    Collider& c = *s->collider;
+    s->owner = FindOwner(c);
+    s->trigger = c.isTrigger();
+    if (s->trigger) {
+      if (s->owner) s->owner->riders.push_back(s);
+      BuildOwn(s);
+    } else if (s->owner) {
+      s->part = true;
+      s->owner->parts.push_back(s);
+      MarkDirty(s->owner);
+    } else {
+      BuildOwn(s);
+    }
+  }
+
+  void Detach(ColliderSlot* s) {
+    if (s->object) {
+      world.removeCollisionObject(s->object.get());
+      s->object.reset();
+      RemoveOwned(s);
+    }
+    s->shape.reset();
+    if (BodySlot* b = s->owner) {
+      EraseFrom(b->parts, s);
+      EraseFrom(b->riders, s);
+      if (s->part) MarkDirty(b);
+    }
+    s->owner = nullptr;
+    s->part = false;
+  }
+
+  void RemoveOwned(ColliderSlot* s) {
+    if (s->listIndex >= 0) {
+      owned[s->listIndex] = owned.back();
+      owned[s->listIndex]->listIndex = s->listIndex;
+      owned.pop_back();
+      s->listIndex = -1;
+    }
+    if (s->triggerIndex >= 0) {
+      triggers[s->triggerIndex] = triggers.back();
+      triggers[s->triggerIndex]->triggerIndex = s->triggerIndex;
+      triggers.pop_back();
+      s->triggerIndex = -1;
+    }
+  }
+
+  // A static collider or a trigger: its own Bullet object placed at its transform.
+  void BuildOwn(ColliderSlot* s) {
+    Collider& c = *s->collider;
+    Transform& t = c.transform();
+    s->scale = t.lossyScale();
+    ColliderShape spec = c.Shape(s->scale);
+    s->shape = Shape(spec);
+    s->local = btTransform(btQuaternion::getIdentity(), ToBt(spec.center));
+    if (s->trigger) {
+      auto* ghost = new btPairCachingGhostObject();
+      ghost->setCollisionFlags(ghost->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+      s->object.reset(ghost);
+    } else {
+      s->object = std::make_unique<btCollisionObject>();
+      s->object->setCollisionFlags(s->object->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
+      s->object->setFriction(c.friction());
+      s->object->setRestitution(c.bounciness());
+    }
+    btCollisionObject* o = s->object.get();
+    o->setCollisionShape(s->shape.get());
+    o->setWorldTransform(WorldPose(t) * s->local);
+    o->setUserPointer(s);
+    o->setUserIndex(kKindCollider);
+    s->stamp = Stamp(t);
+    if (s->trigger) {
+      world.addCollisionObject(o, s->owner ? kGroupBodyTrigger : kGroupTrigger,
+                               s->owner ? kMaskBodyTrigger : kMaskTrigger);
+      s->triggerIndex = static_cast<int>(triggers.size());
+      triggers.push_back(s);
+    } else {
+      world.addCollisionObject(o, kGroupStatic, kMaskStatic);
+      // Static volumes need no box refresh each step; moves refresh it explicitly.
+      o->setActivationState(ISLAND_SLEEPING);
+    }
+    s->listIndex = static_cast<int>(owned.size());
+    owned.push_back(s);
+  }
+
+  // ---- bodies ------------------------------------------------------------------------
+
+  void RebuildBody(BodySlot* b) {
+    Rigidbody& rb = *b->rb;
+    btRigidBody& body = *b->body;
+    if (b->inWorld) {
+      world.removeRigidBody(&body);
+      b->inWorld = false;
+    }
+    Transform& t = rb.transform();
+    b->scale = t.lossyScale();
+    b->childShapes.clear();
+    b->offset.setIdentity();
+    float friction = 0.6f, bounciness = 0.0f;
+    if (!b->parts.empty()) {
+      friction = b->parts[0]->collider->friction();
+      bounciness = b->parts[0]->collider->bounciness();
+    }
+    if (b->parts.empty()) {
+      b->shape.reset();
+      body.setCollisionShape(&emptyShape);
+    } else if (b->parts.size() == 1 && &b->parts[0]->collider->gameObject() == &rb.gameObject()) {
+      // The common case: one volume on the body's own object. The Bullet body sits at the
+      // volume's centre, so its mass centre is the volume's.
+      ColliderSlot* p = b->parts[0];
+      ColliderShape spec = p->collider->Shape(b->scale);
+      b->shape = Shape(spec);
+      b->offset = btTransform(btQuaternion::getIdentity(), ToBt(spec.center));
+      body.setCollisionShape(b->shape.get());
+    } else {
+      auto compound = std::make_shared<btCompoundShape>(true, static_cast<int>(b->parts.size()));
+      btTransform inv = WorldPose(t).inverse();
+      for (ColliderSlot* p : b->parts) {
+        Transform& pt = p->collider->transform();
+        ColliderShape spec = p->collider->Shape(pt.lossyScale());
+        auto child = Shape(spec);
+        btTransform rel = inv * WorldPose(pt) * btTransform(btQuaternion::getIdentity(), ToBt(spec.center));
+        compound->addChildShape(rel, child.get());
+        b->childShapes.push_back(std::move(child));
+      }
+      b->shape = compound;
+      body.setCollisionShape(compound.get());
+    }
+    b->offsetInverse = b->offset.inverse();
+
+    btTransform pose = WorldPose(t) * b->offset;
+    body.setWorldTransform(pose);
+    body.setInterpolationWorldTransform(pose);
+
+    bool kinematic = rb.isKinematic_;
+    int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    if (kinematic) {
+      body.setMassProps(0, btVector3(0, 0, 0));
+      // Mass 0 marks the body static; a kinematic one must stay in the moving set so that
+      // Bullet works out the speed it is moved at.
+      flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    } else {
+      btVector3 inertia(0, 0, 0);
+      body.getCollisionShape()->calculateLocalInertia(rb.mass_, inertia);
+      body.setMassProps(rb.mass_, inertia);
+    }
+    body.setCollisionFlags(flags);
+    body.updateInertiaTensor();
+    body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    body.setGravity(!kinematic && rb.useGravity_ ? ToBt(settings.gravity) : btVector3(0, 0, 0));
+    body.setDamping(std::clamp(rb.drag_, 0.0f, 1.0f), std::clamp(rb.angularDrag_, 0.0f, 1.0f));
+    body.setSleepingThresholds(settings.sleepLinearSpeed, settings.sleepAngularSpeed);
+    uint32_t k = rb.constraints_;
+    body.setLinearFactor(btVector3(k & kFreezePositionX ? 0 : 1, k & kFreezePositionY ? 0 : 1, k & kFreezePositionZ ? 0 : 1));
+    body.setAngularFactor(btVector3(k & kFreezeRotationX ? 0 : 1, k & kFreezeRotationY ? 0 : 1, k & kFreezeRotationZ ? 0 : 1));
+    body.setFriction(friction);
+    body.setRestitution(bounciness);
+
+    if (kinematic) {
+      body.setLinearVelocity(btVector3(0, 0, 0));
+      body.setAngularVelocity(btVector3(0, 0, 0));
+    }
+    body.setInterpolationLinearVelocity(body.getLinearVelocity());
+    body.setInterpolationAngularVelocity(body.getAngularVelocity());
+    b->stamp = Stamp(t);
+
+    int group = b->parts.empty() ? 0 : kinematic ? kGroupKinematic : kGroupDynamic;
+    int mask = b->parts.empty() ? 0 : kinematic ? kMaskKinematic : kMaskDynamic;
+    world.addRigidBody(&body, group, mask);
+    b->inWorld = true;
+    body.forceActivationState(ACTIVE_TAG);
+    body.setDeactivationTime(0);
+
+    SetDynamic(b, !kinematic);
+    b->awakeLast = true;
+  }
+
+  void SetDynamic(BodySlot* b, bool on) {
+    b->dynamic = on;
+    if (on && b->dynamicIndex < 0) {
+      b->dynamicIndex = static_cast<int>(dynamics.size());
+      dynamics.push_back(b);
+    } else if (!on && b->dynamicIndex >= 0) {
+      dynamics[b->dynamicIndex] = dynamics.back();
+      dynamics[b->dynamicIndex]->dynamicIndex = b->dynamicIndex;
+      dynamics.pop_back();
+      b->dynamicIndex = -1;
+    }
+  }
+
+  void FlushDirty() {
+    // Rebuilding may not add to the list, but take it by value to be safe.
+    std::vector<BodySlot*> list;
+    list.swap(dirty);
+    for (BodySlot* b : list)
+      if (b) {
+        b->dirtyIndex = -1;
+        RebuildBody(b);
+      }
+  }
+
+  // ---- the step ----------------------------------------------------------------------
+
+  // Pushes transforms moved since the last step (by code, tweens or a parent) into the world.
+  void SyncFromTransforms() {
+    moved.clear();
+    for (auto& up : bodies) {
+      BodySlot* b = up.get();
+      Transform& t = b->rb->transform();
+      uint64_t s = Stamp(t);
+      if (s == b->stamp) continue;
+      if (t.lossyScale() != b->scale) {
+        RebuildBody(b);
+        continue;
+      }
+      b->stamp = s;
+      btRigidBody& body = *b->body;
+      btTransform pose = WorldPose(t) * b->offset;
+      if (b->dynamic) {
+        body.setWorldTransform(pose);
+        body.setInterpolationWorldTransform(pose);
+        body.activate(true);
+      } else {
+        moved.push_back({b, body.getWorldTransform(), pose});
+        body.activate(true);
+      }
+    }
+    rescaled.clear();
+    for (ColliderSlot* c : owned) {
+      Transform& t = c->collider->transform();
+      uint64_t s = Stamp(t);
+      if (s == c->stamp) continue;
+      if (t.lossyScale() != c->scale) {
+        rescaled.push_back(c);
+        continue;
+      }
+      c->stamp = s;
+      c->object->setWorldTransform(WorldPose(t) * c->local);
+      world.updateSingleAabb(c->object.get());
+    }
+    // New dimensions: build the object again (a trigger keeps its id, so its overlaps last).
+    for (ColliderSlot* c : rescaled) {
+      Detach(c);
+      Attach(c);
+    }
+  }
+
+  void ApplyForces(float h, bool first) {
+    for (BodySlot* b : pending) {
+      if (!b) continue;
+      Rigidbody& rb = *b->rb;
+      btRigidBody& body = *b->body;
+      if (!b->dynamic || !b->inWorld) continue;
+      body.activate(true);
+      body.applyCentralImpulse(ToBt(rb.force_ * h + rb.accel_ * (h * rb.mass_)));
+      body.applyTorqueImpulse(ToBt(rb.torque_ * h));
+      btVector3 dw = ToBt(rb.angularAccel_ * h) * body.getAngularFactor();
+      if (first) {
+        body.applyCentralImpulse(ToBt(rb.impulse_ + rb.velocityChange_ * rb.mass_));
+        body.applyTorqueImpulse(ToBt(rb.angularImpulse_));
+        dw += ToBt(rb.angularVelocityChange_) * body.getAngularFactor();
+      }
+      body.setAngularVelocity(body.getAngularVelocity() + dw);
+      ClampSpin(b);
+    }
+  }
+
+  void ClearForces() {
+    for (BodySlot* b : pending) {
+      if (!b) continue;
+      Rigidbody& rb = *b->rb;
+      rb.force_ = rb.accel_ = rb.impulse_ = rb.velocityChange_ = Vec3(0);
+      rb.torque_ = rb.angularAccel_ = rb.angularImpulse_ = rb.angularVelocityChange_ = Vec3(0);
+      rb.hasPending_ = false;
+      b->pendingForces = false;
+    }
+    pending.clear();
+  }
+
+  void ClampSpin(BodySlot* b) {
+    float cap = b->rb->maxAngularVelocity_;
+    btRigidBody& body = *b->body;
+    btScalar w2 = body.getAngularVelocity().length2();
+    if (cap >= 0 && w2 > cap * cap) body.setAngularVelocity(body.getAngularVelocity() * (cap / std::sqrt(w2)));
+  }
+
+  void WriteBack() {
+    for (BodySlot* b : dynamics) {
+      btRigidBody& body = *b->body;
+      bool active = body.isActive();
+      if (!active && !b->awakeLast) continue;
+      b->awakeLast = active;
+      if (active) ClampSpin(b);
+      btTransform pose = body.getWorldTransform() * b->offsetInverse;
+      Transform& t = b->rb->transform();
+      t.SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+      b->stamp = Stamp(t);
+    }
+  }
+
+  ColliderSlot* SlotOf(const btCollisionObject* o, int childIndex) {
+    if (o->getUserIndex() == kKindCollider) return static_cast<ColliderSlot*>(o->getUserPointer());
+    if (o->getUserIndex() != kKindBody) return nullptr;
+    auto* b = static_cast<BodySlot*>(o->getUserPointer());
+    if (b->parts.empty()) return nullptr;
+    if (b->parts.size() > 1 && childIndex >= 0 && childIndex < static_cast<int>(b->parts.size()))
+      return b->parts[static_cast<size_t>(childIndex)];
+    return b->parts[0];
+  }
+
+  void AddOverlap(ColliderSlot* trigger, ColliderSlot* other) {
+    if (other == trigger) return;
+    if (!trigger->owner && !other->owner) return;
+    if (trigger->owner && trigger->owner == other->owner) return;  // a body never meets itself
+    uint32_t lo = std::min(trigger->id, other->id), hi = std::max(trigger->id, other->id);
+    current.push_back({(static_cast<uint64_t>(lo) << 32) | hi, trigger, other});
+  }
+
+  // Overlaps are read from the contact manifolds of each trigger's pairs: a point with
+  // negative distance means the volumes truly intersect (boxes merely touching do not count).
+  std::vector<Overlap> FindEntries() {
+    current.clear();
+    btOverlappingPairCache* cache = world.getPairCache();
+    for (ColliderSlot* t : triggers) {
+      auto* ghost = static_cast<btPairCachingGhostObject*>(t->object.get());
+      btBroadphasePairArray& pairs = ghost->getOverlappingPairCache()->getOverlappingPairArray();
+      for (int i = 0; i < pairs.size(); ++i) {
+        btBroadphasePair* pair = cache->findPair(pairs[i].m_pProxy0, pairs[i].m_pProxy1);
+        if (!pair || !pair->m_algorithm) continue;
+        manifolds.resize(0);
+        pair->m_algorithm->getAllContactManifolds(manifolds);
+        for (int m = 0; m < manifolds.size(); ++m) {
+          btPersistentManifold* mf = manifolds[m];
+          bool ghostFirst = mf->getBody0() == ghost;
+          const btCollisionObject* other = ghostFirst ? mf->getBody1() : mf->getBody0();
+          for (int p = 0; p < mf->getNumContacts(); ++p) {
+            const btManifoldPoint& pt = mf->getContactPoint(p);
+            if (pt.getDistance() >= 0) continue;
+            if (ColliderSlot* o = SlotOf(other, ghostFirst ? pt.m_index1 : pt.m_index0)) AddOverlap(t, o);
+            break;
+          }
+        }
+      }
+    }
+    std::stable_sort(current.begin(), current.end());
+    current.erase(std::unique(current.begin(), current.end(), [](const Overlap& a, const Overlap& b) { return a.key == b.key; }),
+                  current.end());
+    std::vector<Overlap> entries;
+    currentKeys.clear();
+    auto prev = overlaps.begin();
+    for (const Overlap& o : current) {
+      currentKeys.push_back(o.key);
+      while (prev != overlaps.end() && *prev < o.key) ++prev;
+      if (prev == overlaps.end() || *prev != o.key) entries.push_back(o);
+    }
+    overlaps.swap(currentKeys);
+    return entries;
+  }
+
+  static void Raise(Collider& receiver, Collider& other) {
+    Ref<Collider> otherRef(&other);
+    std::vector<Ref<Component>> targets;
+    GameObject& go = receiver.gameObject();
+    for (size_t i = 1; i < go.components().size(); ++i) targets.emplace_back(go.components()[i].get());
+    // The rigid body's object hears about its colliders' contacts too.
+    if (Rigidbody* rb = receiver.attachedRigidbody(); rb && &rb->gameObject() != &go) {
+      const auto& comps = rb->gameObject().components();
+      for (size_t i = 1; i < comps.size(); ++i) targets.emplace_back(comps[i].get());
+    }
+    for (Ref<Component>& ref : targets) {
+      Component* c = ref.get();
+      Collider* o = otherRef.get();
+      if (!o) return;
+      if (!c || !c->isActiveAndEnabled()) continue;
+      try {
+        c->OnTriggerEnter(*o);
+      } catch (const std::exception& e) {
+        Log::Error(std::string("Exception in ") + c->TypeName() + ".OnTriggerEnter on '" + c->gameObject().name() +
+                   "': " + e.what());
+      } catch (...) {
+        Log::Error(std::string("Exception in ") + c->TypeName() + ".OnTriggerEnter on '" + c->gameObject().name() + "'");
+      }
+    }
+  }
+
+  void Dispatch(const std::vector<Overlap>& entries) {
+    if (entries.empty()) return;
+    struct Event {
+      Ref<Collider> trigger, other;
+    };
+    std::vector<Event> events;
+    events.reserve(entries.size());
+    for (const Overlap& o : entries) events.push_back({Ref<Collider>(o.trigger->collider), Ref<Collider>(o.other->collider)});
+    // A handler may switch off, move or destroy anything; a collider that left the world
+    // since the step raises nothing more.
+    auto live = [](const Ref<Collider>& r) { return r && r->slot_ != nullptr; };
+    for (Event& e : events) {
+      if (!live(e.trigger) || !live(e.other)) continue;
+      Raise(*e.trigger, *e.other);
+      if (!live(e.trigger) || !live(e.other)) continue;
+      Raise(*e.other, *e.trigger);
+    }
+  }
+
+  void Step(float dt) {
+    FlushDirty();
+    SyncFromTransforms();
+    int n = std::max(1, settings.substeps);
+    float h = dt / static_cast<float>(n);
+    btTransform pose;
+    for (int i = 0; i < n; ++i) {
+      for (Moved& m : moved) {
+        Interpolate(m.from, m.to, static_cast<float>(i + 1) / static_cast<float>(n), pose);
+        m.slot->body->setWorldTransform(pose);
+      }
+      ApplyForces(h, i == 0);
+      world.stepSimulation(h, 0, h);
+    }
+    ClearForces();
+    WriteBack();
+    Dispatch(FindEntries());
+  }
+};
+
+// ---- PhysicsWorld ------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld(Scene& scene) : impl_(std::make_unique<Impl>(scene)) {}
+
+PhysicsWorld::~PhysicsWorld() {
+  // Components that outlive the world (it normally goes after every object) forget it.
+  for (auto& b : impl_->bodies) {
+    if (b->inWorld) impl_->world.removeRigidBody(b->body.get());
+    b->rb->slot_ = nullptr;
+    b->rb->world_ = nullptr;
+  }
+  for (auto& c : impl_->colliders) {
+    if (c->object) impl_->world.removeCollisionObject(c->object.get());
+    c->collider->slot_ = nullptr;
+    c->collider->world_ = nullptr;
+  }
+}
+
+const PhysicsSettings& PhysicsWorld::settings() const { return impl_->settings; }
+
+void PhysicsWorld::SetSettings(const PhysicsSettings& s) {
+  impl_->settings = s;
+  impl_->Apply();
+  for (auto& b : impl_->bodies) impl_->MarkDirty(b.get());
+}
+
+void PhysicsWorld::SetGravity(Vec3 g) {
+  PhysicsSettings s = impl_->settings;
+  s.gravity = g;
+  SetSettings(s);
+}
+
+void PhysicsWorld::OnFixedStep(float dt) { impl_->Step(dt); }
+
+int PhysicsWorld::bodyCount() const { return static_cast<int>(impl_->bodies.size()); }
+int PhysicsWorld::colliderCount() const { return static_cast<int>(impl_->colliders.size()); }
+btDiscreteDynamicsWorld& PhysicsWorld::bullet() { return impl_->world; }
+
+void PhysicsWorld::AddCollider(Collider& c) {
+  if (c.slot_) return;
+  auto slot = std::make_unique<ColliderSlot>();
+  slot->collider = &c;
+  slot->id = impl_->nextId++;
+  c.slot_ = slot.get();
+  c.world_ = this;
+  ColliderSlot* s = slot.get();
+  impl_->colliders.push_back(std::move(slot));
+  impl_->Attach(s);
+}
+
+void PhysicsWorld::RemoveCollider(Collider& c) {
+  ColliderSlot* s = c.slot_;
+  if (!s) return;
+  impl_->Detach(s);
+  c.slot_ = nullptr;
+  auto& v = impl_->colliders;
+  auto it = std::find_if(v.begin(), v.end(), [&](auto& p) { return p.get() == s; });
+  if (it != v.end()) {
+    std::swap(*it, v.back());
+    v.pop_back();
+  }
+}
+
+void PhysicsWorld::ColliderChanged(Collider& c) {
+  if (!c.slot_) return;
+  impl_->Detach(c.slot_);
+  impl_->Attach(c.slot_);
+}
+
+void PhysicsWorld::AddBody(Rigidbody& rb) {
+  if (rb.slot_) return;
+  auto slot = std::make_unique<BodySlot>();
+  BodySlot* b = slot.get();
+  b->rb = &rb;
+  btRigidBody::btRigidBodyConstructionInfo info(rb.mass_, nullptr, &impl_->emptyShape);
+  b->body = std::make_unique<btRigidBody>(info);
+  b->body->setUserPointer(b);
+  b->body->setUserIndex(kKindBody);
+  b->body->setLinearVelocity(ToBt(rb.velocity_));
+  b->body->setAngularVelocity(ToBt(rb.angularVelocity_));
+  b->listIndex = static_cast<int>(impl_->bodies.size());
+  impl_->bodies.push_back(std::move(slot));
+  rb.slot_ = b;
+  rb.world_ = this;
+  // Colliders at or below this object that moved with nothing (or with a body further up)
+  // now move with this one.
+  for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>(true)) {
+    if (!c->slot_ || c->world_ != this || Impl::FindOwner(*c) == c->slot_->owner) continue;
+    impl_->Detach(c->slot_);
+    impl_->Attach(c->slot_);
+  }
+  impl_->MarkDirty(b);
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& rb) {
+  BodySlot* b = rb.slot_;
+  if (!b) return;
+  rb.slot_ = nullptr;
+  rb.velocity_ = rb.angularVelocity_ = Vec3(0);
+  if (b->inWorld) impl_->world.removeRigidBody(b->body.get());
+  b->inWorld = false;
+  impl_->SetDynamic(b, false);
+  if (b->dirtyIndex >= 0) impl_->dirty[static_cast<size_t>(b->dirtyIndex)] = nullptr;
+  b->dirtyIndex = -1;
+  std::replace(impl_->pending.begin(), impl_->pending.end(), b, static_cast<BodySlot*>(nullptr));
+  rb.hasPending_ = false;
+  // Its colliders fall back to a body further up, or become static.
+  std::vector<ColliderSlot*> orphans = b->parts;
+  orphans.insert(orphans.end(), b->riders.begin(), b->riders.end());
+  for (ColliderSlot* s : orphans) {
+    s->part = false;  // no rebuild of the body that is going away
+    impl_->Detach(s);
+    impl_->Attach(s);
+  }
+  auto& v = impl_->bodies;
+  size_t i = static_cast<size_t>(b->listIndex);
+  std::swap(v[i], v.back());
+  v[i]->listIndex = static_cast<int>(i);
+  v.pop_back();
+}
+
+void PhysicsWorld::BodyChanged(Rigidbody& rb) {
+  if (rb.slot_) impl_->MarkDirty(rb.slot_);
+}
+
+void PhysicsWorld::PendingForces(Rigidbody& rb) {
+  BodySlot* b = rb.slot_;
+  if (!b || b->pendingForces) return;
+  b->pendingForces = true;
+  impl_->pending.push_back(b);
+}
+
+Vec3 PhysicsWorld::BodyVelocity(const Rigidbody& rb, bool angular) const {
+  if (!rb.slot_) return angular ? rb.angularVelocity_ : rb.velocity_;
+  const btRigidBody& body = *rb.slot_->body;
+  return FromBt(angular ? body.getAngularVelocity() : body.getLinearVelocity());
+}
+
+void PhysicsWorld::SetBodyVelocity(Rigidbody& rb, Vec3 v, bool angular) {
+  if (!rb.slot_) {
+    (angular ? rb.angularVelocity_ : rb.velocity_) = v;
+    return;
+  }
+  btRigidBody& body = *rb.slot_->body;
+  if (angular)
+    body.setAngularVelocity(ToBt(v));
+  else
+    body.setLinearVelocity(ToBt(v));
+  body.activate(true);
+}
+
+bool PhysicsWorld::BodySleeping(const Rigidbody& rb) const { return rb.slot_ && !rb.slot_->body->isActive(); }
+
+void PhysicsWorld::SetBodySleeping(Rigidbody& rb, bool sleep) {
+  if (!rb.slot_) return;
+  btRigidBody& body = *rb.slot_->body;
+  if (sleep) {
+    body.setLinearVelocity(btVector3(0, 0, 0));
+    body.setAngularVelocity(btVector3(0, 0, 0));
+    body.setActivationState(ISLAND_SLEEPING);
+  } else {
+    body.activate(true);
+  }
+}
+
+}  // namespace engine

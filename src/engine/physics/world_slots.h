@@ -1,0 +1,57 @@
+#pragma once
+// Private to the physics folder: what the world keeps for each registered collider and body.
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+class Collider;
+class Rigidbody;
+}  // namespace engine
+
+namespace engine::detail {
+
+struct BodySlot;
+
+struct ColliderSlot {
+  Collider* collider = nullptr;
+  uint32_t id = 0;            // never reused, so a re-enabled collider enters triggers anew
+  BodySlot* owner = nullptr;  // the rigid body it moves with (a solid part or a riding trigger)
+  bool part = false;          // a solid part of the owner's shape
+  bool trigger = false;
+  // Static colliders and triggers have their own Bullet object.
+  std::unique_ptr<btCollisionObject> object;
+  std::shared_ptr<btCollisionShape> shape;
+  btTransform local = btTransform::getIdentity();  // volume relative to the object's pose
+  int listIndex = -1;  // in the world's list of own objects
+  int triggerIndex = -1;
+  uint64_t stamp = 0;
+  Vec3 scale{1, 1, 1};
+};
+
+struct BodySlot {
+  Rigidbody* rb = nullptr;
+  std::unique_ptr<btRigidBody> body;
+  std::shared_ptr<btCollisionShape> shape;
+  std::vector<std::shared_ptr<btCollisionShape>> childShapes;  // kept alive for a compound
+  std::vector<ColliderSlot*> parts;
+  std::vector<ColliderSlot*> riders;
+  // Pose of the Bullet body relative to the object's (a single collider's centre).
+  btTransform offset = btTransform::getIdentity();
+  btTransform offsetInverse = btTransform::getIdentity();
+  uint64_t stamp = 0;
+  Vec3 scale{1, 1, 1};
+  bool inWorld = false;
+  bool dynamic = false;
+  bool awakeLast = false;
+  bool pendingForces = false;
+  int listIndex = -1;     // in the world's list of bodies
+  int dynamicIndex = -1;  // in the world's list of dynamic bodies
+  int dirtyIndex = -1;    // in the world's list of bodies to rebuild
+};
+
+}  // namespace engine::detail
