@@ -82,7 +82,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
       glfwGetMonitorWorkarea(mon, &mx, &my, &mw, &mh);
       float sx = 1, sy = 1;
       glfwGetMonitorContentScale(mon, &sx, &sy);
-      float fit = std::min({1.0f, 0.95f * static_cast<float>(mw) / (w * sx), 0.92f * static_cast<float>(mh) / (h * sy)});
+      float fit = std::min({1.0f, static_cast<float>(mw) / (w * sx), static_cast<float>(mh) / (h * sy)});
       if (mw > 0 && mh > 0 && fit < 1) {
         w = std::max(1, static_cast<int>(static_cast<float>(w) * fit));
         h = std::max(1, static_cast<int>(static_cast<float>(h) * fit));
