@@ -3,9 +3,23 @@
 #include <algorithm>
 
 #include "engine/audio/audio_device.h"
+#include "engine/core/log.h"
+#include "engine/core/statics.h"
 #include "engine/core/time.h"
 
 namespace engine {
+
+namespace {
+
+// The frame the device last advanced in, shared by every source.
+uint64_t& AdvancedFrame() {
+  static uint64_t frame = ~uint64_t{0};
+  static bool registered = OnResetStatics([] { frame = ~uint64_t{0}; });
+  (void)registered;
+  return frame;
+}
+
+}  // namespace
 
 float AudioSource::effectiveGain() const {
   if (mute) return 0;
@@ -25,7 +39,12 @@ int AudioSource::Voice(bool create) {
 
 void AudioSource::Play() {
   int v = Voice(true);
-  if (v < 0) return;
+  if (v < 0) {
+    static bool warned = false;
+    if (!warned) Log::Warning("audio: no free voice; some sounds are not played");
+    warned = true;
+    return;
+  }
   if (!clip) {
     AudioDevice::backend().Stop(v);
     return;
@@ -33,8 +52,14 @@ void AudioSource::Play() {
   AudioDevice::backend().Play(v, clip, effectiveGain(), pitch, loop);
 }
 
-void AudioSource::Stop() {
-  if (int v = Voice(false); v >= 0) AudioDevice::backend().Stop(v);
+void AudioSource::Stop() { ReleaseVoice(); }
+
+void AudioSource::ReleaseVoice() {
+  if (int v = Voice(false); v >= 0) {
+    AudioDevice::backend().Stop(v);
+    AudioDevice::backend().DestroyVoice(v);
+  }
+  voice_ = -1;
 }
 
 bool AudioSource::isPlaying() const {
@@ -53,10 +78,15 @@ void AudioSource::Sync() {
 
 void AudioSource::Update() {
   // The device advances once per frame, whichever source gets there first.
-  static uint64_t advancedFrame = ~uint64_t{0};
-  if (advancedFrame != Time::frameCount()) {
-    advancedFrame = Time::frameCount();
+  if (AdvancedFrame() != Time::frameCount()) {
+    AdvancedFrame() = Time::frameCount();
     AudioDevice::Update(Time::unscaledDeltaTime());
+  }
+  if (voice_ < 0) return;
+  // A finished sound gives its voice back, so only what plays holds device sources.
+  if (!isPlaying()) {
+    ReleaseVoice();
+    return;
   }
   Sync();
 }
@@ -69,8 +99,6 @@ void AudioSource::OnDisable() { Stop(); }
 
 void AudioSource::OnDestroy() { Stop(); }
 
-AudioSource::~AudioSource() {
-  if (int v = Voice(false); v >= 0) AudioDevice::backend().DestroyVoice(v);
-}
+AudioSource::~AudioSource() { ReleaseVoice(); }
 
 }  // namespace engine

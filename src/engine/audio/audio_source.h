@@ -1,5 +1,6 @@
 #pragma once
-// A component that plays one clip at a time through an optional mixer group.
+// A component that plays one clip at a time through an optional mixer group. It holds a
+// device voice only while it plays.
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/component.h"
@@ -40,6 +41,7 @@ class AudioSource : public Component {
   void Sync();
   // The device voice, created on demand; -1 when none could be made.
   int Voice(bool create);
+  void ReleaseVoice();
   int voice_ = -1;
   uint64_t voiceGeneration_ = 0;
 };

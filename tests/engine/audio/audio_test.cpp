@@ -349,6 +349,17 @@ TEST(OpenALBackendTest, PlaysPausesAndReportsLikeTheNullTwin) {
     EXPECT_TRUE(s.isPlaying());
     s.Stop();
     EXPECT_FALSE(s.isPlaying());
+
+    // Stopped sources give their device voices back: far more sources than OpenAL's
+    // default budget still play one after another.
+    std::vector<AudioSource*> many;
+    for (int i = 0; i < 600; ++i) {
+      auto& m = scene.CreateGameObject("M").AddComponent<AudioSource>();
+      m.clip = clip;
+      m.Play();
+      ASSERT_TRUE(m.isPlaying()) << "source " << i;
+      m.Stop();
+    }
   }
   AudioDevice::UseNull();
   EXPECT_TRUE(log->Texts(LogLevel::Warning).empty());
