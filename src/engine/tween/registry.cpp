@@ -249,6 +249,13 @@ void Registry::Advance(float dt, uint32_t frame, bool skipNewborn) {
       }
       continue;
     }
+    // Fast path: a started single-loop tween in the middle of its run.
+    const float t = r.elapsed - r.delay;
+    if (r.loops == 1 && (flags & kStarted) && t < r.duration) {
+      Apply(r, Evaluate(r.ease, t / r.duration));  // may run a setter: `r` is stale after it
+      if (flags & kHasUpdate) CallUpdate(slot);
+      continue;
+    }
     const RenderResult res = Render(i, recs_[i].elapsed);
     if (res.wrote && (flags & kHasUpdate)) CallUpdate(slot);
     if (res.done && !(recs_[cold_[slot].dense].flags & kDead)) {
