@@ -26,8 +26,14 @@ void Walk(GameObject& go, const Rect& parentRect, Vec2 unit, const Visit& visit)
   Rect r = parentRect;
   Vec3 s3 = go.transform().localScale();
   Vec2 local{s3.x, s3.y};
-  if (const RectTransform* rt = go.GetComponent<RectTransform>()) r = rt->Layout(parentRect, unit, local);
-  unit *= glm::abs(local);
+  if (const Canvas* nested = go.GetComponent<Canvas>()) {
+    // A canvas inside a canvas starts over on the viewport, as its own layout does.
+    r = nested->screenRect();
+    unit = Vec2(nested->scaleFactor());
+  } else {
+    if (const RectTransform* rt = go.GetComponent<RectTransform>()) r = rt->Layout(parentRect, unit, local);
+    unit *= glm::abs(local);
+  }
   if (!visit(go, r, unit)) return;
   // Children may be re-parented by a callback; walk a copy.
   std::vector<Transform*> children = go.transform().children();
