@@ -1,0 +1,172 @@
+#include "game/cli.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <functional>
+#include <random>
+
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/io/data_directory.h"
+#include "engine/io/json_log_sink.h"
+#include "engine/io/scripted_input.h"
+#include "engine/io/settings_store.h"
+
+namespace topple {
+
+namespace {
+
+bool ParseUnsigned(const std::string& text, uint64_t& out) {
+  if (text.empty() || text.size() > 20 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  errno = 0;
+  char* end = nullptr;
+  const unsigned long long v = std::strtoull(text.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0') return false;
+  out = v;
+  return true;
+}
+
+}  // namespace
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+  ParseResult r;
+  Options& o = r.options;
+  using Setter = std::function<std::string(const std::string&)>;  // returns an error or ""
+  auto file = [](std::string& field) -> Setter {
+    return [&field](const std::string& v) -> std::string {
+      if (v.empty()) return "needs a file name";
+      field = v;
+      return "";
+    };
+  };
+  auto number = [](std::optional<uint64_t>& field, const char* what) -> Setter {
+    return [&field, what](const std::string& v) -> std::string {
+      uint64_t n;
+      if (!ParseUnsigned(v, n)) return std::string("needs ") + what + ", got '" + v + "'";
+      field = n;
+      return "";
+    };
+  };
+  struct WithValue {
+    const char* name;
+    Setter set;
+  };
+  const WithValue valued[] = {
+      {"--frames", number(o.frames, "a frame count (0 or more)")},
+      {"--input", file(o.inputFile)},
+      {"--record", file(o.recordFile)},
+      {"--log", file(o.logFile)},
+      {"--data-dir", [&o](const std::string& v) -> std::string {
+         if (v.empty()) return "needs a directory";
+         o.dataDir = v;
+         return "";
+       }},
+      {"--seed", number(o.seed, "a non-negative integer")},
+      {"--screenshot", file(o.screenshotFile)},
+  };
+  struct Flag {
+    const char* name;
+    bool* field;
+  };
+  const Flag flags[] = {{"--headless", &o.headless},          {"--framework-demo", &o.frameworkDemo},
+                        {"--demo", &o.demo},                  {"--help", &o.help},
+                        {"-h", &o.help}};
+
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const size_t eq = arg.rfind("--", 0) == 0 ? arg.find('=') : std::string::npos;
+    const std::string name = arg.substr(0, eq);
+    bool known = false;
+    for (const Flag& f : flags)
+      if (name == f.name) {
+        if (eq != std::string::npos) {
+          r.error = std::string(f.name) + " takes no value";
+          return r;
+        }
+        *f.field = known = true;
+      }
+    for (const WithValue& w : valued)
+      if (name == w.name) {
+        known = true;
+        std::string value;
+        if (eq != std::string::npos) {
+          value = arg.substr(eq + 1);
+        } else if (i + 1 < args.size()) {
+          value = args[++i];
+        } else {
+          r.error = std::string(w.name) + " needs a value";
+          return r;
+        }
+        if (std::string problem = w.set(value); !problem.empty()) {
+          r.error = std::string(w.name) + " " + problem;
+          return r;
+        }
+      }
+    if (!known) {
+      r.error = arg.rfind("-", 0) == 0 ? "unknown option '" + arg + "' (see --help)"
+                                       : "unexpected argument '" + arg + "' (see --help)";
+      return r;
+    }
+  }
+  return r;
+}
+
+ParseResult ParseCommandLine(int argc, const char* const* argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  return ParseCommandLine(args);
+}
+
+std::string Usage() {
+  return "usage: topple [options]\n"
+         "  --headless          no window, null audio\n"
+         "  --frames N          stop after N frames\n"
+         "  --input FILE        scripted pointer input: lines 'FRAME down|up|move X Y',\n"
+         "                      X and Y in [0,1] from the top-left; '#' starts a comment\n"
+         "  --record FILE       write this run's pointer input in the same format\n"
+         "  --log FILE          every log entry as one JSON object a line\n"
+         "  --data-dir DIR      where settings and analytics live\n"
+         "                      (default $XDG_DATA_HOME/topple or ~/.local/share/topple)\n"
+         "  --seed N            seed the gameplay random generator\n"
+         "  --screenshot FILE   save a screenshot of the last frame\n"
+         "  --demo              run the scripted demo\n"
+         "  --framework-demo    run the service framework samples\n"
+         "  --help              this text\n";
+}
+
+bool HasDisplay() {
+  for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY"})
+    if (const char* v = std::getenv(var); v && *v) return true;
+  return false;
+}
+
+bool ApplyOptions(const Options& o, std::string& error) {
+  // A bad script is found before anything touches the disk.
+  std::vector<engine::ScriptedPointerEvent> script;
+  if (!o.inputFile.empty()) {
+    try {
+      script = engine::LoadInputScript(o.inputFile);
+    } catch (const engine::InputScriptError& e) {
+      error = e.what();
+      return false;
+    }
+  }
+  if (!o.logFile.empty()) {
+    auto sink = engine::JsonLinesLogSink::Open(o.logFile, &error);
+    if (!sink) return false;
+    engine::Log::AddSink(sink);
+  }
+  if (!o.dataDir.empty()) engine::DataDirectory::SetOverride(o.dataDir);
+  if (o.seed) {
+    engine::Random::Seed(*o.seed);
+  } else {
+    std::random_device device;
+    engine::Random::Seed((uint64_t(device()) << 32) ^ device());
+  }
+  engine::Settings::SetCurrent(engine::FileSettingsStore::InDataDirectory());
+  if (!o.inputFile.empty()) engine::ScriptedInput::Play(std::move(script));
+  if (!o.recordFile.empty() && !engine::RecordInputTo(o.recordFile, &error)) return false;
+  return true;
+}
+
+}  // namespace topple

@@ -1,0 +1,44 @@
+#pragma once
+// The command line of `topple`, and the set-up every run shares (log file, data directory,
+// seed, settings, scripted and recorded input).
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace topple {
+
+struct Options {
+  bool headless = false;              // --headless: no window, null audio
+  std::optional<uint64_t> frames;     // --frames N: stop after N frames
+  std::string inputFile;              // --input FILE: scripted pointer input
+  std::string recordFile;             // --record FILE: write this run's input
+  std::string logFile;                // --log FILE: every log entry as JSON Lines
+  std::string dataDir;                // --data-dir DIR: instead of the XDG data directory
+  std::optional<uint64_t> seed;       // --seed N: gameplay random seed
+  std::string screenshotFile;         // --screenshot FILE
+  bool frameworkDemo = false;         // --framework-demo
+  bool demo = false;                  // --demo
+  bool help = false;                  // --help, -h
+};
+
+struct ParseResult {
+  Options options;
+  std::string error;  // one line, empty when the command line is good
+  bool ok() const { return error.empty(); }
+};
+
+// Options take their value as the next argument or after "=" (--frames=300).
+ParseResult ParseCommandLine(const std::vector<std::string>& args);  // without the program name
+ParseResult ParseCommandLine(int argc, const char* const* argv);
+std::string Usage();
+
+// Whether a window could open (DISPLAY or WAYLAND_DISPLAY is set).
+bool HasDisplay();
+
+// Applies what the options ask of the engine before the first frame: the JSON Lines log,
+// the data directory, the seed, the file settings store, the input script and the input
+// recording. Returns false with a one-line `error` on a bad file (the caller exits 2).
+bool ApplyOptions(const Options& options, std::string& error);
+
+}  // namespace topple

@@ -1,0 +1,45 @@
+// topple [options]: see topple::Usage() in cli.cpp.
+#include <cstdio>
+#include <string>
+
+#include "engine/core/log.h"
+#include "game/cli.h"
+#include "game/headless_demo.h"
+
+namespace {
+
+constexpr uint64_t kDemoFrames = 300;
+
+int RunHeadless(const topple::Options& options) {
+  const topple::DemoStats stats = topple::RunHeadlessDemo(options.frames.value_or(kDemoFrames));
+  std::fputs(topple::Summary(stats).c_str(), stdout);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const topple::ParseResult parsed = topple::ParseCommandLine(argc, argv);
+  if (!parsed.ok()) {
+    std::fprintf(stderr, "topple: %s\n", parsed.error.c_str());
+    return 2;
+  }
+  const topple::Options& options = parsed.options;
+  if (options.help) {
+    std::fputs(topple::Usage().c_str(), stdout);
+    return 0;
+  }
+  std::string error;
+  if (!topple::ApplyOptions(options, error)) {
+    std::fprintf(stderr, "topple: %s\n", error.c_str());
+    return 2;
+  }
+
+  // Each way of running is one branch here (window, framework samples, scripted demo).
+  if (!options.headless) {
+    // No window backend is built yet, so every run is headless for now.
+    engine::Log::Info(topple::HasDisplay() ? "no window backend yet: running headless"
+                                           : "no display: running headless");
+  }
+  return RunHeadless(options);
+}

@@ -1,0 +1,155 @@
+#include "game/cli.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+#include "engine/core/statics.h"
+#include "engine/io/settings_store.h"
+#include "engine/io/temp_dir.h"
+#include "game/headless_demo.h"
+
+using topple::Options;
+using topple::ParseCommandLine;
+
+namespace {
+
+std::vector<std::string> Split(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> out;
+  for (std::string t; in >> t;) out.push_back(t);
+  return out;
+}
+
+}  // namespace
+
+TEST(CommandLineTest, GoodCommandLines) {
+  struct Case {
+    const char* line;
+    void (*check)(const Options&);
+  } cases[] = {
+      {"", [](const Options& o) {
+         EXPECT_FALSE(o.headless);
+         EXPECT_FALSE(o.frames);
+         EXPECT_FALSE(o.seed);
+         EXPECT_TRUE(o.inputFile.empty());
+       }},
+      {"--headless --frames 300", [](const Options& o) {
+         EXPECT_TRUE(o.headless);
+         EXPECT_EQ(o.frames, 300u);
+       }},
+      {"--frames=0 --seed=18446744073709551615", [](const Options& o) {
+         EXPECT_EQ(o.frames, 0u);
+         EXPECT_EQ(o.seed, 18446744073709551615ull);
+       }},
+      {"--input taps.txt --record out.txt --log run.jsonl --data-dir /tmp/d --screenshot s.png",
+       [](const Options& o) {
+         EXPECT_EQ(o.inputFile, "taps.txt");
+         EXPECT_EQ(o.recordFile, "out.txt");
+         EXPECT_EQ(o.logFile, "run.jsonl");
+         EXPECT_EQ(o.dataDir, "/tmp/d");
+         EXPECT_EQ(o.screenshotFile, "s.png");
+       }},
+      {"--input=a=b.txt", [](const Options& o) { EXPECT_EQ(o.inputFile, "a=b.txt"); }},
+      {"--log --headless", [](const Options& o) {  // a value may look like an option
+         EXPECT_EQ(o.logFile, "--headless");
+         EXPECT_FALSE(o.headless);
+       }},
+      {"--frames 5 --frames 7", [](const Options& o) { EXPECT_EQ(o.frames, 7u); }},
+      {"--demo --framework-demo", [](const Options& o) {
+         EXPECT_TRUE(o.demo);
+         EXPECT_TRUE(o.frameworkDemo);
+       }},
+      {"--help", [](const Options& o) { EXPECT_TRUE(o.help); }},
+      {"-h", [](const Options& o) { EXPECT_TRUE(o.help); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    auto r = ParseCommandLine(Split(c.line));
+    ASSERT_TRUE(r.ok()) << r.error;
+    c.check(r.options);
+  }
+}
+
+TEST(CommandLineTest, BadCommandLinesGiveOneLineErrors) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* fragment;
+  } cases[] = {
+      {{"--frobnicate"}, "unknown option '--frobnicate'"},
+      {{"-x"}, "unknown option '-x'"},
+      {{"level1"}, "unexpected argument 'level1'"},
+      {{"--frames"}, "--frames needs a value"},
+      {{"--frames", "ten"}, "--frames needs a frame count"},
+      {{"--frames", "-1"}, "got '-1'"},
+      {{"--frames", "1.5"}, "got '1.5'"},
+      {{"--frames", "99999999999999999999999"}, "--frames"},
+      {{"--frames="}, "--frames needs a frame count"},
+      {{"--seed", "18446744073709551616"}, "--seed"},
+      {{"--seed", "0x10"}, "--seed"},
+      {{"--input", ""}, "--input needs a file name"},
+      {{"--data-dir="}, "--data-dir needs a directory"},
+      {{"--record"}, "--record needs a value"},
+      {{"--headless=yes"}, "--headless takes no value"},
+      {{"--Headless"}, "unknown option"},
+  };
+  for (const Case& c : cases) {
+    auto r = ParseCommandLine(c.args);
+    ASSERT_FALSE(r.ok()) << c.fragment;
+    EXPECT_NE(r.error.find(c.fragment), std::string::npos) << r.error;
+    EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
+  }
+}
+
+TEST(CommandLineTest, ApplyOptionsRejectsBadFilesBeforeTouchingTheDisk) {
+  TempDir dir;
+  WriteText(dir / "taps.txt", "1 down 0.5 0.5\n2 hold 0.5 0.5\n");
+  Options o;
+  o.inputFile = dir / "taps.txt";
+  o.dataDir = dir / "data";
+  o.logFile = dir / "run.jsonl";
+  std::string error;
+  EXPECT_FALSE(topple::ApplyOptions(o, error));
+  EXPECT_NE(error.find(o.inputFile + ":2:"), std::string::npos) << error;
+  EXPECT_FALSE(std::filesystem::exists(dir / "data"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "run.jsonl"));
+
+  o.inputFile.clear();
+  o.logFile = dir / "missing/run.jsonl";
+  EXPECT_FALSE(topple::ApplyOptions(o, error));
+  EXPECT_NE(error.find(o.logFile), std::string::npos) << error;
+  engine::ResetEngineStatics();
+  engine::Log::ResetSinks();
+}
+
+TEST(HeadlessDemoTest, ScriptedRunIsDeterministicAndPersistsItsRunCount) {
+  TempDir dir;
+  WriteText(dir / "taps.txt", "# hold for 120 frames\n5 down 0.5 0.5\n125 up 0.5 0.5\n");
+  Options o;
+  o.inputFile = dir / "taps.txt";
+  o.dataDir = dir / "data";
+  o.seed = 7;
+  topple::DemoStats runs[2];
+  for (auto& stats : runs) {
+    engine::ResetEngineStatics();
+    engine::ScopedLogCapture log;
+    std::string error;
+    ASSERT_TRUE(topple::ApplyOptions(o, error)) << error;
+    stats = topple::RunHeadlessDemo(300);
+    EXPECT_TRUE(log->Contains("demo: first domino laid"));
+  }
+  engine::ResetEngineStatics();
+  EXPECT_EQ(runs[0].taps, 1);
+  EXPECT_EQ(runs[0].releases, 1);
+  EXPECT_EQ(runs[0].heldFrames, 120u);
+  EXPECT_EQ(runs[0].laid, static_cast<int>(runs[0].distance / 5));
+  EXPECT_EQ(runs[0].laid, runs[0].toppled + runs[0].standing);
+  EXPECT_GT(runs[0].toppled, 0);
+  EXPECT_EQ(runs[0].demoRun, 1);
+  EXPECT_EQ(runs[1].demoRun, 2) << "the run count persists in the data directory";
+  EXPECT_EQ(runs[1].distance, runs[0].distance);
+  EXPECT_EQ(runs[1].laid, runs[0].laid);
+  EXPECT_EQ(runs[1].fixedSteps, runs[0].fixedSteps);
+}
