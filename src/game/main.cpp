@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "game/cli.h"
+#include "game/framework_demo.h"
 #include "game/headless_demo.h"
 
 namespace {
@@ -36,6 +37,10 @@ int main(int argc, char** argv) {
   }
 
   // Each way of running is one branch here (window, framework samples, scripted demo).
+  if (options.frameworkDemo) {
+    std::fputs(topple::FrameworkDemoReport(topple::RunFrameworkDemo()).c_str(), stdout);
+    return 0;
+  }
   if (!options.headless) {
     // No window backend is built yet, so every run is headless for now.
     engine::Log::Info(topple::HasDisplay() ? "no window backend yet: running headless"
