@@ -6,6 +6,7 @@
 #include "engine/io/data_directory.h"
 #include "engine/io/scripted_input.h"
 #include "engine/io/settings_store.h"
+#include "framework/startup.h"
 
 namespace topple {
 
@@ -118,6 +119,7 @@ DemoStats RunHeadlessDemo(uint64_t frames) {
   const double gameStart = engine::Time::time(), realStart = engine::Time::unscaledTime();
   {
     engine::Scene scene;
+    KelvoStandardUtils::NeloFramework::BeforeFirstSceneLoad();  // the framework boots first
     engine::Template domino("Domino", [&stats](engine::GameObject& root) {
       root.AddComponent<DemoDomino>(stats);
     });

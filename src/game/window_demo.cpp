@@ -11,6 +11,7 @@
 #include "engine/scene/particles.h"
 #include "engine/scene/renderers.h"
 #include "engine/ui/ui.h"
+#include "framework/startup.h"
 
 #if __has_include("engine/audio/audio.h")
 #include "engine/audio/audio.h"
@@ -278,6 +279,7 @@ int RunWindowDemo(int argc, const char* const* argv, const std::string& assetDir
   };
 #endif
   engine::Scene scene;
+  KelvoStandardUtils::NeloFramework::BeforeFirstSceneLoad();  // the framework boots first
   BuildWindowDemo(scene, assetDir);
   int code = engine::render::RunWindowed(scene, options);
   engine::render::Application::onPause = nullptr;
