@@ -397,6 +397,17 @@ struct Renderer::Impl {
     }
   }
 
+  // Glyphs are added while text is laid out, so refresh the texture after layout and
+  // before the first text draw of the frame.
+  void SyncAtlas(const Font& font) {
+    if (font.atlasVersion() == atlasVersion) return;
+    glBindTexture(GL_TEXTURE_2D, atlasTex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::kAtlasSize, Font::kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 font.atlas().data());
+    atlasVersion = font.atlasVersion();
+  }
+
   void CollectGarbage() {
     for (auto it = ribbons.begin(); it != ribbons.end();) {
       if (!it->second.owner) {
@@ -464,13 +475,6 @@ void Renderer::Render(Scene& scene, int width, int height) {
   glClearDepth(1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-  if (font_.atlasVersion() != I.atlasVersion) {
-    glBindTexture(GL_TEXTURE_2D, I.atlasTex);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::kAtlasSize, Font::kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE,
-                 font_.atlas().data());
-    I.atlasVersion = font_.atlasVersion();
-  }
 
   if (camera && I.ok) {
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
@@ -716,6 +720,7 @@ void Renderer::Render(Scene& scene, int width, int height) {
       glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(I.text.size() * sizeof(TextVertex)), I.text.data(),
                    GL_STREAM_DRAW);
     }
+    if (!I.text.empty()) I.SyncAtlas(font_);
     GLuint current = 0;
     for (const TransparentItem& item : I.transparent) {
       if (item.kind == TransparentItem::Label) {
@@ -779,6 +784,7 @@ void Renderer::Render(Scene& scene, int width, int height) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    I.SyncAtlas(font_);
     glUseProgram(I.uiProg);
     glUniform2f(I.uiViewSize, viewSize.x, viewSize.y);
     glUniform1i(I.uiAtlas, 0);

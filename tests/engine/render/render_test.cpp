@@ -1,0 +1,504 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "engine/core/engine.h"
+#include "engine/render/app.h"
+#include "engine/render/font.h"
+#include "engine/render/gl.h"
+#include "engine/render/mesh.h"
+#include "engine/render/renderer.h"
+#include "engine/render/window.h"
+#include "engine/scene/camera.h"
+#include "engine/scene/particles.h"
+#include "engine/scene/renderers.h"
+#include "engine/ui/ui.h"
+#include "gl_display.h"
+
+using namespace engine;
+using namespace engine::render;
+
+namespace {
+
+// ---------------------------------------------------------------------------------------
+// Headless: text, geometry, view fitting, command line, particles.
+
+TEST(RenderText, DecodesUtf8IncludingTurkishAndMathLetters) {
+  struct Case {
+    const char* in;
+    std::u32string out;
+  } cases[] = {
+      {"a÷b", U"a\u00F7b"},
+      {"İı", U"\u0130\u0131"},
+      {"\xE2\x82\xAC", U"\u20AC"},        // three bytes
+      {"\xF0\x9F\x98\x80", U"\U0001F600"},  // four bytes
+      {"a\xFF" "b", U"a\uFFFDb"},          // invalid lead byte
+      {"\xC3", U"\uFFFD"},                // truncated at the end
+      {"\xC3" "a", U"\uFFFDa"},           // truncated before an ASCII byte, which survives
+      {"\xC0\xAF", U"\uFFFD"},            // overlong encoding of '/'
+      {"\xED\xA0\x80", U"\uFFFD"},        // a UTF-16 surrogate
+  };
+  for (const Case& c : cases) EXPECT_EQ(DecodeUtf8(c.in), c.out) << c.in;
+}
+
+TEST(RenderText, DejaVuHasTheGameGlyphsAndLaysOutLines) {
+  Font font;
+  ASSERT_TRUE(font.Load()) << "fonts-dejavu-core missing";
+  for (char32_t cp : {U'\u00F7', U'\u0131', U'\u0130', U'\u00D7'}) EXPECT_TRUE(font.HasGlyph(cp)) << int(cp);
+
+  TextLayout one = font.Layout("÷2");
+  EXPECT_EQ(one.lines, 1);
+  EXPECT_EQ(one.quads.size(), 2u);
+  EXPECT_GT(one.width, 0.5f);
+
+  // '\n' breaks; wrapping breaks at spaces only where the line would overflow.
+  TextLayout two = font.Layout("ab\ncd");
+  EXPECT_EQ(two.lines, 2);
+  float word = font.MeasureLine("hello");
+  EXPECT_EQ(font.Layout("hello hello hello", HAlign::Left, word * 2.5f).lines, 2);
+  EXPECT_EQ(font.Layout("hello hello hello", HAlign::Left, 0).lines, 1);
+  // A single word wider than the box breaks inside the word rather than overflowing.
+  TextLayout narrow = font.Layout("wwwwwwww", HAlign::Left, font.MeasureLine("www"));
+  EXPECT_GE(narrow.lines, 3);
+  for (const GlyphQuad& q : narrow.quads) EXPECT_LE(q.x1, font.MeasureLine("www") + 0.2f);
+
+  // Centred lines share a centre.
+  TextLayout centred = font.Layout("i\nwwww", HAlign::Center);
+  ASSERT_EQ(centred.quads.size(), 5u);
+  float mid0 = (centred.quads[0].x0 + centred.quads[0].x1) / 2;
+  float mid1 = (centred.quads[1].x0 + centred.quads[4].x1) / 2;
+  EXPECT_NEAR(mid0, mid1, 0.1f);
+}
+
+TEST(RenderText, MissingFontReportsTheFileAndDrawsNothing) {
+  ScopedLogCapture log;
+  Font font;
+  EXPECT_FALSE(font.Load("/nonexistent/NoSuchFont.ttf"));
+  EXPECT_TRUE(log->Contains("/nonexistent/NoSuchFont.ttf"));
+  EXPECT_TRUE(font.Layout("12").quads.empty());
+  EXPECT_EQ(font.MeasureLine("12"), 0);
+
+  // A file that is not a font is refused the same way.
+  std::string junk = std::filesystem::temp_directory_path() / "topple_not_a_font.ttf";
+  FILE* f = std::fopen(junk.c_str(), "wb");
+  std::fputs("not a font", f);
+  std::fclose(f);
+  EXPECT_FALSE(font.Load(junk));
+  EXPECT_TRUE(log->Contains("topple_not_a_font.ttf"));
+  std::remove(junk.c_str());
+}
+
+TEST(RenderMesh, BuiltinMeshesFaceOutwardAndStayInTheirUnitBounds) {
+  struct Case {
+    const char* name;
+    MeshData mesh;
+    Vec3 half;
+  } cases[] = {
+      {"box", MakeBox(), {0.5f, 0.5f, 0.5f}},
+      {"rounded", MakeRoundedBox({2, 1, 0.5f}, 0.1f), {1, 0.5f, 0.25f}},
+      {"cylinder", MakeCylinder(), {0.5f, 1, 0.5f}},
+      {"capsule", MakeCapsule(), {0.5f, 1, 0.5f}},
+      {"sphere", MakeSphere(), {0.5f, 0.5f, 0.5f}},
+      {"plane", MakePlane(), {0.5f, 0, 0.5f}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_FALSE(c.mesh.indices.empty()) << c.name;
+    ASSERT_EQ(c.mesh.indices.size() % 3, 0u) << c.name;
+    for (const Vertex& v : c.mesh.vertices)
+      for (int k = 0; k < 3; ++k) EXPECT_LE(std::abs(v.position[k]), c.half[k] + 1e-4f) << c.name;
+    // Every non-degenerate triangle's winding agrees with its vertex normals.
+    for (size_t i = 0; i < c.mesh.indices.size(); i += 3) {
+      const Vertex &a = c.mesh.vertices[c.mesh.indices[i]], &b = c.mesh.vertices[c.mesh.indices[i + 1]],
+                   &d = c.mesh.vertices[c.mesh.indices[i + 2]];
+      Vec3 n = glm::cross(b.position - a.position, d.position - a.position);
+      if (glm::length(n) < 1e-7f) continue;
+      EXPECT_GT(glm::dot(n, a.normal + b.normal + d.normal), 0) << c.name << " triangle " << i / 3;
+    }
+  }
+}
+
+TEST(RenderMesh, RibbonFollowsItsPointsAtItsWidth) {
+  std::vector<Vec3> pts = {{0, 0, 0}, {0, 0, 5}, {0, 0, 5}, {5, 1, 10}};  // with a repeated point
+  MeshData strip = MakeRibbon(pts, 4, 0);
+  ASSERT_FALSE(strip.indices.empty());
+  for (const Vertex& v : strip.vertices) {
+    EXPECT_NEAR(v.normal.y, 1, 1e-5f);
+    EXPECT_FALSE(std::isnan(v.position.x));
+  }
+  // First cross-section: 2 either side of the start, across the path.
+  EXPECT_NEAR(strip.vertices[0].position.x, -2, 1e-4f);
+  EXPECT_NEAR(strip.vertices[1].position.x, 2, 1e-4f);
+  // A slab adds walls hanging below the strip.
+  MeshData slab = MakeRibbon(pts, 4, 0.5f);
+  float lowest = 0;
+  for (const Vertex& v : slab.vertices) lowest = std::min(lowest, v.position.y);
+  EXPECT_NEAR(lowest, -0.5f, 1e-4f);
+  EXPECT_TRUE(MakeRibbon({{1, 0, 1}}, 4, 0).indices.empty());
+}
+
+TEST(RenderWindow, FitAspectLetterboxesToNineBySixteen) {
+  struct Case {
+    int w, h;
+    ViewRect want;
+  } cases[] = {
+      {540, 960, {0, 0, 540, 960}},
+      {1080, 960, {270, 0, 540, 960}},   // too wide: bars left and right
+      {540, 1200, {0, 120, 540, 960}},   // too tall: bars top and bottom
+      {1080, 1920, {0, 0, 1080, 1920}},  // HiDPI framebuffer of a 540x960 window
+      {0, 0, {0, 0, 0, 0}},              // minimised
+  };
+  for (const Case& c : cases) {
+    ViewRect v = FitAspect(c.w, c.h);
+    EXPECT_EQ(v.x, c.want.x) << c.w << "x" << c.h;
+    EXPECT_EQ(v.y, c.want.y) << c.w << "x" << c.h;
+    EXPECT_EQ(v.width, c.want.width) << c.w << "x" << c.h;
+    EXPECT_EQ(v.height, c.want.height) << c.w << "x" << c.h;
+  }
+}
+
+TEST(RenderApp, ParsesScreenshotAndFrameArguments) {
+  RunOptions o;
+  const char* good[] = {"topple", "--level", "3", "--screenshot", "out.png", "--frames", "12"};
+  std::string err;
+  ASSERT_TRUE(ParseRunArgs(7, good, o, &err)) << err;
+  EXPECT_EQ(o.screenshotPath, "out.png");
+  EXPECT_EQ(o.frames, 12);
+  const std::vector<std::vector<const char*>> bad = {
+      {"topple", "--frames", "abc"}, {"topple", "--frames", "0"}, {"topple", "--frames", "5x"},
+      {"topple", "--frames"},        {"topple", "--screenshot"},
+  };
+  for (const auto& args : bad) {
+    RunOptions b;
+    EXPECT_FALSE(ParseRunArgs(static_cast<int>(args.size()), args.data(), b, &err)) << args.back();
+    EXPECT_FALSE(err.empty());
+  }
+}
+
+TEST(RenderApp, WithoutDisplayRunsHeadlessAndRefusesToFakeAScreenshot) {
+  // Pretend there is no display for this process only.
+  std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  ResetEngineStatics();
+  ScopedLogCapture log;
+  {
+    Scene scene;
+    RunOptions o;
+    o.frames = 5;
+    EXPECT_EQ(RunWindowed(scene, o), 0);
+    EXPECT_EQ(Time::frameCount(), 5u);
+    EXPECT_TRUE(log->Contains("no display: running headless"));
+  }
+  {
+    Scene scene;
+    RunOptions o;
+    o.frames = 2;
+    std::string path = std::filesystem::temp_directory_path() / "topple_headless_shot.png";
+    std::remove(path.c_str());
+    o.screenshotPath = path;
+    EXPECT_NE(RunWindowed(scene, o), 0);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_TRUE(log->Contains("not written"));
+  }
+  if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+  ResetEngineStatics();
+}
+
+class RenderParticles : public ::testing::Test {
+ protected:
+  void TearDown() override { ResetEngineStatics(); }
+};
+
+TEST_F(RenderParticles, BurstFallsFadesAndDies) {
+  Scene scene;
+  GameObject& go = scene.CreateGameObject("Burst");
+  go.transform().SetPosition({0, 10, 0});
+  auto& ps = go.AddComponent<ParticleSystem>();
+  ps.burstCount = 30;
+  ps.lifetime = 0.5f;
+  ps.gravity = 20;
+  EXPECT_FALSE(ps.isPlaying());
+  ps.Play();
+  ASSERT_EQ(ps.particles().size(), 30u);
+  for (const auto& p : ps.particles()) EXPECT_EQ(p.position, Vec3(0, 10, 0));
+  scene.RunFrames(6);  // 0.1 s
+  ASSERT_TRUE(ps.isPlaying());
+  for (const auto& p : ps.particles()) {
+    EXPECT_GT(p.age, 0);
+    EXPECT_LT(p.velocity.y, ps.startSpeed);
+  }
+  scene.RunFrames(30);  // past every lifetime
+  EXPECT_FALSE(ps.isPlaying());
+
+  // Paused time freezes the burst; Stop clears it.
+  ps.Play();
+  Time::SetTimeScale(0);
+  scene.RunFrames(60);
+  EXPECT_EQ(ps.particles().size(), 30u);
+  ps.Stop();
+  EXPECT_FALSE(ps.isPlaying());
+}
+
+TEST_F(RenderParticles, PlayOnAwakeAndCameraMainSkipsDisabledCameras) {
+  Scene scene;
+  scene.Load([](Scene& s) {
+    s.CreateGameObject("Off").AddComponent<Camera>().SetEnabled(false);
+    s.CreateGameObject("On").AddComponent<Camera>();
+    auto& ps = s.CreateGameObject("P").AddComponent<ParticleSystem>();
+    ps.playOnAwake = true;
+  });
+  ASSERT_NE(Camera::main(), nullptr);
+  EXPECT_EQ(Camera::main()->gameObject().name(), "On");
+  EXPECT_TRUE(scene.FindObjectOfType<ParticleSystem>()->isPlaying());
+}
+
+// ---------------------------------------------------------------------------------------
+// With a GL context (a display, or Xvfb).
+
+constexpr int kW = 90, kH = 160;
+const Color kSky{0.2f, 0.4f, 0.6f, 1};
+
+struct Px {
+  int r, g, b;
+};
+
+class RenderGl : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!render_test::EnsureDisplay()) GTEST_SKIP() << "no display and no xvfb-run";
+    WindowOptions w;
+    w.visible = false;
+    w.width = kW;
+    w.height = kH;
+    window_ = Window::Open(w);
+    if (!window_) GTEST_SKIP() << "no OpenGL 3.3 context";
+    RenderSettings rs;
+    rs.samples = 0;  // exact pixels
+    rs.fogStart = rs.fogEnd = 1e6f;
+    renderer_ = std::make_unique<Renderer>(rs);
+    ASSERT_TRUE(renderer_->ok());
+    Screen::SetSize(kW, kH);
+  }
+  void TearDown() override {
+    renderer_.reset();
+    window_.reset();
+    ResetEngineStatics();
+  }
+
+  // A camera at the origin looking along +z; flat light so colours come out predictable.
+  void AddCameraAndFlatLight(Scene& s) {
+    auto& cam = s.CreateGameObject("Camera").AddComponent<Camera>();
+    cam.backgroundColor = kSky;
+    cam.fieldOfView = 60;
+    auto& light = s.CreateGameObject("Light").AddComponent<DirectionalLight>();
+    light.intensity = 0;
+    light.ambient = {1, 1, 1, 1};
+  }
+  MeshRenderer& Box(Scene& s, Vec3 pos, Vec3 size, Color c) {
+    GameObject& go = s.CreateGameObject("Box");
+    go.transform().SetPosition(pos);
+    auto& r = go.AddComponent<MeshRenderer>();
+    r.size = size;
+    r.material().color = c;
+    return r;
+  }
+  void Draw(Scene& s) {
+    s.RunFrames(1);
+    renderer_->Render(s, kW, kH);
+    ASSERT_TRUE(renderer_->ReadPixels(pixels_, w_, h_));
+  }
+  // Pixel at x from the left, y from the bottom.
+  Px At(int x, int y) const {
+    size_t i = (static_cast<size_t>(h_ - 1 - y) * static_cast<size_t>(w_) + static_cast<size_t>(x)) * 4;
+    return {pixels_[i], pixels_[i + 1], pixels_[i + 2]};
+  }
+
+  std::unique_ptr<Window> window_;
+  std::unique_ptr<Renderer> renderer_;
+  std::vector<uint8_t> pixels_;
+  int w_ = 0, h_ = 0;
+};
+
+::testing::AssertionResult Is(Px p, Color c, int tol = 6) {
+  if (std::abs(p.r - int(c.r * 255 + 0.5f)) <= tol && std::abs(p.g - int(c.g * 255 + 0.5f)) <= tol &&
+      std::abs(p.b - int(c.b * 255 + 0.5f)) <= tol)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "pixel (" << p.r << ", " << p.g << ", " << p.b << ") is not " << c.ToString();
+}
+
+TEST_F(RenderGl, ColouredBoxesLandWhereTheCameraSeesThem) {
+  Scene s;
+  AddCameraAndFlatLight(s);
+  // Facing the camera, a face's normal has y = 0: the hemisphere term gives 0.8 of the colour.
+  Box(s, {-1.5f, 0, 10}, {2, 2, 1}, {1, 0, 0});
+  Box(s, {1.5f, 0, 10}, {2, 2, 1}, {0, 0, 1});
+  auto& hidden = Box(s, {0, 3, 10}, {2, 2, 1}, {0, 1, 0});
+  hidden.SetEnabled(false);  // renderers switch off one by one
+  Box(s, {0, 0, -10}, {2, 2, 1}, {1, 1, 0});  // behind the camera
+  Draw(s);
+  EXPECT_EQ(w_, kW);
+  EXPECT_EQ(h_, kH);
+  // x grows to the right on screen (left-handed world, x right).
+  EXPECT_TRUE(Is(At(kW / 2 - 12, kH / 2), {0.8f, 0, 0}));
+  EXPECT_TRUE(Is(At(kW / 2 + 12, kH / 2), {0, 0, 0.8f}));
+  EXPECT_TRUE(Is(At(kW / 2, kH / 2 + 30), kSky));  // where the disabled box would be
+  EXPECT_TRUE(Is(At(2, kH - 3), kSky));
+  EXPECT_EQ(renderer_->stats().culled, 1);  // the one behind
+}
+
+TEST_F(RenderGl, ThousandsOfBoxesShareOneDrawCallUnlessInstancingIsOff) {
+  Scene s;
+  AddCameraAndFlatLight(s);
+  for (int i = 0; i < 2000; ++i)
+    Box(s, {(i % 40) * 0.3f - 6, (i / 40) * 0.3f - 7, 30}, {0.2f, 0.2f, 0.2f}, {i % 2 ? 1.0f : 0.0f, 0.5f, 0});
+  Draw(s);
+  EXPECT_EQ(renderer_->stats().instances, 2000);
+  EXPECT_EQ(renderer_->stats().drawCalls, 1);
+  renderer_->settings().instancing = false;
+  renderer_->Render(s, kW, kH);
+  EXPECT_EQ(renderer_->stats().drawCalls, 2000);
+}
+
+TEST_F(RenderGl, TransparentObjectsBlendBackToFront) {
+  Scene s;
+  AddCameraAndFlatLight(s);
+  Box(s, {0, 0, 20}, {4, 4, 0.1f}, {1, 0, 0, 0.5f});   // far
+  Box(s, {0, 0, 10}, {2, 2, 0.1f}, {0, 1, 0, 0.5f});   // near, created second
+  Box(s, {0, 0, 15}, {1, 1, 0.1f}, {1, 1, 1, 1});       // opaque between them: hidden behind green only
+  // Created far-to-near the other way round too, so creation order cannot pass the test.
+  Box(s, {0, -3.5f, 10}, {2, 2, 0.1f}, {0, 1, 0, 0.5f});
+  Box(s, {0, -7, 20}, {4, 4, 0.1f}, {1, 0, 0, 0.5f});
+  Draw(s);
+  // Centre: opaque white (0.8) under the near green half.
+  EXPECT_TRUE(Is(At(kW / 2, kH / 2), {0.4f, 0.4f + 0.4f, 0.4f}));
+  // Beside the white square, inside both panes: green over red over sky.
+  Color redOverSky{0.4f * 1 + 0.5f * kSky.r, 0.5f * kSky.g, 0.5f * kSky.b};
+  Color want{0.5f * redOverSky.r, 0.4f + 0.5f * redOverSky.g, 0.5f * redOverSky.b};
+  EXPECT_TRUE(Is(At(kW / 2 + 8, kH / 2 + 8), want, 8));
+  EXPECT_TRUE(Is(At(kW / 2 + 8, kH / 2 - 48), want, 8));
+}
+
+TEST_F(RenderGl, WorldLabelDrawsItsGlyphsInItsColour) {
+  Scene s;
+  AddCameraAndFlatLight(s);
+  GameObject& go = s.CreateGameObject("Label");
+  go.transform().SetPosition({0, 0, 10});
+  auto& label = go.AddComponent<TextLabel>();
+  label.text = "İ÷ı";
+  label.size = 3;
+  label.color = {1, 1, 0, 1};
+  Draw(s);
+  int yellow = 0, far = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      Px p = At(x, y);
+      if (p.r > 200 && p.g > 200 && p.b < 80) {
+        ++yellow;
+        if (std::abs(y - kH / 2) > 40) ++far;
+      }
+    }
+  EXPECT_GT(yellow, 40);
+  EXPECT_EQ(far, 0);
+  // Fully transparent text draws nothing.
+  label.color.a = 0;
+  renderer_->Render(s, kW, kH);
+  renderer_->ReadPixels(pixels_, w_, h_);
+  EXPECT_TRUE(Is(At(kW / 2, kH / 2), kSky));
+}
+
+TEST_F(RenderGl, UiPanelsDrawInHierarchyOrderWhileActive) {
+  Scene s;
+  AddCameraAndFlatLight(s);
+  GameObject& canvas = s.CreateGameObject("Canvas");
+  auto& c = canvas.AddComponent<ui::Canvas>();
+  c.referenceResolution = {kW, kH};
+  GameObject& panel = s.CreateGameObject("Panel", &canvas.transform());
+  panel.AddComponent<ui::RectTransform>().Place({0, 0}, {10, 10}, {40, 40});
+  panel.AddComponent<ui::Image>().color = {1, 0, 0, 1};
+  GameObject& child = s.CreateGameObject("Child", &panel.transform());
+  child.AddComponent<ui::RectTransform>().Place({0, 0}, {0, 0}, {20, 20});
+  child.AddComponent<ui::Image>().color = {0, 1, 0, 1};
+  Draw(s);
+  EXPECT_TRUE(Is(At(15, 15), {0, 1, 0}));   // child over parent
+  EXPECT_TRUE(Is(At(40, 40), {1, 0, 0}));   // parent
+  EXPECT_TRUE(Is(At(70, 100), kSky));       // outside
+  panel.SetActive(false);
+  Draw(s);
+  EXPECT_TRUE(Is(At(15, 15), kSky));
+  EXPECT_TRUE(Is(At(40, 40), kSky));
+}
+
+TEST_F(RenderGl, ScreenshotIsAPngOfTheFrameAndNotBlank) {
+  Scene s;
+  AddCameraAndFlatLight(s);
+  Box(s, {0, 0, 10}, {2, 2, 1}, {1, 0.5f, 0});
+  GameObject& canvas = s.CreateGameObject("Canvas");
+  canvas.AddComponent<ui::Canvas>();
+  GameObject& t = s.CreateGameObject("Title", &canvas.transform());
+  t.AddComponent<ui::RectTransform>().Place({0.5f, 1}, {0, -20}, {1000, 300});
+  auto& text = t.AddComponent<ui::Text>();
+  text.text = "Topple";
+  text.fontSize = 200;
+  Draw(s);
+  std::string path = std::filesystem::temp_directory_path() / ("topple_shot_" + std::to_string(getpid()) + ".png");
+  ASSERT_TRUE(renderer_->SaveScreenshot(path));
+  std::vector<unsigned char> png;
+  int w = 0, h = 0;
+  ASSERT_TRUE(render_test::ReadPng(path, png, w, h));
+  std::remove(path.c_str());
+  EXPECT_EQ(w, kW);
+  EXPECT_EQ(h, kH);
+  // Top row first in the file: the sky at the top, the orange box in the middle, white text.
+  auto png_at = [&](int x, int yFromTop) {
+    size_t i = (static_cast<size_t>(yFromTop) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+    return Px{png[i], png[i + 1], png[i + 2]};
+  };
+  EXPECT_TRUE(Is(png_at(kW / 2, kH / 2), {0.8f, 0.4f, 0}));
+  int white = 0;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < kW; ++x) {
+      Px p = png_at(x, y);
+      white += p.r > 230 && p.g > 230 && p.b > 230;
+    }
+  EXPECT_GT(white, 20);
+}
+
+TEST_F(RenderGl, DepthTextureOnlyWhenTheCameraAsksForIt) {
+  Scene s;
+  AddCameraAndFlatLight(s);
+  Box(s, {0, 0, 10}, {2, 2, 1}, {1, 1, 1});
+  Draw(s);
+  EXPECT_EQ(renderer_->depthTexture(), 0u);
+  Camera::main()->depthTextureMode = DepthTextureMode::Depth;
+  renderer_->Render(s, kW, kH);
+  EXPECT_NE(renderer_->depthTexture(), 0u);
+}
+
+TEST_F(RenderGl, ShadersAlsoCompileAsGlslEs300) {
+  if (!epoxy_has_gl_extension("GL_ARB_ES3_compatibility")) GTEST_SKIP() << "driver cannot compile GLSL ES here";
+  int n = 0;
+  const gl::ShaderSource* src = gl::BuiltinShaders(&n);
+  ScopedLogCapture log;
+  for (int i = 0; i < n; ++i) {
+    GLuint p = gl::CompileProgram(src[i].name, src[i].vertex, src[i].fragment, gl::Dialect::Es300);
+    EXPECT_NE(p, 0u) << src[i].name;
+    if (p) glDeleteProgram(p);
+  }
+  EXPECT_TRUE(log->Texts(LogLevel::Error).empty());
+}
+
+TEST_F(RenderGl, PointerPositionsAreViewPixelsFromTheBottomLeft) {
+  // The hidden window is exactly 9:16, so view and window coincide.
+  EXPECT_EQ(window_->view().width, window_->framebufferWidth());
+  Vec2 topLeft = window_->ToViewPixels(0, 0);
+  EXPECT_FLOAT_EQ(topLeft.x, 0);
+  EXPECT_FLOAT_EQ(topLeft.y, static_cast<float>(window_->view().height));
+  EXPECT_EQ(Screen::width(), window_->view().width);
+}
+
+}  // namespace
