@@ -22,8 +22,7 @@ class GameManagerTest : public ShellTest {
   // fixed and late lines and the singleton lookups.
   std::vector<std::string> Flow() const {
     std::vector<std::string> out;
-    for (const std::string& l : Lines()) {
-      if (l.find(" fixed executed") != std::string::npos || l.find(" late executed") != std::string::npos) continue;
+    for (const std::string& l : LinesWithoutTicks()) {
       if (l.rfind("Singleton: ", 0) == 0 || l.rfind("Audio: ", 0) == 0) continue;
       out.push_back(l);
     }

@@ -47,3 +47,11 @@ std::vector<std::string> ShellTest::Lines(const std::string& prefix) const {
     if (l.rfind(prefix, 0) == 0) out.push_back(l);
   return out;
 }
+
+std::vector<std::string> ShellTest::LinesWithoutTicks() const {
+  std::vector<std::string> out;
+  for (const std::string& l : Lines())
+    if (l.find(" fixed executed") == std::string::npos && l.find(" late executed") == std::string::npos)
+      out.push_back(l);
+  return out;
+}
