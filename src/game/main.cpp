@@ -6,6 +6,7 @@
 #include "game/cli.h"
 #include "game/framework_demo.h"
 #include "game/headless_demo.h"
+#include "game/window_demo.h"
 
 namespace {
 
@@ -41,10 +42,10 @@ int main(int argc, char** argv) {
     std::fputs(topple::FrameworkDemoReport(topple::RunFrameworkDemo()).c_str(), stdout);
     return 0;
   }
+  if (!options.headless && (topple::HasDisplay() || !options.screenshotFile.empty()))
+    return topple::RunWindowDemo(options, TOPPLE_SOURCE_DIR "/assets");
   if (!options.headless) {
-    // No window backend is built yet, so every run is headless for now.
-    engine::Log::Info(topple::HasDisplay() ? "no window backend yet: running headless"
-                                           : "no display: running headless");
+    engine::Log::Info("no display: running headless");
   }
   return RunHeadless(options);
 }

@@ -262,13 +262,13 @@ void BuildWindowDemo(engine::Scene& scene, const std::string& assetDir) {
   (void)assetDir;
 }
 
-int RunWindowDemo(int argc, const char* const* argv, const std::string& assetDir) {
-  engine::render::RunOptions options;
-  std::string error;
-  if (!engine::render::ParseRunArgs(argc, argv, options, &error)) {
-    engine::Log::Error(error);
-    return 2;
+int RunWindowDemo(const Options& options, const std::string& assetDir) {
+  engine::render::RunOptions run;
+  if (options.frames) {
+    if (*options.frames == 0) return 0;
+    run.frames = static_cast<int>(std::min<uint64_t>(*options.frames, 100000000));
   }
+  run.screenshotPath = options.screenshotFile;
 #ifdef TOPPLE_DEMO_AUDIO
   if (engine::render::DisplayAvailable()) engine::AudioDevice::Open();
   engine::render::Application::onPause = [](bool paused) {
@@ -281,7 +281,7 @@ int RunWindowDemo(int argc, const char* const* argv, const std::string& assetDir
   engine::Scene scene;
   KelvoStandardUtils::NeloFramework::BeforeFirstSceneLoad();  // the framework boots first
   BuildWindowDemo(scene, assetDir);
-  int code = engine::render::RunWindowed(scene, options);
+  int code = engine::render::RunWindowed(scene, run);
   engine::render::Application::onPause = nullptr;
   return code;
 }

@@ -4,6 +4,8 @@
 // topples the line with a sound.
 #include <string>
 
+#include "game/cli.h"
+
 namespace engine {
 class Scene;
 }
@@ -13,8 +15,9 @@ namespace topple {
 // Fills `scene` with the demo; `assetDir` holds sounds/ (no sound when it is missing).
 void BuildWindowDemo(engine::Scene& scene, const std::string& assetDir);
 
-// Runs the demo in a window until it is closed, or for `--frames N` (writing
-// `--screenshot FILE`). Without a display it runs headless. Returns an exit code.
-int RunWindowDemo(int argc, const char* const* argv, const std::string& assetDir);
+// Runs the demo in a window until it is closed, or for `frames` (writing the
+// `screenshotFile` of the last). Without a display it runs headless (and a requested
+// screenshot fails). Returns an exit code.
+int RunWindowDemo(const Options& options, const std::string& assetDir);
 
 }  // namespace topple
