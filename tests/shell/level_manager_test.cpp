@@ -32,10 +32,7 @@ TEST_F(LevelManagerTest, StartUpLevelFromTheStore) {
   const Case cases[] = {{0, 1, false}, {3, 3, false}, {5, 5, false}, {6, 1, true}, {-2, 1, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);
-    scene_.reset();
-    engine::ResetEngineStatics();
-    scene_ = std::make_unique<engine::Scene>();
-    platform::LevelAnalytics::Install(std::make_shared<LoggedAnalytics>());
+    Restart();
     if (c.stored) engine::Settings::Current().SetInt("level", c.stored);
     auto& m = Make(5);
     ClearLog();

@@ -39,10 +39,7 @@ TEST_F(SettingsPanelTest, ImagesShowTheStoredSwitchesAtStart) {
                         {2, 1, {false, true, true, false}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.sound) + "/" + std::to_string(c.music));
-    scene_.reset();
-    engine::ResetEngineStatics();
-    scene_ = std::make_unique<engine::Scene>();
-    platform::LevelAnalytics::Install(std::make_shared<LoggedAnalytics>());
+    Restart();
     if (c.sound >= 0) engine::Settings::Current().SetInt("isAudioPlaying", c.sound);
     if (c.music >= 0) engine::Settings::Current().SetInt("isMusicPlaying", c.music);
     ShellScene s = Build();
@@ -101,9 +98,7 @@ TEST_F(SettingsPanelTest, TutorialShowsTheHintOfTheControlStyle) {
                                  UI_INPUTTYPE::Swerve,     UI_INPUTTYPE::TapToStart, UI_INPUTTYPE::Sling};
   for (UI_INPUTTYPE style : styles) {
     SCOPED_TRACE(static_cast<int>(style));
-    scene_.reset();
-    engine::ResetEngineStatics();
-    scene_ = std::make_unique<engine::Scene>();
+    Restart();
     ShellSceneOptions o;
     o.input = style;
     ShellScene s = BuildShellScene(*scene_, o);

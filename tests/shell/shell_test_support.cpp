@@ -24,8 +24,12 @@ std::string Readable(const engine::LogEntry& e) {
   return e.text;
 }
 
-ShellTest::ShellTest() {
+ShellTest::ShellTest() { Restart(); }
+
+void ShellTest::Restart() {
+  scene_.reset();
   engine::ResetEngineStatics();
+  // Never the default analytics: it would write into the user's data directory.
   platform::LevelAnalytics::Install(std::make_shared<LoggedAnalytics>());
   scene_ = std::make_unique<engine::Scene>();
 }

@@ -32,6 +32,8 @@ class ShellTest : public ::testing::Test {
   std::vector<std::string> Lines() const;
   // Only the entries whose readable form starts with `prefix`.
   std::vector<std::string> Lines(const std::string& prefix) const;
+  // Tears the scene down and starts again from fresh statics (cases run in one test).
+  void Restart();
   // Lines() without the per-tick "fixed executed" and "late executed" state lines.
   std::vector<std::string> LinesWithoutTicks() const;
   void ClearLog() { log_->Clear(); }
