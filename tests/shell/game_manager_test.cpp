@@ -204,4 +204,26 @@ TEST_F(GameManagerTest, MissingManagerReferencesAreReportedNotFatal) {
                                                     "E: GameManager: _vortanObjectManager is not set; its steps are skipped"}));
 }
 
+TEST_F(GameManagerTest, DestroyedShellObjectsAreNotCalledThroughStaticEvents) {
+  ShellScene s = Build();
+  scene_->RunFrames(1);
+  s.Tap(b::kPlay);
+  // The canvas with every panel, then the game manager with its states, go mid-run.
+  scene_->Destroy(&s.canvas->gameObject());
+  scene_->RunFrames(1);
+  s.input->PauseButton();
+  scene_->Destroy(&s.gameManager->gameObject());
+  scene_->Destroy(&s.audioManager->gameObject());
+  scene_->RunFrames(1);
+  EXPECT_EQ(GamePlayState::Instance, nullptr);
+  ClearLog();
+  for (auto op : {&UIInputManager::PlayButton, &UIInputManager::ResumeButton, &UIInputManager::SoundToggle,
+                  &UIInputManager::NextLevelButton})
+    (s.input.get()->*op)();
+  s.levelManager->Fail();
+  scene_->RunFrames(2);
+  // Only the level manager is left listening: the next level was built and failed.
+  EXPECT_EQ(Lines("TESSARO"), (std::vector<std::string>{"TESSARO Level start :2", "TESSARO Level failed :2"}));
+}
+
 }  // namespace
