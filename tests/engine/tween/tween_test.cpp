@@ -18,6 +18,7 @@ constexpr float kDt = 0.25f;
 class TweenTest : public testing::Test {
  protected:
   void SetUp() override {
+    scene.reset();
     ResetEngineStatics();
     scene = std::make_unique<Scene>();
   }
