@@ -1,6 +1,5 @@
 #include "platform/startup_hooks.h"
 
-#include "engine/core/ref.h"
 #include "platform/analytics_sdk.h"
 #include "platform/social_sdk.h"
 
@@ -10,14 +9,14 @@ void Vemo_Initialize::Awake() {
     sdk.ActivateApp();
     return;
   }
-  // The SDK may answer after this component is gone; then there is nobody to answer to.
-  engine::Ref<Vemo_Initialize> self(this);
-  sdk.Initialize([self] {
-    if (self) self.get()->InitCallback();
-  });
+  // The answer needs nothing of this component, so it holds no pointer to it: an SDK that
+  // answers after the component is gone still gets its activation.
+  sdk.Initialize([] { ActivateIfInitialized(); });
 }
 
-void Vemo_Initialize::InitCallback() {
+void Vemo_Initialize::InitCallback() { ActivateIfInitialized(); }
+
+void Vemo_Initialize::ActivateIfInitialized() {
   platform::SocialSdk& sdk = platform::SocialSdk::Current();
   if (sdk.IsInitialized()) sdk.ActivateApp();
 }

@@ -8,6 +8,9 @@ class Vemo_Initialize final : public engine::Component {
   void Awake() override;
   // Completion of the SDK's initialisation: activates only if it succeeded (a failure is silent).
   void InitCallback();
+
+ private:
+  static void ActivateIfInitialized();
 };
 
 // Starts the analytics SDK at its first tick, once every component of the scene exists.

@@ -46,14 +46,14 @@ TEST_F(StartupHooks, FailedOrLateInitialisation) {
   EXPECT_EQ(social->activations, 0);
   EXPECT_TRUE(log->entries.empty());
 
-  // An answer arriving after the component is gone reaches nobody.
+  // An answer arriving after the component is gone still records the activation.
   social->initializeSucceeds = true;
   auto& late = scene.CreateGameObject("Late");
   late.AddComponent<Vemo_Initialize>();
   scene.Destroy(&late);
   scene.RunFrames(1);
   social->Complete();
-  EXPECT_EQ(social->activations, 0);
+  EXPECT_EQ(social->activations, 1);
 }
 
 TEST_F(StartupHooks, AnalyticsStartsAtTheFirstTick) {
