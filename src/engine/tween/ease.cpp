@@ -1,5 +1,7 @@
 #include "engine/tween/ease.h"
 
+#include "engine/core/statics.h"
+
 namespace engine::tween {
 
 namespace {
@@ -16,7 +18,16 @@ constexpr const char* kNames[kEaseCount] = {
     "InElastic", "OutElastic", "InOutElastic",
     "InBounce", "OutBounce", "InOutBounce",
 };
+Ease& DefaultSlot() {
+  static Ease ease = kDefaultEase;
+  static const bool registered = engine::OnResetStatics([] { ease = kDefaultEase; });
+  (void)registered;
+  return ease;
+}
 }  // namespace
+
+Ease DefaultEase() { return DefaultSlot(); }
+void SetDefaultEase(Ease e) { DefaultSlot() = e; }
 
 const char* EaseName(Ease e) {
   const int i = static_cast<int>(e);

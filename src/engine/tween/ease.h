@@ -24,9 +24,13 @@ enum class Ease : uint8_t {
 };
 inline constexpr int kEaseCount = static_cast<int>(Ease::InOutBounce) + 1;
 
-// The layer's default easing for tweens that name none: OutQuad. Sequences run their own
-// timeline Linear unless given an ease.
+// The layer's default easing for tweens that name none: OutQuad, unless changed with
+// SetDefaultEase (reset by ResetEngineStatics). Sequences run their own timeline Linear
+// unless given an ease.
 inline constexpr Ease kDefaultEase = Ease::OutQuad;
+Ease DefaultEase();
+// Applies to tweens created afterwards.
+void SetDefaultEase(Ease e);
 
 // "OutQuad" and back; nullopt for an unknown name (level and scene data name eases).
 const char* EaseName(Ease e);

@@ -87,7 +87,7 @@ uint32_t Registry::Create(Kind kind, void* target, const Object* owner, float se
   r.duration = std::isfinite(seconds) && seconds > 0 ? seconds : 0;
   r.slot = slot;
   r.born = static_cast<uint32_t>(Time::frameCount());
-  r.ease = kind == Kind::Sequence ? Ease::Linear : kDefaultEase;
+  r.ease = kind == Kind::Sequence ? Ease::Linear : DefaultEase();
   recs_.push_back(r);
   return slot;
 }

@@ -19,8 +19,8 @@
 // once a tween ended, was killed or its scene is gone, a handle reads as inactive and every
 // call on it does nothing.
 //
-// Defaults: a tween eases with kDefaultEase (OutQuad, see ease.h); a sequence's own timeline
-// is Linear. Tweens advance in creation order, so of two tweens driving the same value in a
+// Defaults: a tween eases with DefaultEase() (OutQuad unless changed, see ease.h); a
+// sequence's own timeline is Linear. Tweens advance in creation order, so of two tweens driving the same value in a
 // frame the later-created one decides.
 #include <cstdint>
 #include <functional>

@@ -359,6 +359,14 @@ TEST_F(TweenTest, AxesColoursAndNumbers) {
   EXPECT_FLOAT_EQ(d.localPosition().x, 0);
   scene->Step(0.5f);
   EXPECT_FLOAT_EQ(d.localPosition().x, 3);  // OutQuad(0.5) = 0.75
+
+  SetDefaultEase(Ease::Linear);
+  Transform& l = Make("l");
+  DOLocalMoveX(l, 4, 1);
+  scene->Step(0.25f);
+  EXPECT_FLOAT_EQ(l.localPosition().x, 1);
+  ResetEngineStatics();
+  EXPECT_EQ(DefaultEase(), Ease::OutQuad);
 }
 
 TEST_F(TweenTest, KillTweensOfAnObjectOrAComponent) {
