@@ -1,0 +1,85 @@
+#include "gameplay/domino.h"
+
+#include "core/async_service.h"
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/physics/physics.h"
+#include "gameplay/extensions.h"
+#include "gameplay/finish_brain.h"
+#include "gameplay/gameplay_events.h"
+#include "gameplay/player_stack_controller.h"
+#include "gameplay/prefab_holder.h"
+
+using KelvoStandardUtils::Scripts::Core::AsyncService;
+
+void Domino::Awake() {
+  if (auto* collider = gameObject().GetComponent<engine::Collider>())
+    dominoLength = Extensions::GetColliderLengthYAxis(*collider);
+  subs_.Executed(this, &Domino::GameUpdate);
+}
+
+void Domino::OnDestroy() {
+  subs_.Clear();
+  LeaveFinish();
+}
+
+void Domino::OnEnable() {
+  if (auto holder = PrefabHolder::Instance(); holder && holder->dominoPrefab) {
+    const engine::Transform& sample = holder->dominoPrefab.sample().transform();
+    transform().SetLocalScale(sample.localScale());
+    transform().SetRotation(sample.rotation());
+  }
+  // With no finish in the scene there is nothing to listen to.
+  if (auto finish = FinishBrain::Instance()) {
+    LeaveFinish();
+    finish->onDominoAddForce.Add(this, &Domino::OnDominoAddForce);
+    finishListenedTo_ = finish;
+  }
+  isFirst = false;
+  listen = false;
+  freezeRequested_ = false;
+}
+
+void Domino::OnDisable() { LeaveFinish(); }
+
+void Domino::LeaveFinish() {
+  if (auto finish = finishListenedTo_) finish->onDominoAddForce.Remove(this, &Domino::OnDominoAddForce);
+  finishListenedTo_.reset();
+}
+
+void Domino::OnDominoAddForce() {
+  listen = true;
+  if (auto stack = PlayerStackController::Instance) {
+    const auto& laid = stack->falseDominos;
+    if (!laid.empty() && laid.front() && &laid.front()->gameObject() == &gameObject()) isFirst = true;
+  }
+}
+
+bool Domino::IsDroptAngle(float eulerX) {
+  const float x = engine::WrapAngle(eulerX);
+  return x > 10.0f && x < 350.0f;
+}
+
+bool Domino::isDropt() const { return IsDroptAngle(transform().eulerAngles().x); }
+
+void Domino::GameUpdate() {
+  // Flags first: before the finish (almost every tick of a level) no angle is computed.
+  if (!listen || isFirst || freezeRequested_ || !isDropt()) return;
+  auto service = AsyncService::Instance();
+  if (!service) return;
+  freezeRequested_ = true;
+  engine::Ref<Domino> self(this);
+  service->WaitForSecond(1.0f, [self] {
+    if (self) self->KinematikOn();
+  });
+}
+
+void Domino::KinematikOn() {
+  if (auto body = rigid) body->SetKinematic(true);
+}
+
+void Domino::PushDomino() {
+  if (auto body = rigid) body->AddTorque(-transform().right() * static_cast<float>(pushForce), engine::ForceMode::Force);
+}
+
+void Domino::SetScale(engine::Vec3 scale) { transform().SetLocalScale(scale); }

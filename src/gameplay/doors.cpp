@@ -1,0 +1,163 @@
+#include "gameplay/doors.h"
+
+#include "core/async_service.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/transform.h"
+#include "engine/physics/physics.h"
+#include "engine/scene/renderers.h"
+#include "engine/tween/tweens.h"
+#include "gameplay/constants.h"
+#include "gameplay/domino.h"
+#include "gameplay/player_base.h"
+#include "gameplay/player_stack_controller.h"
+#include "gameplay/prefab_holder.h"
+
+namespace tw = engine::tween;
+using engine::Ref;
+using KelvoStandardUtils::Scripts::Core::AsyncService;
+
+namespace {
+// Index into DoorBase::materials of each colour gate's look.
+int MaterialIndex(DoorsType type) {
+  switch (type) {
+    case DoorsType::Yellow: return 3;
+    case DoorsType::Orange: return 2;
+    case DoorsType::Green: return 4;
+    case DoorsType::Blue: return 0;
+    case DoorsType::Purple: return 5;
+    case DoorsType::Pink: return 6;
+    default: return -1;
+  }
+}
+
+bool IsPlayer(engine::Collider& other) { return other.gameObject().CompareTag(Constants::TAG_PLAYER); }
+
+// A deferred request on the scene's deferred-action service; without one, nothing happens.
+void After(float seconds, std::function<void()> action) {
+  if (auto service = AsyncService::Instance()) service->WaitForSecond(seconds, std::move(action));
+}
+}  // namespace
+
+std::string DoorBase::LabelFor(DoorsType type, int count) {
+  switch (type) {
+    case DoorsType::Add: return "+" + std::to_string(count);
+    case DoorsType::Subtract: return "-" + std::to_string(count);
+    case DoorsType::Multiply: return "x" + std::to_string(count);
+    case DoorsType::Divide: return "÷" + std::to_string(count);
+    case DoorsType::Yellow: return "Yellow";
+    case DoorsType::Orange: return "Orange";
+    case DoorsType::Green: return "Green";
+    case DoorsType::Blue: return "Blue";
+    case DoorsType::Purple: return "Purple";
+    case DoorsType::Pink: return "Pınk";
+  }
+  return "";
+}
+
+void DoorBase::OnEnable() { SyncText(); }
+
+void DoorBase::SyncText() {
+  if (auto label = text) label->text = LabelFor(doorsType, count);
+  const int index = MaterialIndex(doorsType);
+  if (index < 0) return;
+  auto* renderer = gameObject().GetComponent<engine::MeshRenderer>();
+  if (!renderer) return;
+  if (index >= static_cast<int>(materials.size())) {
+    engine::Log::Error("DoorBase '" + gameObject().name() + "': materials needs 7 entries for a colour gate, has " +
+                       std::to_string(materials.size()));
+    return;
+  }
+  renderer->material() = materials[static_cast<size_t>(index)];
+}
+
+void DoorBase::OnTriggerEnter(engine::Collider& other) {
+  if (!IsPlayer(other)) return;
+  auto* player = other.gameObject().GetComponent<PlayerBase>();
+  auto holder = PrefabHolder::Instance();
+  auto recolour = [&](engine::Color c) {
+    if (holder) holder->activeColor = c;
+    ColorAnimation(c);
+  };
+  switch (doorsType) {
+    case DoorsType::Add: if (player) player->AddScore(count); break;
+    case DoorsType::Subtract: if (player) player->SubstractScore(count); break;
+    case DoorsType::Multiply: if (player) player->MultiplyScore(count); break;
+    case DoorsType::Divide: if (player) player->DivideScore(count); break;
+    case DoorsType::Yellow: recolour(yellowColor); break;
+    case DoorsType::Orange: recolour(orangeColor); break;
+    case DoorsType::Green: recolour(greenColor); break;
+    case DoorsType::Blue: recolour(blueColor); break;
+    case DoorsType::Purple: recolour(purpleColor); break;
+    case DoorsType::Pink: recolour(pinkColor); break;
+  }
+}
+
+void DoorBase::ColorAnimation(engine::Color valueColor) {
+  auto stack = PlayerStackController::Instance;
+  if (!stack) return;
+  auto& list = stack->activeDominos;
+  for (size_t i = list.size(); i-- > 0;) {
+    if (!list[i]) continue;
+    if (auto* r = list[i]->gameObject().GetComponent<engine::MeshRenderer>()) r->material().color = valueColor;
+  }
+}
+
+void DoorDestroy::DoorClear() {
+  for (engine::Transform* child : transform().children()) {
+    if (auto* renderer = child->gameObject().GetComponent<engine::MeshRenderer>()) tw::DOFade(*renderer, 0, 0.5f);
+    if (child->childCount() == 0) continue;
+    auto* label = child->GetChild(0)->gameObject().GetComponent<engine::TextLabel>();
+    if (!label) continue;
+    const engine::Color start = label->color;
+    Ref<engine::TextLabel> labelRef(label);
+    tw::Float(start.a, 0, 0.5f, [labelRef, start](float a) {
+      if (labelRef) labelRef->color = engine::Color(start.r, start.g, start.b, a);
+    }, label);
+  }
+}
+
+void DoorDestroy::OnTriggerEnter(engine::Collider& other) {
+  if (!IsPlayer(other)) return;
+  DoorClear();
+  Ref<engine::GameObject> self(&gameObject());
+  After(0.5f, [self] {
+    if (self) self->SetActive(false);
+  });
+}
+
+void DoorDestroyColor::DoorClear() {
+  for (auto& r : doorMaterials)
+    if (r) tw::DOFade(*r, 0, 0.5f);
+  for (auto& l : textMaterials)
+    if (l) tw::DOColor(*l, engine::Color(0, 0, 0, 0), 0.5f);
+}
+
+void DoorDestroyColor::OnTriggerEnter(engine::Collider& other) {
+  if (!IsPlayer(other)) return;
+  DoorClear();
+  Ref<engine::MeshRenderer> first = doorMaterials.size() > 0 ? doorMaterials[0] : Ref<engine::MeshRenderer>();
+  Ref<engine::MeshRenderer> second = doorMaterials.size() > 1 ? doorMaterials[1] : Ref<engine::MeshRenderer>();
+  if (doorMaterials.size() < 2)
+    engine::Log::Error("DoorDestroyColor '" + gameObject().name() + "': doorMaterials needs two renderers");
+  After(0.5f, [first] {
+    if (first) first->SetEnabled(false);
+  });
+  After(0.5f, [second] {
+    if (second) second->SetEnabled(false);
+  });
+  Ref<engine::Collider> trigger(gameObject().GetComponent<engine::Collider>());
+  After(0.5f, [trigger] {
+    if (trigger) trigger->SetEnabled(false);
+  });
+}
+
+void DoorMov::Awake() { subs_.Entered(this, &DoorMov::GameStart); }
+
+void DoorMov::OnDestroy() { subs_.Clear(); }
+
+void DoorMov::GameStart() {
+  // One endless swing per level: a resume must not start another beside the running one.
+  if (!firstEntry_()) return;
+  tw::DOLocalMoveX(transform(), xStartValue, speed).SetEase(ease).SetLoops(-1, tw::LoopType::Yoyo);
+}

@@ -1,0 +1,100 @@
+#include "gameplay/finish_brain.h"
+
+#include "engine/core/input.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/physics/physics.h"
+#include "engine/tween/tweens.h"
+#include "gameplay/camera_brain.h"
+#include "gameplay/constants.h"
+#include "gameplay/gameplay_events.h"
+#include "platform/haptics.h"
+#include "gameplay/path_walker.h"
+#include "gameplay/player_animator_controller.h"
+#include "gameplay/player_move_controller.h"
+#include "gameplay/player_stack_controller.h"
+#include "shell/game_states.h"
+#include "shell/vortan_level_manager.h"
+
+namespace tw = engine::tween;
+using engine::Ref;
+
+namespace {
+void MakeKinematic(const Ref<engine::GameObject>& obj) {
+  if (!obj) return;
+  if (auto* body = obj->GetComponent<engine::Rigidbody>()) body->SetKinematic(true);
+}
+}  // namespace
+
+void FinishBrain::Awake() {
+  stateSubs_.AddToState(LevelSuccessState::Instance, &LevelSuccessState::LevelSuccessState_OnEntered, this,
+                        &FinishBrain::SetTimeScale);
+}
+
+void FinishBrain::OnDestroy() {
+  stateSubs_.RemoveAll();
+  tapSubs_.Clear();
+}
+
+void FinishBrain::SetTimeScale() { engine::Time::SetTimeScale(1); }
+
+void FinishBrain::OnTriggerEnter(engine::Collider& other) {
+  if (isFinishTrigged || !other.gameObject().CompareTag(Constants::TAG_PLAYER)) return;
+  auto stack = PlayerStackController::Instance;
+  if (!stack || stack->activeDominos.empty()) return;
+  if (CameraBrain::Instance) CameraBrain::Instance->SetFinishTriggerCamera();
+  if (auto hint = finishCanvas) hint->SetActive(true);
+  isFinishTrigged = true;
+  engine::Time::SetTimeScale(2);
+  DominoAddForce();
+}
+
+void FinishBrain::DominoAddForce() {
+  auto body = player;
+  if (!body) return;
+  const float y = body->transform().eulerAngles().y;
+  if (auto mover = PlayerMoveController::Instance()) {
+    if (auto walker = mover->pathFollower) {
+      // Off at once, so it moves the character no further this frame, and gone for good at
+      // the end of it.
+      walker->SetEnabled(false);
+      scene().Destroy(walker.get());
+    }
+  }
+  MakeKinematic(body);
+  Ref<FinishBrain> self(this);
+  tw::DORotateQuaternion(body->transform(), engine::EulerToQuat({0, y + 180, 0}), 1.0f).OnComplete([self] {
+    if (!self || self->listeningForTap_) return;
+    self->listeningForTap_ = true;
+    self->tapSubs_.Executed(self.get(), &FinishBrain::GameUpdate);
+  });
+  platform::Haptics::Current().MediumImpact();
+}
+
+void FinishBrain::GameUpdate() {
+  if (!engine::Input::GetMouseButtonDown(0)) return;
+  auto stack = PlayerStackController::Instance;
+  if (stack) stack->FinishDomino();
+  listeningForTap_ = false;
+  tapSubs_.Clear();
+  if (onDominoAddForce.HasSubscribers()) onDominoAddForce.Invoke();
+  if (auto animator = PlayerAnimatorController::Instance()) animator->Push();
+  if (auto hint = finishCanvas) hint->SetActive(false);
+  const size_t laid = stack ? stack->falseDominos.size() : 0;
+  const float totalSuccessTime = engine::Time::timeScale() * 0.05f * static_cast<float>(laid);
+  Ref<FinishBrain> self(this);
+  tw::Sequence::Create(*this).AppendInterval(1.0f).OnComplete([self, totalSuccessTime] {
+    if (self && CameraBrain::Instance) CameraBrain::Instance->SetFinishCamera(totalSuccessTime);
+  });
+  tw::Sequence::Create(*this).AppendInterval(totalSuccessTime).OnComplete([self] {
+    if (!self) return;
+    if (auto levels = VortanLevelManager::Instance()) levels->Success();
+  });
+}
+
+void FinishBrain::FailFinsh() {
+  if (auto mover = PlayerMoveController::Instance())
+    if (auto walker = mover->pathFollower) walker->speed = 0;
+  if (auto animator = PlayerAnimatorController::Instance()) animator->Fail();
+  MakeKinematic(player);
+}

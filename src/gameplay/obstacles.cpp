@@ -1,0 +1,84 @@
+#include "gameplay/obstacles.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/physics/physics.h"
+#include "gameplay/constants.h"
+
+namespace tw = engine::tween;
+
+// Every motion below starts once per level object. The game manager enters gameplay again on
+// a resume (twice) and after a level restart; starting again there would make the obstacle
+// jump back and pile endless tweens on one another.
+
+void Obstacle::Awake() { subs_.Entered(this, &Obstacle::GameStart); }
+void Obstacle::OnDestroy() { subs_.Clear(); }
+
+void Obstacle::GameStart() {
+  if (firstEntry_()) StartSwing();
+}
+
+void Obstacle::StartSwing() {
+  if (seq) seq.Kill(false);
+  transform().SetLocalEulerAngles({0, 0, static_cast<float>(firstPosition)});
+  engine::Transform& t = transform();
+  seq = tw::Sequence::Create(t);
+  seq.Append(tw::DOLocalRotate(t, {0, 0, static_cast<float>(lastPosition)}, speed).SetEase(ease))
+      .Append(tw::DOLocalRotate(t, {0, 0, static_cast<float>(firstPosition)}, returnSpeed).SetEase(returnEase))
+      .SetLoops(-1, tw::LoopType::Restart);
+}
+
+void RightLeftObs::Awake() {
+  subs_.Entered(this, &RightLeftObs::GameStart);
+  subs_.Executed(this, &RightLeftObs::GameUpdate);
+}
+void RightLeftObs::OnDestroy() {
+  subs_.Clear();
+}
+
+void RightLeftObs::GameStart() {
+  if (!firstEntry_()) return;
+  tw::DOLocalMoveX(transform(), xStartValue, speed).SetEase(ease).SetLoops(-1, tw::LoopType::Yoyo);
+  if (isRailMove) tw::DOLocalMoveX(transform(), 1, railMoveTime).SetLoops(-1, tw::LoopType::Yoyo);
+}
+
+void RightLeftObs::GameUpdate() {
+  if (isRail) transform().Rotate({0, 0, engine::Time::deltaTime() * railRotSpeed}, engine::Space::Self);
+}
+
+void StableObstacle::Awake() {
+  subs_.Entered(this, &StableObstacle::GameStart);
+  subs_.Executed(this, &StableObstacle::GameUpdate);
+}
+void StableObstacle::OnDestroy() {
+  subs_.Clear();
+}
+
+void StableObstacle::GameStart() {
+  if (!firstEntry_()) return;
+  engine::Transform& t = transform();
+  _sequence = tw::Sequence::Create(t);
+  for (size_t i = 0; i < targetVectors.size(); ++i) {
+    if (i >= durations.size() || i >= eases.size()) continue;
+    _sequence.Append(tw::DOLocalMove(t, targetVectors[i], durations[i]).SetEase(eases[i]));
+  }
+  _sequence.SetLoops(-1, tw::LoopType::Restart);
+}
+
+void StableObstacle::GameUpdate() {
+  const float step = rotationSpeed * engine::Time::deltaTime();
+  if (rotationX) transform().Rotate(transform().right() * step, engine::Space::Self);
+  if (rotationY) transform().Rotate(transform().up() * step, engine::Space::Self);
+  if (rotationZ) transform().Rotate(transform().forward() * step, engine::Space::Self);
+}
+
+void StableObstacle::OnTriggerEnter(engine::Collider& other) {
+  if (other.gameObject().CompareTag(Constants::TAG_PLAYER)) tw::DOMoveY(transform(), -5, 3);
+}
+
+void ObstacleClear::OnTriggerEnter(engine::Collider& other) {
+  if (other.gameObject().CompareTag(Constants::TAG_PLAYER)) Invoke([this] { Closed(); }, 2.0f);
+}
+
+void ObstacleClear::Closed() { gameObject().SetActive(false); }

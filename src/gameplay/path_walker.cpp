@@ -1,0 +1,30 @@
+#include "gameplay/path_walker.h"
+
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+
+void PathWalker::Start() {
+  auto p = path;
+  if (!p) return;
+  p->pathUpdated.Add(this, &PathWalker::OnPathChanged);
+  listenedTo_ = p;
+  distanceTravelled = p->GetClosestDistanceAlongPath(transform().position());
+}
+
+void PathWalker::OnDestroy() {
+  if (auto p = listenedTo_) p->pathUpdated.Remove(this, &PathWalker::OnPathChanged);
+  listenedTo_.reset();
+}
+
+void PathWalker::Update() {
+  auto p = path;
+  if (!p) return;
+  distanceTravelled += speed * engine::Time::deltaTime();
+  transform().SetLocalPosition(p->GetPointAtDistance(distanceTravelled, endOfPathInstruction));
+  const engine::Vec3 e = engine::QuatToEuler(p->GetRotationAtDistance(distanceTravelled, endOfPathInstruction));
+  transform().SetEulerAngles({e.x, e.y, e.z + 90});
+}
+
+void PathWalker::OnPathChanged() {
+  if (auto p = path) distanceTravelled = p->GetClosestDistanceAlongPath(transform().position());
+}

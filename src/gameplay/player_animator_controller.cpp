@@ -1,0 +1,20 @@
+#include "gameplay/player_animator_controller.h"
+
+#include "engine/core/game_object.h"
+
+void PlayerAnimatorController::Awake() { subs_.Entered(this, &PlayerAnimatorController::GameStart); }
+
+void PlayerAnimatorController::OnDestroy() { subs_.Clear(); }
+
+void PlayerAnimatorController::GameStart() {
+  animator = engine::Ref<engine::Animator>(gameObject().GetComponent<engine::Animator>());
+}
+
+void PlayerAnimatorController::Trigger(const char* name) {
+  if (auto a = animator) a->SetTrigger(name);
+}
+
+void PlayerAnimatorController::Idle() { Trigger("isIdle"); }
+void PlayerAnimatorController::Run() { Trigger("isRun"); }
+void PlayerAnimatorController::Fail() { Trigger("isFail"); }
+void PlayerAnimatorController::Push() { Trigger("isPush"); }

@@ -1,0 +1,86 @@
+#include "gameplay/player_base.h"
+
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/physics/physics.h"
+#include "engine/scene/particles.h"
+#include "engine/scene/renderers.h"
+#include "gameplay/camera_brain.h"
+#include "gameplay/constants.h"
+#include "platform/haptics.h"
+#include "gameplay/player_stack_controller.h"
+#include "gameplay/prefab_holder.h"
+#include "shell/vortan_level_manager.h"
+
+void PlayerBase::Awake() { subs_.Entered(this, &PlayerBase::GameStart); }
+
+void PlayerBase::OnDestroy() { subs_.Clear(); }
+
+// The stack refreshes the score as it is built, but during a level change the singleton
+// lookup can still name the outgoing level's player; the label of this one must not wait for
+// the first gameplay entry to show the count.
+void PlayerBase::Start() { CurrentScore(0); }
+
+void PlayerBase::GameStart() { CurrentScore(0); }
+
+int PlayerBase::ActiveDominoCount() const {
+  auto stack = PlayerStackController::Instance;
+  return stack ? static_cast<int>(stack->activeDominos.size()) : 0;
+}
+
+void PlayerBase::CurrentScore(int /*value*/) {
+  const int count = ActiveDominoCount();
+  if (auto label = scoreText) label->text = std::to_string(count);
+  currentScore = count;
+}
+
+void PlayerBase::DominoScale() {
+  if (auto stack = PlayerStackController::Instance) stack->ScaleAnimation(stack->activeDominos, 0);
+}
+
+void PlayerBase::AddScore(int score) {
+  DominoScale();
+  if (auto stack = PlayerStackController::Instance) stack->DominoAdd(score);
+}
+
+void PlayerBase::SubstractScore(int score) {
+  if (auto stack = PlayerStackController::Instance) stack->DominoRemove(score);
+}
+
+void PlayerBase::MultiplyScore(int coeff) {
+  DominoScale();
+  // 32-bit arithmetic, wrapping as the integer kind does rather than overflowing undefined.
+  const int add = static_cast<int>(static_cast<unsigned>(coeff - 1) * static_cast<unsigned>(currentScore));
+  if (auto stack = PlayerStackController::Instance) stack->DominoAdd(add);
+}
+
+void PlayerBase::DivideScore(int coeff) {
+  // Dividing by 0 has no meaningful result; the gate then leaves the stack as it is.
+  if (coeff == 0) return;
+  const int n = ActiveDominoCount();
+  const int q = static_cast<int>(std::floor(static_cast<float>(n / coeff)));
+  if (auto stack = PlayerStackController::Instance) stack->DominoRemove(n - q);
+}
+
+void PlayerBase::OnTriggerEnter(engine::Collider& other) {
+  engine::GameObject& obj = other.gameObject();
+  if (obj.CompareTag(Constants::TAG_OBSTACLE)) {
+    obj.SetTag(Constants::TAG_UNTAGGED);
+    SubstractScore(10);
+    if (CameraBrain::Instance) CameraBrain::Instance->ShakeCamera();
+    auto particle = hitObstacleParticle;
+    if (particle) particle->Stop();
+    engine::Color color;
+    if (auto holder = PrefabHolder::Instance()) color = holder->activeColor;
+    if (particle)
+      if (auto* system = particle->gameObject().GetComponentInChildren<engine::ParticleSystem>(true))
+        system->material().color = color;
+    engine::Log::Info(color.ToString());
+    platform::Haptics::Current().MediumImpact();
+    if (particle) particle->Play();
+  }
+  if (ActiveDominoCount() <= 0)
+    if (auto levels = VortanLevelManager::Instance()) levels->Fail();
+}

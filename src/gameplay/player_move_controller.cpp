@@ -1,0 +1,48 @@
+#include "gameplay/player_move_controller.h"
+
+#include <glm/geometric.hpp>
+
+#include "engine/core/game_object.h"
+#include "engine/core/input.h"
+#include "engine/core/transform.h"
+#include "gameplay/path_walker.h"
+#include "gameplay/player_animator_controller.h"
+#include "gameplay/player_stack_controller.h"
+
+void PlayerMoveController::Awake() {
+  subs_.Entered(this, &PlayerMoveController::GameStart);
+  subs_.Executed(this, &PlayerMoveController::GameUpdate);
+}
+
+void PlayerMoveController::OnDestroy() {
+  subs_.Clear();
+}
+
+void PlayerMoveController::GameStart() {
+  // Once per level: resetting the lay point on a resume would space the next domino more
+  // than 5 units from the previous one and break the chain.
+  pathFollower = engine::Ref<PathWalker>(gameObject().GetComponent<PathWalker>());
+  if (firstEntry_()) savedPosition = transform().position();
+}
+
+void PlayerMoveController::GameUpdate() { PlayerMove(); }
+
+void PlayerMoveController::PlayerMove() {
+  // A press released within the same frame still counts as held for that frame.
+  if (engine::Input::GetMouseButton(0) || engine::Input::GetMouseButtonDown(0)) {
+    if (!_getMouseButtonDown) {
+      if (auto walker = pathFollower) walker->speed = 20;
+      if (auto animator = PlayerAnimatorController::Instance()) animator->Run();
+      _getMouseButtonDown = true;
+    }
+    if (glm::distance(transform().position(), savedPosition) >= 5.0f) {
+      if (auto stack = PlayerStackController::Instance) stack->ConsumeDomino();
+      savedPosition = transform().position();
+    }
+  }
+  if (engine::Input::GetMouseButtonUp(0)) {
+    _getMouseButtonDown = false;
+    if (auto animator = PlayerAnimatorController::Instance()) animator->Idle();
+    if (auto walker = pathFollower) walker->speed = 0;
+  }
+}

@@ -1,0 +1,29 @@
+#pragma once
+// Reads the pointer on each gameplay tick: a press starts the run (speed 20), a release
+// stops it, and every 5 units of travel the stack lays a domino behind the character.
+#include "core/singleton.h"
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+#include "gameplay/gameplay_events.h"
+
+class PathWalker;
+
+class PlayerMoveController : public KelvoStandardUtils::Scripts::Core::Singleton<PlayerMoveController> {
+ public:
+  // The walker on the same object; looked up at every gameplay entry.
+  engine::Ref<PathWalker> pathFollower;
+  // Where the last domino was laid, or where the character stood when gameplay began.
+  engine::Vec3 savedPosition{0, 0, 0};
+
+  void Awake() override;
+  void OnDestroy() override;
+  // Per gameplay tick: the input handling.
+  void PlayerMove();
+
+ private:
+  gameplay::GameplaySubscriptions subs_;
+  void GameStart();
+  void GameUpdate();
+  bool _getMouseButtonDown = false;
+  gameplay::FirstEntry firstEntry_;
+};

@@ -1,0 +1,173 @@
+#include "gameplay/player_stack_controller.h"
+
+#include "core/pool_manager.h"
+#include "engine/core/statics.h"
+#include "engine/core/transform.h"
+#include "engine/physics/physics.h"
+#include "engine/scene/renderers.h"
+#include "engine/tween/tweens.h"
+#include "gameplay/constants.h"
+#include "gameplay/domino.h"
+#include "gameplay/extensions.h"
+#include "gameplay/finish_brain.h"
+#include "platform/haptics.h"
+#include "gameplay/player_base.h"
+#include "gameplay/player_move_controller.h"
+#include "gameplay/prefab_holder.h"
+#include "shell/vortan_level_manager.h"
+
+using KelvoStandardUtils::Scripts::Core::PoolManager;
+using engine::Ref;
+using engine::Vec3;
+namespace tw = engine::tween;
+
+Ref<PlayerStackController> PlayerStackController::Instance;
+namespace {
+const bool kStackReset = engine::OnResetStatics([] { PlayerStackController::Instance.reset(); });
+
+void Paint(Domino& d, engine::Color c) {
+  if (auto* r = d.gameObject().GetComponent<engine::MeshRenderer>()) r->material().color = c;
+}
+}  // namespace
+
+void PlayerStackController::Awake() {
+  (void)kStackReset;
+  Instance = Ref<PlayerStackController>(this);
+  subs_.Entered(this, &PlayerStackController::GameStart);
+}
+
+void PlayerStackController::OnDestroy() { subs_.Clear(); }
+
+void PlayerStackController::OnEnable() { DominoPool(DominoCount); }
+
+void PlayerStackController::DominoPool(int poolCount) {
+  auto holder = PrefabHolder::Instance();
+  if (holder) holder->activeColor = holder->defaultColor;
+  activeDominos = {};
+  auto pool = PoolManager::Instance();
+  if (!pool) {
+    engine::Log::Error("PlayerStackController: no PoolManager in the scene; the stack stays empty");
+    RefreshScore();
+    return;
+  }
+  pool->PrePool<Domino>(dominoPrefab, DominoCount, &transform());
+  for (int i = 0; i < poolCount; ++i) {
+    Ref<Domino> d = pool->Instantiate<Domino>(dominoPrefab);
+    if (!d) break;
+    if (i == 0)
+      Extensions::TransformVerticalStart(d->transform(), transform());
+    else
+      Extensions::TransformVerticalOrder(d->transform(), *d, activeDominos[static_cast<size_t>(i - 1)]->transform());
+    activeDominos.push_back(d);
+  }
+  RefreshScore();
+  if (holder)
+    for (auto& d : activeDominos) Paint(*d, holder->activeColor);
+}
+
+void PlayerStackController::GameStart() {
+  // Once per level object: a resume re-enters gameplay, and the line laid before a pause
+  // must still topple at the finish.
+  if (!firstEntry_()) return;
+  if (dominoPrefab) startScale = dominoPrefab.sample().transform().lossyScale();
+  falseDominos = {};
+}
+
+void PlayerStackController::RefreshScore() {
+  if (auto player = PlayerBase::Instance()) player->CurrentScore(static_cast<int>(activeDominos.size()));
+}
+
+void PlayerStackController::FailLevel() {
+  if (auto finish = FinishBrain::Instance()) finish->FailFinsh();
+  if (auto levels = VortanLevelManager::Instance()) levels->Fail();
+  platform::Haptics::Current().Failure();
+}
+
+void PlayerStackController::DominoAdd(int addValue) {
+  auto pool = PoolManager::Instance();
+  auto holder = PrefabHolder::Instance();
+  if (!pool) return;
+  for (int n = 0; n < addValue && !activeDominos.empty(); ++n) {
+    Ref<Domino> top = activeDominos.back();
+    Ref<Domino> d = pool->Instantiate<Domino>(dominoPrefab);
+    if (!d || !top) return;
+    if (holder) Paint(*d, holder->activeColor);
+    d->transform().SetParent(top->transform().parent(), true);
+    Extensions::TransformVerticalOrder(d->transform(), *d, top->transform());
+    activeDominos.push_back(d);
+    RefreshScore();
+  }
+}
+
+void PlayerStackController::DominoRemove(int removeValue) {
+  auto pool = PoolManager::Instance();
+  for (int n = 0; n < removeValue && !activeDominos.empty(); ++n) {
+    Ref<Domino> top = activeDominos.back();
+    activeDominos.pop_back();
+    if (pool && top) pool->Destroy<Domino>(top);
+    RefreshScore();
+  }
+  if (activeDominos.empty()) FailLevel();
+}
+
+void PlayerStackController::ConsumeDomino() {
+  if (activeDominos.empty()) {
+    FailLevel();
+    return;
+  }
+  Ref<Domino> d = activeDominos.back();
+  activeDominos.pop_back();
+  if (!d) return;
+  engine::Transform* lineParent = go ? go->transform().parent() : nullptr;
+  d->transform().SetParent(lineParent, true);
+  d->gameObject().SetTag(Constants::TAG_DOMİNO);
+  falseDominos.push_back(d);
+  RefreshScore();
+
+  const Vec3 newScale{2, 1.5f, 2};
+  // A scale pulse may still be writing this domino's scale for up to 0.42 s; setting it
+  // again after 0.5 s leaves the laid domino at its laid size.
+  tw::Sequence::Create(*this).AppendInterval(0.5f).OnComplete([d, newScale] {
+    if (d) d->SetScale(newScale);
+  });
+  if (auto mover = PlayerMoveController::Instance()) {
+    const engine::Transform& character = mover->transform();
+    d->transform().SetPosition(character.position() - 3.0f * transform().forward());
+    d->transform().SetRotation(engine::EulerToQuat({0, character.eulerAngles().y, 0}));
+  }
+  d->SetScale(newScale);
+}
+
+void PlayerStackController::FinishDomino() {
+  for (auto& d : activeDominos)
+    if (d) d->gameObject().SetActive(false);
+  for (auto& d : falseDominos) {
+    if (!d || !d->rigid) continue;
+    d->rigid->SetUseGravity(true);
+    d->rigid->SetKinematic(false);
+  }
+  // With no laid domino there is nothing to push; the finish still completes.
+  if (!falseDominos.empty() && falseDominos.back()) falseDominos.back()->PushDomino();
+}
+
+void PlayerStackController::CorDoScaleStack(std::vector<Ref<Domino>>& dominoBase) { ScaleAnimation(dominoBase, 0); }
+
+void PlayerStackController::ScaleAnimation(std::vector<Ref<Domino>>& dominoBase, int i) {
+  std::vector<Ref<Domino>>* list = &dominoBase;
+  StartRoutine([this, list, i](int step) {
+    const int count = static_cast<int>(list->size());
+    if (step == 0) {
+      if (i >= count) return engine::Wait::Done();
+      if (Ref<Domino> d = (*list)[static_cast<size_t>(i)]) {
+        engine::Transform& t = d->transform();
+        tw::Sequence::Create(t)
+            .Append(tw::DOScale(t, startScale * 1.5f, 0.02f).SetEase(tw::Ease::OutQuad))
+            .AppendInterval(0.02f)
+            .Insert(0.02f, tw::DOScale(t, startScale, 0.4f).SetEase(tw::Ease::OutQuad));
+      }
+      return engine::Wait::Seconds(0.004f);
+    }
+    if (i < count - 1) ScaleAnimation(*list, i + 1);
+    return engine::Wait::Done();
+  });
+}

@@ -1,0 +1,188 @@
+// The runner character and a whole level along a path.
+#include <algorithm>
+
+#include "core/async_service.h"
+#include "engine/core/transform.h"
+#include "engine/path/path_creator.h"
+#include "engine/physics/physics.h"
+#include "engine/scene/camera.h"
+#include "engine/scene/particles.h"
+#include "engine/scene/renderers.h"
+#include "gameplay/camera_brain.h"
+#include "gameplay/constants.h"
+#include "gameplay/path_walker.h"
+#include "gameplay/player_animator_controller.h"
+#include "gameplay/player_base.h"
+#include "gameplay/player_move_controller.h"
+#include "gameplay/player_stack_controller.h"
+#include "gameplay/templates/gameplay_templates.h"
+#include "gameplay/templates/runner_body.h"
+
+namespace gameplay::templates {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Ref;
+using engine::Transform;
+using engine::Vec3;
+namespace phys = engine::physics;
+
+namespace {
+
+GameObject& Child(Transform& parent, const std::string& name, Vec3 localPosition = {0, 0, 0}) {
+  GameObject& go = parent.scene().CreateGameObject(name, &parent);
+  go.transform().SetLocalPosition(localPosition);
+  return go;
+}
+
+// Where the first stacked domino sits on the character's back. The template lies on its
+// side, which moves its box off the domino's origin; the stack is shifted back by as much.
+Vec3 StackOrigin(const engine::Template& domino) {
+  const Transform& t = domino.sample().transform();
+  const Vec3 boxOffset = t.localRotation() * (phys::kDominoCenter * t.localScale());
+  return Vec3{-boxOffset.x, 4.6f, -1.3f};
+}
+
+Pose PoseAt(const engine::Path& path, float distance, float side = 0) {
+  const Vec3 p = path.GetPointAtDistance(distance, engine::EndOfPathInstruction::Stop);
+  const Vec3 dir = path.GetDirectionAtDistance(distance, engine::EndOfPathInstruction::Stop);
+  const float yaw = glm::degrees(std::atan2(dir.x, dir.z));
+  const Vec3 right = engine::EulerToQuat({0, yaw, 0}) * engine::kRight;
+  return {p + right * side, yaw};
+}
+
+}  // namespace
+
+PlayerParts BuildPlayer(Transform& parent, const engine::Template& domino, int startDominoes, Transform& lineParent) {
+  PlayerParts parts;
+  GameObject& root = Child(parent, "Player");
+  root.SetTag(Constants::TAG_PLAYER);
+  parts.root = &root;
+
+  auto& walker = root.AddComponent<PathWalker>();
+  walker.speed = 0;  // standing until the first press
+  root.AddComponent<PlayerMoveController>();
+  auto& body = root.AddComponent<engine::Rigidbody>();
+  body.SetKinematic(true);
+  body.SetUseGravity(false);
+  auto& trigger = root.AddComponent<engine::CapsuleCollider>();
+  trigger.SetRadius(1.1f);
+  trigger.SetHeight(4.4f);
+  trigger.SetCenter({0, 2.2f, 0});
+  trigger.SetTrigger(true);
+
+  BuildRunnerBody(root);
+
+  GameObject& stackObject = Child(root.transform(), "Stack", StackOrigin(domino));
+  auto& stack = stackObject.AddComponent<PlayerStackController>();
+  stack.dominoPrefab = domino;
+  stack.DominoCount = startDominoes;
+  GameObject& marker = Child(lineParent, "LineMarker");
+  stack.go = Ref<GameObject>(&marker);
+  parts.stack = &stack;
+
+  auto& score = root.AddComponent<PlayerBase>();
+  GameObject& labelObject = Child(root.transform(), "ScoreLabel", {0, 6.5f, 1.2f});
+  auto& label = labelObject.AddComponent<engine::TextLabel>();
+  label.size = 1.6f;
+  label.color = Color(1, 1, 1, 1);
+  score.scoreText = Ref<engine::TextLabel>(&label);
+  GameObject& burst = Child(root.transform(), "HitParticle", {0, 3, 0.5f});
+  auto& particles = burst.AddComponent<engine::ParticleSystem>();
+  particles.burstCount = 30;
+  score.hitObstacleParticle = Ref<engine::ParticleSystem>(&particles);
+
+  // The rig follows the character; the shaker moves the camera under it, so the finish's
+  // anchor moves (on the rig) and the shake (on the camera) never fight over one transform.
+  GameObject& rig = Child(root.transform(), "CameraRig", {0, 15, -17});
+  rig.transform().SetLocalEulerAngles({30, 0, 0});
+  GameObject& cameraObject = Child(rig.transform(), "MainCamera");
+  auto& camera = cameraObject.AddComponent<engine::Camera>();
+  camera.fieldOfView = 60;
+  auto& shake = cameraObject.AddComponent<CameraShake>();
+  cameraObject.AddComponent<DepthTexture>();
+  auto& brain = root.AddComponent<CameraBrain>();
+  brain.mainCamera = Ref<Transform>(&rig.transform());
+  brain.cameraShake = Ref<CameraShake>(&shake);
+  parts.cameraBrain = &brain;
+  parts.camera = &cameraObject;
+  return parts;
+}
+
+engine::Template LevelTemplate(const LevelSpec& spec, const engine::Template& domino) {
+  return engine::Template(spec.name, [spec, domino](GameObject& level) {
+    const engine::Path path(spec.path, spec.closed);
+    Transform& root = level.transform();
+
+    GameObject& pathObject = Child(root, "Path");
+    auto& creator = pathObject.AddComponent<engine::PathCreator>();
+    creator.SetPath(path);
+
+    // The ground the chain falls on, and the track drawn over it.
+    Vec3 lo = spec.path.empty() ? Vec3{0, 0, 0} : spec.path.front(), hi = lo;
+    for (const Vec3& p : spec.path) {
+      lo = glm::min(lo, p);
+      hi = glm::max(hi, p);
+    }
+    GameObject& ground = Child(root, "Ground");
+    const float margin = 40;
+    ground.transform().SetPosition({(lo.x + hi.x) / 2, -0.5f, (lo.z + hi.z) / 2});
+    auto& groundBox = ground.AddComponent<engine::BoxCollider>();
+    groundBox.SetSize({hi.x - lo.x + 2 * margin, 1, hi.z - lo.z + 2 * margin});
+    groundBox.SetFriction(phys::kGroundFriction);
+    auto& groundMesh = ground.AddComponent<engine::MeshRenderer>();
+    groundMesh.mesh = engine::MeshKind::Box;
+    groundMesh.size = groundBox.size();
+    groundMesh.material().color = Color(0.42f, 0.72f, 0.45f, 1);
+    GameObject& track = Child(root, "Track");
+    auto& ribbon = track.AddComponent<engine::MeshRenderer>();
+    ribbon.mesh = engine::MeshKind::Ribbon;
+    ribbon.ribbonWidth = spec.trackWidth;
+    ribbon.material().color = Color(0.85f, 0.82f, 0.75f, 1);
+    for (const Vec3& v : path.vertices()) ribbon.ribbonPoints.push_back(v + Vec3{0, 0.02f, 0});
+
+    GameObject& line = Child(root, "Line");
+    const Pose start = PoseAt(path, 0);
+    PlayerParts player = BuildPlayer(root, domino, spec.startDominoes, line.transform());
+    player.root->transform().SetPosition(start.position);
+    player.root->transform().SetEulerAngles({0, start.yaw, 0});
+    auto* walker = player.root->GetComponent<PathWalker>();
+    walker->path = Ref<engine::PathCreator>(&creator);
+    walker->endOfPathInstruction = engine::EndOfPathInstruction::Stop;
+
+    for (const auto& g : spec.gates) BuildGateRow(root, PoseAt(path, g.at), g.panels, g.swingX, g.swingSeconds);
+    for (const auto& o : spec.obstacles) {
+      const Pose pose = PoseAt(path, o.at, o.side);
+      switch (o.kind) {
+        case ObstacleAt::Swing: BuildSwingObstacle(root, pose, o.swing); break;
+        case ObstacleAt::Slide: BuildSlideObstacle(root, pose, o.slide); break;
+        case ObstacleAt::Block: BuildBlockObstacle(root, pose, o.block); break;
+      }
+    }
+    const float finishAt = spec.finishAt >= 0 ? spec.finishAt : std::max(0.0f, path.length() - 15);
+    GameObject& finish = BuildFinish(root, PoseAt(path, finishAt), Ref<GameObject>(player.root),
+                                     path.GetPointAtDistance(finishAt / 2, engine::EndOfPathInstruction::Stop),
+                                     spec.trackWidth + 2);
+    player.cameraBrain->finishTriggerParent = Ref<Transform>(finish.transform().Find("FinishTriggerCamera"));
+    player.cameraBrain->finishParent = Ref<Transform>(root.Find("FinishCamera"));
+  });
+}
+
+LevelSpec TestLevelSpec() {
+  LevelSpec spec;
+  spec.name = "TestLevel";
+  spec.path = {{0, 0, 0}, {0, 0, 80}, {0, 0, 160}};
+  spec.startDominoes = 20;
+  GateRowSpec gate;
+  gate.at = 30;
+  gate.panels = {{DoorsType::Add, 20, 0, 5}, {DoorsType::Subtract, 5, 5.5f, 5}};
+  spec.gates = {gate};
+  ObstacleAt block;
+  block.at = 75;
+  block.kind = ObstacleAt::Block;
+  spec.obstacles = {block};
+  spec.finishAt = 120;
+  return spec;
+}
+
+}  // namespace gameplay::templates

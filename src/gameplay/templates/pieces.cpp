@@ -1,0 +1,245 @@
+// Domino, services, gates, obstacles and the finish.
+#include <string>
+
+#include "core/async_service.h"
+#include "core/pool_manager.h"
+#include "engine/core/transform.h"
+#include "engine/physics/physics.h"
+#include "engine/scene/renderers.h"
+#include "gameplay/constants.h"
+#include "gameplay/domino.h"
+#include "gameplay/finish_brain.h"
+#include "gameplay/obstacles.h"
+#include "gameplay/prefab_holder.h"
+#include "gameplay/templates/gameplay_templates.h"
+
+namespace gameplay::templates {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Transform;
+using engine::Vec3;
+namespace phys = engine::physics;
+
+const Palette& DefaultPalette() {
+  static const Palette p;
+  return p;
+}
+
+namespace {
+
+GameObject& Child(Transform& parent, const std::string& name, Vec3 localPosition = {0, 0, 0}) {
+  GameObject& go = parent.scene().CreateGameObject(name, &parent);
+  go.transform().SetLocalPosition(localPosition);
+  return go;
+}
+
+void Place(GameObject& go, Pose pose) {
+  go.transform().SetPosition(pose.position);
+  go.transform().SetEulerAngles({0, pose.yaw, 0});
+}
+
+engine::MeshRenderer& Mesh(GameObject& go, engine::MeshKind kind, Vec3 size, Color color, Vec3 offset = {0, 0, 0}) {
+  auto& r = go.AddComponent<engine::MeshRenderer>();
+  r.mesh = kind;
+  r.size = size;
+  r.offset = offset;
+  r.material().color = color;
+  return r;
+}
+
+engine::BoxCollider& Trigger(GameObject& go, Vec3 size, Vec3 center = {0, 0, 0}) {
+  auto& c = go.AddComponent<engine::BoxCollider>();
+  c.SetSize(size);
+  c.SetCenter(center);
+  c.SetTrigger(true);
+  return c;
+}
+
+engine::TextLabel& Label(GameObject& go, const std::string& text, float size, Color color = Color::White()) {
+  auto& l = go.AddComponent<engine::TextLabel>();
+  l.text = text;
+  l.size = size;
+  l.color = color;
+  return l;
+}
+
+// The looks of the colour gates, indexed as DoorBase expects (index 1 unused).
+std::vector<engine::Material> ColourGateMaterials(const Palette& p) {
+  auto m = [](Color c) {
+    engine::Material mat;
+    mat.color = Color(c.r, c.g, c.b, 0.6f);
+    return mat;
+  };
+  return {m(p.blue), m(Color::White()), m(p.orange), m(p.yellow), m(p.green), m(p.purple), m(p.pink)};
+}
+
+bool IsColour(DoorsType t) { return static_cast<int>(t) >= static_cast<int>(DoorsType::Yellow); }
+
+}  // namespace
+
+engine::Template DominoTemplate() {
+  return engine::Template("Domino", [](GameObject& root) {
+    // Lying on its side in the stack: the thin side (z) stays the stacking extent and the
+    // 2 x length stacking step equals the lying height.
+    root.transform().SetLocalEulerAngles({0, 0, 90});
+    root.transform().SetLocalScale({0.5f, 0.5f, 0.5f});
+    auto& domino = root.AddComponent<Domino>();
+    domino.rigid = engine::Ref<engine::Rigidbody>(&phys::AddDominoBody(root));
+    auto& mesh = Mesh(root, engine::MeshKind::RoundedBox, phys::kDominoSize, DefaultPalette().stackDefault,
+                      phys::kDominoCenter);
+    mesh.blobShadow = true;
+  });
+}
+
+Services AddGameplayServices(engine::Scene& scene, const engine::Template& domino, Color defaultColor) {
+  using namespace KelvoStandardUtils::Scripts::Core;
+  Services s;
+  s.pool = engine::Ref<PoolManager>(&scene.CreateGameObject("PoolManager").AddComponent<PoolManager>());
+  s.async = engine::Ref<AsyncService>(&scene.CreateGameObject("AsyncService").AddComponent<AsyncService>());
+  auto& holder = scene.CreateGameObject("PrefabHolder").AddComponent<PrefabHolder>();
+  holder.dominoPrefab = domino;
+  holder.defaultColor = defaultColor;
+  holder.activeColor = defaultColor;
+  s.prefabs = engine::Ref<PrefabHolder>(&holder);
+  return s;
+}
+
+GameObject& BuildGateRow(Transform& parent, Pose pose, const std::vector<GatePanel>& panels, float swingX,
+                         float swingSeconds, const Palette& palette) {
+  constexpr float kHeight = 6, kDepth = 0.4f;
+  bool colour = !panels.empty();
+  for (const auto& p : panels) colour = colour && IsColour(p.type);
+  GameObject& row = Child(parent, colour ? "ColorGateRow" : "GateRow");
+  Place(row, pose);
+  // The row's own group object, so a sideways swing moves the panels and the group trigger.
+  GameObject& group = Child(row.transform(), "Doors");
+  float left = 0, right = 0;
+  for (const auto& p : panels) {
+    left = std::min(left, p.x - p.width / 2);
+    right = std::max(right, p.x + p.width / 2);
+  }
+  // The group's trigger sits just past the panels, so the panel's effect comes first.
+  Trigger(group, {right - left, kHeight, kDepth}, {(left + right) / 2, kHeight / 2, 1.0f});
+  DoorDestroyColor* colourClear = colour ? &group.AddComponent<DoorDestroyColor>() : nullptr;
+  if (!colour) group.AddComponent<DoorDestroy>();
+  for (const auto& p : panels) {
+    GameObject& panel = Child(group.transform(), "Door", {p.x, 0, 0});
+    panel.SetTag(Constants::TAG_DOOR);
+    const bool good = p.type == DoorsType::Add || p.type == DoorsType::Multiply;
+    auto& mesh = Mesh(panel, engine::MeshKind::Box, {p.width - 0.2f, kHeight, kDepth},
+                      colour ? Color::White() : (good ? palette.goodPanel : palette.badPanel), {0, kHeight / 2, 0});
+    Trigger(panel, {p.width - 0.2f, kHeight, kDepth}, {0, kHeight / 2, 0});
+    GameObject& labelObject = Child(panel.transform(), "Label", {0, kHeight * 0.6f, -kDepth});
+    auto& label = Label(labelObject, "", 2.2f);
+    label.faceCamera = false;
+    auto& door = panel.AddComponent<DoorBase>();
+    door.doorsType = p.type;
+    door.count = p.count;
+    door.text = engine::Ref<engine::TextLabel>(&label);
+    door.materials = ColourGateMaterials(palette);
+    door.yellowColor = palette.yellow;
+    door.orangeColor = palette.orange;
+    door.greenColor = palette.green;
+    door.blueColor = palette.blue;
+    door.purpleColor = palette.purple;
+    door.pinkColor = palette.pink;
+    if (colourClear) {
+      colourClear->doorMaterials.emplace_back(&mesh);
+      colourClear->textMaterials.emplace_back(&label);
+    }
+  }
+  if (swingX != 0) {
+    auto& mov = group.AddComponent<DoorMov>();
+    mov.xStartValue = swingX;
+    mov.speed = swingSeconds;
+    mov.ease = engine::tween::Ease::InOutSine;
+  }
+  return row;
+}
+
+GameObject& BuildSwingObstacle(Transform& parent, Pose pose, const SwingSpec& spec) {
+  constexpr float kPivotHeight = 11;
+  GameObject& root = Child(parent, "SwingObstacle");
+  Place(root, pose);
+  Mesh(Child(root.transform(), "Post", {-6, 0, 0}), engine::MeshKind::Cylinder, {0.6f, kPivotHeight, 0.6f},
+       {0.35f, 0.35f, 0.4f, 1}, {0, kPivotHeight / 2, 0});
+  Mesh(Child(root.transform(), "Post", {6, 0, 0}), engine::MeshKind::Cylinder, {0.6f, kPivotHeight, 0.6f},
+       {0.35f, 0.35f, 0.4f, 1}, {0, kPivotHeight / 2, 0});
+  Mesh(Child(root.transform(), "Beam", {0, kPivotHeight, 0}), engine::MeshKind::Box, {12.6f, 0.6f, 0.6f},
+       {0.35f, 0.35f, 0.4f, 1});
+  // The pivot turns about its local Z, which points along the track: the hammer sweeps across.
+  GameObject& pivot = Child(root.transform(), "Pivot", {0, kPivotHeight, 0});
+  auto& swing = pivot.AddComponent<Obstacle>();
+  swing.firstPosition = spec.firstPosition;
+  swing.lastPosition = spec.lastPosition;
+  swing.speed = spec.speed;
+  swing.returnSpeed = spec.returnSpeed;
+  swing.ease = spec.ease;
+  swing.returnEase = spec.returnEase;
+  Mesh(Child(pivot.transform(), "Rod"), engine::MeshKind::Cylinder, {0.3f, 8, 0.3f}, {0.5f, 0.5f, 0.55f, 1},
+       {0, -4, 0});
+  GameObject& hammer = Child(pivot.transform(), "Hammer", {0, -8.5f, 0});
+  hammer.SetTag(Constants::TAG_OBSTACLE);
+  Mesh(hammer, engine::MeshKind::RoundedBox, {2.5f, 2.5f, 2.5f}, {0.9f, 0.2f, 0.2f, 1});
+  Trigger(hammer, {2.5f, 2.5f, 2.5f});
+  return root;
+}
+
+GameObject& BuildSlideObstacle(Transform& parent, Pose pose, const SlideSpec& spec) {
+  GameObject& root = Child(parent, "SlideObstacle");
+  Place(root, pose);
+  GameObject& block = Child(root.transform(), "Slider", {0, 1.5f, 0});
+  block.SetTag(Constants::TAG_OBSTACLE);
+  Mesh(block, engine::MeshKind::RoundedBox, {3, 3, 1.5f}, {0.95f, 0.45f, 0.15f, 1});
+  Trigger(block, {3, 3, 1.5f});
+  auto& slide = block.AddComponent<RightLeftObs>();
+  slide.xStartValue = spec.xStartValue;
+  slide.speed = spec.speed;
+  slide.isRail = spec.isRail;
+  slide.isRailMove = spec.isRailMove;
+  slide.railRotSpeed = spec.railRotSpeed;
+  slide.railMoveTime = spec.railMoveTime;
+  slide.ease = engine::tween::Ease::InOutSine;
+  return root;
+}
+
+GameObject& BuildBlockObstacle(Transform& parent, Pose pose, const BlockSpec& spec) {
+  GameObject& root = Child(parent, "BlockObstacle");
+  Place(root, pose);
+  GameObject& block = Child(root.transform(), "Block", {0, 1.5f, 0});
+  block.SetTag(Constants::TAG_OBSTACLE);
+  Mesh(block, engine::MeshKind::RoundedBox, {4, 3, 2}, {0.8f, 0.15f, 0.35f, 1});
+  Trigger(block, {4, 3, 2});
+  auto& moves = block.AddComponent<StableObstacle>();
+  moves.targetVectors = spec.targetVectors;
+  moves.durations = spec.durations;
+  moves.eases = spec.eases;
+  moves.rotationY = spec.rotationY;
+  moves.rotationSpeed = spec.rotationSpeed;
+  if (spec.clearAfterTouch) block.AddComponent<ObstacleClear>();
+  return root;
+}
+
+GameObject& BuildFinish(Transform& parent, Pose pose, engine::Ref<GameObject> player, Vec3 lineMiddle, float width) {
+  GameObject& root = Child(parent, "Finish");
+  Place(root, pose);
+  root.SetTag(Constants::TAG_FINISH);
+  Mesh(root, engine::MeshKind::Box, {width, 0.05f, 2}, {0.1f, 0.1f, 0.1f, 1}, {0, 0.03f, 0});
+  Trigger(root, {width, 6, 1}, {0, 3, 0});
+  auto& finish = root.AddComponent<FinishBrain>();
+  finish.player = player;
+  GameObject& hint = Child(root.transform(), "FinishHint", {0, 9, 6});
+  Label(hint, "TAP!", 3, {1, 0.9f, 0.2f, 1});
+  hint.SetActive(false);
+  finish.finishCanvas = engine::Ref<GameObject>(&hint);
+  // Past the finish, high, looking back at the character as it turns to its line.
+  GameObject& triggerAnchor = Child(root.transform(), "FinishTriggerCamera", {0, 12, 16});
+  triggerAnchor.transform().SetLocalEulerAngles({32, 180, 0});
+  // High above the middle of the line, for the top-down view of the toppling chain.
+  GameObject& topAnchor = parent.scene().CreateGameObject("FinishCamera", &parent);
+  topAnchor.transform().SetPosition(lineMiddle + Vec3{0, 90, 0});
+  return root;
+}
+
+}  // namespace gameplay::templates

@@ -1,0 +1,13 @@
+#pragma once
+// The runner character's procedural body: a few boxes and capsules on pivots, and the
+// animation controller whose clips pose them (idle, run, fail, push).
+namespace engine {
+class GameObject;
+}
+
+namespace gameplay::templates {
+
+// Adds the body parts under `root` and the animation controller on it.
+void BuildRunnerBody(engine::GameObject& root);
+
+}  // namespace gameplay::templates

@@ -1,0 +1,226 @@
+// The domino stack, the laid line and the domino piece.
+#include <algorithm>
+#include <glm/geometric.hpp>
+
+#include "engine/physics/physics.h"
+#include "engine/scene/renderers.h"
+#include "gameplay/constants.h"
+#include "gameplay/domino.h"
+#include "gameplay/finish_brain.h"
+#include "gameplay/path_walker.h"
+#include "gameplay/player_base.h"
+#include "gameplay/player_move_controller.h"
+#include "gameplay/player_stack_controller.h"
+#include "gameplay/prefab_holder.h"
+#include "gameplay_test_support.h"
+#include "shell/game_states.h"
+
+using engine::Ref;
+using engine::Vec3;
+using gameplay::templates::DefaultPalette;
+
+namespace {
+
+engine::Color ColourOf(const Domino& d) { return d.gameObject().GetComponent<engine::MeshRenderer>()->material().color; }
+
+void ExpectNear(Vec3 a, Vec3 b, float eps = 1e-3f) {
+  EXPECT_NEAR(a.x, b.x, eps);
+  EXPECT_NEAR(a.y, b.y, eps);
+  EXPECT_NEAR(a.z, b.z, eps);
+}
+
+int Played(GameplayWorld& w, platform::HapticPattern p) {
+  return static_cast<int>(std::count(w.haptics->played.begin(), w.haptics->played.end(), p));
+}
+
+// Moves the character `units` further along its path without touching the input.
+void Advance(GameplayWorld& w, float units) {
+  w.walker()->distanceTravelled += units;
+  w.scene().RunFrames(1);
+}
+
+}  // namespace
+
+TEST(Stack, StartsWithTheLevelCountStackedUpInTheDefaultColour) {
+  GameplayWorld w(PlainLevel(3));
+  auto& s = w.stack();
+  ASSERT_EQ(s.activeDominos.size(), 3u);
+  const float step = 2 * s.activeDominos[0]->dominoLength;
+  EXPECT_GT(step, 0.1f);
+  ExpectNear(s.activeDominos[0]->transform().position(), s.transform().position());
+  for (size_t i = 1; i < 3; ++i) {
+    const Vec3 below = s.activeDominos[i - 1]->transform().localPosition();
+    ExpectNear(s.activeDominos[i]->transform().localPosition(), below + Vec3{0, step, 0});
+  }
+  for (auto& d : s.activeDominos) EXPECT_EQ(ColourOf(*d), DefaultPalette().stackDefault);
+  EXPECT_EQ(w.player().CurrentScore(), 3);
+  EXPECT_EQ(w.player().scoreText->text, "3");
+}
+
+TEST(Stack, AddTakesTheActiveColourRemoveGivesBackAndAnEmptiedStackFailsOnce) {
+  GameplayWorld w(PlainLevel(3));
+  w.Play();
+  auto& s = w.stack();
+  PrefabHolder::Instance()->activeColor = DefaultPalette().green;
+  s.DominoAdd(2);
+  ASSERT_EQ(w.stackCount(), 5);
+  EXPECT_EQ(ColourOf(*s.activeDominos[3]), DefaultPalette().green);
+  EXPECT_EQ(ColourOf(*s.activeDominos[0]), DefaultPalette().stackDefault);
+  EXPECT_EQ(w.player().scoreText->text, "5");
+  s.DominoAdd(-1);
+  s.DominoRemove(0);
+  EXPECT_EQ(w.stackCount(), 5);
+  EXPECT_EQ(w.FailReports(), 0);
+
+  Ref<Domino> top = s.activeDominos.back();
+  s.DominoRemove(7);
+  EXPECT_EQ(w.stackCount(), 0);
+  EXPECT_FALSE(top->gameObject().activeSelf());  // given back to the pool, switched off
+  EXPECT_EQ(w.FailReports(), 1);
+  EXPECT_EQ(Played(w, platform::HapticPattern::Failure), 1);
+  EXPECT_EQ(w.player().scoreText->text, "0");
+  s.DominoAdd(3);  // nothing left to stack on
+  EXPECT_EQ(w.stackCount(), 0);
+}
+
+TEST(Stack, ALaidDominoStandsBehindTheCharacterAndTheNextLayOnAnEmptyStackFails) {
+  GameplayWorld w(PlainLevel(1));
+  w.Play();
+  w.scene().RunFrames(1);
+  auto& s = w.stack();
+  // A scale pulse is running on the domino as it leaves the stack.
+  s.ScaleAnimation(s.activeDominos, 0);
+  s.ConsumeDomino();
+  ASSERT_EQ(w.laidCount(), 1);
+  EXPECT_EQ(w.stackCount(), 0);
+  EXPECT_EQ(w.FailReports(), 0);
+  Domino& d = *s.falseDominos[0];
+  const engine::Transform& character = w.mover().transform();
+  ExpectNear(d.transform().position(), character.position() - 3.0f * s.transform().forward());
+  EXPECT_NEAR(d.transform().eulerAngles().x, 0, 1e-3);
+  EXPECT_NEAR(d.transform().eulerAngles().z, 0, 1e-3);
+  EXPECT_NEAR(d.transform().eulerAngles().y, character.eulerAngles().y, 1e-3);
+  EXPECT_EQ(d.gameObject().tag(), Constants::TAG_DOMİNO);
+  EXPECT_EQ(d.gameObject().tag(), "LinedUp");
+  w.Run(0.6f);
+  ExpectNear(d.transform().localScale(), {2, 1.5f, 2});
+
+  s.ConsumeDomino();
+  EXPECT_EQ(w.FailReports(), 1);
+  EXPECT_EQ(w.laidCount(), 1);
+}
+
+TEST(Stack, TheScalePulseClimbsOneDominoPerFrame) {
+  GameplayWorld w(PlainLevel(5));
+  w.Play();
+  w.scene().RunFrames(1);
+  auto& s = w.stack();
+  std::vector<int> firstChanged(5, -1);
+  s.CorDoScaleStack(s.activeDominos);
+  for (int frame = 0; frame < 30; ++frame) {
+    w.scene().RunFrames(1);
+    for (size_t i = 0; i < 5; ++i)
+      if (firstChanged[i] < 0 && glm::distance(s.activeDominos[i]->transform().lossyScale(), s.startScale) > 1e-4f)
+        firstChanged[i] = frame;
+  }
+  for (int f : firstChanged) ASSERT_GE(f, 0);
+  EXPECT_EQ(firstChanged[4] - firstChanged[0], 4);
+  w.Run(0.5f);
+  for (auto& d : s.activeDominos) ExpectNear(d->transform().lossyScale(), s.startScale);
+}
+
+TEST(Domino, DroppedBeyondTenDegreesEitherWayAboutX) {
+  struct Case {
+    float x;
+    bool dropped;
+  };
+  for (Case c : {Case{0, false}, Case{10, false}, Case{10.5f, true}, Case{90, true}, Case{349.5f, true},
+                 Case{350, false}, Case{-5, false}, Case{-10.5f, true}}) {
+    EXPECT_EQ(Domino::IsDroptAngle(c.x), c.dropped) << c.x;
+  }
+  GameplayWorld w(PlainLevel(1));
+  Domino& d = *w.stack().activeDominos[0];
+  d.transform().SetEulerAngles({10.5f, 30, 0});
+  EXPECT_TRUE(d.isDropt());
+  d.transform().SetEulerAngles({350, 30, 0});
+  EXPECT_FALSE(d.isDropt());
+}
+
+TEST(Domino, ListeningDominoesFreezeOneSecondAfterTippingExceptTheFirstLaid) {
+  GameplayWorld w(PlainLevel(4));
+  w.Play();
+  w.scene().RunFrames(1);
+  auto& s = w.stack();
+  for (int i = 0; i < 3; ++i) {
+    s.ConsumeDomino();
+    Advance(w, 6);
+  }
+  ASSERT_EQ(w.laidCount(), 3);
+  auto tip = [](Domino& d) {
+    d.rigid->SetUseGravity(false);
+    d.rigid->SetKinematic(false);
+    d.transform().SetEulerAngles({40, d.transform().eulerAngles().y, 0});
+  };
+  Domino& first = *s.falseDominos[0];
+  Domino& second = *s.falseDominos[1];
+  tip(first);
+  tip(second);
+  w.Run(1.5f);  // not listening yet: never frozen
+  EXPECT_FALSE(second.rigid->isKinematic());
+
+  w.finish().onDominoAddForce.Invoke();
+  EXPECT_TRUE(second.listen);
+  EXPECT_TRUE(first.isFirst);
+  EXPECT_FALSE(second.isFirst);
+  w.Run(0.9f);
+  EXPECT_FALSE(second.rigid->isKinematic());
+  w.Run(0.2f);
+  EXPECT_TRUE(second.rigid->isKinematic());
+  w.Run(2);
+  EXPECT_FALSE(first.rigid->isKinematic());
+}
+
+TEST(Domino, AReusedDominoComesBackWithFreshFlagsAndTheTemplatePose) {
+  GameplayWorld w(PlainLevel(3));
+  auto& s = w.stack();
+  Ref<Domino> top = s.activeDominos.back();
+  s.ScaleAnimation(s.activeDominos, 0);
+  w.finish().onDominoAddForce.Invoke();
+  EXPECT_TRUE(top->listen);
+  top->transform().SetLocalScale({3, 3, 3});
+  s.DominoRemove(1);
+  s.DominoAdd(1);
+  ASSERT_EQ(s.activeDominos.back(), top);  // the same piece, reused
+  EXPECT_FALSE(top->listen);
+  EXPECT_FALSE(top->isFirst);
+  const engine::Transform& sample = PrefabHolder::Instance()->dominoPrefab.sample().transform();
+  ExpectNear(top->transform().localScale(), sample.localScale());
+  // A reused domino no longer hears the finish until it is switched on again after it.
+  w.stack().DominoRemove(1);
+  w.finish().onDominoAddForce.Invoke();
+  EXPECT_FALSE(top->listen);
+}
+
+TEST(Domino, ThePushIsATorqueOfTenThousandAboutTheLeftAxis) {
+  GameplayWorld w(PlainLevel(2));
+  auto& s = w.stack();
+  Domino& pushed = *s.activeDominos[0];
+  Domino& twin = *s.activeDominos[1];
+  for (Domino* d : {&pushed, &twin}) {
+    d->transform().SetParent(nullptr, true);
+    d->transform().SetPosition({d == &pushed ? 50.0f : -50.0f, 20, 0});
+    d->transform().SetEulerAngles({0, 90, 0});
+    d->SetScale({2, 1.5f, 2});
+    d->rigid->SetUseGravity(false);
+    d->rigid->SetKinematic(false);
+  }
+  const Vec3 right = pushed.transform().right();
+  ASSERT_NEAR(glm::distance(right, Vec3{0, 0, -1}), 0, 1e-4);
+  pushed.PushDomino();
+  twin.rigid->AddTorque(Vec3{0, 0, 10000}, engine::ForceMode::Force);
+  w.scene().RunFrames(2);  // at least one fixed step
+  const Vec3 spin = pushed.rigid->angularVelocity();
+  ASSERT_GT(glm::length(spin), 0.1f);
+  EXPECT_NEAR(glm::distance(glm::normalize(spin), -right), 0, 1e-3);
+  EXPECT_NEAR(glm::length(spin), glm::length(twin.rigid->angularVelocity()), 1e-3);
+}
