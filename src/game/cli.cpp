@@ -129,7 +129,7 @@ std::string Usage() {
          "                      (default $XDG_DATA_HOME/topple or ~/.local/share/topple)\n"
          "  --seed N            seed the gameplay random generator\n"
          "  --screenshot FILE   save a screenshot of the last frame\n"
-         "  --demo              run the scripted demo\n"
+         "  --demo              run the demo scene\n"
          "  --framework-demo    run the service framework samples\n"
          "  --help              this text\n";
 }
