@@ -449,6 +449,10 @@ void Registry::KillAll(bool complete) {
 bool Registry::Adopt(uint32_t seqSlot, uint32_t childSlot, int where, float at) {
   if (seqSlot == childSlot) return false;
   Rec& seq = RecOf(seqSlot);
+  if (seq.flags & kNested) {  // also what keeps sequences from containing each other
+    Log::Warning("Tween sequence: a sequence inside another sequence cannot take more items");
+    return false;
+  }
   if (seq.flags & kStarted) {
     Log::Warning("Tween sequence: items can only be added before the sequence starts");
     return false;

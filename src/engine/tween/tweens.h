@@ -137,7 +137,8 @@ class Sequence : public Settings<Sequence> {
   static Sequence Create();
 
   // Adds `t` at the end of the sequence. A tween added to a sequence stops playing on its
-  // own; the sequence drives it. Tweens and sequences from another scene, or already in a
+  // own; the sequence drives it (Kill, Pause, SetDelay and SetLoops on the tween itself then
+  // do nothing; an endless loop inside a sequence plays once). Tweens and sequences from another scene, or already in a
   // sequence, are refused (logged). Items can only be added before the sequence starts.
   Sequence& Append(const Tween& t);
   Sequence& Append(const Sequence& s);

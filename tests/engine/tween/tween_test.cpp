@@ -243,6 +243,16 @@ TEST_F(TweenTest, SequenceCallbacksNestingAndKill) {
   late.AppendInterval(1);
   EXPECT_FLOAT_EQ(late.Duration(), 1);
   EXPECT_TRUE(capture->Contains("before the sequence starts"));
+
+  // Sequences cannot end up inside each other.
+  Sequence a = Sequence::Create(t), b = Sequence::Create(t);
+  a.AppendInterval(1);
+  b.Append(a);
+  a.Append(b);
+  a.Append(a);
+  EXPECT_FLOAT_EQ(b.Duration(), 1);
+  Frames(8);
+  EXPECT_FALSE(b.IsActive());
 }
 
 TEST_F(TweenTest, DestroyedTargetDropsTweensAndSequencesSilently) {
