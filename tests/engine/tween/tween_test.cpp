@@ -145,6 +145,18 @@ TEST_F(TweenTest, KillWithAndWithoutCompleting) {
   EXPECT_FLOAT_EQ(d.position().x, 1);
   EXPECT_FLOAT_EQ(e.localPosition().x, 0);
 
+  // A paused tween counts no time.
+  Tween tp = DOLocalMoveY(e, 4, 1).SetEase(Ease::Linear);
+  Frames(1);
+  tp.Pause();
+  Frames(3);
+  EXPECT_FALSE(tp.IsPlaying());
+  EXPECT_FLOAT_EQ(e.localPosition().y, 1);
+  tp.Play();
+  Frames(1);
+  EXPECT_FLOAT_EQ(e.localPosition().y, 2);
+  EXPECT_FLOAT_EQ(tp.Elapsed(), 0.5f);
+
   Tween tf = DOMove(d, {8, 0, 0}, 1).OnComplete([&] { ++completes; });
   tf.Kill(true);  // never started: it still reads its start and lands on the end
   EXPECT_FLOAT_EQ(d.position().x, 8);
