@@ -81,13 +81,13 @@ int RunWindowed(Scene& scene, const RunOptions& options) {
     if (options.beforeFrame) options.beforeFrame(renderer);
     scene.Step(dt);
     ViewRect v = window->view();
-    renderer.Render(scene, v.width, v.height);
+    renderer.RenderToWindow(scene, window->framebufferWidth(), window->framebufferHeight(), v.x, v.y, v.width,
+                            v.height);
     ++ran;
     bool last_frame = frames > 0 && ran >= frames;
     if (last_frame && !options.screenshotPath.empty()) {
       if (!renderer.SaveScreenshot(options.screenshotPath)) return 1;
     }
-    renderer.Present(window->framebufferWidth(), window->framebufferHeight(), v.x, v.y, v.width, v.height);
     window->SwapBuffers();
     if (last_frame) break;
   }

@@ -137,11 +137,14 @@ MeshData MakeCapsule(int segments, int rings) { return LatLong(segments, rings, 
 MeshData MakeSphere(int segments, int rings) { return LatLong(segments, rings, 0); }
 
 MeshData MakePlane() {
+  // A grid rather than one quad, so per-vertex lighting and fog hold across a large ground.
+  constexpr int kCells = 24;
   MeshData m;
   Vec3 n{0, 1, 0};
-  uint32_t a = Add(m, {-0.5f, 0, -0.5f}, n), b = Add(m, {0.5f, 0, -0.5f}, n);
-  uint32_t c = Add(m, {0.5f, 0, 0.5f}, n), d = Add(m, {-0.5f, 0, 0.5f}, n);
-  Quad(m, a, b, c, d, n);
+  for (int r = 0; r <= kCells; ++r)
+    for (int c = 0; c <= kCells; ++c)
+      Add(m, {static_cast<float>(c) / kCells - 0.5f, 0, static_cast<float>(r) / kCells - 0.5f}, n);
+  Grid(m, 0, kCells + 1, kCells + 1);
   return m;
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "engine/core/game_object.h"
@@ -29,6 +30,7 @@ struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizei count = 0;
   float radius = 0.87f;  // bounding sphere radius of the unit mesh
+  bool ground = false;   // a plane or a track: drawn after what stands on it
 
   void Upload(const MeshData& m) {
     if (!vao) {
@@ -153,6 +155,49 @@ Mat4 Translate(Vec3 t) {
   return m;
 }
 
+// Everything the frame draws, found in one walk of the active hierarchy in scene order
+// (the finders walk once per kind and allocate per root; with thousands of dominoes that
+// shows).
+struct Drawables {
+  std::vector<MeshRenderer*> meshes;
+  std::vector<ParticleSystem*> particles;
+  std::vector<TextLabel*> labels;
+  DirectionalLight* light = nullptr;
+  std::vector<GameObject*> stack;
+
+  void Collect(Scene& scene) {
+    meshes.clear();
+    particles.clear();
+    labels.clear();
+    light = nullptr;
+    stack.clear();
+    const auto& roots = scene.roots();
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(*it);
+    while (!stack.empty()) {
+      GameObject* go = stack.back();
+      stack.pop_back();
+      if (!go->activeSelf()) continue;
+      for (const auto& c : go->components()) {
+        Component* comp = c.get();
+        const std::type_info& t = typeid(*comp);
+        if (t == typeid(Transform)) continue;
+        if (t == typeid(MeshRenderer)) {
+          if (comp->enabled()) meshes.push_back(static_cast<MeshRenderer*>(comp));
+        } else if (auto* m = dynamic_cast<MeshRenderer*>(comp)) {
+          if (m->enabled()) meshes.push_back(m);
+        } else if (auto* l = dynamic_cast<TextLabel*>(comp)) {
+          if (l->enabled()) labels.push_back(l);
+        } else if (auto* p = dynamic_cast<ParticleSystem*>(comp)) {
+          if (p->enabled()) particles.push_back(p);
+        } else if (auto* d = dynamic_cast<DirectionalLight*>(comp)) {
+          if (!light && d->enabled()) light = d;
+        }
+      }
+      const auto& kids = go->transform().children();
+      for (auto k = kids.rbegin(); k != kids.rend(); ++k) stack.push_back(&(*k)->gameObject());
+    }
+  }
+};
 }  // namespace
 
 Mat4 CameraViewProjection(const Camera& camera, float aspect) {
@@ -167,6 +212,7 @@ Mat4 CameraViewProjection(const Camera& camera, float aspect) {
 }
 
 struct Renderer::Impl {
+  Drawables drawables;
   GLuint meshProg = 0, shadowProg = 0, textProg = 0, uiProg = 0;
   struct {
     GLint viewProj, lightDir, lightColor, ambient, cameraPos, fogColor, fog;
@@ -203,8 +249,15 @@ struct Renderer::Impl {
   std::vector<std::pair<GpuMesh*, std::vector<Instance>>> batches;
   bool built = false;
   bool ok = false;
+  bool softwareRasteriser = false;
+  bool lastDirect = false;  // the last frame went straight to the window
+  int lastX = 0, lastY = 0, lastW = 0, lastH = 0;
 
   void Build() {
+    const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    std::string renderer = name ? name : "";
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "SwiftShader", "Software"})
+      if (renderer.find(soft) != std::string::npos) softwareRasteriser = true;
     int n = 0;
     const gl::ShaderSource* src = gl::BuiltinShaders(&n);
     meshProg = gl::CompileProgram(src[0].name, src[0].vertex, src[0].fragment);
@@ -236,6 +289,7 @@ struct Renderer::Impl {
     builtin[static_cast<int>(MeshKind::Capsule)].Upload(MakeCapsule());
     builtin[static_cast<int>(MeshKind::Sphere)].Upload(MakeSphere());
     builtin[static_cast<int>(MeshKind::Plane)].Upload(MakePlane());
+    builtin[static_cast<int>(MeshKind::Plane)].ground = true;
     glGenBuffers(1, &instanceBuffer);
 
     const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
@@ -389,6 +443,7 @@ struct Renderer::Impl {
           e.owner = Ref<MeshRenderer>(const_cast<MeshRenderer*>(&r));
           e.hash = h;
           e.mesh.Upload(MakeRibbon(r.ribbonPoints, r.ribbonWidth, ribbonThickness));
+          e.mesh.ground = true;
         }
         return &e.mesh;
       }
@@ -413,6 +468,7 @@ struct Renderer::Impl {
       if (!it->second.owner) {
         it->second.mesh.Destroy();
         it = ribbons.erase(it);
+        batches.clear();  // may hold the freed mesh as a key
       } else {
         ++it;
       }
@@ -454,21 +510,63 @@ Renderer::~Renderer() {
 bool Renderer::ok() const { return impl_->ok; }
 unsigned Renderer::depthTexture() const { return impl_->depthTex; }
 
-void Renderer::Render(Scene& scene, int width, int height) {
+namespace {
+Camera* FirstCamera(Scene& scene) {
+  for (Camera* c : scene.FindObjectsOfType<Camera>())
+    if (c->enabled()) return c;
+  return nullptr;
+}
+
+}  // namespace
+
+int Renderer::samples() const {
+  if (settings_.samples >= 0) return settings_.samples;
+  return impl_->softwareRasteriser ? 0 : 4;
+}
+
+void Renderer::Render(Scene& scene, int width, int height) { Draw(scene, width, height, nullptr); }
+
+void Renderer::RenderToWindow(Scene& scene, int fbWidth, int fbHeight, int x, int y, int w, int h) {
+  Camera* camera = FirstCamera(scene);
+  bool wantDepth = camera && camera->depthTextureMode == DepthTextureMode::Depth;
+  if (samples() >= 2 || wantDepth) {
+    Draw(scene, w, h, nullptr);
+    Present(fbWidth, fbHeight, x, y, w, h);
+    return;
+  }
+  // Straight into the window's back buffer: no offscreen copy to pay for.
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, fbWidth, fbHeight);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  WindowTarget target{x, y};
+  Draw(scene, w, h, &target);
+}
+
+void Renderer::Draw(Scene& scene, int width, int height, const WindowTarget* window) {
   Impl& I = *impl_;
   stats_ = {};
+  I.lastDirect = false;
   if (width <= 0 || height <= 0) return;
 
-  Camera* camera = nullptr;
-  for (Camera* c : scene.FindObjectsOfType<Camera>())
-    if (c->enabled()) {
-      camera = c;
-      break;
-    }
+  Camera* camera = FirstCamera(scene);
   bool wantDepth = camera && camera->depthTextureMode == DepthTextureMode::Depth;
-  I.EnsureFrame(width, height, settings_.samples, wantDepth);
-  glBindFramebuffer(GL_FRAMEBUFFER, I.msFbo ? I.msFbo : I.fbo);
-  glViewport(0, 0, width, height);
+  if (window) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(window->x, window->y, width, height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(window->x, window->y, width, height);
+    I.lastDirect = true;
+    I.lastX = window->x;
+    I.lastY = window->y;
+    I.lastW = width;
+    I.lastH = height;
+  } else {
+    I.EnsureFrame(width, height, samples(), wantDepth);
+    glBindFramebuffer(GL_FRAMEBUFFER, I.msFbo ? I.msFbo : I.fbo);
+    glViewport(0, 0, width, height);
+  }
   Color bg = camera ? camera->backgroundColor : settings_.noCameraColor;
   glClearColor(bg.r, bg.g, bg.b, 1);
   glDepthMask(GL_TRUE);
@@ -487,13 +585,14 @@ void Renderer::Render(Scene& scene, int width, int height) {
     Vec3 lightDir = glm::normalize(EulerToQuat({50, -30, 0}) * kForward);
     Vec3 lightColor{1, 1, 1};
     Vec3 ambient{0.45f, 0.45f, 0.5f};
-    for (DirectionalLight* l : scene.FindObjectsOfType<DirectionalLight>())
-      if (l->enabled()) {
+    I.drawables.Collect(scene);
+    if (DirectionalLight* l = I.drawables.light) {
+      {
         lightDir = glm::normalize(l->transform().forward());
         lightColor = Vec3(l->color.r, l->color.g, l->color.b) * l->intensity;
         ambient = {l->ambient.r, l->ambient.g, l->ambient.b};
-        break;
       }
+    }
 
     // --- gather ---
     I.instances.clear();
@@ -503,9 +602,7 @@ void Renderer::Render(Scene& scene, int width, int height) {
     for (auto& b : I.batches) b.second.clear();
     std::vector<Ground> grounds;
     std::vector<std::pair<Vec3, Vec3>> casters;  // world centre, world half extents
-    auto renderers = scene.FindObjectsOfType<MeshRenderer>();
-    for (MeshRenderer* r : renderers) {
-      if (!r->enabled()) continue;
+    for (MeshRenderer* r : I.drawables.meshes) {
       const Mat4 objectToWorld = r->transform().localToWorldMatrix();
       if (r->mesh == MeshKind::Plane) {
         Mat4 unit = objectToWorld * Translate(r->offset) * Scale(r->size);
@@ -559,8 +656,8 @@ void Renderer::Render(Scene& scene, int width, int height) {
     }
 
     // Particles: small cubes fading out, one back-to-front item per system.
-    for (ParticleSystem* ps : scene.FindObjectsOfType<ParticleSystem>()) {
-      if (!ps->enabled() || ps->particles().empty()) continue;
+    for (ParticleSystem* ps : I.drawables.particles) {
+      if (ps->particles().empty()) continue;
       size_t first = I.instances.size();
       Vec3 mid(0);
       Color c = ps->material().color;
@@ -580,8 +677,8 @@ void Renderer::Render(Scene& scene, int width, int height) {
 
     // World labels: glyph quads in world space.
     if (font_.loaded()) {
-      for (TextLabel* label : scene.FindObjectsOfType<TextLabel>()) {
-        if (!label->enabled() || label->text.empty() || label->color.a <= 0) continue;
+      for (TextLabel* label : I.drawables.labels) {
+        if (label->text.empty() || label->color.a <= 0) continue;
         const Transform& t = label->transform();
         HAlign align = label->align == TextAlign::Left ? HAlign::Left
                        : label->align == TextAlign::Right ? HAlign::Right
@@ -651,6 +748,12 @@ void Renderer::Render(Scene& scene, int width, int height) {
       Vec3 at{centre.x, groundY + 0.015f, centre.z};
       if (SphereVisible(planes, at, radius)) I.shadows.push_back({Vec4(at, radius), strength});
     }
+
+    // Large ground meshes last: the depth test then rejects what the objects on them cover
+    // before it is shaded.
+    std::stable_partition(I.batches.begin(), I.batches.end(), [&](const auto& b) {
+      return !b.first->ground;
+    });
 
     // --- upload ---
     size_t opaqueFirst = I.instances.size();
@@ -798,7 +901,9 @@ void Renderer::Render(Scene& scene, int width, int height) {
   }
   glBindVertexArray(0);
 
-  if (I.msFbo) {
+  if (window) {
+    glDisable(GL_SCISSOR_TEST);
+  } else if (I.msFbo) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, I.msFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, I.fbo);
     GLbitfield bits = GL_COLOR_BUFFER_BIT | (I.depthTex ? GL_DEPTH_BUFFER_BIT : 0);
@@ -825,13 +930,20 @@ void Renderer::Present(int fbWidth, int fbHeight, int x, int y, int w, int h) {
 
 bool Renderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
   Impl& I = *impl_;
-  if (!I.fbo) return false;
-  width = I.fbW;
-  height = I.fbH;
+  if (!I.lastDirect && !I.fbo) return false;
+  width = I.lastDirect ? I.lastW : I.fbW;
+  height = I.lastDirect ? I.lastH : I.fbH;
   std::vector<uint8_t> raw(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, I.fbo);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+  if (I.lastDirect) {
+    // The frame is still in the back buffer until the swap.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glReadPixels(I.lastX, I.lastY, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+  } else {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, I.fbo);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+  }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   // GL rows run bottom-up; images top-down.
   rgba.resize(raw.size());

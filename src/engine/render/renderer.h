@@ -31,7 +31,10 @@ struct RenderSettings {
   // Opaque meshes drawn one instance per object (one draw call each) when false; kept as
   // the baseline the instanced path is measured against.
   bool instancing = true;
-  int samples = 4;  // MSAA samples of the offscreen frame (0 or 1: none)
+  // MSAA samples (0 or 1: none). -1 picks 4 on a GPU and none on a software rasteriser,
+  // where multisampling costs several times the frame; text and UI shapes are smoothed
+  // by their shaders either way.
+  int samples = -1;
   float fogStart = 80, fogEnd = 260;  // metres from the camera
   // Colour behind everything when the scene has no camera.
   Color noCameraColor{0.12f, 0.12f, 0.14f, 1};
@@ -47,19 +50,26 @@ class Renderer {
   // False when a shader failed to build (already logged); Render then only clears.
   bool ok() const;
 
-  // Draws the scene's first enabled camera into a frame of width x height pixels, then the
-  // 2D overlays (UI canvases and `overlay`).
+  // Draws the scene's first enabled camera into an offscreen frame of width x height
+  // pixels, then the 2D overlays (UI canvases and `overlay`).
   void Render(Scene& scene, int width, int height);
+  // Draws a frame into the window's back buffer at (x, y, w, h), the rest of the
+  // fbWidth x fbHeight framebuffer black: directly when nothing needs an offscreen frame
+  // (no multisampling, no depth texture), else through Render and Present.
+  void RenderToWindow(Scene& scene, int fbWidth, int fbHeight, int x, int y, int w, int h);
   // Copies the last frame into the bound default framebuffer at (x, y, w, h), clearing the
   // rest of the fbWidth x fbHeight window to black (letterbox bars).
   void Present(int fbWidth, int fbHeight, int x, int y, int w, int h);
-  // Reads the last frame as RGBA rows, top row first.
+  // Reads the last frame as RGBA rows, top row first (before the window swaps, for a
+  // frame drawn into it).
   bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
   // Writes the last frame as a PNG; logs and returns false on failure.
   bool SaveScreenshot(const std::string& path);
 
   const RenderStats& stats() const { return stats_; }
   RenderSettings& settings() { return settings_; }
+  // The multisampling in effect (settings().samples resolved).
+  int samples() const;
   Font& font() { return font_; }
   Font& boldFont() { return bold_; }
   // Extra 2D shapes drawn after the UI each frame (cleared by the caller).
@@ -70,6 +80,10 @@ class Renderer {
   std::function<void(Painter2D&, Vec2 viewSize)> onPaint2D;
 
  private:
+  struct WindowTarget {
+    int x, y;
+  };
+  void Draw(Scene& scene, int width, int height, const WindowTarget* window);
   struct Impl;
   std::unique_ptr<Impl> impl_;
   RenderStats stats_;

@@ -9,7 +9,9 @@ namespace engine::render::gl {
 
 namespace {
 
-// Lit meshes, one instance per object: a model matrix and a colour per instance.
+// Lit meshes, one instance per object: a model matrix and a colour per instance. Lighting
+// and fog are worked out per vertex: the software rasteriser we must run well on spends
+// its time per pixel, and the meshes are fine enough (the ground is a grid) to carry it.
 const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -19,44 +21,36 @@ layout(location = 4) in vec4 iModel2;
 layout(location = 5) in vec4 iModel3;
 layout(location = 6) in vec4 iColor;
 uniform mat4 uViewProj;
-out vec3 vNormal;
-out vec3 vWorld;
-out vec4 vColor;
-void main() {
-  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-  vec4 world = model * vec4(aPosition, 1.0);
-  // Inverse-transpose of rotation x scale without a matrix inverse.
-  vec3 s2 = vec3(dot(iModel0.xyz, iModel0.xyz), dot(iModel1.xyz, iModel1.xyz), dot(iModel2.xyz, iModel2.xyz));
-  vNormal = mat3(model) * (aNormal / max(s2, vec3(1e-8)));
-  vWorld = world.xyz;
-  vColor = iColor;
-  gl_Position = uViewProj * world;
-}
-)";
-
-const char* kMeshFs = R"(
-in vec3 vNormal;
-in vec3 vWorld;
-in vec4 vColor;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
-layout(location = 0) out vec4 fragColor;
+out vec4 vColor;
 void main() {
-  vec3 n = normalize(vNormal);
-  if (!gl_FrontFacing) n = -n;
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  vec4 world = model * vec4(aPosition, 1.0);
+  // Inverse-transpose of rotation x scale without a matrix inverse.
+  vec3 s2 = vec3(dot(iModel0.xyz, iModel0.xyz), dot(iModel1.xyz, iModel1.xyz), dot(iModel2.xyz, iModel2.xyz));
+  vec3 n = normalize(mat3(model) * (aNormal / max(s2, vec3(1e-8))));
   vec3 toLight = -uLightDir;
   float diffuse = max(dot(n, toLight), 0.0);
   float hemi = 0.8 + 0.2 * n.y;
-  vec3 viewDir = normalize(uCameraPos - vWorld);
-  float spec = pow(max(dot(n, normalize(toLight + viewDir)), 0.0), 40.0) * 0.18;
-  vec3 c = vColor.rgb * (uAmbient * hemi + uLightColor * diffuse) + uLightColor * spec;
-  float fog = clamp((length(vWorld - uCameraPos) - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
-  fragColor = vec4(mix(c, uFogColor, fog * fog), vColor.a);
+  vec3 toEye = uCameraPos - world.xyz;
+  float dist = length(toEye);
+  float spec = pow(max(dot(n, normalize(toLight + toEye / max(dist, 1e-4))), 0.0), 40.0) * 0.18;
+  vec3 c = iColor.rgb * (uAmbient * hemi + uLightColor * diffuse) + uLightColor * spec;
+  float fog = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
+  vColor = vec4(mix(c, uFogColor, fog * fog), iColor.a);
+  gl_Position = uViewProj * world;
 }
+)";
+
+const char* kMeshFs = R"(
+in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = vColor; }
 )";
 
 // Soft round shadows lying on the ground: per instance a centre, a radius and a strength.

@@ -16,7 +16,7 @@ namespace engine::render {
 
 namespace {
 std::string g_lastGlfwError;
-int g_openWindows = 0;
+bool g_glfwReady = false;
 
 void OnGlfwError(int code, const char* description) {
   g_lastGlfwError = std::string(description ? description : "unknown error") + " (" + std::to_string(code) + ")";
@@ -56,10 +56,16 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     return nullptr;
   }
   glfwSetErrorCallback(OnGlfwError);
-  if (g_openWindows == 0 && !glfwInit()) {
-    Log::Warning("no display: running headless");
-    if (!g_lastGlfwError.empty()) Log::Info("window: " + g_lastGlfwError);
-    return nullptr;
+  if (!g_glfwReady) {
+    if (!glfwInit()) {
+      Log::Warning("no display: running headless");
+      if (!g_lastGlfwError.empty()) Log::Info("window: " + g_lastGlfwError);
+      return nullptr;
+    }
+    // The display connection stays open until exit: closing it between windows lets an
+    // X server reset, and a window opened during the reset fails.
+    g_glfwReady = true;
+    std::atexit([] { glfwTerminate(); });
   }
   glfwDefaultWindowHints();
   glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
@@ -70,8 +76,9 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
   glfwWindowHint(GLFW_COCOA_RETINA_FRAMEBUFFER, GLFW_TRUE);
   glfwWindowHint(GLFW_RESIZABLE, options.resizable ? GLFW_TRUE : GLFW_FALSE);
   glfwWindowHint(GLFW_VISIBLE, options.visible ? GLFW_TRUE : GLFW_FALSE);
-  // The frame is drawn offscreen (with its own depth and multisampling) and copied in.
-  glfwWindowHint(GLFW_DEPTH_BITS, 0);
+  // Frames are drawn straight in (with depth) unless they need multisampling or a depth
+  // texture, which get an offscreen frame of their own.
+  glfwWindowHint(GLFW_DEPTH_BITS, 24);
   glfwWindowHint(GLFW_STENCIL_BITS, 0);
 
   int w = std::max(options.width, 1), h = std::max(options.height, 1);
@@ -94,10 +101,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     Log::Error("window: cannot create an OpenGL 3.3 core window: " +
                (g_lastGlfwError.empty() ? std::string("unknown reason") : g_lastGlfwError));
     Log::Warning("no display: running headless");
-    if (g_openWindows == 0) glfwTerminate();
     return nullptr;
   }
-  ++g_openWindows;
   std::unique_ptr<Window> win(new Window());
   win->window_ = gw;
   glfwSetWindowUserPointer(gw, win.get());
@@ -147,7 +152,6 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
 Window::~Window() {
   if (!window_) return;
   glfwDestroyWindow(window_);
-  if (--g_openWindows == 0) glfwTerminate();
 }
 
 void Window::UpdateSizes() {

@@ -37,7 +37,10 @@ bool EnsureDisplay() {
   ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
   if (n <= 0) return false;
   exe[n] = '\0';
-  std::vector<std::string> cmd = {xvfb, "-a", "-s", "-screen 0 1280x1024x24", exe};
+  // A server number of our own: parallel test processes racing for the same free number
+  // is the usual way `xvfb-run -a` fails.
+  std::string server = std::to_string(100 + getpid() % 20000);
+  std::vector<std::string> cmd = {xvfb, "-a", "-n", server, "-s", "-screen 0 1280x1024x24", exe};
   cmd.insert(cmd.end(), args.begin() + 1, args.end());
   std::vector<char*> argv;
   for (auto& s : cmd) argv.push_back(s.data());
