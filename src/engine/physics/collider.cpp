@@ -47,7 +47,7 @@ void Collider::SetCenter(Vec3 c) {
 }
 
 void Collider::SetFriction(float f) {
-  friction_ = std::clamp(f, 0.0f, 1.0f);
+  friction_ = std::max(f, 0.0f);
   ShapeChanged();
 }
 

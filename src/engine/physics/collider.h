@@ -34,7 +34,8 @@ class Collider : public Component {
   // Centre of the volume in the object's local space (before its scale).
   Vec3 center() const { return center_; }
   void SetCenter(Vec3 c);
-  // Surface friction and bounciness in [0, 1]; two touching surfaces multiply theirs.
+  // Surface friction (0 or more) and bounciness in [0, 1]; two touching surfaces multiply
+  // theirs, so a grippy floor may carry a friction above 1.
   float friction() const { return friction_; }
   void SetFriction(float f);
   float bounciness() const { return bounciness_; }

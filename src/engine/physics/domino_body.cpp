@@ -5,6 +5,14 @@
 
 namespace engine::physics {
 
+PhysicsSettings DominoWorldSettings() {
+  PhysicsSettings s;
+  s.gravity = Vec3(0, -kDominoGravity, 0);
+  s.substeps = 1;
+  s.solverIterations = 10;
+  return s;
+}
+
 Rigidbody& AddDominoBody(GameObject& go) {
   auto& box = go.AddComponent<BoxCollider>();
   box.SetSize(kDominoSize);

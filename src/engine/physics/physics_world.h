@@ -19,7 +19,7 @@ class Rigidbody;
 struct PhysicsSettings {
   Vec3 gravity{0, -9.81f, 0};
   // Bullet steps per fixed step; forces added for one step act through all of them.
-  int substeps = 2;
+  int substeps = 1;
   // Sequential-impulse iterations per Bullet step.
   int solverIterations = 10;
   // A body sleeps after resting 2 s below both speeds (units/s and radians/s).

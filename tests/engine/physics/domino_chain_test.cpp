@@ -1,0 +1,204 @@
+// The domino chain at the finish: dominoes laid as the game lays them (every 5 units of the
+// path, 3 units behind the walker, with its heading, at the laid scale), all switched to
+// dynamic with gravity, the last one pushed with the game's torque; every one must fall.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/physics/physics.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kPushForce = 10000;  // the game's push: a continuous torque for one step
+constexpr float kBehind = 3;         // laid this far behind the walker
+constexpr float kDegrees = 180.0f / 3.14159265f;
+
+// A path made of straight runs and arcs (radius > 0 turns right, < 0 turns left).
+struct Segment {
+  float length;
+  float radius;
+};
+
+struct PathPose {
+  Vec3 position;
+  float heading;  // radians, 0 along +z, positive towards +x
+};
+
+PathPose Walk(const std::vector<Segment>& path, float s) {
+  PathPose p{Vec3(0), 0};
+  for (const Segment& seg : path) {
+    float d = std::min(s, seg.length);
+    if (seg.radius == 0) {
+      p.position += d * Vec3(std::sin(p.heading), 0, std::cos(p.heading));
+    } else {
+      float turn = d / seg.radius;
+      // Exact arc: chord from the start heading through half the turn.
+      float chord = 2 * std::fabs(seg.radius) * std::sin(std::fabs(turn) / 2);
+      float mid = p.heading + turn / 2;
+      p.position += chord * Vec3(std::sin(mid), 0, std::cos(mid));
+      p.heading += turn;
+    }
+    s -= d;
+    if (s <= 0) break;
+  }
+  return p;
+}
+
+// The game's domino, reduced to its finish behaviour: once tipped past 10 degrees it is
+// frozen one second later, except the first laid one.
+class ChainDomino : public Component {
+ public:
+  bool isFirst = false;
+  bool frozenRequested = false;
+  bool Dropped() const {
+    float x = transform().eulerAngles().x;
+    return x > 10 && x < 350;
+  }
+  void Update() override {
+    if (isFirst || frozenRequested || !Dropped()) return;
+    frozenRequested = true;
+    Invoke([this] { GetComponentRigidbody().SetKinematic(true); }, 1.0f);
+  }
+  Rigidbody& GetComponentRigidbody() const { return *gameObject().GetComponent<Rigidbody>(); }
+};
+
+struct ChainCase {
+  const char* name;
+  std::vector<Segment> path;
+};
+
+class DominoChain : public ::testing::TestWithParam<std::tuple<ChainCase, int>> {
+ protected:
+  void SetUp() override { ResetEngineStatics(); }
+  void TearDown() override { ResetEngineStatics(); }
+};
+
+TEST_P(DominoChain, EveryDominoFalls) {
+  const ChainCase& c = std::get<0>(GetParam());
+  const int seed = std::get<1>(GetParam());
+  std::mt19937 rng(static_cast<uint32_t>(seed));
+  std::uniform_real_distribution<float> jitter(-1, 1);
+  float amount = seed == 0 ? 0.0f : 1.0f;
+
+  Scene scene;
+  scene.System<PhysicsWorld>().SetSettings(physics::DominoWorldSettings());
+  GameObject& ground = scene.CreateGameObject("Ground");
+  ground.transform().SetPosition(Vec3(0, -0.5f, 0));
+  auto& floor = ground.AddComponent<BoxCollider>();
+  floor.SetSize(Vec3(2000, 1, 2000));
+  floor.SetFriction(physics::kGroundFriction);
+  GameObject& level = scene.CreateGameObject("Level");
+
+  float total = 0;
+  for (const Segment& s : c.path) total += s.length;
+  std::vector<ChainDomino*> line;
+  std::vector<Vec3> laidAt;
+  for (float s = 10; s <= total; s += physics::kDominoSpacing) {
+    PathPose walker = Walk(c.path, s);
+    Vec3 forward(std::sin(walker.heading), 0, std::cos(walker.heading));
+    Vec3 right(forward.z, 0, -forward.x);
+    Vec3 pos = walker.position - kBehind * forward;
+    pos += amount * (0.2f * jitter(rng) * forward + 0.2f * jitter(rng) * right);
+    float yaw = walker.heading * kDegrees + amount * 3.0f * jitter(rng);
+    GameObject& d = scene.CreateGameObject("Domino" + std::to_string(line.size()), &level.transform());
+    d.transform().SetPosition(pos);
+    d.transform().SetEulerAngles(Vec3(0, yaw, 0));
+    d.transform().SetLocalScale(physics::kDominoLaidScale);
+    physics::AddDominoBody(d);
+    line.push_back(&d.AddComponent<ChainDomino>());
+    laidAt.push_back(pos);
+  }
+  ASSERT_GE(line.size(), 20u);
+  Time::SetTimeScale(2);  // the finish runs at double speed
+  scene.RunFrames(10);
+
+  // The tap: every laid domino dynamic with gravity, the last laid one pushed over.
+  for (ChainDomino* d : line) {
+    Rigidbody& rb = d->GetComponentRigidbody();
+    rb.SetUseGravity(true);
+    rb.SetKinematic(false);
+  }
+  line.front()->isFirst = true;
+  line.back()->GetComponentRigidbody().AddTorque(-line.back()->transform().right() * kPushForce, ForceMode::Force);
+
+  auto allDown = [&] {
+    for (ChainDomino* d : line)
+      if (!d->Dropped()) return false;
+    return true;
+  };
+  bool done = scene.RunUntil(allDown, static_cast<int>(line.size()) * 30);
+  size_t standing = 0;
+  for (ChainDomino* d : line) standing += d->Dropped() ? 0 : 1;
+  EXPECT_TRUE(done) << standing << " of " << line.size() << " still standing";
+
+  scene.RunFrames(60);
+  for (size_t i = 0; i < line.size(); ++i) {
+    Transform& t = line[i]->transform();
+    float x = t.eulerAngles().x;
+    // Fallen backwards (past where it rests on its neighbour), towards the dominoes laid
+    // before it, and not flung away.
+    EXPECT_TRUE(x > 180 && x < 335) << "domino " << i << " pitch " << x;
+    Vec3 moved = t.position() - laidAt[i];
+    moved.y = 0;
+    EXPECT_LT(glm::length(moved), 7.5f) << "domino " << i;
+  }
+}
+
+const ChainCase kLayouts[] = {
+    {"Straight", {{200, 0}}},
+    {"RightQuarterR25", {{60, 0}, {39.3f, 25}, {100, 0}}},
+    {"LeftHalfTurnR25", {{40, 0}, {78.5f, -25}, {60, 0}}},
+    {"SCurveR25", {{40, 0}, {39.3f, 25}, {20, 0}, {39.3f, -25}, {60, 0}}},
+    {"LongArcR40", {{30, 0}, {120, 40}, {50, 0}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Layouts, DominoChain, ::testing::Combine(::testing::ValuesIn(kLayouts), ::testing::Range(0, 4)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_Seed" + std::to_string(std::get<1>(info.param));
+                         });
+
+TEST(DominoChainRepeat, SameInputsGiveTheSameEndState) {
+  auto run = [] {
+    ResetEngineStatics();
+    Scene scene;
+    scene.System<PhysicsWorld>().SetSettings(physics::DominoWorldSettings());
+    GameObject& ground = scene.CreateGameObject("Ground");
+    ground.transform().SetPosition(Vec3(0, -0.5f, 0));
+    auto& floor = ground.AddComponent<BoxCollider>();
+    floor.SetSize(Vec3(500, 1, 500));
+    floor.SetFriction(physics::kGroundFriction);
+    std::vector<Transform*> line;
+    for (int i = 0; i < 12; ++i) {
+      GameObject& d = scene.CreateGameObject("Domino");
+      d.transform().SetPosition(Vec3(0.05f * static_cast<float>(i % 3), 0, 5.0f * static_cast<float>(i)));
+      d.transform().SetLocalScale(physics::kDominoLaidScale);
+      Rigidbody& rb = physics::AddDominoBody(d);
+      rb.SetKinematic(false);
+      rb.SetUseGravity(true);
+      line.push_back(&d.transform());
+    }
+    scene.RunFrames(2);
+    line.back()->gameObject().GetComponent<Rigidbody>()->AddTorque(Vec3(-kPushForce, 0, 0));
+    scene.RunFrames(300);
+    std::vector<float> state;
+    for (Transform* t : line) {
+      Vec3 p = t->position();
+      Quat q = t->rotation();
+      state.insert(state.end(), {p.x, p.y, p.z, q.w, q.x, q.y, q.z});
+    }
+    state.push_back(line.front()->up().y);
+    return state;
+  };
+  std::vector<float> a = run(), b = run();
+  EXPECT_EQ(a, b);
+  EXPECT_LT(a.back(), 0.9f) << "the first domino fell";
+}
+
+}  // namespace

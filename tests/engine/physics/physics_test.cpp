@@ -1,0 +1,444 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/physics/physics.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kStep = 0.02f;  // one frame of this length runs exactly one fixed step
+
+// Writes down every trigger entry its object hears, as "<other object's name>".
+class Recorder : public Component {
+ public:
+  std::vector<std::string> heard;
+  std::function<void(Collider&)> onEnter;
+  void OnTriggerEnter(Collider& other) override {
+    heard.push_back(other.gameObject().name());
+    if (onEnter) onEnter(other);
+  }
+};
+
+class PhysicsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetEngineStatics();
+    scene = std::make_unique<Scene>();
+  }
+  void TearDown() override {
+    scene.reset();
+    ResetEngineStatics();
+  }
+
+  GameObject& Object(const std::string& name, Vec3 pos) {
+    GameObject& go = scene->CreateGameObject(name);
+    go.transform().SetPosition(pos);
+    return go;
+  }
+  // A 1x1x1 box, optionally a trigger, with a recorder.
+  GameObject& Box(const std::string& name, Vec3 pos, bool trigger = false) {
+    GameObject& go = Object(name, pos);
+    go.AddComponent<BoxCollider>().SetTrigger(trigger);
+    go.AddComponent<Recorder>();
+    return go;
+  }
+  static Rigidbody& Body(GameObject& go, bool kinematic, bool gravity = false) {
+    auto& rb = go.AddComponent<Rigidbody>();
+    rb.SetKinematic(kinematic);
+    rb.SetUseGravity(gravity);
+    return rb;
+  }
+  static std::vector<std::string>& Heard(GameObject& go) { return go.GetComponent<Recorder>()->heard; }
+  void Steps(int n) { scene->RunFrames(n, kStep); }
+
+  std::unique_ptr<Scene> scene;
+};
+
+// ---- trigger entries --------------------------------------------------------------------
+
+struct TriggerCase {
+  const char* name;
+  std::function<void(GameObject&)> addTrigger;  // the trigger's volume, about 1 unit across
+  bool moverKinematic;
+};
+
+class TriggerEntry : public PhysicsTest, public ::testing::WithParamInterface<TriggerCase> {};
+
+TEST_P(TriggerEntry, RaisedOnceOnBothSidesAndAgainAfterLeaving) {
+  GameObject& gate = Object("Gate", Vec3(0));
+  GetParam().addTrigger(gate);
+  gate.AddComponent<Recorder>();
+  GameObject& mover = Box("Mover", Vec3(5, 0, 0));
+  Body(mover, GetParam().moverKinematic);
+  Steps(2);
+  EXPECT_TRUE(Heard(gate).empty());
+
+  mover.transform().SetPosition(Vec3(0.7f, 0, 0));  // overlaps by about 0.3
+  Steps(1);
+  EXPECT_EQ(Heard(gate), std::vector<std::string>{"Mover"});
+  EXPECT_EQ(Heard(mover), std::vector<std::string>{"Gate"});
+
+  Steps(10);  // staying inside raises nothing more
+  mover.transform().SetPosition(Vec3(0.2f, 0, 0));
+  Steps(5);
+  EXPECT_EQ(Heard(gate).size(), 1u);
+  EXPECT_EQ(Heard(mover).size(), 1u);
+
+  mover.transform().SetPosition(Vec3(5, 0, 0));
+  Steps(3);
+  mover.transform().SetPosition(Vec3(0, 0, 0.6f));
+  Steps(1);
+  EXPECT_EQ(Heard(gate), (std::vector<std::string>{"Mover", "Mover"}));
+  EXPECT_EQ(Heard(mover), (std::vector<std::string>{"Gate", "Gate"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, TriggerEntry,
+    ::testing::Values(
+        TriggerCase{"BoxKinematicMover", [](GameObject& g) { g.AddComponent<BoxCollider>().SetTrigger(true); }, true},
+        TriggerCase{"BoxDynamicMover", [](GameObject& g) { g.AddComponent<BoxCollider>().SetTrigger(true); }, false},
+        TriggerCase{"Sphere",
+                    [](GameObject& g) {
+                      auto& s = g.AddComponent<SphereCollider>();
+                      s.SetRadius(0.5f);
+                      s.SetTrigger(true);
+                    },
+                    true},
+        TriggerCase{"Capsule",
+                    [](GameObject& g) {
+                      auto& c = g.AddComponent<CapsuleCollider>();
+                      c.SetRadius(0.5f);
+                      c.SetHeight(3);
+                      c.SetTrigger(true);
+                    },
+                    false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTest, TouchingIsNotEnteringAndNeitherSideWithoutABodyRaises) {
+  GameObject& gate = Box("Gate", Vec3(0), true);
+  GameObject& wall = Box("Wall", Vec3(0.5f, 0, 0));  // static, overlapping, no rigid body
+  GameObject& mover = Box("Mover", Vec3(1.0f, 2, 0));
+  Body(mover, true);
+  Steps(2);
+  EXPECT_TRUE(Heard(gate).empty());
+  EXPECT_TRUE(Heard(wall).empty());
+
+  mover.transform().SetPosition(Vec3(1.01f, 0, 0));  // all but touching: in contact range, not inside
+  Steps(3);
+  EXPECT_TRUE(Heard(gate).empty());
+  mover.transform().SetPosition(Vec3(0.98f, 0, 0));
+  Steps(1);
+  EXPECT_EQ(Heard(gate), std::vector<std::string>{"Mover"});
+}
+
+TEST_F(PhysicsTest, TwoTriggersMeetOnceWhenOneRidesABody) {
+  // The player's trigger volume on a kinematic body passing a gate's trigger.
+  GameObject& gate = Box("Gate", Vec3(0), true);
+  GameObject& player = Box("Player", Vec3(-5, 0, 0), true);
+  Body(player, true);
+  Steps(1);
+  for (int i = 0; i < 40; ++i) {
+    player.transform().SetPosition(Vec3(-5 + 0.25f * static_cast<float>(i), 0, 0));
+    Steps(1);
+  }
+  EXPECT_EQ(Heard(gate), std::vector<std::string>{"Player"});
+  EXPECT_EQ(Heard(player), std::vector<std::string>{"Gate"});
+}
+
+TEST_F(PhysicsTest, TriggerOnAChildOfABodyAlsoTellsTheBodysObject) {
+  GameObject& gate = Box("Gate", Vec3(0), true);
+  GameObject& player = Object("Player", Vec3(-5, 0, 0));
+  player.AddComponent<Recorder>();
+  Body(player, true);
+  GameObject& feet = scene->CreateGameObject("Feet", &player.transform());
+  feet.AddComponent<BoxCollider>().SetTrigger(true);
+  feet.AddComponent<Recorder>();
+  Steps(1);
+  EXPECT_EQ(feet.GetComponent<Collider>()->attachedRigidbody(), player.GetComponent<Rigidbody>());
+  player.transform().SetPosition(Vec3(0));  // the child moves with its parent
+  Steps(1);
+  EXPECT_EQ(Heard(gate), std::vector<std::string>{"Feet"});
+  EXPECT_EQ(Heard(feet), std::vector<std::string>{"Gate"});
+  EXPECT_EQ(Heard(player), std::vector<std::string>{"Gate"});
+}
+
+TEST_F(PhysicsTest, DisabledCollidersAndObjectsRaiseNothingAndReenteringCounts) {
+  GameObject& gate = Box("Gate", Vec3(0), true);
+  GameObject& mover = Box("Mover", Vec3(5, 0, 0));
+  Body(mover, true);
+  Steps(1);
+
+  mover.GetComponent<Collider>()->SetEnabled(false);
+  mover.transform().SetPosition(Vec3(0));
+  Steps(3);
+  EXPECT_TRUE(Heard(gate).empty());
+  mover.GetComponent<Collider>()->SetEnabled(true);  // back in the world, inside: a new entry
+  Steps(1);
+  EXPECT_EQ(Heard(gate).size(), 1u);
+
+  mover.SetActive(false);
+  Steps(2);
+  mover.SetActive(true);
+  Steps(1);
+  EXPECT_EQ(Heard(gate).size(), 2u);
+
+  gate.GetComponent<Collider>()->SetEnabled(false);
+  mover.transform().SetPosition(Vec3(5, 0, 0));
+  Steps(1);
+  mover.transform().SetPosition(Vec3(0));
+  Steps(3);
+  EXPECT_EQ(Heard(gate).size(), 2u);
+  EXPECT_EQ(Heard(mover).size(), 2u);
+}
+
+TEST_F(PhysicsTest, HandlersMayThrowDisableOrDestroyDuringDispatch) {
+  ScopedLogCapture log;
+  GameObject& gate = Box("Gate", Vec3(0), true);
+  GameObject& a = Box("A", Vec3(5, 0, 0));
+  GameObject& b = Box("B", Vec3(-5, 0, 0));
+  Body(a, true);
+  Body(b, true);
+  Steps(1);
+  // The gate throws on the first entry, switches B off on the second; B must not hear of it.
+  int calls = 0;
+  gate.GetComponent<Recorder>()->onEnter = [&](Collider& other) {
+    if (++calls == 1) throw std::runtime_error("boom");
+    other.gameObject().SetActive(false);
+  };
+  a.transform().SetPosition(Vec3(0.5f, 0, 0));
+  b.transform().SetPosition(Vec3(-0.5f, 0, 0));
+  Steps(1);
+  EXPECT_EQ(Heard(gate), (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(Heard(a), std::vector<std::string>{"Gate"});  // still told after the gate threw
+  EXPECT_TRUE(Heard(b).empty());
+  EXPECT_TRUE(log->Contains("Exception in Recorder.OnTriggerEnter on 'Gate': boom"));
+
+  // An object destroyed during dispatch goes at the end of the frame and leaves nothing behind.
+  GameObject& c = Box("C", Vec3(5, 0, 0));
+  Body(c, true);
+  Steps(1);
+  gate.GetComponent<Recorder>()->onEnter = [&](Collider& other) { scene->Destroy(&other.gameObject()); };
+  c.transform().SetPosition(Vec3(0));
+  Steps(3);
+  EXPECT_EQ(scene->Find("C"), nullptr);
+  EXPECT_EQ(scene->FindSystem<PhysicsWorld>()->colliderCount(), 2);  // the gate and A
+}
+
+// ---- bodies -----------------------------------------------------------------------------
+
+TEST_F(PhysicsTest, KinematicAndDynamicSwitchAtRunTime) {
+  GameObject& go = Box("Body", Vec3(0, 10, 0));
+  Rigidbody& rb = Body(go, false, true);
+  Steps(10);
+  float y1 = go.transform().position().y;
+  EXPECT_LT(y1, 9.9f);
+  EXPECT_LT(rb.velocity().y, -1.0f);
+
+  rb.SetKinematic(true);
+  Steps(10);
+  EXPECT_EQ(go.transform().position().y, y1);  // held where it was
+  EXPECT_EQ(rb.velocity(), Vec3(0));
+
+  rb.SetKinematic(false);  // dynamic again, starting at rest, not frozen
+  Steps(10);
+  EXPECT_LT(go.transform().position().y, y1 - 0.15f);
+}
+
+TEST_F(PhysicsTest, GravityIsPerBodyAndSwitchable) {
+  GameObject& floating = Box("Floating", Vec3(0, 10, 0));
+  GameObject& falling = Box("Falling", Vec3(5, 10, 0));
+  Rigidbody& f = Body(floating, false, false);
+  Body(falling, false, true);
+  Steps(25);
+  EXPECT_EQ(floating.transform().position().y, 10.0f);
+  EXPECT_NEAR(falling.transform().position().y, 10 - 0.5f * 9.81f * 0.25f, 0.1f);
+
+  f.SetUseGravity(true);
+  Steps(25);
+  EXPECT_LT(floating.transform().position().y, 9.0f);
+  f.SetUseGravity(false);  // keeps its speed, gains no more
+  Steps(1);
+  Vec3 v = f.velocity();
+  Steps(10);
+  EXPECT_NEAR(f.velocity().y, v.y, 1e-3f);
+
+  scene->System<PhysicsWorld>().SetGravity(Vec3(0));
+  Vec3 w = falling.GetComponent<Rigidbody>()->velocity();
+  Steps(5);
+  EXPECT_NEAR(falling.GetComponent<Rigidbody>()->velocity().y, w.y, 1e-3f);
+}
+
+TEST_F(PhysicsTest, DynamicBodiesWriteBackAndFollowCodeMoves) {
+  GameObject& parent = Object("Level", Vec3(100, 0, 0));
+  parent.transform().SetEulerAngles(Vec3(0, 90, 0));
+  GameObject& go = scene->CreateGameObject("Body", &parent.transform());
+  go.transform().SetLocalPosition(Vec3(0, 10, 0));
+  go.AddComponent<SphereCollider>();
+  Rigidbody& rb = go.AddComponent<Rigidbody>();
+  Steps(10);
+  Vec3 p = go.transform().position();
+  EXPECT_NEAR(p.x, 100, 1e-4f);
+  EXPECT_LT(p.y, 9.9f);
+  EXPECT_NEAR(go.transform().localPosition().y, p.y, 1e-4f);
+
+  go.transform().SetPosition(Vec3(0, 50, 0));  // teleport; the fall goes on from there
+  float vy = rb.velocity().y;
+  Steps(1);
+  EXPECT_NEAR(go.transform().position().y, 50 + (vy - 9.81f * kStep) * kStep, 0.05f);
+  EXPECT_NEAR(go.transform().position().x, 0, 1e-4f);
+
+  parent.transform().SetPosition(Vec3(0, 100, 0));  // moving the parent carries the body
+  Steps(1);
+  EXPECT_GT(go.transform().position().y, 140);
+}
+
+TEST_F(PhysicsTest, KinematicBodiesFollowTheirTransformAndPushDynamicOnes) {
+  GameObject& ground = Object("Ground", Vec3(0, -0.5f, 0));
+  ground.AddComponent<BoxCollider>().SetSize(Vec3(100, 1, 100));
+  GameObject& ball = Object("Ball", Vec3(0, 0.5f, 0));
+  ball.AddComponent<SphereCollider>();
+  ball.AddComponent<Rigidbody>();
+  GameObject& pusher = Box("Pusher", Vec3(-3, 0.5f, 0));
+  Rigidbody& k = Body(pusher, true);
+  Steps(5);
+  for (int i = 1; i <= 50; ++i) {
+    pusher.transform().SetPosition(Vec3(-3 + 0.1f * static_cast<float>(i), 0.5f, 0));  // 5 units/s
+    Steps(1);
+  }
+  EXPECT_NEAR(k.velocity().x, 5, 0.01f);
+  EXPECT_EQ(pusher.transform().position().x, 2.0f);  // never moved by the world
+  EXPECT_GT(ball.transform().position().x, 2.5f);    // shoved ahead of it
+}
+
+TEST_F(PhysicsTest, TorqueAsForceLastsOneStepAndAsImpulseActsAtOnce) {
+  struct Case {
+    ForceMode mode;
+    float expected;  // rad/s about x after the push: torque * (dt if continuous) / inertia
+  };
+  // A unit sphere of mass 2: inertia 2/5 m r^2 = 0.8.
+  for (Case c : {Case{ForceMode::Force, 10 * kStep / 0.8f}, Case{ForceMode::Impulse, 10 / 0.8f}}) {
+    GameObject& go = Object("Ball", Vec3(0));
+    go.AddComponent<SphereCollider>().SetRadius(1);
+    Rigidbody& rb = Body(go, false);
+    rb.SetMass(2);
+    rb.SetAngularDrag(0);
+    rb.SetMaxAngularVelocity(100);
+    Steps(1);
+    rb.AddTorque(Vec3(10, 0, 0), c.mode);
+    Steps(1);
+    EXPECT_NEAR(rb.angularVelocity().x, c.expected, 1e-3f);
+    Steps(5);
+    EXPECT_NEAR(rb.angularVelocity().x, c.expected, 1e-3f);
+    scene->Destroy(&go);
+    Steps(1);
+  }
+  // The cap on the spin holds, and kinematic bodies ignore torques.
+  GameObject& go = Object("Capped", Vec3(0));
+  go.AddComponent<SphereCollider>().SetRadius(1);
+  Rigidbody& rb = Body(go, false);
+  rb.AddTorque(Vec3(0, 1000, 0), ForceMode::Impulse);
+  Steps(2);
+  EXPECT_LE(glm::length(rb.angularVelocity()), 7.0001f);
+  EXPECT_GT(glm::length(rb.angularVelocity()), 6.9f);
+  rb.SetKinematic(true);
+  rb.AddTorque(Vec3(0, 1000, 0), ForceMode::Impulse);
+  Steps(2);
+  EXPECT_EQ(rb.angularVelocity(), Vec3(0));
+}
+
+TEST_F(PhysicsTest, ScaleChangesReachTheWorld) {
+  // A kinematic box grows into a trigger without moving.
+  GameObject& gate = Box("Gate", Vec3(0), true);
+  GameObject& grower = Box("Grower", Vec3(2, 0, 0));
+  Body(grower, true);
+  Steps(2);
+  EXPECT_TRUE(Heard(gate).empty());
+  grower.transform().SetLocalScale(Vec3(4, 1, 1));
+  Steps(1);
+  EXPECT_EQ(Heard(gate), std::vector<std::string>{"Grower"});
+}
+
+// ---- bounds -----------------------------------------------------------------------------
+
+struct BoundsCase {
+  const char* name;
+  std::function<Collider&(GameObject&)> add;
+  Vec3 scale, euler, position;
+  Vec3 center, size;
+};
+
+class ColliderBounds : public PhysicsTest, public ::testing::WithParamInterface<BoundsCase> {};
+
+TEST_P(ColliderBounds, AreTheWorldBoxAroundTheVolume) {
+  const BoundsCase& c = GetParam();
+  GameObject& go = Object("Volume", c.position);
+  go.transform().SetLocalScale(c.scale);
+  go.transform().SetEulerAngles(c.euler);
+  Collider& col = c.add(go);
+  for (int pass = 0; pass < 2; ++pass) {  // the same before and after the world has seen it
+    Bounds b = col.bounds();
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(b.center[i], c.center[i], 1e-4f) << "axis " << i;
+      EXPECT_NEAR(b.size()[i], c.size[i], 1e-4f) << "axis " << i;
+      EXPECT_NEAR(b.extents[i], c.size[i] / 2, 1e-4f);
+      EXPECT_NEAR(b.min()[i], c.center[i] - c.size[i] / 2, 1e-4f);
+      EXPECT_NEAR(b.max()[i], c.center[i] + c.size[i] / 2, 1e-4f);
+    }
+    Steps(1);
+  }
+}
+
+Collider& Domino(GameObject& g) {
+  auto& box = g.AddComponent<BoxCollider>();
+  box.SetSize(physics::kDominoSize);
+  box.SetCenter(physics::kDominoCenter);
+  return box;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, ColliderBounds,
+    ::testing::Values(
+        BoundsCase{"LaidDomino", Domino, physics::kDominoLaidScale, Vec3(0), Vec3(0), Vec3(0, 3.75f, 0), Vec3(3, 7.5f, 1.5f)},
+        BoundsCase{"LaidDominoTurned", Domino, physics::kDominoLaidScale, Vec3(0, 90, 0), Vec3(1, 0, 2),
+                   Vec3(1, 3.75f, 2), Vec3(1.5f, 7.5f, 3)},
+        BoundsCase{"BoxTiltedAboutX",
+                   [](GameObject& g) -> Collider& {
+                     auto& b = g.AddComponent<BoxCollider>();
+                     b.SetSize(Vec3(1, 2, 0));
+                     return b;
+                   },
+                   Vec3(1), Vec3(90, 0, 0), Vec3(0), Vec3(0), Vec3(1, 0, 2)},
+        BoundsCase{"SphereTakesTheLargestScale",
+                   [](GameObject& g) -> Collider& {
+                     auto& s = g.AddComponent<SphereCollider>();
+                     s.SetCenter(Vec3(1, 0, 0));
+                     return s;
+                   },
+                   Vec3(2, 1, -3), Vec3(0), Vec3(0, 5, 0), Vec3(2, 5, 0), Vec3(3)},
+        BoundsCase{"CapsuleAlongZLyingAlongX",
+                   [](GameObject& g) -> Collider& {
+                     auto& c = g.AddComponent<CapsuleCollider>();
+                     c.SetDirection(2);
+                     c.SetRadius(0.5f);
+                     c.SetHeight(4);
+                     return c;
+                   },
+                   Vec3(1), Vec3(0, 90, 0), Vec3(0), Vec3(0), Vec3(4, 1, 1)},
+        BoundsCase{"ShortCapsuleIsASphere",
+                   [](GameObject& g) -> Collider& {
+                     auto& c = g.AddComponent<CapsuleCollider>();
+                     c.SetRadius(1);
+                     c.SetHeight(1);
+                     return c;
+                   },
+                   Vec3(1), Vec3(0), Vec3(0), Vec3(0), Vec3(2)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
