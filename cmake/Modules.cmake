@@ -41,7 +41,7 @@ function(topple_tests folder target)
     target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     target_link_libraries(${exe} PRIVATE ${target} ${support_lib} ${ARGN} GTest::gtest_main GTest::gmock)
     gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 30 TEST_PREFIX "${prefix}."
-      PROPERTIES ENVIRONMENT "TOPPLE_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+      PROPERTIES ENVIRONMENT "TOPPLE_SOURCE_DIR=${PROJECT_SOURCE_DIR};XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-data")
   endforeach()
 endfunction()
 

@@ -8,6 +8,8 @@
 // `plain_member` holds the same (target, method) call as ours. Counters, ns per raise:
 //   ours          Add(&listener, &Listener::Hit)
 //   ours_lambda   Add(&listener, lambda): the same callable as `plain`
+//   ours_static   Add<&Listener::Hit>(&listener): the method known at compile time
+//   ratio_static_vs_plain    ours_static / plain   (a member subscription that inlines)
 //   ratio_vs_plain           ours / plain_member   (the multicast's own overhead)
 //   ratio_lambda_vs_plain    ours_lambda / plain   (the same, for free handlers)
 //   ratio_member_vs_direct   ours / plain          (overhead plus the method-pointer call)
@@ -45,11 +47,12 @@ void BM_MulticastRaise(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   std::vector<Listener> listeners(static_cast<size_t>(n));
 
-  engine::Multicast<> ours, oursLambda;
+  engine::Multicast<> ours, oursLambda, oursStatic;
   std::vector<std::function<void()>> plain, plainMember;
   boost::signals2::signal<void()> signal;
   for (Listener& l : listeners) {
     ours.Add(&l, &Listener::Hit);
+    oursStatic.Add<&Listener::Hit>(&l);
     Listener* p = &l;
     oursLambda.Add(p, [p] { p->Hit(); });
     plain.push_back([p] { p->Hit(); });
@@ -58,7 +61,7 @@ void BM_MulticastRaise(benchmark::State& state) {
     signal.connect([p] { p->Hit(); });
   }
 
-  double oursNs = 0, oursLambdaNs = 0, plainNs = 0, plainMemberNs = 0, signalNs = 0;
+  double oursNs = 0, oursLambdaNs = 0, oursStaticNs = 0, plainNs = 0, plainMemberNs = 0, signalNs = 0;
   for (auto _ : state) {
     plainNs += TimeBatch([&] {
       for (const auto& f : plain) f();
@@ -69,6 +72,7 @@ void BM_MulticastRaise(benchmark::State& state) {
     signalNs += TimeBatch([&] { signal(); });
     oursNs += TimeBatch([&] { ours.Invoke(); });
     oursLambdaNs += TimeBatch([&] { oursLambda.Invoke(); });
+    oursStaticNs += TimeBatch([&] { oursStatic.Invoke(); });
   }
 
   benchmark::DoNotOptimize(listeners.data());
@@ -82,6 +86,8 @@ void BM_MulticastRaise(benchmark::State& state) {
   state.counters["ratio_lambda_vs_plain"] = oursLambdaNs / plainNs;
   state.counters["ratio_member_vs_direct"] = oursNs / plainNs;
   state.counters["ratio_vs_signals2"] = oursNs / signalNs;
+  state.counters["ours_static_ns"] = oursStaticNs / raises;
+  state.counters["ratio_static_vs_plain"] = oursStaticNs / plainNs;
 }
 BENCHMARK(BM_MulticastRaise)->Arg(1)->Arg(8)->Arg(64);
 

@@ -26,7 +26,6 @@ class Multicast {
   Multicast() = default;
   Multicast(const Multicast&) = delete;
   Multicast& operator=(const Multicast&) = delete;
-  ~Multicast() { Release(list_); }
 
   template <class C>
   static Key KeyOf(C* target, void (C::*method)(Args...)) {
@@ -41,6 +40,12 @@ class Multicast {
   void Add(C* target, void (C::*method)(Args...)) {
     Add(KeyOf(target, method), [target, method](Args... a) { (target->*method)(a...); });
   }
+  // The same subscription with the method known at compile time, so the call inlines:
+  // `event.Add<&Listener::OnHit>(this)`. It equals (and removes like) Add(this, &Listener::OnHit).
+  template <auto Method, class C>
+  void Add(C* target) {
+    Add(KeyOf(target, static_cast<void (C::*)(Args...)>(Method)), [target](Args... a) { (target->*Method)(a...); });
+  }
   template <class C>
   void Remove(C* target, void (C::*method)(Args...)) { Remove(KeyOf(target, method)); }
   template <class C>
@@ -50,42 +55,42 @@ class Multicast {
   void Add(Key key, Handler h) { Writable().push_back({key, std::move(h)}); }
   void Add(const void* target, Handler h) { Add(Key{target, {}}, std::move(h)); }
   void Remove(Key key) {
-    auto& v = list_->entries;
-    for (size_t i = v.size(); i-- > 0;)
-      if (v[i].key == key) {
-        Writable().erase(list_->entries.begin() + static_cast<std::ptrdiff_t>(i));
+    for (size_t i = entries_.size(); i-- > 0;)
+      if (entries_[i].key == key) {
+        Writable().erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
         return;
       }
   }
   void Remove(const void* target) { Remove(Key{target, {}}); }
   void RemoveAll(Key key) {
     bool any = false;
-    for (auto& e : list_->entries) any |= e.key == key;
+    for (auto& e : entries_) any |= e.key == key;
     if (!any) return;
-    auto& v = Writable();
-    std::erase_if(v, [&](const Entry& e) { return e.key == key; });
+    std::erase_if(Writable(), [&](const Entry& e) { return e.key == key; });
   }
   void Clear() {
-    if (!list_->entries.empty()) Writable().clear();
+    if (!entries_.empty()) Writable().clear();
   }
 
-  bool HasSubscribers() const { return !list_->entries.empty(); }
+  bool HasSubscribers() const { return !entries_.empty(); }
   explicit operator bool() const { return HasSubscribers(); }
-  size_t Count() const { return list_->entries.size(); }
+  size_t Count() const { return entries_.size(); }
 
   // Runs every handler in order. An exception from a handler ends the raise and reaches
   // the caller.
   void Invoke(Args... args) const {
-    List* l = list_;
-    ++l->pins;
-    struct Unpin {
-      List* l;
-      const Multicast* self;
-      ~Unpin() {
-        if (--l->pins == 0 && l != self->list_) delete l;
-      }
-    } unpin{l, this};
-    for (const Entry& e : l->entries) e.handler(args...);
+    // A change during the raise moves the buffer we walk into `retired_` (a vector move
+    // keeps its storage), so these pointers stay valid until the outermost raise ends.
+    const Entry* it = entries_.data();
+    const Entry* const end = it + entries_.size();
+    ++raising_;
+    try {
+      for (; it != end; ++it) it->handler(args...);
+    } catch (...) {
+      EndRaise();
+      throw;
+    }
+    EndRaise();
   }
   void operator()(Args... args) const { Invoke(args...); }
 
@@ -94,26 +99,23 @@ class Multicast {
     Key key;
     Handler handler;
   };
-  struct List {
-    std::vector<Entry> entries;
-    int pins = 0;  // raises running over this list
-  };
 
-  // The list to modify: in place when no raise is running over it, else a fresh copy.
+  void EndRaise() const {
+    if (--raising_ == 0 && !retired_.empty()) retired_.clear();
+  }
+  // The list to modify: in place when no raise is running, else a fresh copy (the raise
+  // keeps walking the old buffer).
   std::vector<Entry>& Writable() {
-    if (list_->pins > 0) {
-      List* copy = new List{list_->entries, 0};
-      List* old = list_;
-      list_ = copy;
-      (void)old;  // the last raise over `old` deletes it
+    if (raising_ > 0) {
+      retired_.push_back(std::move(entries_));
+      entries_ = retired_.back();
     }
-    return list_->entries;
-  }
-  static void Release(List* l) {
-    if (l && l->pins == 0) delete l;
+    return entries_;
   }
 
-  List* list_ = new List();
+  std::vector<Entry> entries_;
+  mutable int raising_ = 0;
+  mutable std::vector<std::vector<Entry>> retired_;
 };
 
 }  // namespace engine

@@ -31,6 +31,9 @@ TEST(Multicast, OrderAndRemovalOfTheLastEqualPair) {
   EXPECT_EQ(out, (std::vector<std::string>{"y.A", "x.B"}));
   m.Remove(&y, &Listener::B);  // not subscribed: nothing changes
   EXPECT_EQ(m.Count(), 2u);
+  m.Add<&Listener::B>(&y);  // compile-time method: the same identity as Add(&y, &Listener::B)
+  m.Remove(&y, &Listener::B);
+  EXPECT_EQ(m.Count(), 2u);
 }
 
 TEST(Multicast, ARaiseRunsOverTheListAsItWasWhenItBegan) {
