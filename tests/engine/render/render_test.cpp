@@ -502,3 +502,47 @@ TEST_F(RenderGl, PointerPositionsAreViewPixelsFromTheBottomLeft) {
 }
 
 }  // namespace
+
+namespace {
+
+// The whole windowed loop: frames on the fixed capture step, drawn straight into the
+// window, the last one written as a PNG of the 9:16 view.
+TEST(RenderGlApp, RunWindowedCapturesTheLastFrame) {
+  if (!render_test::EnsureDisplay()) GTEST_SKIP() << "no display and no xvfb-run";
+  ResetEngineStatics();
+  std::string path = std::filesystem::temp_directory_path() / ("topple_run_" + std::to_string(getpid()) + ".png");
+  {
+    Scene scene;
+    scene.Load([](Scene& s) {
+      s.CreateGameObject("Camera").AddComponent<Camera>().backgroundColor = kSky;
+      GameObject& canvas = s.CreateGameObject("Canvas");
+      canvas.AddComponent<ui::Canvas>();  // 1080x1920 reference
+      GameObject& corner = s.CreateGameObject("Corner", &canvas.transform());
+      corner.AddComponent<ui::RectTransform>().Place({1, 1}, {0, 0}, {216, 192});  // top right, 20% x 10%
+      corner.AddComponent<ui::Image>().color = {1, 0, 1, 1};
+    });
+    RunOptions o;
+    o.window.visible = false;
+    o.frames = 3;
+    o.screenshotPath = path;
+    ASSERT_EQ(RunWindowed(scene, o), 0);
+    EXPECT_EQ(Time::frameCount(), 3u);
+    EXPECT_NEAR(Time::time(), 3.0 / 60.0, 1e-4);
+  }
+  std::vector<unsigned char> png;
+  int w = 0, h = 0;
+  ASSERT_TRUE(render_test::ReadPng(path, png, w, h));
+  std::remove(path.c_str());
+  EXPECT_EQ(w * 16, h * 9);
+  auto at = [&](float fx, float fyFromTop) {
+    size_t i = (static_cast<size_t>(fyFromTop * static_cast<float>(h)) * static_cast<size_t>(w) +
+                static_cast<size_t>(fx * static_cast<float>(w))) * 4;
+    return Px{png[i], png[i + 1], png[i + 2]};
+  };
+  EXPECT_TRUE(Is(at(0.9f, 0.05f), {1, 0, 1}));  // inside the corner panel
+  EXPECT_TRUE(Is(at(0.7f, 0.05f), kSky));
+  EXPECT_TRUE(Is(at(0.9f, 0.15f), kSky));
+  ResetEngineStatics();
+}
+
+}  // namespace
