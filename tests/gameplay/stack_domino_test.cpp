@@ -140,10 +140,11 @@ TEST(Domino, DroppedBeyondTenDegreesEitherWayAboutX) {
   }
   GameplayWorld w(PlainLevel(1));
   Domino& d = *w.stack().activeDominos[0];
-  d.transform().SetEulerAngles({10.5f, 30, 0});
-  EXPECT_TRUE(d.isDropt());
-  d.transform().SetEulerAngles({350, 30, 0});
-  EXPECT_FALSE(d.isDropt());
+  // Through a real transform (angles read back within float rounding of what was set).
+  for (Case c : {Case{9, false}, Case{11, true}, Case{349, true}, Case{351, false}}) {
+    d.transform().SetEulerAngles({c.x, 30, 0});
+    EXPECT_EQ(d.isDropt(), c.dropped) << c.x;
+  }
 }
 
 TEST(Domino, ListeningDominoesFreezeOneSecondAfterTippingExceptTheFirstLaid) {
