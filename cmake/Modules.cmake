@@ -37,11 +37,12 @@ function(topple_tests folder target)
   foreach(t ${tests})
     get_filename_component(name ${t} NAME_WE)
     set(exe ${prefix}_${name})
-    add_executable(${exe} ${t})
+    add_executable(${exe} ${t} ${PROJECT_SOURCE_DIR}/tests/test_environment.cpp)
+    target_compile_definitions(${exe} PRIVATE TOPPLE_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+      TOPPLE_TEST_DATA_HOME="${CMAKE_BINARY_DIR}/test-data")
     target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     target_link_libraries(${exe} PRIVATE ${target} ${support_lib} ${ARGN} GTest::gtest_main GTest::gmock)
-    gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 30 TEST_PREFIX "${prefix}."
-      PROPERTIES ENVIRONMENT "TOPPLE_SOURCE_DIR=${PROJECT_SOURCE_DIR};XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-data")
+    gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 30 TEST_PREFIX "${prefix}.")
   endforeach()
 endfunction()
 
