@@ -25,6 +25,12 @@ void OnGlfwError(int code, const char* description) {
 Window* Self(GLFWwindow* w) { return static_cast<Window*>(glfwGetWindowUserPointer(w)); }
 }  // namespace
 
+// The X and GL driver libraries keep allocations for the life of the process and never
+// free them; under LeakSanitizer a process that opened a display would always "leak".
+// Leak checking stays on for every process that did not (AddressSanitizer's other checks
+// stay on everywhere).
+extern "C" __attribute__((visibility("default"), used)) int __lsan_is_turned_off() { return g_glfwReady ? 1 : 0; }
+
 ViewRect FitAspect(int fbWidth, int fbHeight, int aspectW, int aspectH) {
   ViewRect r;
   if (fbWidth <= 0 || fbHeight <= 0 || aspectW <= 0 || aspectH <= 0) return r;
