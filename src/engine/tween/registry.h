@@ -65,6 +65,8 @@ struct Rec {
   float to[4] = {0, 0, 0, 0};
 };
 
+static_assert(sizeof(Rec) <= 80, "the per-frame record should stay within 80 bytes");
+
 struct Child {
   uint32_t slot;
   float start;   // seconds from the sequence start
