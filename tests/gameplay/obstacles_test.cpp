@@ -1,0 +1,138 @@
+// Obstacle motions and their reactions to the player.
+#include <glm/geometric.hpp>
+
+#include "engine/core/math.h"
+#include "engine/physics/physics.h"
+#include "engine/tween/tweens.h"
+#include "gameplay/obstacles.h"
+#include "gameplay/path_walker.h"
+#include "gameplay_test_support.h"
+
+using engine::Vec3;
+using namespace gameplay::templates;
+namespace tw = engine::tween;
+
+namespace {
+
+// Signed angle in (-180, 180] of an angle read back in [0, 360).
+float Signed(float degrees) { return engine::DeltaAngle(0, degrees); }
+
+LevelSpec WithObstacle(ObstacleAt o, int start = 20) {
+  LevelSpec spec = PlainLevel(start);
+  spec.obstacles = {o};
+  return spec;
+}
+
+}  // namespace
+
+TEST(Obstacles, TheSwingGoesOutAndBackForever) {
+  ObstacleAt o;
+  o.at = 100;
+  o.swing = {-45, 45, 1, 2, tw::Ease::Linear, tw::Ease::Linear};
+  GameplayWorld w(WithObstacle(o));
+  auto* swing = w.scene().FindObjectOfType<Obstacle>();
+  ASSERT_NE(swing, nullptr);
+  w.Play();
+  auto angle = [&] { return Signed(swing->transform().localEulerAngles().z); };
+  EXPECT_NEAR(angle(), -45, 0.5f);
+  const double t0 = engine::Time::time();
+  auto at = [&](double t) { w.RunUntil([&] { return engine::Time::time() - t0 >= t - 1e-4; }, 10); };
+  struct Sample {
+    double t;
+    float angle;
+  };
+  for (Sample s : {Sample{0.5, 0}, Sample{1.0, 45}, Sample{2.0, 0}, Sample{3.0, -45}, Sample{3.5, 0}, Sample{4.0, 45}}) {
+    at(s.t);
+    EXPECT_NEAR(angle(), s.angle, 1.5f) << s.t;
+  }
+}
+
+TEST(Obstacles, TheScriptedMovesSkipIndicesWithoutADurationOrAnEase) {
+  ObstacleAt o;
+  o.at = 100;
+  o.kind = ObstacleAt::Block;
+  o.block.targetVectors = {{2, 1.5f, 0}, {2, 1.5f, 4}, {-9, 9, 9}};
+  o.block.durations = {0.5f, 0.5f};
+  o.block.eases = {tw::Ease::Linear, tw::Ease::Linear, tw::Ease::Linear};
+  GameplayWorld w(WithObstacle(o));
+  auto* block = w.scene().FindObjectOfType<StableObstacle>();
+  ASSERT_NE(block, nullptr);
+  w.Play();
+  EXPECT_NEAR(block->_sequence.Duration(), 1.0f, 1e-4);
+  for (int i = 0; i < 150; ++i) {
+    w.scene().RunFrames(1);
+    if (i == 29) {
+      EXPECT_NEAR(glm::distance(block->transform().localPosition(), Vec3{2, 1.5f, 0}), 0, 0.1f);
+    }
+    if (i == 59) {
+      EXPECT_NEAR(glm::distance(block->transform().localPosition(), Vec3{2, 1.5f, 4}), 0, 0.1f);
+    }
+  }
+  // The third target is never reached: the moves loop between the first two.
+  EXPECT_GT(glm::distance(block->transform().localPosition(), Vec3{-9, 9, 9}), 5);
+}
+
+TEST(Obstacles, TheRailSpinsAQuarterTurnPerSecondOnlyDuringGameplay) {
+  ObstacleAt o;
+  o.at = 100;
+  o.kind = ObstacleAt::Slide;
+  o.slide.xStartValue = 0;
+  o.slide.isRail = true;
+  o.slide.railRotSpeed = 90;
+  GameplayWorld w(WithObstacle(o));
+  auto* slide = w.scene().FindObjectOfType<RightLeftObs>();
+  ASSERT_NE(slide, nullptr);
+  w.Run(1);  // main menu
+  EXPECT_NEAR(Signed(slide->transform().localEulerAngles().z), 0, 1e-3);
+  w.Play();
+  const float start = slide->transform().localEulerAngles().z;
+  w.Run(0.5f);
+  EXPECT_NEAR(Signed(slide->transform().localEulerAngles().z - start), 45, 2);
+}
+
+TEST(Obstacles, ATouchedBlockSinksAndAClearingOneGoesTwoSecondsLater) {
+  ObstacleAt o;
+  o.at = 8;
+  o.kind = ObstacleAt::Block;
+  o.block.clearAfterTouch = true;
+  GameplayWorld w(WithObstacle(o));
+  auto* block = w.scene().FindObjectOfType<StableObstacle>();
+  engine::Ref<engine::GameObject> object(&block->gameObject());
+  w.Play();
+  w.Press();
+  ASSERT_TRUE(w.RunUntil([&] { return object->CompareTag("Untagged"); }, 5));
+  const double touched = engine::Time::time();
+  w.Release();
+  w.RunUntil([&] { return engine::Time::time() - touched >= 1.9; }, 3);
+  EXPECT_TRUE(object->activeSelf());
+  EXPECT_LT(object->transform().position().y, 0);  // sinking meanwhile
+  w.Run(0.2f);
+  EXPECT_FALSE(object->activeSelf());
+
+  // Touched by something that is not the player, it stays.
+  ObstacleAt still = o;
+  still.at = 100;
+  GameplayWorld v(WithObstacle(still));
+  auto* clear = v.scene().FindObjectOfType<ObstacleClear>();
+  auto& probe = v.scene().CreateGameObject("Probe").AddComponent<engine::BoxCollider>();
+  clear->OnTriggerEnter(probe);
+  v.Play();
+  v.Run(2.5f);
+  EXPECT_TRUE(clear->gameObject().activeSelf());
+}
+
+TEST(Obstacles, ASinkingBlockReachesYMinusFiveInThreeSeconds) {
+  ObstacleAt o;
+  o.at = 8;
+  o.kind = ObstacleAt::Block;
+  GameplayWorld w(WithObstacle(o));
+  auto* block = w.scene().FindObjectOfType<StableObstacle>();
+  w.Play();
+  w.Press();
+  ASSERT_TRUE(w.RunUntil([&] { return block->gameObject().CompareTag("Untagged"); }, 5));
+  w.Release();
+  w.Run(1.5f);
+  EXPECT_GT(block->transform().position().y, -5);
+  w.Run(1.6f);
+  EXPECT_NEAR(block->transform().position().y, -5, 1e-3);
+}
