@@ -34,7 +34,7 @@ void MainMenuState::Exit() {
   Raise(MainMenu_OnExited);
 }
 
-GamePlayState::GamePlayState() { VortanLevelManager::On_LevelStarted.Add(this, &GamePlayState::levelStarted); }
+GamePlayState::GamePlayState() : StateSlot(this) { VortanLevelManager::On_LevelStarted.Add(this, &GamePlayState::levelStarted); }
 GamePlayState::~GamePlayState() { VortanLevelManager::On_LevelStarted.RemoveAll(this, &GamePlayState::levelStarted); }
 void GamePlayState::levelStarted() { isLevelStarted = true; }
 void GamePlayState::Enter() {

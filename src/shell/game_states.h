@@ -35,23 +35,35 @@ class StateSlot : public State {
   static inline Derived* Instance = nullptr;
 
  protected:
-  StateSlot() {
-    if (!Instance) Instance = static_cast<Derived*>(this);
+  // `self` is the state under construction (passed down, so no cast of a half-built object).
+  explicit StateSlot(Derived* self) {
+    if (!Instance) {
+      Instance = self;
+      claimed_ = this;
+    }
     (void)kRegistered;
   }
   ~StateSlot() override {
-    if (Instance == static_cast<Derived*>(this)) Instance = nullptr;
+    if (claimed_ == this) {
+      Instance = nullptr;
+      claimed_ = nullptr;
+    }
   }
 
  private:
+  static inline const State* claimed_ = nullptr;
   static const bool kRegistered;
 };
 bool RegisterStateSlotReset(void (*reset)());
 template <class Derived>
-const bool StateSlot<Derived>::kRegistered = RegisterStateSlotReset([] { StateSlot<Derived>::Instance = nullptr; });
+const bool StateSlot<Derived>::kRegistered = RegisterStateSlotReset([] {
+  StateSlot<Derived>::Instance = nullptr;
+  StateSlot<Derived>::claimed_ = nullptr;
+});
 
 class MainMenuState final : public StateSlot<MainMenuState> {
  public:
+  MainMenuState() : StateSlot(this) {}
   GameStateHandler MainMenu_OnEntered;
   GameStateHandler MainMenu_OnExited;
   GameStateHandler MainMenu_OnFixedExecuted;
@@ -87,6 +99,7 @@ class GamePlayState final : public StateSlot<GamePlayState> {
 
 class PauseState final : public StateSlot<PauseState> {
  public:
+  PauseState() : StateSlot(this) {}
   GameStateHandler PauseState_OnEntered;
   GameStateHandler PauseState_OnExited;
   GameStateHandler PauseState_OnFixedExecuted;
@@ -101,6 +114,7 @@ class PauseState final : public StateSlot<PauseState> {
 
 class RetryState final : public StateSlot<RetryState> {
  public:
+  RetryState() : StateSlot(this) {}
   GameStateHandler Retry_OnEntered;
   GameStateHandler Retry_OnExited;
   GameStateHandler Retry_OnFixedExecuted;
@@ -115,6 +129,7 @@ class RetryState final : public StateSlot<RetryState> {
 
 class LevelFailedState final : public StateSlot<LevelFailedState> {
  public:
+  LevelFailedState() : StateSlot(this) {}
   GameStateHandler LevelFailedState_OnEntered;
   GameStateHandler LevelFailedState_OnExited;
   GameStateHandler LevelFailedState_OnFixedExecuted;
@@ -129,6 +144,7 @@ class LevelFailedState final : public StateSlot<LevelFailedState> {
 
 class LevelSuccessState final : public StateSlot<LevelSuccessState> {
  public:
+  LevelSuccessState() : StateSlot(this) {}
   GameStateHandler LevelSuccessState_OnEntered;
   GameStateHandler LevelSuccessState_OnExited;
   GameStateHandler LevelSuccessState_OnFixedExecuted;
@@ -144,6 +160,7 @@ class LevelSuccessState final : public StateSlot<LevelSuccessState> {
 // Provided for completeness: the machine never creates one, so its Instance stays empty.
 class SettingState final : public StateSlot<SettingState> {
  public:
+  SettingState() : StateSlot(this) {}
   GameStateHandler SettingsState_OnEntered;
   GameStateHandler SettingsState_OnExited;
   void Enter() override;
