@@ -492,13 +492,47 @@ TEST_F(RenderGl, ShadersAlsoCompileAsGlslEs300) {
   EXPECT_TRUE(log->Texts(LogLevel::Error).empty());
 }
 
-TEST_F(RenderGl, PointerPositionsAreViewPixelsFromTheBottomLeft) {
-  // The hidden window is exactly 9:16, so view and window coincide.
-  EXPECT_EQ(window_->view().width, window_->framebufferWidth());
-  Vec2 topLeft = window_->ToViewPixels(0, 0);
-  EXPECT_FLOAT_EQ(topLeft.x, 0);
-  EXPECT_FLOAT_EQ(topLeft.y, static_cast<float>(window_->view().height));
-  EXPECT_EQ(Screen::width(), window_->view().width);
+TEST_F(RenderGl, WideWindowLetterboxesAndMapsThePointerIntoTheView) {
+  WindowOptions w;
+  w.visible = false;
+  w.width = 200;  // wider than 9:16 at this height: bars left and right
+  w.height = 160;
+  window_.reset();
+  window_ = Window::Open(w);
+  ASSERT_TRUE(window_);
+  window_->PollEvents();
+  renderer_ = std::make_unique<Renderer>(renderer_->settings());
+  ViewRect v = window_->view();
+  ASSERT_EQ(window_->framebufferWidth(), 200);
+  EXPECT_EQ(v.width, 90);
+  EXPECT_EQ(v.height, 160);
+  EXPECT_EQ(v.x, 55);
+  EXPECT_EQ(Screen::width(), 90);
+  EXPECT_EQ(Screen::height(), 160);
+
+  Scene s;
+  AddCameraAndFlatLight(s);
+  s.RunFrames(1);
+  renderer_->RenderToWindow(s, 200, 160, v.x, v.y, v.width, v.height);
+  auto backBuffer = [](int x, int y) {
+    unsigned char px[4] = {0, 0, 0, 0};
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    return Px{px[0], px[1], px[2]};
+  };
+  EXPECT_TRUE(Is(backBuffer(10, 80), {0, 0, 0}));    // left bar
+  EXPECT_TRUE(Is(backBuffer(190, 80), {0, 0, 0}));   // right bar
+  EXPECT_TRUE(Is(backBuffer(100, 80), kSky));        // the view
+  // The screenshot is the view alone.
+  ASSERT_TRUE(renderer_->ReadPixels(pixels_, w_, h_));
+  EXPECT_EQ(w_, 90);
+  EXPECT_TRUE(Is(At(0, 0), kSky));
+
+  // Cursor coordinates: window pixels from the top-left; view pixels from the bottom-left.
+  Vec2 p = window_->ToViewPixels(100, 40);
+  EXPECT_FLOAT_EQ(p.x, 45);
+  EXPECT_FLOAT_EQ(p.y, 120);
 }
 
 }  // namespace
