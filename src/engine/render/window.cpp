@@ -58,13 +58,13 @@ bool DisplayAvailable() {
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
   if (!DisplayAvailable()) {
-    Log::Warning("no display: running headless");
+    Log::Info("no display: running headless");
     return nullptr;
   }
   glfwSetErrorCallback(OnGlfwError);
   if (!g_glfwReady) {
     if (!glfwInit()) {
-      Log::Warning("no display: running headless");
+      Log::Info("no display: running headless");
       if (!g_lastGlfwError.empty()) Log::Info("window: " + g_lastGlfwError);
       return nullptr;
     }
@@ -106,7 +106,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
   if (!gw) {
     Log::Error("window: cannot create an OpenGL 3.3 core window: " +
                (g_lastGlfwError.empty() ? std::string("unknown reason") : g_lastGlfwError));
-    Log::Warning("no display: running headless");
+    Log::Info("no display: running headless");
     return nullptr;
   }
   std::unique_ptr<Window> win(new Window());
