@@ -52,7 +52,8 @@ const Palette& DefaultPalette();
 engine::Template DominoTemplate();
 
 // The level's shared services, built once in the shell scene: the typed pool, the deferred-
-// action service and the holder of the domino template and stack colour.
+// action service and the holder of the domino template and stack colour. Also puts the
+// scene's physics under the settings the domino chain was tuned with.
 struct Services {
   engine::Ref<KelvoStandardUtils::Scripts::Core::PoolManager> pool;
   engine::Ref<KelvoStandardUtils::Scripts::Core::AsyncService> async;

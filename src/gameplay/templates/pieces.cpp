@@ -94,6 +94,9 @@ engine::Template DominoTemplate() {
 
 Services AddGameplayServices(engine::Scene& scene, const engine::Template& domino, Color defaultColor) {
   using namespace KelvoStandardUtils::Scripts::Core;
+  // The chain at the finish was tuned under these world settings (a stronger gravity, so a
+  // domino falls well within the 1 s after which it is frozen).
+  scene.System<engine::PhysicsWorld>().SetSettings(phys::DominoWorldSettings());
   Services s;
   s.pool = engine::Ref<PoolManager>(&scene.CreateGameObject("PoolManager").AddComponent<PoolManager>());
   s.async = engine::Ref<AsyncService>(&scene.CreateGameObject("AsyncService").AddComponent<AsyncService>());
