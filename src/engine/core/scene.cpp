@@ -278,44 +278,68 @@ RoutineId Scene::StartRoutine(Component& owner, std::unique_ptr<Routine> r) {
     Log::Error("StartRoutine: '" + owner.gameObject().name() + "' is inactive; the routine was not started");
     return 0;
   }
-  RoutineSlot slot{nextRoutineId_++, &owner, owner.lifeToken(), std::move(r), Wait::Done(), Time::frameCount(), 0};
-  RoutineId id = slot.id;
-  if (!Schedule(slot)) return id;
-  (resumingRoutines_ ? newRoutines_ : routines_).push_back(std::move(slot));
+  RoutineId id = nextRoutineId_++;
+  // The first step runs now; the slot joins the list only if the routine waits for more.
+  (resumingRoutines_ ? newRoutines_ : routines_)
+      .push_back({id, &owner, owner.lifeToken(), nullptr, Wait::Done(), Time::frameCount(), 0, true, false});
+  RunStep(resumingRoutines_ ? newRoutines_ : routines_, (resumingRoutines_ ? newRoutines_ : routines_).size() - 1,
+          std::move(r));
   return id;
 }
 
-bool Scene::Schedule(RoutineSlot& slot) {
+void Scene::RunStep(std::vector<RoutineSlot>& list, size_t index, std::unique_ptr<Routine> running) {
+  // The routine is held here while its step runs, so a step that stops its own routine
+  // (directly or by disabling its object) never destroys the code that is running.
+  list[index].running = true;
+  list[index].stopped = false;
+  Component* owner = list[index].owner;
+  Wait next;
+  bool ok = true;
   try {
-    slot.wait = slot.routine->Step();
+    next = running->Step();
   } catch (const std::exception& e) {
-    Log::Error(std::string("Exception in a routine of ") + slot.owner->TypeName() + ": " + e.what());
-    return false;
+    Log::Error(std::string("Exception in a routine of ") + owner->TypeName() + ": " + e.what());
+    ok = false;
   } catch (...) {
-    Log::Error(std::string("Exception in a routine of ") + slot.owner->TypeName());
-    return false;
+    Log::Error(std::string("Exception in a routine of ") + owner->TypeName());
+    ok = false;
   }
+  RoutineSlot& slot = list[index];  // the list does not grow during a step (new ones queue aside)
+  slot.running = false;
+  bool ownerLive = slot.ownerToken->alive && !owner->destroyed_ && owner->gameObject().activeInHierarchy();
+  if (!ok || slot.stopped || !ownerLive || next.kind == Wait::Kind::Done) {
+    slot.routine.reset();
+    return;
+  }
+  slot.routine = std::move(running);
+  slot.wait = std::move(next);
   slot.startedFrame = Time::frameCount();
   slot.waited = 0;
-  return slot.wait.kind != Wait::Kind::Done && slot.routine != nullptr;
+}
+
+void Scene::StopSlot(RoutineSlot& s) {
+  if (s.running)
+    s.stopped = true;
+  else
+    s.routine.reset();
 }
 
 void Scene::StopRoutine(RoutineId id) {
   for (auto* list : {&routines_, &newRoutines_})
     for (auto& s : *list)
-      if (s.id == id) s.routine.reset();
+      if (s.id == id) StopSlot(s);
 }
 
 void Scene::StopRoutinesOf(Component& c) {
   for (auto* list : {&routines_, &newRoutines_})
     for (auto& s : *list)
-      if (s.owner == &c) s.routine.reset();
+      if (s.owner == &c) StopSlot(s);
 }
 
 void Scene::StopRoutinesOf(GameObject& go) {
   for (auto* list : {&routines_, &newRoutines_})
     for (auto& s : *list)
-      if (s.ownerToken->alive && &s.owner->gameObject() == &go) s.routine.reset();
+      if (s.ownerToken->alive && &s.owner->gameObject() == &go) StopSlot(s);
 }
 
 void Scene::ResumeRoutines() {
@@ -345,14 +369,7 @@ void Scene::ResumeRoutines() {
         break;
       case Wait::Kind::Done: s.routine.reset(); break;
     }
-    if (ready && s.routine) {
-      // The step may start or stop routines; work on a moved-out copy.
-      RoutineSlot work = std::move(s);
-      bool more = Schedule(work);
-      RoutineSlot& back = routines_[i];
-      back = std::move(work);
-      if (!more) back.routine.reset();
-    }
+    if (ready && routines_[i].routine) RunStep(routines_, i, std::move(routines_[i].routine));
   }
   resumingRoutines_ = false;
   std::erase_if(routines_, [](const RoutineSlot& s) { return !s.routine; });

@@ -120,6 +120,8 @@ class Scene {
     Wait wait;
     uint64_t startedFrame;
     float waited;
+    bool running;  // its step is executing right now
+    bool stopped;  // stopped while running
   };
 
   // Hooks with the exception boundary.
@@ -137,7 +139,9 @@ class Scene {
   void StopRoutinesOf(Component& c);
   RoutineId StartRoutine(Component& owner, std::unique_ptr<Routine> r);
   void StopRoutine(RoutineId id);
-  bool Schedule(RoutineSlot& slot);  // runs a step; false when the routine is done
+  // Runs the routine's next step and stores what it waits for (or drops it).
+  void RunStep(std::vector<RoutineSlot>& list, size_t index, std::unique_ptr<Routine> running);
+  void StopSlot(RoutineSlot& s);
   void DestroyPending();
   void DestroyNow(GameObject& go);
   void DetachFromParent(GameObject& go);

@@ -92,3 +92,23 @@ TEST_F(RoutineTest, ARoutineMayStartAnotherFromItsStep) {
   scene.RunFrames(5);
   EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3}));
 }
+
+TEST_F(RoutineTest, AStepThatDisablesItsOwnObjectOrStopsItselfEndsTheRoutineSafely) {
+  int steps = 0;
+  host->StartRoutine([&](int step) {
+    ++steps;
+    if (step == 1) host->gameObject().SetActive(false);
+    return Wait::NextFrame();
+  });
+  RoutineId self = 0;
+  auto& other = scene.CreateGameObject("other").AddComponent<Host>();
+  int otherSteps = 0;
+  self = other.StartRoutine([&](int) {
+    ++otherSteps;
+    other.StopRoutine(self);
+    return Wait::NextFrame();
+  });
+  scene.RunFrames(5);
+  EXPECT_EQ(steps, 2);
+  EXPECT_EQ(otherSteps, 2);  // the first step ran before `self` was known; the second stopped it
+}
