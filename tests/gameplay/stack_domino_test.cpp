@@ -225,3 +225,24 @@ TEST(Domino, ThePushIsATorqueOfTenThousandAboutTheLeftAxis) {
   EXPECT_NEAR(glm::distance(glm::normalize(spin), -right), 0, 1e-3);
   EXPECT_NEAR(glm::length(spin), glm::length(twin.rigid->angularVelocity()), 1e-3);
 }
+
+TEST(Domino, ADominoSwitchedOnWithNoFinishInTheSceneSimplyDoesNotListen) {
+  engine::ResetEngineStatics();
+  engine::ScopedLogCapture log;
+  {
+    engine::Scene scene;
+    const engine::Template domino = gameplay::templates::DominoTemplate();
+    gameplay::templates::AddGameplayServices(scene, domino);
+    engine::GameObject* d = scene.Instantiate(domino);
+    scene.RunFrames(2);
+    auto& finish = scene.CreateGameObject("Finish").AddComponent<FinishBrain>();
+    finish.onDominoAddForce.Invoke();
+    EXPECT_FALSE(d->GetComponent<Domino>()->listen);
+    d->SetActive(false);
+    d->SetActive(true);  // switched on again, it finds the finish now
+    finish.onDominoAddForce.Invoke();
+    EXPECT_TRUE(d->GetComponent<Domino>()->listen);
+    EXPECT_TRUE(log->Texts(engine::LogLevel::Error).empty());
+  }
+  engine::ResetEngineStatics();
+}
