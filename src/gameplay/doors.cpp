@@ -122,12 +122,7 @@ void DoorDestroy::OnTriggerEnter(engine::Collider& other) {
   DoorClear();
   Ref<engine::GameObject> self(&gameObject());
   After(0.5f, [self] {
-    // The wait ends inside a routine step, where the engine cannot yet switch objects off
-    // safely; the switch-off runs at the same frame's late tick instead.
-    if (auto service = AsyncService::Instance())
-      service->ExecuteInLateUpdate([self] {
-        if (self) self->SetActive(false);
-      });
+    if (self) self->SetActive(false);
   });
 }
 

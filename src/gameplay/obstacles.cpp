@@ -78,15 +78,7 @@ void StableObstacle::OnTriggerEnter(engine::Collider& other) {
 }
 
 void ObstacleClear::OnTriggerEnter(engine::Collider& other) {
-  if (other.gameObject().CompareTag(Constants::TAG_PLAYER)) Invoke([this] { closePending_ = true; }, 2.0f);
-}
-
-// The delayed call ends inside a routine step, where the engine cannot yet switch objects
-// off safely; the switch-off runs at the same frame's late tick.
-void ObstacleClear::LateUpdate() {
-  if (!closePending_) return;
-  closePending_ = false;
-  Closed();
+  if (other.gameObject().CompareTag(Constants::TAG_PLAYER)) Invoke([this] { Closed(); }, 2.0f);
 }
 
 void ObstacleClear::Closed() { gameObject().SetActive(false); }

@@ -86,9 +86,7 @@ class StableObstacle : public engine::Component {
 class ObstacleClear : public engine::Component {
  public:
   void OnTriggerEnter(engine::Collider& other) override;
-  void LateUpdate() override;
 
  private:
   void Closed();
-  bool closePending_ = false;
 };
