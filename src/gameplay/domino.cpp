@@ -7,6 +7,7 @@
 #include "gameplay/extensions.h"
 #include "gameplay/finish_brain.h"
 #include "gameplay/gameplay_events.h"
+#include "gameplay/live_instance.h"
 #include "gameplay/player_stack_controller.h"
 #include "gameplay/prefab_holder.h"
 
@@ -24,13 +25,13 @@ void Domino::OnDestroy() {
 }
 
 void Domino::OnEnable() {
-  if (auto holder = PrefabHolder::Instance(); holder && holder->dominoPrefab) {
+  if (auto holder = gameplay::LiveInstance<PrefabHolder>(); holder && holder->dominoPrefab) {
     const engine::Transform& sample = holder->dominoPrefab.sample().transform();
     transform().SetLocalScale(sample.localScale());
     transform().SetRotation(sample.rotation());
   }
   // With no finish in the scene there is nothing to listen to.
-  if (auto finish = FinishBrain::Instance()) {
+  if (auto finish = gameplay::LiveInstance<FinishBrain>()) {
     LeaveFinish();
     finish->onDominoAddForce.Add(this, &Domino::OnDominoAddForce);
     finishListenedTo_ = finish;

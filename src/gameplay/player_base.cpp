@@ -18,11 +18,6 @@ void PlayerBase::Awake() { subs_.Entered(this, &PlayerBase::GameStart); }
 
 void PlayerBase::OnDestroy() { subs_.Clear(); }
 
-// The stack refreshes the score as it is built, but during a level change the singleton
-// lookup can still name the outgoing level's player; the label of this one must not wait for
-// the first gameplay entry to show the count.
-void PlayerBase::Start() { CurrentScore(0); }
-
 void PlayerBase::GameStart() { CurrentScore(0); }
 
 int PlayerBase::ActiveDominoCount() const {

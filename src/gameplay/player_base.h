@@ -32,7 +32,6 @@ class PlayerBase : public KelvoStandardUtils::Scripts::Core::Singleton<PlayerBas
   void DivideScore(int coeff);
 
   void Awake() override;
-  void Start() override;
   void OnDestroy() override;
   void OnTriggerEnter(engine::Collider& other) override;
 

@@ -10,6 +10,7 @@
 #include "gameplay/domino.h"
 #include "gameplay/extensions.h"
 #include "gameplay/finish_brain.h"
+#include "gameplay/live_instance.h"
 #include "platform/haptics.h"
 #include "gameplay/player_base.h"
 #include "gameplay/player_move_controller.h"
@@ -41,7 +42,7 @@ void PlayerStackController::OnDestroy() { subs_.Clear(); }
 void PlayerStackController::OnEnable() { DominoPool(DominoCount); }
 
 void PlayerStackController::DominoPool(int poolCount) {
-  auto holder = PrefabHolder::Instance();
+  auto holder = gameplay::LiveInstance<PrefabHolder>();
   if (holder) holder->activeColor = holder->defaultColor;
   activeDominos = {};
   auto pool = PoolManager::Instance();
@@ -74,7 +75,7 @@ void PlayerStackController::GameStart() {
 }
 
 void PlayerStackController::RefreshScore() {
-  if (auto player = PlayerBase::Instance()) player->CurrentScore(static_cast<int>(activeDominos.size()));
+  if (auto player = gameplay::LiveInstance<PlayerBase>()) player->CurrentScore(static_cast<int>(activeDominos.size()));
 }
 
 void PlayerStackController::FailLevel() {

@@ -3,11 +3,13 @@
 
 #include "engine/anim/animator.h"
 #include "engine/physics/physics.h"
+#include "engine/scene/renderers.h"
 #include "engine/tween/tweens.h"
 #include "gameplay/camera_brain.h"
 #include "gameplay/domino.h"
 #include "gameplay/finish_brain.h"
 #include "gameplay/path_walker.h"
+#include "gameplay/player_base.h"
 #include "gameplay/player_move_controller.h"
 #include "gameplay/player_stack_controller.h"
 #include "gameplay_test_support.h"
@@ -222,4 +224,18 @@ TEST(EndToEnd, TheTestLevelPlaysThroughTheShellAndTheWholeLineFalls) {
   for (auto& d : w.stack().falseDominos) fallen += d->isDropt();
   EXPECT_EQ(fallen, laid);
 
+}
+
+TEST(LevelChange, TheNextLevelsPiecesTalkToTheNextLevelsFinishAndLabel) {
+  GameplayWorld w(PlainLevel(6), 2);
+  engine::Ref<FinishBrain> first(&w.finish());
+  w.shell().levelManager->SetNextLevel();  // as the next-level button does
+  // In the frame of the change the outgoing level still exists beside the new one.
+  engine::Ref<PlayerStackController> stack = PlayerStackController::Instance;
+  w.scene().RunFrames(1);
+  EXPECT_FALSE(first);
+  FinishBrain& finish = w.finish();
+  finish.onDominoAddForce.Invoke();
+  for (auto& d : stack->activeDominos) EXPECT_TRUE(d->listen);
+  EXPECT_EQ(w.player().scoreText->text, "6");
 }

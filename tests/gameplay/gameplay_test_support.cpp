@@ -11,7 +11,7 @@
 
 using namespace gameplay::templates;
 
-GameplayWorld::GameplayWorld(const LevelSpec& spec) {
+GameplayWorld::GameplayWorld(const LevelSpec& spec, int levels) {
   engine::ResetEngineStatics();
   engine::Settings::SetCurrent(std::make_shared<engine::MemorySettingsStore>());
   haptics = std::make_shared<platform::RecordingHaptics>();
@@ -21,7 +21,7 @@ GameplayWorld::GameplayWorld(const LevelSpec& spec) {
   scene_ = std::make_unique<engine::Scene>();
   const engine::Template domino = DominoTemplate();
   ShellSceneOptions options;
-  options.levels = {LevelTemplate(spec, domino)};
+  for (int i = 0; i < levels; ++i) options.levels.push_back(LevelTemplate(spec, domino));
   options.debugOn = false;
   options.defaultSounds = false;
   options.extra = [domino](engine::Scene& s) { AddGameplayServices(s, domino); };

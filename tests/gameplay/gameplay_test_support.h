@@ -25,7 +25,9 @@ class CameraShake;
 
 class GameplayWorld {
  public:
-  explicit GameplayWorld(const gameplay::templates::LevelSpec& spec = gameplay::templates::TestLevelSpec());
+  // `levels` copies of the level make the shell's level list.
+  explicit GameplayWorld(const gameplay::templates::LevelSpec& spec = gameplay::templates::TestLevelSpec(),
+                         int levels = 1);
   ~GameplayWorld();
 
   engine::Scene& scene() { return *scene_; }
