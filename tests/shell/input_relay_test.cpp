@@ -41,10 +41,11 @@ class InputRelayTest : public ShellTest {
 TEST_F(InputRelayTest, EachButtonLogsThenRaisesOnlyItsEvent) {
   for (const RelayCase& c : kRelay)
     c.event->Add(c.event, [line = c.line] { engine::Log::Info(std::string("raised ") + line); });
+  UIInputManager& relay = *input;
   for (const RelayCase& c : kRelay) {
     SCOPED_TRACE(c.line);
     ClearLog();
-    (input->*c.op)();
+    (relay.*c.op)();
     std::vector<std::string> expected{std::string("Input: ") + c.line};
     if (c.event == &UIInputManager::On_ResumeButton) expected.push_back("Resume button clicked");
     expected.push_back(std::string("raised ") + c.line);
