@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <new>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -104,6 +105,38 @@ void Interpolate(const btTransform& a, const btTransform& b, float t, btTransfor
   out.setRotation(a.getRotation().slerp(b.getRotation(), t));
 }
 
+// Bullet walks every body several times a step; keeping them side by side in memory, as a
+// hand-written Bullet program would, spares it the cache misses of bodies scattered among
+// game objects.
+class BodyPool {
+ public:
+  BodyPool() = default;
+  BodyPool(const BodyPool&) = delete;
+  BodyPool& operator=(const BodyPool&) = delete;
+  btRigidBody* Make(const btRigidBody::btRigidBodyConstructionInfo& info) {
+    if (free_.empty()) {
+      chunks_.push_back(std::make_unique<Cell[]>(kChunk));
+      Cell* c = chunks_.back().get();
+      for (int i = kChunk - 1; i >= 0; --i) free_.push_back(&c[i]);
+    }
+    Cell* cell = free_.back();
+    free_.pop_back();
+    return new (cell->bytes) btRigidBody(info);
+  }
+  void Release(btRigidBody* b) {
+    b->~btRigidBody();
+    free_.push_back(reinterpret_cast<Cell*>(b));
+  }
+
+ private:
+  static constexpr int kChunk = 256;
+  struct Cell {
+    alignas(16) unsigned char bytes[sizeof(btRigidBody)];
+  };
+  std::vector<std::unique_ptr<Cell[]>> chunks_;
+  std::vector<Cell*> free_;
+};
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -131,13 +164,57 @@ struct PhysicsWorld::Impl {
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   btSphereShape emptyShape{0.01f};
 
+  BodyPool pool;  // before the slots that point into it
   std::vector<std::unique_ptr<BodySlot>> bodies;
-  std::vector<BodySlot*> dynamics;
+  // What the per-step loops read, packed so that each body costs one transform lookup.
+  struct Scan {
+    Transform* transform;
+    BodySlot* slot;
+    // Re-parenting bumps the version, so the cached parent holds until the version moves.
+    Transform* parent = nullptr;
+    uint64_t version = 0;
+    uint64_t parentStamp = 0;
+  };
+  std::vector<Scan> scans;  // same order as bodies
+
+  // Most bodies share a parent (the level); its chain is stamped once per step.
+  struct ParentStamps {
+    struct Entry {
+      const Transform* parent = nullptr;
+      uint64_t stamp = 0;
+    };
+    Entry entries[8];
+    void Clear() {
+      for (Entry& e : entries) e.parent = nullptr;
+    }
+    uint64_t Of(const Transform* p) {
+      if (!p) return 0;
+      Entry& e = entries[(reinterpret_cast<uintptr_t>(p) >> 4) & 7];
+      if (e.parent != p) {
+        e.parent = p;
+        e.stamp = Stamp(*p);
+      }
+      return e.stamp;
+    }
+  } parentStamps;
+
+  static void Record(Scan& s) {
+    s.version = s.transform->version();
+    s.parent = s.transform->parent();
+    s.parentStamp = s.parent ? Stamp(*s.parent) : 0;
+  }
+  struct Dynamic {
+    btRigidBody* body;
+    BodySlot* slot;
+    bool awakeLast;
+  };
+  std::vector<Dynamic> dynamics;
   std::vector<BodySlot*> dirty;
   std::vector<BodySlot*> pending;
   std::vector<std::unique_ptr<ColliderSlot>> colliders;  // unordered; slots point at themselves
   std::vector<ColliderSlot*> owned;                      // static colliders and triggers
   std::vector<ColliderSlot*> triggers;
+  std::vector<ColliderSlot*> pendingColliders;
   uint32_t nextId = 1;
   std::map<ShapeKey, std::weak_ptr<btCollisionShape>> shapeCache;
 
@@ -198,17 +275,29 @@ struct PhysicsWorld::Impl {
     s->trigger = c.isTrigger();
     if (s->trigger) {
       if (s->owner) s->owner->riders.push_back(s);
-      BuildOwn(s);
+      Pend(s);
     } else if (s->owner) {
       s->part = true;
       s->owner->parts.push_back(s);
       MarkDirty(s->owner);
     } else {
-      BuildOwn(s);
+      Pend(s);
     }
   }
 
+  // Own objects are built at the next step: a collider whose rigid body is added right after
+  // it (the usual order on an object) then never enters the world as a static one.
+  void Pend(ColliderSlot* s) {
+    if (s->pendingIndex >= 0) return;
+    s->pendingIndex = static_cast<int>(pendingColliders.size());
+    pendingColliders.push_back(s);
+  }
+
   void Detach(ColliderSlot* s) {
+    if (s->pendingIndex >= 0) {
+      pendingColliders[static_cast<size_t>(s->pendingIndex)] = nullptr;
+      s->pendingIndex = -1;
+    }
     if (s->object) {
       world.removeCollisionObject(s->object.get());
       s->object.reset();
@@ -322,7 +411,9 @@ struct PhysicsWorld::Impl {
     }
     b->offsetInverse = b->offset.inverse();
 
-    btTransform pose = WorldPose(t) * b->offset;
+    rb.worldPosition_ = t.position();
+    rb.worldRotation_ = t.rotation();
+    btTransform pose = btTransform(ToBt(rb.worldRotation_), ToBt(rb.worldPosition_)) * b->offset;
     body.setWorldTransform(pose);
     body.setInterpolationWorldTransform(pose);
 
@@ -356,7 +447,7 @@ struct PhysicsWorld::Impl {
     }
     body.setInterpolationLinearVelocity(body.getLinearVelocity());
     body.setInterpolationAngularVelocity(body.getAngularVelocity());
-    b->stamp = Stamp(t);
+    Record(scans[static_cast<size_t>(b->listIndex)]);
 
     int group = b->parts.empty() ? 0 : kinematic ? kGroupKinematic : kGroupDynamic;
     int mask = b->parts.empty() ? 0 : kinematic ? kMaskKinematic : kMaskDynamic;
@@ -366,23 +457,33 @@ struct PhysicsWorld::Impl {
     body.setDeactivationTime(0);
 
     SetDynamic(b, !kinematic);
-    b->awakeLast = true;
+    if (b->dynamicIndex >= 0) dynamics[static_cast<size_t>(b->dynamicIndex)].awakeLast = true;
   }
 
   void SetDynamic(BodySlot* b, bool on) {
     b->dynamic = on;
     if (on && b->dynamicIndex < 0) {
       b->dynamicIndex = static_cast<int>(dynamics.size());
-      dynamics.push_back(b);
+      dynamics.push_back({b->body, b, true});
     } else if (!on && b->dynamicIndex >= 0) {
-      dynamics[b->dynamicIndex] = dynamics.back();
-      dynamics[b->dynamicIndex]->dynamicIndex = b->dynamicIndex;
+      size_t i = static_cast<size_t>(b->dynamicIndex);
+      dynamics[i] = dynamics.back();
+      dynamics[i].slot->dynamicIndex = b->dynamicIndex;
       dynamics.pop_back();
       b->dynamicIndex = -1;
     }
   }
 
   void FlushDirty() {
+    if (!pendingColliders.empty()) {
+      std::vector<ColliderSlot*> built;
+      built.swap(pendingColliders);
+      for (ColliderSlot* c : built)
+        if (c) {
+          c->pendingIndex = -1;
+          BuildOwn(c);
+        }
+    }
     // Rebuilding may not add to the list, but take it by value to be safe.
     std::vector<BodySlot*> list;
     list.swap(dirty);
@@ -398,18 +499,20 @@ struct PhysicsWorld::Impl {
   // Pushes transforms moved since the last step (by code, tweens or a parent) into the world.
   void SyncFromTransforms() {
     moved.clear();
-    for (auto& up : bodies) {
-      BodySlot* b = up.get();
-      Transform& t = b->rb->transform();
-      uint64_t s = Stamp(t);
-      if (s == b->stamp) continue;
+    parentStamps.Clear();
+    for (Scan& scan : scans) {
+      Transform& t = *scan.transform;
+      if (t.version() == scan.version && parentStamps.Of(scan.parent) == scan.parentStamp) continue;
+      BodySlot* b = scan.slot;
       if (t.lossyScale() != b->scale) {
         RebuildBody(b);
         continue;
       }
-      b->stamp = s;
+      Record(scan);
       btRigidBody& body = *b->body;
-      btTransform pose = WorldPose(t) * b->offset;
+      b->rb->worldPosition_ = t.position();
+      b->rb->worldRotation_ = t.rotation();
+      btTransform pose = btTransform(ToBt(b->rb->worldRotation_), ToBt(b->rb->worldPosition_)) * b->offset;
       if (b->dynamic) {
         body.setWorldTransform(pose);
         body.setInterpolationWorldTransform(pose);
@@ -436,6 +539,11 @@ struct PhysicsWorld::Impl {
     for (ColliderSlot* c : rescaled) {
       Detach(c);
       Attach(c);
+      if (c->pendingIndex >= 0) {
+        pendingColliders[static_cast<size_t>(c->pendingIndex)] = nullptr;
+        c->pendingIndex = -1;
+        BuildOwn(c);
+      }
     }
   }
 
@@ -479,16 +587,20 @@ struct PhysicsWorld::Impl {
   }
 
   void WriteBack() {
-    for (BodySlot* b : dynamics) {
-      btRigidBody& body = *b->body;
+    for (Dynamic& d : dynamics) {
+      btRigidBody& body = *d.body;
       bool active = body.isActive();
-      if (!active && !b->awakeLast) continue;
-      b->awakeLast = active;
+      if (!active && !d.awakeLast) continue;
+      d.awakeLast = active;
+      BodySlot* b = d.slot;
       if (active) ClampSpin(b);
       btTransform pose = body.getWorldTransform() * b->offsetInverse;
-      Transform& t = b->rb->transform();
-      t.SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
-      b->stamp = Stamp(t);
+      Transform& t = *b->transform;
+      Rigidbody& rb = *b->rb;
+      rb.worldPosition_ = FromBt(pose.getOrigin());
+      rb.worldRotation_ = FromBt(pose.getRotation());
+      t.SetPositionAndRotation(rb.worldPosition_, rb.worldRotation_);
+      Record(scans[static_cast<size_t>(b->listIndex)]);
     }
   }
 
@@ -623,7 +735,8 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : impl_(std::make_unique<Impl>(scene)) 
 PhysicsWorld::~PhysicsWorld() {
   // Components that outlive the world (it normally goes after every object) forget it.
   for (auto& b : impl_->bodies) {
-    if (b->inWorld) impl_->world.removeRigidBody(b->body.get());
+    if (b->inWorld) impl_->world.removeRigidBody(b->body);
+    impl_->pool.Release(b->body);
     b->rb->slot_ = nullptr;
     b->rb->world_ = nullptr;
   }
@@ -691,13 +804,15 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
   BodySlot* b = slot.get();
   b->rb = &rb;
   btRigidBody::btRigidBodyConstructionInfo info(rb.mass_, nullptr, &impl_->emptyShape);
-  b->body = std::make_unique<btRigidBody>(info);
+  b->transform = &rb.transform();
+  b->body = impl_->pool.Make(info);
   b->body->setUserPointer(b);
   b->body->setUserIndex(kKindBody);
   b->body->setLinearVelocity(ToBt(rb.velocity_));
   b->body->setAngularVelocity(ToBt(rb.angularVelocity_));
   b->listIndex = static_cast<int>(impl_->bodies.size());
   impl_->bodies.push_back(std::move(slot));
+  impl_->scans.push_back({b->transform, b});
   rb.slot_ = b;
   rb.world_ = this;
   // Colliders at or below this object that moved with nothing (or with a body further up)
@@ -715,7 +830,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
   if (!b) return;
   rb.slot_ = nullptr;
   rb.velocity_ = rb.angularVelocity_ = Vec3(0);
-  if (b->inWorld) impl_->world.removeRigidBody(b->body.get());
+  if (b->inWorld) impl_->world.removeRigidBody(b->body);
   b->inWorld = false;
   impl_->SetDynamic(b, false);
   if (b->dirtyIndex >= 0) impl_->dirty[static_cast<size_t>(b->dirtyIndex)] = nullptr;
@@ -730,11 +845,15 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     impl_->Detach(s);
     impl_->Attach(s);
   }
+  impl_->pool.Release(b->body);
+  b->body = nullptr;
   auto& v = impl_->bodies;
   size_t i = static_cast<size_t>(b->listIndex);
   std::swap(v[i], v.back());
+  std::swap(impl_->scans[i], impl_->scans.back());
   v[i]->listIndex = static_cast<int>(i);
   v.pop_back();
+  impl_->scans.pop_back();
 }
 
 void PhysicsWorld::BodyChanged(Rigidbody& rb) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/scene.h"
+#include "engine/core/transform.h"
 #include "engine/physics/physics_world.h"
 
 namespace engine {
@@ -62,6 +63,9 @@ void Rigidbody::SetConstraints(uint32_t c) {
   constraints_ = c & kFreezeAll;
   Changed();
 }
+
+Vec3 Rigidbody::position() const { return slot_ ? worldPosition_ : transform().position(); }
+Quat Rigidbody::rotation() const { return slot_ ? worldRotation_ : transform().rotation(); }
 
 Vec3 Rigidbody::velocity() const { return world_ ? world_->BodyVelocity(*this, false) : velocity_; }
 Vec3 Rigidbody::angularVelocity() const { return world_ ? world_->BodyVelocity(*this, true) : angularVelocity_; }

@@ -60,6 +60,11 @@ class Rigidbody final : public Component {
   uint32_t constraints() const { return constraints_; }
   void SetConstraints(uint32_t c);
 
+  // The object's world pose as the physics world last saw or wrote it (the transform's while
+  // the body is out of a world); cheaper to read than the transform for many bodies.
+  Vec3 position() const;
+  Quat rotation() const;
+
   // World velocity in units per second; a kinematic body reports the speed it is moved at.
   Vec3 velocity() const;
   void SetVelocity(Vec3 v);
@@ -99,6 +104,9 @@ class Rigidbody final : public Component {
   Vec3 force_{0, 0, 0}, accel_{0, 0, 0}, impulse_{0, 0, 0}, velocityChange_{0, 0, 0};
   Vec3 torque_{0, 0, 0}, angularAccel_{0, 0, 0}, angularImpulse_{0, 0, 0}, angularVelocityChange_{0, 0, 0};
   bool hasPending_ = false;
+  // The pose the world last gave or took, for position() and rotation().
+  Vec3 worldPosition_{0, 0, 0};
+  Quat worldRotation_{1, 0, 0, 0};
   PhysicsWorld* world_ = nullptr;
   detail::BodySlot* slot_ = nullptr;
 };

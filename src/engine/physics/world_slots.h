@@ -11,6 +11,7 @@
 namespace engine {
 class Collider;
 class Rigidbody;
+class Transform;
 }  // namespace engine
 
 namespace engine::detail {
@@ -29,13 +30,15 @@ struct ColliderSlot {
   btTransform local = btTransform::getIdentity();  // volume relative to the object's pose
   int listIndex = -1;  // in the world's list of own objects
   int triggerIndex = -1;
+  int pendingIndex = -1;  // waiting to be built at the next step
   uint64_t stamp = 0;
   Vec3 scale{1, 1, 1};
 };
 
 struct BodySlot {
   Rigidbody* rb = nullptr;
-  std::unique_ptr<btRigidBody> body;
+  Transform* transform = nullptr;  // the body's object's, cached for the per-step scans
+  btRigidBody* body = nullptr;     // in the world's pool
   std::shared_ptr<btCollisionShape> shape;
   std::vector<std::shared_ptr<btCollisionShape>> childShapes;  // kept alive for a compound
   std::vector<ColliderSlot*> parts;
@@ -43,13 +46,11 @@ struct BodySlot {
   // Pose of the Bullet body relative to the object's (a single collider's centre).
   btTransform offset = btTransform::getIdentity();
   btTransform offsetInverse = btTransform::getIdentity();
-  uint64_t stamp = 0;
   Vec3 scale{1, 1, 1};
   bool inWorld = false;
   bool dynamic = false;
-  bool awakeLast = false;
   bool pendingForces = false;
-  int listIndex = -1;     // in the world's list of bodies
+  int listIndex = -1;     // in the world's list of bodies (and of transform scans)
   int dynamicIndex = -1;  // in the world's list of dynamic bodies
   int dirtyIndex = -1;    // in the world's list of bodies to rebuild
 };

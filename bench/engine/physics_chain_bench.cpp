@@ -1,0 +1,241 @@
+// Toppling a straight line of 200, 1,000 and 3,000 dominoes through the engine (game objects,
+// rigid bodies and box colliders in a scene, the scene stepped frame by frame) beside the same
+// bodies in a bare Bullet world stepped by hand, with the same settings. Both sides run the
+// game's rule that a domino is frozen (made kinematic) 1 s after it tips past 10 degrees,
+// except the first laid one. Each iteration topples both lines; the counters give the time of
+// each (thread CPU time, best of a few alternating rounds), the ratio engine / bare (goal: at most 1.10), the steps taken and the wave speed in
+// dominoes and units per second beside sqrt(g * h) (a frictionless wave runs at 1.5-2 times it).
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <time.h>
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/physics/physics.h"
+
+namespace {
+
+using namespace engine;
+
+// Thread CPU time: the machine is shared, and being descheduled should not count.
+double NowMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+}
+
+constexpr float kStep = 0.02f;
+constexpr float kPush = 10000;
+constexpr float kFreezeAfter = 1.0f;
+const float kCosTipped = std::cos(10.0f * 3.14159265f / 180.0f);
+constexpr float kHeight = physics::kDominoSize.y * physics::kDominoLaidScale.y;
+const Vec3 kHalf = physics::kDominoSize * physics::kDominoLaidScale * 0.5f;
+
+// What both sides report after a topple.
+struct Outcome {
+  double ms = 0;
+  int steps = 0;
+  int tipped = 0;
+  float firstTip = 0, lastTip = 0;  // times the pushed and the first laid domino tipped
+};
+
+// The game's freeze rule, shared so that both sides run the same logic per step.
+class FreezeRule {
+ public:
+  explicit FreezeRule(int n) : tipAt_(static_cast<size_t>(n), -1.0f) {}
+  // Call once per step with each domino's up.y; returns the dominoes to freeze now.
+  template <class UpY, class Freeze>
+  void Step(float now, UpY upY, Freeze freeze) {
+    for (size_t i = 0; i < tipAt_.size(); ++i) {
+      if (tipAt_[i] >= 0 || upY(i) > kCosTipped) continue;
+      tipAt_[i] = now;
+      ++tipped_;
+      if (i != 0) queue_.push_back({now + kFreezeAfter, i});
+    }
+    while (!queue_.empty() && queue_.front().at <= now + 1e-4f) {
+      freeze(queue_.front().index);
+      queue_.pop_front();
+    }
+  }
+  bool done() const { return tipped_ == static_cast<int>(tipAt_.size()); }
+  Outcome Finish(double ms, int steps) const {
+    return {ms, steps, tipped_, tipAt_.back(), tipAt_.front()};
+  }
+
+ private:
+  struct Due {
+    float at;
+    size_t index;
+  };
+  std::vector<float> tipAt_;
+  std::deque<Due> queue_;
+  int tipped_ = 0;
+};
+
+
+int MaxSteps(int n) { return n * 30 + 500; }
+
+// ---- through the engine ------------------------------------------------------------------
+
+Outcome EngineTopple(int n) {
+  ResetEngineStatics();
+  Log::ClearSinks();
+  auto scene = std::make_unique<Scene>();
+  scene->System<PhysicsWorld>().SetSettings(physics::DominoWorldSettings());
+  GameObject& ground = scene->CreateGameObject("Ground");
+  ground.transform().SetPosition(Vec3(0, -0.5f, 0));
+  auto& floor = ground.AddComponent<BoxCollider>();
+  floor.SetSize(Vec3(100, 1, 2 * physics::kDominoSpacing * static_cast<float>(n) + 100));
+  floor.SetFriction(physics::kGroundFriction);
+  GameObject& level = scene->CreateGameObject("Level");
+  std::vector<Rigidbody*> bodies;
+  std::vector<Transform*> transforms;
+  for (int i = 0; i < n; ++i) {
+    GameObject& d = scene->CreateGameObject("Domino", &level.transform());
+    d.transform().SetPosition(Vec3(0, 0, physics::kDominoSpacing * static_cast<float>(i)));
+    d.transform().SetLocalScale(physics::kDominoLaidScale);
+    bodies.push_back(&physics::AddDominoBody(d));
+    transforms.push_back(&d.transform());
+  }
+  scene->Step(kStep);  // the laid line, kinematic, in the world
+
+  FreezeRule rule(n);
+  const double t0 = NowMs();
+  for (Rigidbody* rb : bodies) {
+    rb->SetUseGravity(true);
+    rb->SetKinematic(false);
+  }
+  bodies.back()->AddTorque(-transforms.back()->right() * kPush, ForceMode::Force);
+  int steps = 0;
+  while (!rule.done() && steps < MaxSteps(n)) {
+    scene->Step(kStep);
+    ++steps;
+    rule.Step(
+        static_cast<float>(steps) * kStep, [&](size_t i) { return (bodies[i]->rotation() * kUp).y; },
+        [&](size_t i) { bodies[i]->SetKinematic(true); });
+  }
+  const double ms = NowMs() - t0;
+  return rule.Finish(ms, steps);
+}
+
+// ---- bare Bullet ---------------------------------------------------------------------------
+
+Outcome BareTopple(int n) {
+  const PhysicsSettings settings = physics::DominoWorldSettings();
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher(&config);
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
+  world.setGravity(btVector3(0, settings.gravity.y, 0));
+  world.getSolverInfo().m_numIterations = settings.solverIterations;
+  world.setForceUpdateAllAabbs(false);
+
+  btBoxShape floorShape(btVector3(50, 0.5f, physics::kDominoSpacing * static_cast<float>(n) + 50));
+  btRigidBody floor(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, &floorShape));
+  floor.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
+  floor.setFriction(physics::kGroundFriction);
+  world.addRigidBody(&floor);
+
+  btBoxShape box(btVector3(kHalf.x, kHalf.y, kHalf.z));
+  btVector3 inertia;
+  box.calculateLocalInertia(physics::kDominoMass, inertia);
+  std::vector<std::unique_ptr<btRigidBody>> bodies;
+  auto makeKinematic = [&](btRigidBody& b) {
+    b.setMassProps(0, btVector3(0, 0, 0));
+    b.setCollisionFlags((b.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                        btCollisionObject::CF_KINEMATIC_OBJECT);
+    b.setLinearVelocity(btVector3(0, 0, 0));
+    b.setAngularVelocity(btVector3(0, 0, 0));
+  };
+  for (int i = 0; i < n; ++i) {
+    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, &box);
+    info.m_friction = physics::kDominoFriction;
+    info.m_angularDamping = 0.05f;
+    info.m_linearSleepingThreshold = settings.sleepLinearSpeed;
+    info.m_angularSleepingThreshold = settings.sleepAngularSpeed;
+    auto b = std::make_unique<btRigidBody>(info);
+    btTransform pose(btQuaternion::getIdentity(), btVector3(0, kHalf.y, physics::kDominoSpacing * static_cast<float>(i)));
+    b->setWorldTransform(pose);
+    b->setInterpolationWorldTransform(pose);
+    makeKinematic(*b);
+    world.addRigidBody(b.get());
+    bodies.push_back(std::move(b));
+  }
+  world.stepSimulation(kStep, 0, kStep);
+
+  FreezeRule rule(n);
+  const double t0 = NowMs();
+  for (auto& b : bodies) {
+    world.removeRigidBody(b.get());
+    b->setCollisionFlags(b->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+    b->setMassProps(physics::kDominoMass, inertia);
+    b->updateInertiaTensor();
+    b->setLinearVelocity(btVector3(0, 0, 0));
+    b->setAngularVelocity(btVector3(0, 0, 0));
+    world.addRigidBody(b.get());
+    b->activate(true);
+  }
+  bodies.back()->applyTorqueImpulse(btVector3(-kPush * kStep, 0, 0));
+  int steps = 0;
+  while (!rule.done() && steps < MaxSteps(n)) {
+    world.stepSimulation(kStep, 0, kStep);
+    ++steps;
+    rule.Step(
+        static_cast<float>(steps) * kStep,
+        [&](size_t i) { return bodies[i]->getWorldTransform().getBasis().getColumn(1).y(); },
+        [&](size_t i) {
+          btRigidBody& b = *bodies[i];
+          world.removeRigidBody(&b);
+          makeKinematic(b);
+          world.addRigidBody(&b);
+        });
+  }
+  const double ms = NowMs() - t0;
+  for (auto& b : bodies) world.removeRigidBody(b.get());
+  world.removeRigidBody(&floor);
+  return rule.Finish(ms, steps);
+}
+
+void BM_DominoChain(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const int rounds = n >= 3000 ? 2 : 3;
+  double engineMs = 1e300, bareMs = 1e300;
+  Outcome e, b;
+  for (auto _ : state) {
+    // Alternate the two sides and keep the best of each, so that a burst of load on the
+    // machine does not land on one side only.
+    for (int r = 0; r < rounds; ++r) {
+      e = EngineTopple(n);
+      b = BareTopple(n);
+      engineMs = std::min(engineMs, e.ms);
+      bareMs = std::min(bareMs, b.ms);
+    }
+  }
+  state.counters["engine_ms"] = engineMs;
+  state.counters["bare_ms"] = bareMs;
+  state.counters["ratio"] = engineMs / bareMs;
+  state.counters["engine_us_per_step"] = 1e3 * engineMs / e.steps;
+  state.counters["bare_us_per_step"] = 1e3 * bareMs / b.steps;
+  state.counters["steps"] = e.steps;
+  state.counters["bare_steps"] = b.steps;
+  state.counters["fallen"] = e.tipped;
+  state.counters["bare_fallen"] = b.tipped;
+  const double g = -physics::DominoWorldSettings().gravity.y;
+  const double perSecond = (n - 1) / static_cast<double>(e.lastTip - e.firstTip);
+  state.counters["dominoes_per_s"] = perSecond;
+  state.counters["units_per_s"] = perSecond * physics::kDominoSpacing;
+  state.counters["v_over_sqrt_gh"] = perSecond * physics::kDominoSpacing / std::sqrt(g * kHeight);
+}
+
+BENCHMARK(BM_DominoChain)->Arg(200)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
