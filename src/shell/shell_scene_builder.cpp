@@ -19,6 +19,8 @@ namespace {
 const engine::Color kPanelDim{0, 0, 0, 0.55f};
 const engine::Color kButtonFace{0.16f, 0.55f, 0.95f, 1};
 const engine::Color kText = engine::Color::White();
+const engine::Color kOverlayDim{0, 0, 0, 0.8f};
+const engine::Color kCard{0.16f, 0.17f, 0.21f, 1};
 
 GameObject& Child(GameObject& parent, const std::string& name) {
   GameObject& go = parent.scene().CreateGameObject(name, &parent.transform());
@@ -113,8 +115,14 @@ template <class Settings>
 void BuildSettings(GameObject& menu, Settings*& out, const Ref<UIInputManager>& input) {
   GameObject& go = Child(menu, "SettingsPanel");
   PanelRoot(go, true);
+  go.GetComponent<ui::Image>()->color = kOverlayDim;
   auto& panel = go.AddComponent<Settings>();
-  Label(go, "Title", "Settings", kCenter, {0, 380}, {800, 140}, 96);
+  GameObject& card = Child(go, "Card");
+  Rect(card).Place(kCenter, {0, 0}, {820, 960});
+  auto& face = card.AddComponent<ui::Image>();
+  face.shape = ui::ImageShape::RoundedRectangle;
+  face.color = kCard;
+  Label(go, "Title", "Settings", kCenter, {0, 340}, {800, 140}, 96);
   ui::Button& sound = InputButton(go, shell_buttons::kSound, "", ui::Icon::None, kCenter, {-170, 80}, {260, 260},
                                   input, &UIInputManager::SoundToggle, "SoundToggle");
   panel.AudioImageOn = SwitchImage(sound.gameObject(), "AudioImageOn", ui::Icon::Speaker, true);
@@ -183,9 +191,12 @@ struct Families {
       SettingsT* settings = nullptr;
       TutorialT* tutorial = nullptr;
       BuildTutorial(root, tutorial, input);
-      BuildSettings(root, settings, input);
+      // Before the settings panel, so the open panel covers it.
       MakeButton(root, shell_buttons::kSettings, "", ui::Icon::Gear, kTopRight, {-110, -110}, kRound,
-                 "SettingsPanel.ShowPanel", [settings] { settings->ShowPanel(); }, settings);
+                 "SettingsPanel.ShowPanel", [m = &menu] {
+                   if (m->settingsPanel) m->settingsPanel->ShowPanel();
+                 }, &menu);
+      BuildSettings(root, settings, input);
       menu.settingsPanel = Ref<SettingsT>(settings);
       menu.tutorialPanel = Ref<TutorialT>(tutorial);
     });
@@ -217,7 +228,7 @@ struct Families {
       PanelRoot(root, true);
       root.AddComponent<PauseT>();
       Label(root, "Title", "Paused", kCenter, {0, 420}, {800, 160}, 110);
-      InputButton(root, shell_buttons::kResume, "Resume", ui::Icon::Play, kCenter, {0, 160}, kWide, input,
+      InputButton(root, shell_buttons::kResume, "Resume", ui::Icon::None, kCenter, {0, 160}, kWide, input,
                   &UIInputManager::ResumeButton, "ResumeButton");
       InputButton(root, shell_buttons::kRetry, "Retry", ui::Icon::None, kCenter, {0, -20}, kWide, input,
                   &UIInputManager::RetryButton, "RetryButton");
@@ -228,7 +239,7 @@ struct Families {
       PanelRoot(root, true);
       root.AddComponent<RetryT>();
       Label(root, "Title", "Try again?", kCenter, {0, 380}, {900, 160}, 110);
-      InputButton(root, shell_buttons::kRestartLevel, "Restart", ui::Icon::Retry, kCenter, {0, 100}, kWide, input,
+      InputButton(root, shell_buttons::kRestartLevel, "Restart", ui::Icon::None, kCenter, {0, 100}, kWide, input,
                   &UIInputManager::RestartLevelButton, "RestartLevelButton");
       InputButton(root, shell_buttons::kHome, "Home", ui::Icon::None, kCenter, {0, -80}, kWide, input,
                   &UIInputManager::HomeButton, "HomeButton");
@@ -244,7 +255,7 @@ struct Families {
       PanelRoot(root, true);
       root.AddComponent<FailedT>();
       Label(root, "Title", "Level Failed", kCenter, {0, 380}, {1000, 160}, 110);
-      InputButton(root, shell_buttons::kRestartLevel, "Try Again", ui::Icon::Retry, kCenter, {0, 100}, kWide, input,
+      InputButton(root, shell_buttons::kRestartLevel, "Try Again", ui::Icon::None, kCenter, {0, 100}, kWide, input,
                   &UIInputManager::RestartLevelButton, "RestartLevelButton");
       InputButton(root, shell_buttons::kHome, "Home", ui::Icon::None, kCenter, {0, -80}, kWide, input,
                   &UIInputManager::HomeButton, "HomeButton");
