@@ -63,7 +63,9 @@ struct ShellScene {
 };
 
 // Builds the shell into `scene` with Scene::Load (so the game manager is constructed before
-// anything wakes). The settings store is the one installed in engine::Settings.
+// anything wakes). The settings store is the one installed in engine::Settings. The shell's
+// statics (input events, state slots, singleton caches) must be fresh: build into a new
+// scene after engine::ResetEngineStatics().
 ShellScene BuildShellScene(engine::Scene& scene, const ShellSceneOptions& options = {});
 
 // The default panel templates of a family, bound to `input`.

@@ -154,6 +154,19 @@ TEST_F(GameManagerTest, SuccessThenNextLevelAndFailThenRestart) {
   EXPECT_FALSE(s.levelManager->currentLevel->IsLevelFailed);
 }
 
+TEST_F(GameManagerTest, PlayAfterCompletionReplaysTheCompletedAttempt) {
+  ShellScene s = Build();
+  scene_->RunFrames(1);
+  s.Tap(b::kPlay);
+  s.levelManager->Success();
+  s.input->PlayButton();  // bound nowhere in the default layout, but any trigger works from any state
+  EXPECT_EQ(Current(s), GamePlayState::Instance);
+  ClearLog();
+  s.levelManager->Success();
+  EXPECT_EQ(Current(s), GamePlayState::Instance);
+  EXPECT_TRUE(Lines("TESSARO").empty());
+}
+
 TEST_F(GameManagerTest, PreviousLevelStartsTheSameLevelTwice) {
   ShellScene s = Build();
   scene_->RunFrames(1);
