@@ -38,7 +38,9 @@ void VortanLevelManager::AwakeVortanLevelManager() {
     return;
   }
   for (size_t k = 0; k < levels.size(); ++k)
-    if (levels[k] && levels[k]->levelId != static_cast<int>(k) + 1)
+    if (!levels[k])
+      engine::Log::Error("VortanLevelManager: levels[" + std::to_string(k) + "] is empty");
+    else if (levels[k]->levelId != static_cast<int>(k) + 1)
       engine::Log::Warning("VortanLevelManager: levels[" + std::to_string(k) + "].levelId is " +
                            std::to_string(levels[k]->levelId) + ", expected " + std::to_string(k + 1) +
                            "; levels are looked up by position");
@@ -104,7 +106,7 @@ void VortanLevelManager::SetNextLevel() {
     InitiliazeLevel(1);
   } else {
     currentLevel = FindLevel(id + 1);
-    if (currentLevel) InitiliazeLevel(currentLevel->levelId);
+    InitiliazeLevel(currentLevel ? currentLevel->levelId : id + 1);  // reports a missing entry
   }
 }
 
@@ -113,9 +115,10 @@ void VortanLevelManager::SetPreLevel() {
   const int id = currentLevel->levelId;
   DestroyLevelObject(currentLevelObject.get());
   Raise(On_LevelStarted);
-  const int target = id == 1 ? levels.back()->levelId : id - 1;
+  const int n = static_cast<int>(levels.size());
+  const int target = id == 1 ? (levels.back() ? levels.back()->levelId : n) : id - 1;
   currentLevel = FindLevel(target);
-  if (currentLevel) InitiliazeLevel(currentLevel->levelId);
+  InitiliazeLevel(currentLevel ? currentLevel->levelId : target);
 }
 
 void VortanLevelManager::ResetLevels() {
@@ -123,13 +126,14 @@ void VortanLevelManager::ResetLevels() {
   DestroyLevelObject(currentLevelObject.get());
   currentLevel = levels.front();
   Raise(On_LevelStarted);
-  InitiliazeLevel(currentLevel->levelId);
+  InitiliazeLevel(currentLevel ? currentLevel->levelId : 1);
 }
 
 void VortanLevelManager::Fail() {
   if (!currentLevel || currentLevel->IsLevelFailed) return;
   currentLevel->IsLevelFailed = true;
   Raise(On_LevelFailed);
+  if (!currentLevel) return;  // a subscriber moved to a level that does not exist
   shell::ReportLevelFailed(currentLevel->levelId);
   engine::Log::Info("TESSARO Level failed :" + std::to_string(currentLevel->levelId));
 }
@@ -138,6 +142,7 @@ void VortanLevelManager::Success() {
   if (!currentLevel || currentLevel->IsLevelCompleted) return;
   currentLevel->IsLevelCompleted = true;
   Raise(On_LevelCompleted);
+  if (!currentLevel) return;
   shell::ReportLevelCompleted(currentLevel->levelId);
   engine::Log::Info("TESSARO Level completed :" + std::to_string(currentLevel->levelId));
 }

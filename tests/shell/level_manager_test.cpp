@@ -125,4 +125,22 @@ TEST_F(LevelManagerTest, EmptyListIsAConfigurationErrorNotACrash) {
                          "E: VortanLevelManager: the level list (levels) is empty; the game runs without a level"});
 }
 
+TEST_F(LevelManagerTest, BrokenEntriesAreReportedAndSkipped) {
+  auto& m = Make(3);
+  m.levels[1].reset();                  // a hole in the list
+  m.levels[2]->levelPrefab = engine::Template();  // a level without content
+  m.levels[0]->levelId = 7;             // ignored: lookups go by position
+  ClearLog();
+  m.AwakeVortanLevelManager();
+  EXPECT_EQ(Lines("E: ").size(), 1u);
+  EXPECT_EQ(Lines("W: ").size(), 1u);
+  EXPECT_TRUE(m.currentLevelObject);
+  ClearLog();
+  UIInputManager::On_PreLevelButton.Invoke();  // from "7": to 6, a position that does not exist
+  EXPECT_FALSE(m.currentLevel);
+  m.SetNextLevel();
+  m.Fail();
+  EXPECT_EQ(Lines("E: "), std::vector<std::string>{"E: VortanLevelManager: no level at position 6 of 3 in levels"});
+}
+
 }  // namespace
