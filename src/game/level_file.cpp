@@ -95,6 +95,15 @@ GateSide ParseSide(const json& v, const std::string& at) {
   return s;
 }
 
+// "side": "left" or "right" (default right) for the door beside the centre line.
+float Side(const json& obj, const std::string& at) {
+  const json* v = Member(obj, "side", at, false);
+  if (!v) return 1;
+  if (v->is_string() && v->get<std::string>() == "left") return -1;
+  if (v->is_string() && v->get<std::string>() == "right") return 1;
+  Fail(Join(at, "side"), "must be \"left\" or \"right\"");
+}
+
 LevelData ParseBody(const json& j) {
   RequireObject(j, "(top level)");
   LevelData d;
@@ -120,8 +129,9 @@ LevelData ParseBody(const json& j) {
     RequireObject(gates[i], at);
     GateRow g;
     g.at = Number(gates[i], "at", at, std::nullopt, 0, kFar);
-    g.left = ParseSide(*Member(gates[i], "left", at, true), Join(at, "left"));
-    g.right = ParseSide(*Member(gates[i], "right", at, true), Join(at, "right"));
+    g.door = ParseSide(gates[i], at);
+    if (const json* b = Member(gates[i], "beside", at, false)) g.beside = ParseSide(*b, Join(at, "beside"));
+    g.side = Side(gates[i], at);
     g.swingX = Number(gates[i], "swingX", at, 0.0f, -50, 50);
     g.swingDuration = Number(gates[i], "swingDuration", at, 1.0f, 0.05f, 60);
     d.gates.push_back(g);
@@ -132,8 +142,9 @@ LevelData ParseBody(const json& j) {
     RequireObject(colors[i], at);
     ColorGateRow c;
     c.at = Number(colors[i], "at", at, std::nullopt, 0, kFar);
-    c.left = Choice(*Member(colors[i], "left", at, true), Join(at, "left"), kColors);
-    c.right = Choice(*Member(colors[i], "right", at, true), Join(at, "right"), kColors);
+    c.color = Choice(*Member(colors[i], "color", at, true), Join(at, "color"), kColors);
+    if (const json* b = Member(colors[i], "beside", at, false)) c.beside = Choice(*b, Join(at, "beside"), kColors);
+    c.side = Side(colors[i], at);
     d.colorGates.push_back(c);
   }
   const json& obs = Array(j, "obstacles", "", false, empty);

@@ -19,17 +19,22 @@ struct GateSide {
   int count = 1;
 };
 
-// Two arithmetic doors side by side across the track.
+// An arithmetic gate across the track. The runner cannot steer, so the door on the centre
+// line is the one it takes; an optional second door stands beside it (side -1 left, +1 right).
 struct GateRow {
   float at = 0;  // distance along the path
-  GateSide left, right;
+  GateSide door;
+  std::optional<GateSide> beside;
+  float side = 1;
   float swingX = 0;         // when not 0, the row slides sideways to this local x and back
   float swingDuration = 1;  // seconds per leg
 };
 
 struct ColorGateRow {
   float at = 0;
-  GateColor left = GateColor::Blue, right = GateColor::Pink;
+  GateColor color = GateColor::Blue;
+  std::optional<GateColor> beside;
+  float side = 1;
 };
 
 struct ObstacleSpec {

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "game/cli.h"
 #include "game/framework_demo.h"
+#include "game/game_run.h"
 #include "game/headless_demo.h"
 #include "game/window_demo.h"
 
@@ -42,10 +43,15 @@ int main(int argc, char** argv) {
     std::fputs(topple::FrameworkDemoReport(topple::RunFrameworkDemo()).c_str(), stdout);
     return 0;
   }
-  if (!options.headless && (topple::HasDisplay() || !options.screenshotFile.empty()))
-    return topple::RunWindowDemo(options, TOPPLE_SOURCE_DIR "/assets");
-  if (!options.headless) {
-    engine::Log::Info("no display: running headless");
+  const bool windowed = !options.headless && (topple::HasDisplay() || !options.screenshotFile.empty());
+  if (options.demo) {
+    if (windowed) return topple::RunWindowDemo(options, TOPPLE_SOURCE_DIR "/assets");
+    if (!options.headless) engine::Log::Info("no display: running headless");
+    return RunHeadless(options);
   }
-  return RunHeadless(options);
+  const topple::GamePaths paths{TOPPLE_SOURCE_DIR "/levels", TOPPLE_SOURCE_DIR "/assets"};
+  if (windowed) return topple::RunGameWindowed(options, paths);
+  if (!options.headless) engine::Log::Info("no display: running headless");
+  std::fputs(topple::Summary(topple::RunGameHeadless(options, paths)).c_str(), stdout);
+  return 0;
 }

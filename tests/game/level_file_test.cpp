@@ -15,8 +15,8 @@ namespace {
 const char* kGood = R"({
   "name": "Warm-up", "startDominoes": 12,
   "path": {"points": [[0,0,0],[0,0,100],[30,0,160]], "width": 9},
-  "gates": [{"at": 40, "left": {"op": "Add", "count": 5}, "right": {"op": "Divide", "count": 2}, "swingX": 2}],
-  "colorGates": [{"at": 70, "left": "Green", "right": "Pink"}],
+  "gates": [{"at": 40, "op": "Add", "count": 5, "beside": {"op": "Divide", "count": 2}, "side": "left", "swingX": 2}],
+  "colorGates": [{"at": 70, "color": "Green", "beside": "Pink"}],
   "obstacles": [{"at": 90, "kind": "swing", "from": -30, "to": 30, "duration": 1.5},
                 {"at": 120, "kind": "block", "moves": [{"to": [3,0,0], "duration": 1}, {"to": [-3,0,0], "duration": 1}]}],
   "finishAt": 150
@@ -32,9 +32,13 @@ TEST(LevelFile, ParsesEveryField) {
   EXPECT_EQ(d.path.size(), 3u);
   EXPECT_EQ(d.trackWidth, 9);
   ASSERT_EQ(d.gates.size(), 1u);
-  EXPECT_EQ(d.gates[0].right.op, GateOp::Divide);
+  EXPECT_EQ(d.gates[0].door.count, 5);
+  ASSERT_TRUE(d.gates[0].beside);
+  EXPECT_EQ(d.gates[0].beside->op, GateOp::Divide);
+  EXPECT_EQ(d.gates[0].side, -1);
   EXPECT_EQ(d.gates[0].swingX, 2);
-  EXPECT_EQ(d.colorGates[0].right, GateColor::Pink);
+  EXPECT_EQ(d.colorGates[0].beside, GateColor::Pink);
+  EXPECT_EQ(d.colorGates[0].side, 1);
   EXPECT_EQ(d.obstacles[0].returnDuration, 1.5f);  // defaults to the outward duration
   EXPECT_EQ(d.obstacles[1].moves.size(), 2u);
   EXPECT_EQ(d.finishAt, 150);
@@ -54,8 +58,14 @@ TEST(LevelFile, ErrorsNameTheFileAndTheField) {
       {R"({"name": "x", "startDominoes": 3, "path": {"points": [[0,0,0],[0,"a",9]]}})",
        "f.json: path.points[1]: must be [x, y, z]"},
       {R"({"name": "x", "startDominoes": 3, "path": {"points": [[0,0,0],[0,0,9]]},
-           "gates": [{"at": 5, "left": {"op": "Mul", "count": 2}, "right": {"op": "Add", "count": 1}}]})",
-       "f.json: gates[0].left.op: unknown value \"Mul\" (expected Add, Subtract, Multiply, Divide)"},
+           "gates": [{"at": 5, "op": "Add", "count": 1, "beside": {"op": "Mul", "count": 2}}]})",
+       "f.json: gates[0].beside.op: unknown value \"Mul\" (expected Add, Subtract, Multiply, Divide)"},
+      {R"({"name": "x", "startDominoes": 3, "path": {"points": [[0,0,0],[0,0,9]]},
+           "colorGates": [{"at": 5, "color": "Red"}]})",
+       "f.json: colorGates[0].color: unknown value \"Red\""},
+      {R"({"name": "x", "startDominoes": 3, "path": {"points": [[0,0,0],[0,0,9]]},
+           "gates": [{"at": 5, "op": "Add", "count": 1, "side": "up"}]})",
+       "f.json: gates[0].side: must be \"left\" or \"right\""},
       {R"({"name": "x", "startDominoes": 3, "path": {"points": [[0,0,0],[0,0,9]]},
            "obstacles": [{"at": 5, "kind": "block", "moves": []}]})",
        "f.json: obstacles[0].moves: needs at least 1 move"},
