@@ -5,6 +5,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
+#include "gameplay/finish_brain.h"
 
 namespace topple {
 
@@ -53,6 +54,42 @@ Sound MakeSound(const std::string& name, const std::string& file, engine::AudioM
   s.volume = volume;
   return s;
 }
+
+constexpr const char* kSuccessSound = "SuccessFanfare";
+constexpr const char* kFailSound = "FailSting";
+constexpr const char* kToppleSound = "ToppleClatter";
+
+// Plays the level's stings through the audio manager: the fanfare and the failure on the
+// level events, the clatter at the finish tap.
+class GameSounds : public engine::Component {
+ public:
+  void Awake() override {
+    VortanLevelManager::On_LevelCompleted.Add(this, &GameSounds::Completed);
+    VortanLevelManager::On_LevelFailed.Add(this, &GameSounds::Failed);
+  }
+  void Update() override {
+    // The finish of the current level changes with the level; follow it.
+    FinishBrain* finish = FinishBrain::Instance().get();
+    if (finish == finish_.get()) return;
+    if (finish_) finish_->onDominoAddForce.Remove(this, &GameSounds::Topple);
+    finish_ = engine::Ref<FinishBrain>(finish);
+    if (finish) finish->onDominoAddForce.Add(this, &GameSounds::Topple);
+  }
+  void OnDestroy() override {
+    VortanLevelManager::On_LevelCompleted.Remove(this, &GameSounds::Completed);
+    VortanLevelManager::On_LevelFailed.Remove(this, &GameSounds::Failed);
+    if (finish_) finish_->onDominoAddForce.Remove(this, &GameSounds::Topple);
+  }
+
+ private:
+  static void PlayNamed(const char* name) {
+    if (auto audio = VortanAudioManager::Instance()) audio->PlayAudio(name);
+  }
+  void Completed() { PlayNamed(kSuccessSound); }
+  void Failed() { PlayNamed(kFailSound); }
+  void Topple() { PlayNamed(kToppleSound); }
+  engine::Ref<FinishBrain> finish_;
+};
 
 }  // namespace
 
@@ -130,12 +167,22 @@ ShellScene BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
   }
   for (const LevelData& level : files) shell.levels.push_back(gt::LevelTemplate(ToLevelSpec(level), domino));
 
-  // The mixers exist only once the shell is built, so the sounds join in its `extra` step.
-  shell.defaultSounds = true;
-  shell.extra = [domino](engine::Scene& s) { gt::AddGameplayServices(s, domino); };
-  ShellScene built = BuildShellScene(scene, shell);
-  (void)options.assetsDir;
-  return built;
+  const std::string sounds = options.assetsDir + "/sounds/";
+  shell.makeSounds = [sounds](const engine::AudioMixerPtr& sfx, const engine::AudioMixerPtr& music) {
+    auto sfxGroup = sfx->Share(*sfx->FindGroup("SFX"));
+    auto musicGroup = music->Share(*music->FindGroup("Music"));
+    return std::vector<Sound>{
+        MakeSound("Music", sounds + "music_loop.wav", musicGroup, true, true, 0.5f),
+        MakeSound(kSuccessSound, sounds + "success_fanfare.wav", sfxGroup, false, false, 0.9f),
+        MakeSound(kFailSound, sounds + "fail_sting.wav", sfxGroup, false, false, 0.9f),
+        MakeSound(kToppleSound, sounds + "topple_clatter.wav", sfxGroup, false, false, 1.0f),
+    };
+  };
+  shell.extra = [domino](engine::Scene& s) {
+    gt::AddGameplayServices(s, domino);
+    s.CreateGameObject("GameSounds").AddComponent<GameSounds>();
+  };
+  return BuildShellScene(scene, shell);
 }
 
 }  // namespace topple

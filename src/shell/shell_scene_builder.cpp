@@ -339,8 +339,11 @@ ShellScene BuildShellScene(engine::Scene& scene, const ShellSceneOptions& option
     auto& audio = audioGo.AddComponent<VortanAudioManager>();
     audio.audioMixer = s.audioMixer;
     audio.musicMixer = s.musicMixer;
-    audio.sounds = options.defaultSounds && options.sounds.empty() ? DefaultSounds(s.audioMixer, s.musicMixer)
-                                                                   : options.sounds;
+    if (options.makeSounds)
+      audio.sounds = options.makeSounds(s.audioMixer, s.musicMixer);
+    else
+      audio.sounds = options.defaultSounds && options.sounds.empty() ? DefaultSounds(s.audioMixer, s.musicMixer)
+                                                                     : options.sounds;
     s.audioManager = Ref<VortanAudioManager>(&audio);
 
     auto& levels = managers.AddComponent<VortanLevelManager>();

@@ -31,6 +31,8 @@ struct ShellSceneOptions {
   // "Click" on the sound mixer.
   std::vector<Sound> sounds;
   bool defaultSounds = true;
+  // Builds the sounds once the two mixers exist (sound mixer, music mixer); wins over `sounds`.
+  std::function<std::vector<Sound>(const engine::AudioMixerPtr&, const engine::AudioMixerPtr&)> makeSounds;
   std::vector<ObjectManager::Pool> pools;
   bool objectManagerActive = true;
   // More content built in the same scene load, after the shell (gameplay singletons...).
