@@ -8,11 +8,11 @@
 #include "gameplay/camera_brain.h"
 #include "gameplay/constants.h"
 #include "gameplay/gameplay_events.h"
-#include "platform/haptics.h"
 #include "gameplay/path_walker.h"
 #include "gameplay/player_animator_controller.h"
 #include "gameplay/player_move_controller.h"
 #include "gameplay/player_stack_controller.h"
+#include "platform/haptics.h"
 #include "shell/game_states.h"
 #include "shell/vortan_level_manager.h"
 

@@ -9,9 +9,9 @@
 #include "engine/scene/renderers.h"
 #include "gameplay/camera_brain.h"
 #include "gameplay/constants.h"
-#include "platform/haptics.h"
 #include "gameplay/player_stack_controller.h"
 #include "gameplay/prefab_holder.h"
+#include "platform/haptics.h"
 #include "shell/vortan_level_manager.h"
 
 void PlayerBase::Awake() { subs_.Entered(this, &PlayerBase::GameStart); }

@@ -11,10 +11,10 @@
 #include "gameplay/extensions.h"
 #include "gameplay/finish_brain.h"
 #include "gameplay/live_instance.h"
-#include "platform/haptics.h"
 #include "gameplay/player_base.h"
 #include "gameplay/player_move_controller.h"
 #include "gameplay/prefab_holder.h"
+#include "platform/haptics.h"
 #include "shell/vortan_level_manager.h"
 
 using KelvoStandardUtils::Scripts::Core::PoolManager;
