@@ -35,12 +35,13 @@ GameObject& Child(Transform& parent, const std::string& name, Vec3 localPosition
   return go;
 }
 
-// Where the first stacked domino sits on the character's back. The template lies on its
-// side, which moves its box off the domino's origin; the stack is shifted back by as much.
+// Where the first stacked domino sits: held before the character's chest, so the camera
+// behind sees the runner and its stack. The template lies on its side, which moves its box
+// off the domino's origin; the stack is shifted back by as much.
 Vec3 StackOrigin(const engine::Template& domino) {
   const Transform& t = domino.sample().transform();
   const Vec3 boxOffset = t.localRotation() * (phys::kDominoCenter * t.localScale());
-  return Vec3{-boxOffset.x, 4.6f, -1.3f};
+  return Vec3{-boxOffset.x, 2.6f, 1.5f};
 }
 
 Pose PoseAt(const engine::Path& path, float distance, float side = 0) {
@@ -82,7 +83,7 @@ PlayerParts BuildPlayer(Transform& parent, const engine::Template& domino, int s
   parts.stack = &stack;
 
   auto& score = root.AddComponent<PlayerBase>();
-  GameObject& labelObject = Child(root.transform(), "ScoreLabel", {0, 6.5f, 1.2f});
+  GameObject& labelObject = Child(root.transform(), "ScoreLabel", {0, 6.2f, -0.6f});
   auto& label = labelObject.AddComponent<engine::TextLabel>();
   label.size = 1.6f;
   label.color = Color(1, 1, 1, 1);
@@ -94,8 +95,10 @@ PlayerParts BuildPlayer(Transform& parent, const engine::Template& domino, int s
 
   // The rig follows the character; the shaker moves the camera under it, so the finish's
   // anchor moves (on the rig) and the shake (on the camera) never fight over one transform.
-  GameObject& rig = Child(root.transform(), "CameraRig", {0, 15, -17});
-  rig.transform().SetLocalEulerAngles({30, 0, 0});
+  // High and steep, so the laid line behind the character and a tall stack on its back do
+  // not hide the track ahead.
+  GameObject& rig = Child(root.transform(), "CameraRig", {0, 27, -17});
+  rig.transform().SetLocalEulerAngles({52, 0, 0});
   GameObject& cameraObject = Child(rig.transform(), "MainCamera");
   auto& camera = cameraObject.AddComponent<engine::Camera>();
   camera.fieldOfView = 60;

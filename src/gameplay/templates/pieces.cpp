@@ -83,7 +83,7 @@ engine::Template DominoTemplate() {
     // Lying on its side in the stack: the thin side (z) stays the stacking extent and the
     // 2 x length stacking step equals the lying height.
     root.transform().SetLocalEulerAngles({0, 0, 90});
-    root.transform().SetLocalScale({0.5f, 0.5f, 0.5f});
+    root.transform().SetLocalScale({0.35f, 0.35f, 0.35f});
     auto& domino = root.AddComponent<Domino>();
     domino.rigid = engine::Ref<engine::Rigidbody>(&phys::AddDominoBody(root));
     auto& mesh = Mesh(root, engine::MeshKind::RoundedBox, phys::kDominoSize, DefaultPalette().stackDefault,
@@ -134,8 +134,8 @@ GameObject& BuildGateRow(Transform& parent, Pose pose, const std::vector<GatePan
                       colour ? Color::White() : (good ? palette.goodPanel : palette.badPanel), {0, kHeight / 2, 0});
     Trigger(panel, {p.width - 0.2f, kHeight, kDepth}, {0, kHeight / 2, 0});
     GameObject& labelObject = Child(panel.transform(), "Label", {0, kHeight * 0.6f, -kDepth});
-    auto& label = Label(labelObject, "", 2.2f);
-    label.faceCamera = false;
+    Label(labelObject, "", 2.2f);
+    auto& label = *labelObject.GetComponent<engine::TextLabel>();
     auto& door = panel.AddComponent<DoorBase>();
     door.doorsType = p.type;
     door.count = p.count;
