@@ -231,7 +231,45 @@ TEST_F(PhysicsTest, HandlersMayThrowDisableOrDestroyDuringDispatch) {
   EXPECT_EQ(scene->FindSystem<PhysicsWorld>()->colliderCount(), 2);  // the gate and A
 }
 
+TEST_F(PhysicsTest, StaticTriggersFollowTheirTransformAndTheirParent) {
+  GameObject& group = Object("Gates", Vec3(0, 0, 20));
+  GameObject& gate = scene->CreateGameObject("Gate", &group.transform());
+  gate.AddComponent<BoxCollider>().SetTrigger(true);
+  gate.AddComponent<Recorder>();
+  GameObject& sleeper = Box("Sleeper", Vec3(0));
+  Rigidbody& still = Body(sleeper, true);
+  Steps(150);
+  EXPECT_TRUE(still.IsSleeping());
+  group.transform().SetPosition(Vec3(0, 0, 5));
+  Steps(2);
+  EXPECT_TRUE(Heard(gate).empty());
+  gate.transform().SetLocalPosition(Vec3(0, 0, -4.5f));  // the gate swings onto the body
+  Steps(1);
+  EXPECT_EQ(Heard(gate), std::vector<std::string>{"Sleeper"});
+  EXPECT_EQ(Heard(sleeper), std::vector<std::string>{"Gate"});
+}
+
 // ---- bodies -----------------------------------------------------------------------------
+
+TEST_F(PhysicsTest, CollidersBelowABodyMoveWithItAndRestOnTheGround) {
+  GameObject& ground = Object("Ground", Vec3(0, -0.5f, 0));
+  ground.AddComponent<BoxCollider>().SetSize(Vec3(50, 1, 50));
+  GameObject& cart = Object("Cart", Vec3(0, 5, 0));
+  for (float x : {-1.0f, 1.0f}) {
+    GameObject& wheel = scene->CreateGameObject("Wheel", &cart.transform());
+    wheel.transform().SetLocalPosition(Vec3(x, 0.5f, 0));
+    wheel.AddComponent<BoxCollider>();
+  }
+  Rigidbody& rb = Body(cart, false, true);
+  Steps(150);
+  EXPECT_EQ(cart.GetComponentInChildren<BoxCollider>()->attachedRigidbody(), &rb);
+  EXPECT_NEAR(cart.transform().position().y, 0, 0.05f);  // the wheels' bottoms on the floor
+  EXPECT_NEAR(cart.transform().up().y, 1, 1e-3f);
+  scene->Destroy(&rb);  // the wheels stay where they are, static now
+  Steps(5);
+  EXPECT_EQ(cart.GetComponentInChildren<BoxCollider>()->attachedRigidbody(), nullptr);
+  EXPECT_NEAR(cart.transform().position().y, 0, 0.05f);
+}
 
 TEST_F(PhysicsTest, KinematicAndDynamicSwitchAtRunTime) {
   GameObject& go = Box("Body", Vec3(0, 10, 0));
