@@ -145,3 +145,26 @@ TEST(Camera, TheAnchorMovesTakeTheirFixedDurations) {
   ExpectNear(rig.localPosition(), {0, 0, 0}, 1e-2f);
   ExpectNear(rig.eulerAngles(), {90, 0, 0}, 0.1f);
 }
+
+TEST(Movement, TheWalkerStandsUprightAlongABendAndRereadsItsDistanceWhenThePathChanges) {
+  gameplay::templates::LevelSpec spec = PlainLevel(40);
+  spec.path = {{0, 0, 0}, {0, 0, 40}, {40, 0, 80}, {40, 0, 160}};
+  GameplayWorld w(spec);
+  w.Play();
+  w.Press();
+  PathWalker& walker = *w.walker();
+  ASSERT_TRUE(w.RunUntil([&] { return walker.distanceTravelled >= 70; }, 5));
+  w.Release();
+  w.scene().RunFrames(1);
+  const engine::Transform& t = w.mover().transform();
+  const Vec3 along = walker.path->GetDirectionAtDistance(walker.distanceTravelled, walker.endOfPathInstruction);
+  EXPECT_NEAR(glm::dot(t.forward(), along), 1, 1e-3);
+  EXPECT_NEAR(glm::dot(t.up(), Vec3{0, 1, 0}), 1, 1e-3);
+  ExpectNear(t.position(), walker.path->GetPointAtDistance(walker.distanceTravelled, walker.endOfPathInstruction), 1e-2f);
+
+  // The path moves under the character: it re-reads its distance from where it stands.
+  const Vec3 at = t.position();
+  walker.path->transform().SetPosition({0, 0, -10});
+  walker.path->NotifyPathModified();
+  EXPECT_NEAR(walker.distanceTravelled, walker.path->GetClosestDistanceAlongPath(at), 1e-3);
+}
