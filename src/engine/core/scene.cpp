@@ -43,16 +43,19 @@ GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
   return go;
 }
 
+// Hooks wait while a scope is open; the outermost scope's owner wakes what was built.
+struct Scene::ConstructionScope {
+  explicit ConstructionScope(Scene& s) : scene(s) { ++scene.constructionDepth_; }
+  ~ConstructionScope() { --scene.constructionDepth_; }
+  Scene& scene;
+};
+
 void Scene::Load(const std::function<void(Scene&)>& build) {
   std::vector<GameObject*> before(roots_.begin(), roots_.end());
-  ++constructionDepth_;
-  try {
+  {
+    ConstructionScope scope(*this);
     build(*this);
-  } catch (...) {
-    --constructionDepth_;
-    throw;
   }
-  --constructionDepth_;
   // Wake everything built above, in scene order, only after it all exists.
   std::vector<Ref<GameObject>> fresh;
   for (GameObject* r : roots_)
@@ -61,18 +64,12 @@ void Scene::Load(const std::function<void(Scene&)>& build) {
     if (r) Activate(*r);
 }
 
-GameObject* Scene::Instantiate(const Template& t, Transform* parent, bool worldPositionStays) {
-  if (!t) {
-    Log::Error("Instantiate: the template reference is empty");
-    return nullptr;
-  }
-  ++constructionDepth_;
-  GameObject* go = nullptr;
+GameObject* Scene::Build(const Template& t, Transform* parent, bool worldPositionStays) {
+  GameObject* go = &CreateGameObject(t.name() + "(Clone)", nullptr);
   try {
-    go = &CreateGameObject(t.name() + "(Clone)", nullptr);
     t.BuildInto(*go);
   } catch (...) {
-    --constructionDepth_;
+    DestroyNow(*go);  // no half-built copy stays behind
     throw;
   }
   // The build leaves the template's own pose on the root; read it as local or as world.
@@ -88,7 +85,19 @@ GameObject* Scene::Instantiate(const Template& t, Transform* parent, bool worldP
       tr.SetRotation(q);
     }
   }
-  --constructionDepth_;
+  return go;
+}
+
+GameObject* Scene::Instantiate(const Template& t, Transform* parent, bool worldPositionStays) {
+  if (!t) {
+    Log::Error("Instantiate: the template reference is empty");
+    return nullptr;
+  }
+  GameObject* go;
+  {
+    ConstructionScope scope(*this);
+    go = Build(t, parent, worldPositionStays);
+  }
   if (constructionDepth_ == 0) Activate(*go);
   return go;
 }
@@ -98,21 +107,15 @@ GameObject* Scene::Instantiate(const Template& t, Vec3 position, Quat rotation, 
     Log::Error("Instantiate: the template reference is empty");
     return nullptr;
   }
-  // Place before waking, so creation hooks see the final pose.
-  ++constructionDepth_;
-  GameObject* go = nullptr;
-  try {
-    go = Instantiate(t, parent, false);
-  } catch (...) {
-    --constructionDepth_;
-    throw;
-  }
-  --constructionDepth_;
-  if (go) {
+  GameObject* go;
+  {
+    // Placed before waking, so creation hooks see the final pose.
+    ConstructionScope scope(*this);
+    go = Build(t, parent, false);
     go->transform_->SetPosition(position);
     go->transform_->SetRotation(rotation);
-    if (constructionDepth_ == 0) Activate(*go);
   }
+  if (constructionDepth_ == 0) Activate(*go);
   return go;
 }
 

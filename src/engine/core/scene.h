@@ -124,6 +124,9 @@ class Scene {
     bool stopped;  // stopped while running
   };
 
+  struct ConstructionScope;
+  // Builds a template's copy without waking it.
+  GameObject* Build(const Template& t, Transform* parent, bool worldPositionStays);
   // Hooks with the exception boundary.
   void CallHook(Component& c, void (Component::*hook)(), const char* name);
   void Activate(GameObject& go);    // Awake/OnEnable down the tree (if active in hierarchy)

@@ -201,3 +201,15 @@ TEST_F(SceneTest, UnloadKeepsObjectsMarkedToSurvive) {
   EXPECT_FALSE(gone);
   EXPECT_EQ(scene.roots(), (std::vector<GameObject*>{&keep}));
 }
+
+TEST_F(SceneTest, ATemplateThatThrowsLeavesNoHalfBuiltCopy) {
+  Template broken("Broken", [](GameObject& root) {
+    root.scene().CreateGameObject("part", &root.transform()).AddComponent<Recorder>();
+    throw std::runtime_error("bad data");
+  });
+  Scene scene;
+  EXPECT_THROW(scene.Instantiate(broken), std::runtime_error);
+  EXPECT_TRUE(scene.roots().empty());
+  EXPECT_TRUE(record.empty());  // nothing of it ever woke
+  EXPECT_NE(scene.Instantiate(Template("Fine", [](GameObject&) {})), nullptr);
+}
