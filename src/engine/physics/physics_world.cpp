@@ -209,6 +209,7 @@ struct PhysicsWorld::Impl {
     bool awakeLast;
   };
   std::vector<Dynamic> dynamics;
+  std::vector<BodySlot*> awakeKinematics;
   std::vector<BodySlot*> dirty;
   std::vector<BodySlot*> pending;
   std::vector<std::unique_ptr<ColliderSlot>> colliders;  // unordered; slots point at themselves
@@ -449,15 +450,60 @@ struct PhysicsWorld::Impl {
     body.setInterpolationAngularVelocity(body.getAngularVelocity());
     Record(scans[static_cast<size_t>(b->listIndex)]);
 
-    int group = b->parts.empty() ? 0 : kinematic ? kGroupKinematic : kGroupDynamic;
-    int mask = b->parts.empty() ? 0 : kinematic ? kMaskKinematic : kMaskDynamic;
-    world.addRigidBody(&body, group, mask);
+    b->group = b->parts.empty() ? 0 : kinematic ? kGroupKinematic : kGroupDynamic;
+    b->mask = b->parts.empty() ? 0 : kinematic ? kMaskKinematic : kMaskDynamic;
+    world.addRigidBody(&body, b->group, b->mask);
     b->inWorld = true;
+    b->parked = false;
     body.forceActivationState(ACTIVE_TAG);
     body.setDeactivationTime(0);
 
     SetDynamic(b, !kinematic);
+    TrackKinematic(b, kinematic);
     if (b->dynamicIndex >= 0) dynamics[static_cast<size_t>(b->dynamicIndex)].awakeLast = true;
+  }
+
+  void TrackKinematic(BodySlot* b, bool on) {
+    if (on && b->awakeIndex < 0) {
+      b->awakeIndex = static_cast<int>(awakeKinematics.size());
+      awakeKinematics.push_back(b);
+    } else if (!on && b->awakeIndex >= 0) {
+      size_t i = static_cast<size_t>(b->awakeIndex);
+      awakeKinematics[i] = awakeKinematics.back();
+      awakeKinematics[i]->awakeIndex = b->awakeIndex;
+      awakeKinematics.pop_back();
+      b->awakeIndex = -1;
+    }
+  }
+
+  // Static and sleeping kinematic bodies meet the rest of the world alike (no speed, no
+  // waking of what touches them), so the swap changes no outcome.
+  void Park(BodySlot* b) {
+    btRigidBody& body = *b->body;
+    world.removeRigidBody(&body);
+    body.setCollisionFlags((body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT) |
+                           btCollisionObject::CF_STATIC_OBJECT);
+    world.addRigidBody(&body, b->group, b->mask);
+    b->parked = true;
+    TrackKinematic(b, false);
+  }
+
+  void Unpark(BodySlot* b) {
+    if (!b->parked) return;
+    btRigidBody& body = *b->body;
+    world.removeRigidBody(&body);
+    body.setCollisionFlags((body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                           btCollisionObject::CF_KINEMATIC_OBJECT);
+    world.addRigidBody(&body, b->group, b->mask);
+    body.forceActivationState(ACTIVE_TAG);
+    body.setDeactivationTime(0);
+    b->parked = false;
+    TrackKinematic(b, true);
+  }
+
+  void ParkResting() {
+    for (size_t i = awakeKinematics.size(); i-- > 0;)
+      if (i < awakeKinematics.size() && !awakeKinematics[i]->body->isActive()) Park(awakeKinematics[i]);
   }
 
   void SetDynamic(BodySlot* b, bool on) {
@@ -518,6 +564,7 @@ struct PhysicsWorld::Impl {
         body.setInterpolationWorldTransform(pose);
         body.activate(true);
       } else {
+        Unpark(b);
         moved.push_back({b, body.getWorldTransform(), pose});
         body.activate(true);
       }
@@ -724,6 +771,7 @@ struct PhysicsWorld::Impl {
     }
     ClearForces();
     WriteBack();
+    ParkResting();
     Dispatch(FindEntries());
   }
 };
@@ -833,6 +881,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
   if (b->inWorld) impl_->world.removeRigidBody(b->body);
   b->inWorld = false;
   impl_->SetDynamic(b, false);
+  impl_->TrackKinematic(b, false);
   if (b->dirtyIndex >= 0) impl_->dirty[static_cast<size_t>(b->dirtyIndex)] = nullptr;
   b->dirtyIndex = -1;
   std::replace(impl_->pending.begin(), impl_->pending.end(), b, static_cast<BodySlot*>(nullptr));
@@ -878,6 +927,7 @@ void PhysicsWorld::SetBodyVelocity(Rigidbody& rb, Vec3 v, bool angular) {
     (angular ? rb.angularVelocity_ : rb.velocity_) = v;
     return;
   }
+  impl_->Unpark(rb.slot_);
   btRigidBody& body = *rb.slot_->body;
   if (angular)
     body.setAngularVelocity(ToBt(v));
@@ -890,6 +940,7 @@ bool PhysicsWorld::BodySleeping(const Rigidbody& rb) const { return rb.slot_ && 
 
 void PhysicsWorld::SetBodySleeping(Rigidbody& rb, bool sleep) {
   if (!rb.slot_) return;
+  if (!sleep) impl_->Unpark(rb.slot_);
   btRigidBody& body = *rb.slot_->body;
   if (sleep) {
     body.setLinearVelocity(btVector3(0, 0, 0));

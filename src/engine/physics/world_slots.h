@@ -50,6 +50,11 @@ struct BodySlot {
   bool inWorld = false;
   bool dynamic = false;
   bool pendingForces = false;
+  // A kinematic body at rest is held as a Bullet static object, which the world's per-step
+  // loops skip; it turns kinematic again as soon as it is moved or woken.
+  bool parked = false;
+  int group = 0, mask = 0;
+  int awakeIndex = -1;  // in the world's list of awake kinematic bodies
   int listIndex = -1;     // in the world's list of bodies (and of transform scans)
   int dynamicIndex = -1;  // in the world's list of dynamic bodies
   int dirtyIndex = -1;    // in the world's list of bodies to rebuild
