@@ -280,9 +280,10 @@ TEST_F(PhysicsTest, KinematicAndDynamicSwitchAtRunTime) {
   EXPECT_LT(rb.velocity().y, -1.0f);
 
   rb.SetKinematic(true);
-  Steps(10);
+  Steps(150);  // long enough to rest (and sleep)
   EXPECT_EQ(go.transform().position().y, y1);  // held where it was
   EXPECT_EQ(rb.velocity(), Vec3(0));
+  EXPECT_TRUE(rb.IsSleeping());
 
   rb.SetKinematic(false);  // dynamic again, starting at rest, not frozen
   Steps(10);
@@ -345,7 +346,8 @@ TEST_F(PhysicsTest, KinematicBodiesFollowTheirTransformAndPushDynamicOnes) {
   ball.AddComponent<Rigidbody>();
   GameObject& pusher = Box("Pusher", Vec3(-3, 0.5f, 0));
   Rigidbody& k = Body(pusher, true);
-  Steps(5);
+  Steps(150);  // both at rest and asleep before the push
+  EXPECT_TRUE(k.IsSleeping());
   for (int i = 1; i <= 50; ++i) {
     pusher.transform().SetPosition(Vec3(-3 + 0.1f * static_cast<float>(i), 0.5f, 0));  // 5 units/s
     Steps(1);
