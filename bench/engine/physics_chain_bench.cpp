@@ -205,7 +205,7 @@ Outcome BareTopple(int n) {
 
 void BM_DominoChain(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  const int rounds = n >= 3000 ? 2 : 3;
+  const int rounds = n >= 3000 ? 2 : n >= 1000 ? 3 : 9;
   double engineMs = 1e300, bareMs = 1e300;
   Outcome e, b;
   for (auto _ : state) {
