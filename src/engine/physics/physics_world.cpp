@@ -212,7 +212,7 @@ struct PhysicsWorld::Impl {
   std::vector<BodySlot*> awakeKinematics;
   std::vector<BodySlot*> dirty;
   std::vector<BodySlot*> pending;
-  std::vector<std::unique_ptr<ColliderSlot>> colliders;  // unordered; slots point at themselves
+  std::vector<std::unique_ptr<ColliderSlot>> colliders;  // unordered; each slot knows its index
   std::vector<ColliderSlot*> owned;                      // static colliders and triggers
   std::vector<ColliderSlot*> triggers;
   std::vector<ColliderSlot*> pendingColliders;
@@ -823,6 +823,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
   c.slot_ = slot.get();
   c.world_ = this;
   ColliderSlot* s = slot.get();
+  s->slotIndex = static_cast<int>(impl_->colliders.size());
   impl_->colliders.push_back(std::move(slot));
   impl_->Attach(s);
 }
@@ -833,11 +834,10 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
   impl_->Detach(s);
   c.slot_ = nullptr;
   auto& v = impl_->colliders;
-  auto it = std::find_if(v.begin(), v.end(), [&](auto& p) { return p.get() == s; });
-  if (it != v.end()) {
-    std::swap(*it, v.back());
-    v.pop_back();
-  }
+  size_t i = static_cast<size_t>(s->slotIndex);
+  std::swap(v[i], v.back());
+  v[i]->slotIndex = static_cast<int>(i);
+  v.pop_back();
 }
 
 void PhysicsWorld::ColliderChanged(Collider& c) {

@@ -31,6 +31,7 @@ struct ColliderSlot {
   int listIndex = -1;  // in the world's list of own objects
   int triggerIndex = -1;
   int pendingIndex = -1;  // waiting to be built at the next step
+  int slotIndex = -1;     // in the world's list of every registered collider
   uint64_t stamp = 0;
   Vec3 scale{1, 1, 1};
 };
