@@ -21,6 +21,8 @@ const engine::Color kButtonFace{0.16f, 0.55f, 0.95f, 1};
 const engine::Color kText = engine::Color::White();
 const engine::Color kOverlayDim{0, 0, 0, 0.8f};
 const engine::Color kCard{0.16f, 0.17f, 0.21f, 1};
+const engine::Color kShadow{0.05f, 0.08f, 0.15f, 0.55f};
+const engine::Color kTitle{0.10f, 0.36f, 0.85f, 1};
 
 GameObject& Child(GameObject& parent, const std::string& name) {
   GameObject& go = parent.scene().CreateGameObject(name, &parent.transform());
@@ -42,8 +44,8 @@ void PanelRoot(GameObject& root, bool blocking) {
   }
 }
 
-void Label(GameObject& parent, const std::string& name, const std::string& text, Vec2 anchor, Vec2 pos,
-           Vec2 size, float fontSize) {
+ui::Text& Label(GameObject& parent, const std::string& name, const std::string& text, Vec2 anchor, Vec2 pos,
+                Vec2 size, float fontSize) {
   GameObject& go = Child(parent, name);
   Rect(go).Place(anchor, pos, size);
   auto& t = go.AddComponent<ui::Text>();
@@ -51,6 +53,25 @@ void Label(GameObject& parent, const std::string& name, const std::string& text,
   t.fontSize = fontSize;
   t.color = kText;
   t.fontStyle = ui::FontStyle::Bold;
+  return t;
+}
+
+// A heading with a soft drop shadow, so it reads over a bright scene as well as a dark one.
+void Heading(GameObject& parent, const std::string& name, const std::string& text, Vec2 anchor, Vec2 pos,
+             Vec2 size, float fontSize, engine::Color color = kText) {
+  const float drop = fontSize * 0.05f;
+  Label(parent, name + "Shadow", text, anchor, {pos.x + drop, pos.y - drop}, size, fontSize).color = kShadow;
+  Label(parent, name, text, anchor, pos, size, fontSize).color = color;
+}
+
+// A dark rounded backing that keeps white text readable over the bright track.
+void Pill(GameObject& parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size) {
+  GameObject& go = Child(parent, name);
+  Rect(go).Place(anchor, pos, size);
+  auto& pill = go.AddComponent<ui::Image>();
+  pill.shape = ui::ImageShape::RoundedRectangle;
+  pill.color = kShadow;
+  pill.raycastTarget = false;
 }
 
 // A button: a rounded face with an optional icon and a caption, bound to `click`.
@@ -110,6 +131,8 @@ constexpr Vec2 kTopRight{1, 1};
 constexpr Vec2 kTopLeft{0, 1};
 constexpr Vec2 kWide{640, 150};
 constexpr Vec2 kRound{150, 150};
+// The one call to action of a screen.
+constexpr Vec2 kMain{720, 180};
 
 template <class Settings>
 void BuildSettings(GameObject& menu, Settings*& out, const Ref<UIInputManager>& input) {
@@ -122,7 +145,7 @@ void BuildSettings(GameObject& menu, Settings*& out, const Ref<UIInputManager>& 
   auto& face = card.AddComponent<ui::Image>();
   face.shape = ui::ImageShape::RoundedRectangle;
   face.color = kCard;
-  Label(go, "Title", "Settings", kCenter, {0, 340}, {800, 140}, 96);
+  Label(go, "Title", "Settings", kCenter, {0, 340}, {800, 140}, 104);
   ui::Button& sound = InputButton(go, shell_buttons::kSound, "", ui::Icon::None, kCenter, {-170, 80}, {260, 260},
                                   input, &UIInputManager::SoundToggle, "SoundToggle");
   panel.AudioImageOn = SwitchImage(sound.gameObject(), "AudioImageOn", ui::Icon::Speaker, true);
@@ -157,10 +180,12 @@ void BuildTutorial(GameObject& menu, Tutorial*& out, const Ref<UIInputManager>& 
   };
   for (const Hint& h : hints) {
     GameObject& hint = Child(go, h.name);
-    Rect(hint).Place({0.5f, 0}, {0, 420}, {900, 300});
-    Label(hint, "Text", h.text, kCenter, {0, -60}, {900, 120}, 72);
+    // Along the bottom edge, under the character standing in the lower third.
+    Rect(hint).Place({0.5f, 0}, {0, 150}, {900, 300});
+    Pill(hint, "Backing", kCenter, {0, -70}, {760, 140});
+    Label(hint, "Text", h.text, kCenter, {50, -70}, {640, 120}, 72);
     GameObject& hand = Child(hint, "Hand");
-    Rect(hand).Place(kCenter, {0, 90}, {140, 140});
+    Rect(hand).Place(kCenter, {-290, -70}, {110, 110});
     auto& img = hand.AddComponent<ui::Image>();
     img.icon = ui::Icon::Hand;
     img.raycastTarget = false;
@@ -179,14 +204,18 @@ struct Families {
       root.SetLayer("Main Menu");
       PanelRoot(root, false);
       auto& menu = root.AddComponent<MainMenuT>();
-      Label(root, "Title", "Topple", kTop, {0, -260}, {1000, 200}, 150);
+      // Title and level over the track ahead, the play button above the runner's stack.
+      Heading(root, "Title", "Topple", kTop, {0, -580}, {1000, 200}, 160, kTitle);
+      // The level caption changes with the level; a dark pill behind keeps it readable.
+      Pill(root, "LevelBadge", kTop, {0, -750}, {400, 120});
       GameObject& level = Child(root, "LevelText");
-      Rect(level).Place(kTop, {0, -440}, {800, 120});
+      Rect(level).Place(kTop, {0, -750}, {800, 120});
       auto& levelText = level.AddComponent<ui::Text>();
       levelText.text = "Level 1";
-      levelText.fontSize = 80;
+      levelText.fontSize = 72;
+      levelText.fontStyle = ui::FontStyle::Bold;
       menu.dinamicLevelText = Ref<ui::Text>(&levelText);
-      InputButton(root, shell_buttons::kPlay, "Play", ui::Icon::None, kCenter, {0, -120}, kWide, input,
+      InputButton(root, shell_buttons::kPlay, "Play", ui::Icon::None, kCenter, {0, -40}, kMain, input,
                   &UIInputManager::PlayButton, "PlayButton");
       SettingsT* settings = nullptr;
       TutorialT* tutorial = nullptr;
@@ -227,37 +256,37 @@ struct Families {
     out.emplace_back(prefix + "Pause", [input](GameObject& root) {
       PanelRoot(root, true);
       root.AddComponent<PauseT>();
-      Label(root, "Title", "Paused", kCenter, {0, 420}, {800, 160}, 110);
-      InputButton(root, shell_buttons::kResume, "Resume", ui::Icon::None, kCenter, {0, 160}, kWide, input,
+      Heading(root, "Title", "Paused", kCenter, {0, 440}, {800, 180}, 130);
+      InputButton(root, shell_buttons::kResume, "Resume", ui::Icon::None, kCenter, {0, 160}, kMain, input,
                   &UIInputManager::ResumeButton, "ResumeButton");
-      InputButton(root, shell_buttons::kRetry, "Retry", ui::Icon::None, kCenter, {0, -20}, kWide, input,
+      InputButton(root, shell_buttons::kRetry, "Retry", ui::Icon::None, kCenter, {0, -60}, kMain, input,
                   &UIInputManager::RetryButton, "RetryButton");
-      InputButton(root, shell_buttons::kHome, "Home", ui::Icon::None, kCenter, {0, -200}, kWide, input,
+      InputButton(root, shell_buttons::kHome, "Home", ui::Icon::None, kCenter, {0, -280}, kMain, input,
                   &UIInputManager::HomeButton, "HomeButton");
     });
     out.emplace_back(prefix + "Retry", [input](GameObject& root) {
       PanelRoot(root, true);
       root.AddComponent<RetryT>();
-      Label(root, "Title", "Try again?", kCenter, {0, 380}, {900, 160}, 110);
-      InputButton(root, shell_buttons::kRestartLevel, "Restart", ui::Icon::None, kCenter, {0, 100}, kWide, input,
+      Heading(root, "Title", "Try again?", kCenter, {0, 400}, {1000, 180}, 130);
+      InputButton(root, shell_buttons::kRestartLevel, "Restart", ui::Icon::None, kCenter, {0, 100}, kMain, input,
                   &UIInputManager::RestartLevelButton, "RestartLevelButton");
-      InputButton(root, shell_buttons::kHome, "Home", ui::Icon::None, kCenter, {0, -80}, kWide, input,
+      InputButton(root, shell_buttons::kHome, "Home", ui::Icon::None, kCenter, {0, -120}, kMain, input,
                   &UIInputManager::HomeButton, "HomeButton");
     });
     out.emplace_back(prefix + "LevelCompleted", [input](GameObject& root) {
       PanelRoot(root, true);
       root.AddComponent<CompletedT>();
-      Label(root, "Title", "Level Completed!", kCenter, {0, 380}, {1000, 160}, 110);
-      InputButton(root, shell_buttons::kNextLevel, "Next Level", ui::Icon::None, kCenter, {0, 60}, kWide, input,
+      Heading(root, "Title", "Level Completed!", kCenter, {0, 400}, {1040, 180}, 120);
+      InputButton(root, shell_buttons::kNextLevel, "Next Level", ui::Icon::None, kCenter, {0, 60}, kMain, input,
                   &UIInputManager::NextLevelButton, "NextLevelButton");
     });
     out.emplace_back(prefix + "LevelFailed", [input](GameObject& root) {
       PanelRoot(root, true);
       root.AddComponent<FailedT>();
-      Label(root, "Title", "Level Failed", kCenter, {0, 380}, {1000, 160}, 110);
-      InputButton(root, shell_buttons::kRestartLevel, "Try Again", ui::Icon::None, kCenter, {0, 100}, kWide, input,
+      Heading(root, "Title", "Level Failed", kCenter, {0, 400}, {1040, 180}, 130);
+      InputButton(root, shell_buttons::kRestartLevel, "Try Again", ui::Icon::None, kCenter, {0, 100}, kMain, input,
                   &UIInputManager::RestartLevelButton, "RestartLevelButton");
-      InputButton(root, shell_buttons::kHome, "Home", ui::Icon::None, kCenter, {0, -80}, kWide, input,
+      InputButton(root, shell_buttons::kHome, "Home", ui::Icon::None, kCenter, {0, -120}, kMain, input,
                   &UIInputManager::HomeButton, "HomeButton");
     });
     return out;

@@ -41,8 +41,11 @@ struct Palette {
   engine::Color purple{0.60f, 0.30f, 0.85f, 1};
   engine::Color pink{0.98f, 0.45f, 0.70f, 1};
   // Panels of the arithmetic gates: adding and multiplying look good, the others bad.
-  engine::Color goodPanel{0.25f, 0.65f, 1.0f, 0.55f};
-  engine::Color badPanel{1.0f, 0.30f, 0.30f, 0.55f};
+  engine::Color goodPanel{0.12f, 0.50f, 1.0f, 0.72f};
+  engine::Color badPanel{0.95f, 0.16f, 0.16f, 0.72f};
+  // Obstacles: a warning red banded with white.
+  engine::Color danger{0.90f, 0.10f, 0.10f, 1};
+  engine::Color dangerBand{0.98f, 0.98f, 0.98f, 1};
 };
 const Palette& DefaultPalette();
 

@@ -1,5 +1,6 @@
 // The runner character and a whole level along a path.
 #include <algorithm>
+#include <cmath>
 
 #include "core/async_service.h"
 #include "engine/core/transform.h"
@@ -35,14 +36,18 @@ GameObject& Child(Transform& parent, const std::string& name, Vec3 localPosition
   return go;
 }
 
-// Where the first stacked domino sits: held before the character's chest, so the camera
-// behind sees the runner and its stack. The template lies on its side, which moves its box
+// Where the first stacked domino sits: on the hands reaching out before the character's
+// chest, so the camera behind sees the runner and its stack. The template lies on its side, which moves its box
 // off the domino's origin; the stack is shifted back by as much.
 Vec3 StackOrigin(const engine::Template& domino) {
   const Transform& t = domino.sample().transform();
   const Vec3 boxOffset = t.localRotation() * (phys::kDominoCenter * t.localScale());
-  return Vec3{-boxOffset.x, 2.6f, 1.5f};
+  return Vec3{-boxOffset.x, 4.1f, 1.75f};
 }
+
+// The follow camera's place and the point it looks at, in the character's frame.
+constexpr Vec3 kFollowCameraAt{0, 24, -10};
+constexpr Vec3 kFollowCameraLooksAt{0, 0, 13};
 
 Pose PoseAt(const engine::Path& path, float distance, float side = 0) {
   const Vec3 p = path.GetPointAtDistance(distance, engine::EndOfPathInstruction::Stop);
@@ -50,6 +55,15 @@ Pose PoseAt(const engine::Path& path, float distance, float side = 0) {
   const float yaw = glm::degrees(std::atan2(dir.x, dir.z));
   const Vec3 right = engine::EulerToQuat({0, yaw, 0}) * engine::kRight;
   return {p + right * side, yaw};
+}
+
+// The track's centre line: the path's vertices, led in by a straight run-up behind the start.
+std::vector<Vec3> TrackStrip(const engine::Path& path) {
+  std::vector<Vec3> points = path.vertices();
+  if (points.empty() || path.closed()) return points;
+  const Vec3 back = -path.GetDirectionAtDistance(0, engine::EndOfPathInstruction::Stop);
+  points.insert(points.begin(), points.front() + back * 12.0f);
+  return points;
 }
 
 }  // namespace
@@ -83,10 +97,11 @@ PlayerParts BuildPlayer(Transform& parent, const engine::Template& domino, int s
   parts.stack = &stack;
 
   auto& score = root.AddComponent<PlayerBase>();
-  GameObject& labelObject = Child(root.transform(), "ScoreLabel", {0, 6.2f, -0.6f});
+  // Over the head, on the camera's side of the stack so a tall stack never covers it.
+  GameObject& labelObject = Child(root.transform(), "ScoreLabel", {0, 10, -0.5f});
   auto& label = labelObject.AddComponent<engine::TextLabel>();
-  label.size = 1.6f;
-  label.color = Color(1, 1, 1, 1);
+  label.size = 2.2f;
+  label.color = Color(1, 0.92f, 0.25f, 1);
   score.scoreText = Ref<engine::TextLabel>(&label);
   GameObject& burst = Child(root.transform(), "HitParticle", {0, 3, 0.5f});
   auto& particles = burst.AddComponent<engine::ParticleSystem>();
@@ -95,10 +110,13 @@ PlayerParts BuildPlayer(Transform& parent, const engine::Template& domino, int s
 
   // The rig follows the character; the shaker moves the camera under it, so the finish's
   // anchor moves (on the rig) and the shake (on the camera) never fight over one transform.
-  // High and steep, so the laid line behind the character and a tall stack on its back do
-  // not hide the track ahead.
-  GameObject& rig = Child(root.transform(), "CameraRig", {0, 27, -17});
-  rig.transform().SetLocalEulerAngles({52, 0, 0});
+  // High and steep, close behind: a domino just laid hides the legs for only a unit of the
+  // run, the runner sits in the lower third and the track ahead fills the rest of the view.
+  const Vec3 rigAt = kFollowCameraAt, lookAt = kFollowCameraLooksAt;
+  const Vec3 view = lookAt - rigAt;
+  GameObject& rig = Child(root.transform(), "CameraRig", rigAt);
+  rig.transform().SetLocalEulerAngles({glm::degrees(std::atan2(-view.y, std::hypot(view.x, view.z))),
+                                       glm::degrees(std::atan2(view.x, view.z)), 0});
   GameObject& cameraObject = Child(rig.transform(), "MainCamera");
   auto& camera = cameraObject.AddComponent<engine::Camera>();
   camera.fieldOfView = 60;
@@ -137,12 +155,21 @@ engine::Template LevelTemplate(const LevelSpec& spec, const engine::Template& do
     groundMesh.mesh = engine::MeshKind::Box;
     groundMesh.size = groundBox.size();
     groundMesh.material().color = Color(0.42f, 0.72f, 0.45f, 1);
+    // A darker kerb a little wider than the track marks its edges against the grass.
+    GameObject& kerb = Child(root, "TrackEdge");
+    auto& edge = kerb.AddComponent<engine::MeshRenderer>();
+    edge.mesh = engine::MeshKind::Ribbon;
+    edge.ribbonWidth = spec.trackWidth + 1.2f;
+    edge.material().color = Color(0.47f, 0.47f, 0.56f, 1);
+    // The strip starts a little behind the path, so the runner waits on the track.
+    const std::vector<Vec3> strip = TrackStrip(path);
+    for (const Vec3& v : strip) edge.ribbonPoints.push_back(v + Vec3{0, 0.01f, 0});
     GameObject& track = Child(root, "Track");
     auto& ribbon = track.AddComponent<engine::MeshRenderer>();
     ribbon.mesh = engine::MeshKind::Ribbon;
     ribbon.ribbonWidth = spec.trackWidth;
     ribbon.material().color = Color(0.85f, 0.82f, 0.75f, 1);
-    for (const Vec3& v : path.vertices()) ribbon.ribbonPoints.push_back(v + Vec3{0, 0.02f, 0});
+    for (const Vec3& v : strip) ribbon.ribbonPoints.push_back(v + Vec3{0, 0.02f, 0});
 
     GameObject& line = Child(root, "Line");
     const Pose start = PoseAt(path, 0);

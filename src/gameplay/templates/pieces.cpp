@@ -1,4 +1,5 @@
 // Domino, services, gates, obstacles and the finish.
+#include <algorithm>
 #include <string>
 
 #include "core/async_service.h"
@@ -68,13 +69,34 @@ engine::TextLabel& Label(GameObject& go, const std::string& text, float size, Co
 std::vector<engine::Material> ColourGateMaterials(const Palette& p) {
   auto m = [](Color c) {
     engine::Material mat;
-    mat.color = Color(c.r, c.g, c.b, 0.6f);
+    mat.color = Color(c.r, c.g, c.b, 0.75f);
     return mat;
   };
   return {m(p.blue), m(Color::White()), m(p.orange), m(p.yellow), m(p.green), m(p.purple), m(p.pink)};
 }
 
 bool IsColour(DoorsType t) { return static_cast<int>(t) >= static_cast<int>(DoorsType::Yellow); }
+
+// As large as the panel's width lets the label be: read from two seconds away, never
+// spilling onto the panel beside it.
+float LabelSize(const std::string& text, float panelWidth) {
+  int glyphs = 0;
+  for (unsigned char c : text) glyphs += (c & 0xC0) != 0x80;  // UTF-8 lead bytes
+  constexpr float kGlyphWidth = 0.62f;                          // of the line height, a wide glyph
+  const float fit = 0.85f * panelWidth / (kGlyphWidth * static_cast<float>(std::max(glyphs, 1)));
+  return std::clamp(fit, 1.2f, 3.6f);
+}
+
+// White bands around a red obstacle's body, so it reads as a hazard from afar. Mesh only:
+// the obstacle's trigger stays the body's.
+void Bands(GameObject& body, Vec3 size, int count, const Palette& p) {
+  const float band = size.y / (2 * count + 1);
+  for (int i = 0; i < count; ++i) {
+    const float y = -size.y / 2 + band * (2 * i + 1.5f);
+    Mesh(Child(body.transform(), "Band", {0, y, 0}), engine::MeshKind::Box,
+         {size.x * 1.02f, band, size.z * 1.02f}, p.dangerBand);
+  }
+}
 
 }  // namespace
 
@@ -83,7 +105,9 @@ engine::Template DominoTemplate() {
     // Lying on its side in the stack: the thin side (z) stays the stacking extent and the
     // 2 x length stacking step equals the lying height.
     root.transform().SetLocalEulerAngles({0, 0, 90});
-    root.transform().SetLocalScale({0.35f, 0.35f, 0.35f});
+    // Equal x and z keep the pile gapless; y sets the width across the runner's chest. The
+    // laid scale replaces all three, so the laid domino does not depend on these.
+    root.transform().SetLocalScale({0.28f, 0.36f, 0.28f});
     auto& domino = root.AddComponent<Domino>();
     domino.rigid = engine::Ref<engine::Rigidbody>(&phys::AddDominoBody(root));
     auto& mesh = Mesh(root, engine::MeshKind::RoundedBox, phys::kDominoSize, DefaultPalette().stackDefault,
@@ -133,8 +157,8 @@ GameObject& BuildGateRow(Transform& parent, Pose pose, const std::vector<GatePan
     auto& mesh = Mesh(panel, engine::MeshKind::Box, {p.width - 0.2f, kHeight, kDepth},
                       colour ? Color::White() : (good ? palette.goodPanel : palette.badPanel), {0, kHeight / 2, 0});
     Trigger(panel, {p.width - 0.2f, kHeight, kDepth}, {0, kHeight / 2, 0});
-    GameObject& labelObject = Child(panel.transform(), "Label", {0, kHeight * 0.6f, -kDepth});
-    Label(labelObject, "", 2.2f);
+    GameObject& labelObject = Child(panel.transform(), "Label", {0, kHeight * 0.55f, -kDepth});
+    Label(labelObject, "", LabelSize(DoorBase::LabelFor(p.type, p.count), p.width - 0.2f));
     auto& label = *labelObject.GetComponent<engine::TextLabel>();
     auto& door = panel.AddComponent<DoorBase>();
     door.doorsType = p.type;
@@ -184,7 +208,8 @@ GameObject& BuildSwingObstacle(Transform& parent, Pose pose, const SwingSpec& sp
        {0, -4, 0});
   GameObject& hammer = Child(pivot.transform(), "Hammer", {0, -8.5f, 0});
   hammer.SetTag(Constants::TAG_OBSTACLE);
-  Mesh(hammer, engine::MeshKind::RoundedBox, {2.5f, 2.5f, 2.5f}, {0.9f, 0.2f, 0.2f, 1});
+  Mesh(hammer, engine::MeshKind::RoundedBox, {2.5f, 2.5f, 2.5f}, DefaultPalette().danger);
+  Bands(hammer, {2.5f, 2.5f, 2.5f}, 2, DefaultPalette());
   Trigger(hammer, {2.5f, 2.5f, 2.5f});
   return root;
 }
@@ -194,7 +219,8 @@ GameObject& BuildSlideObstacle(Transform& parent, Pose pose, const SlideSpec& sp
   Place(root, pose);
   GameObject& block = Child(root.transform(), "Slider", {0, 1.5f, 0});
   block.SetTag(Constants::TAG_OBSTACLE);
-  Mesh(block, engine::MeshKind::RoundedBox, {3, 3, 1.5f}, {0.95f, 0.45f, 0.15f, 1});
+  Mesh(block, engine::MeshKind::RoundedBox, {3, 3, 1.5f}, DefaultPalette().danger);
+  Bands(block, {3, 3, 1.5f}, 2, DefaultPalette());
   Trigger(block, {3, 3, 1.5f});
   auto& slide = block.AddComponent<RightLeftObs>();
   slide.xStartValue = spec.xStartValue;
@@ -212,7 +238,8 @@ GameObject& BuildBlockObstacle(Transform& parent, Pose pose, const BlockSpec& sp
   Place(root, pose);
   GameObject& block = Child(root.transform(), "Block", {0, 1.5f, 0});
   block.SetTag(Constants::TAG_OBSTACLE);
-  Mesh(block, engine::MeshKind::RoundedBox, {4, 3, 2}, {0.8f, 0.15f, 0.35f, 1});
+  Mesh(block, engine::MeshKind::RoundedBox, {4, 3, 2}, DefaultPalette().danger);
+  Bands(block, {4, 3, 2}, 2, DefaultPalette());
   Trigger(block, {4, 3, 2});
   auto& moves = block.AddComponent<StableObstacle>();
   moves.targetVectors = spec.targetVectors;
@@ -229,11 +256,20 @@ GameObject& BuildFinish(Transform& parent, Pose pose, engine::Ref<GameObject> pl
   Place(root, pose);
   root.SetTag(Constants::TAG_FINISH);
   Mesh(root, engine::MeshKind::Box, {width, 0.05f, 2}, {0.1f, 0.1f, 0.1f, 1}, {0, 0.03f, 0});
+  // A chequered band over the dark strip.
+  const int squares = std::max(2, static_cast<int>(width));
+  const float square = width / static_cast<float>(squares);
+  for (int row = 0; row < 2; ++row)
+    for (int i = row % 2; i < squares; i += 2)
+      Mesh(Child(root.transform(), "Check", {-width / 2 + square * (i + 0.5f), 0.06f, (row - 0.5f) * 1.0f}),
+           engine::MeshKind::Box, {square, 0.02f, 1.0f}, {0.97f, 0.97f, 0.97f, 1});
   Trigger(root, {width, 6, 1}, {0, 3, 0});
   auto& finish = root.AddComponent<FinishBrain>();
   finish.player = player;
-  GameObject& hint = Child(root.transform(), "FinishHint", {0, 9, 6});
-  Label(hint, "TAP!", 3, {1, 0.9f, 0.2f, 1});
+  // Between the finish camera and the runner, low in its view: below the character, clear of
+  // the line it looks down.
+  GameObject& hint = Child(root.transform(), "FinishHint", {0, 3, 8.5f});
+  Label(hint, "TAP!", 2.8f, {1, 0.9f, 0.2f, 1});
   hint.SetActive(false);
   finish.finishCanvas = engine::Ref<GameObject>(&hint);
   // Past the finish, high, looking back at the character as it turns to its line.

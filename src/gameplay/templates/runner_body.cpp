@@ -21,6 +21,8 @@ using engine::Vec3;
 namespace {
 
 constexpr float kTau = 6.2831853f;
+// Arms reach forward under the stack held before the chest; the run only bobs them.
+constexpr float kHoldArms = -70;
 
 GameObject& Part(GameObject& parent, const std::string& name, Vec3 at) {
   GameObject& go = parent.scene().CreateGameObject(name, &parent.transform());
@@ -52,13 +54,13 @@ std::shared_ptr<AnimationClip> Clip(std::string name, float length, bool loop,
 std::shared_ptr<engine::AnimatorController> RunnerController() {
   auto idle = Clip("Idle", 2.0f, true, [](AnimationPose& p, float t) {
     const float breathe = std::sin(kTau * t);
-    Limbs(p, 0, 0, 4 * breathe, -4 * breathe);
+    Limbs(p, 0, 0, kHoldArms + 3 * breathe, kHoldArms - 3 * breathe);
     p.SetLocalPosition("Hips", {0, 2.2f + 0.04f * breathe, 0});
     p.SetLocalEulerAngles("Hips", {0, 0, 0});
   });
   auto run = Clip("Run", 0.55f, true, [](AnimationPose& p, float t) {
     const float s = std::sin(kTau * t);
-    Limbs(p, 45 * s, -45 * s, -40 * s, 40 * s);
+    Limbs(p, 45 * s, -45 * s, kHoldArms - 8 * s, kHoldArms + 8 * s);
     p.SetLocalPosition("Hips", {0, 2.2f + 0.15f * std::abs(std::cos(kTau * t)), 0});
     p.SetLocalEulerAngles("Hips", {10, 0, 0});
   });
@@ -91,11 +93,19 @@ std::shared_ptr<engine::AnimatorController> RunnerController() {
 }  // namespace
 
 void BuildRunnerBody(GameObject& root) {
-  const Color shirt{0.95f, 0.35f, 0.25f, 1}, skin{0.98f, 0.80f, 0.65f, 1}, trousers{0.20f, 0.25f, 0.45f, 1};
+  // A warm shirt that reads against the pale track and stays apart from the red of the
+  // obstacles; dark trousers and hair give the figure a clear outline from above.
+  const Color shirt{0.99f, 0.62f, 0.12f, 1}, skin{0.98f, 0.80f, 0.65f, 1}, trousers{0.16f, 0.20f, 0.42f, 1};
+  const Color hair{0.25f, 0.16f, 0.10f, 1};
   GameObject& body = Part(root, "Body", {0, 0, 0});
+  // Modelled about 5 units tall; drawn nearly as tall as a laid domino so the runner reads
+  // beside its line. The clips pose the parts in this scaled frame.
+  body.transform().SetLocalScale({kRunnerBodyScale, kRunnerBodyScale, kRunnerBodyScale});
   GameObject& hips = Part(body, "Hips", {0, 2.2f, 0});
   Mesh(Part(hips, "Torso", {0, 0, 0}), engine::MeshKind::RoundedBox, {1.4f, 1.8f, 0.8f}, {0, 0.9f, 0}, shirt);
-  Mesh(Part(hips, "Head", {0, 2.2f, 0}), engine::MeshKind::Sphere, {0.9f, 0.9f, 0.9f}, {0, 0.3f, 0}, skin);
+  GameObject& head = Part(hips, "Head", {0, 2.2f, 0});
+  Mesh(head, engine::MeshKind::Sphere, {1.0f, 1.0f, 1.0f}, {0, 0.3f, 0}, skin);
+  Mesh(Part(head, "Hair", {0, 0, 0}), engine::MeshKind::Sphere, {1.06f, 0.7f, 1.06f}, {0, 0.55f, -0.06f}, hair);
   for (const char* side : {"L", "R"}) {
     const float x = side[0] == 'L' ? -1 : 1;
     GameObject& arm = Part(hips, std::string("Arm") + side, {0.85f * x, 1.65f, 0});

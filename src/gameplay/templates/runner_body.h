@@ -7,6 +7,9 @@ class GameObject;
 
 namespace gameplay::templates {
 
+// How much the modelled body is scaled up: about 6.7 units tall, a little under a laid domino.
+inline constexpr float kRunnerBodyScale = 1.3f;
+
 // Adds the body parts under `root` and the animation controller on it.
 void BuildRunnerBody(engine::GameObject& root);
 
