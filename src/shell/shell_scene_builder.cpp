@@ -276,7 +276,7 @@ struct Families {
     out.emplace_back(prefix + "LevelCompleted", [input](GameObject& root) {
       PanelRoot(root, true);
       root.AddComponent<CompletedT>();
-      Heading(root, "Title", "Level Completed!", kCenter, {0, 400}, {1040, 180}, 120);
+      Heading(root, "Title", "Level Completed!", kCenter, {0, 400}, {1040, 180}, 108);
       InputButton(root, shell_buttons::kNextLevel, "Next Level", ui::Icon::None, kCenter, {0, 60}, kMain, input,
                   &UIInputManager::NextLevelButton, "NextLevelButton");
     });

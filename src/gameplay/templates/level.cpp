@@ -156,6 +156,13 @@ engine::Template LevelTemplate(const LevelSpec& spec, const engine::Template& do
     groundMesh.size = groundBox.size();
     groundMesh.material().color = Color(0.42f, 0.72f, 0.45f, 1);
     // A darker kerb a little wider than the track marks its edges against the grass.
+    // Grass on to the horizon, under the ground's top so it is never what the chain lands on.
+    GameObject& far = Child(root, "FarGround");
+    far.transform().SetPosition({(lo.x + hi.x) / 2, -0.05f, (lo.z + hi.z) / 2});
+    auto& farMesh = far.AddComponent<engine::MeshRenderer>();
+    farMesh.mesh = engine::MeshKind::Plane;
+    farMesh.size = {hi.x - lo.x + 1200, 1, hi.z - lo.z + 1200};
+    farMesh.material().color = groundMesh.material().color;
     GameObject& kerb = Child(root, "TrackEdge");
     auto& edge = kerb.AddComponent<engine::MeshRenderer>();
     edge.mesh = engine::MeshKind::Ribbon;

@@ -107,7 +107,7 @@ engine::Template DominoTemplate() {
     root.transform().SetLocalEulerAngles({0, 0, 90});
     // Equal x and z keep the pile gapless; y sets the width across the runner's chest. The
     // laid scale replaces all three, so the laid domino does not depend on these.
-    root.transform().SetLocalScale({0.28f, 0.36f, 0.28f});
+    root.transform().SetLocalScale({0.25f, 0.36f, 0.25f});
     auto& domino = root.AddComponent<Domino>();
     domino.rigid = engine::Ref<engine::Rigidbody>(&phys::AddDominoBody(root));
     auto& mesh = Mesh(root, engine::MeshKind::RoundedBox, phys::kDominoSize, DefaultPalette().stackDefault,

@@ -30,12 +30,13 @@ GameObject& Part(GameObject& parent, const std::string& name, Vec3 at) {
   return go;
 }
 
-void Mesh(GameObject& go, engine::MeshKind kind, Vec3 size, Vec3 offset, Color color) {
+engine::MeshRenderer& Mesh(GameObject& go, engine::MeshKind kind, Vec3 size, Vec3 offset, Color color) {
   auto& r = go.AddComponent<engine::MeshRenderer>();
   r.mesh = kind;
   r.size = size;
   r.offset = offset;
   r.material().color = color;
+  return r;
 }
 
 // Limb pivots sit at the joints, so a rotation about local X swings the limb.
@@ -102,7 +103,9 @@ void BuildRunnerBody(GameObject& root) {
   // beside its line. The clips pose the parts in this scaled frame.
   body.transform().SetLocalScale({kRunnerBodyScale, kRunnerBodyScale, kRunnerBodyScale});
   GameObject& hips = Part(body, "Hips", {0, 2.2f, 0});
-  Mesh(Part(hips, "Torso", {0, 0, 0}), engine::MeshKind::RoundedBox, {1.4f, 1.8f, 0.8f}, {0, 0.9f, 0}, shirt);
+  // The torso's blob shadow grounds the figure on the track.
+  Mesh(Part(hips, "Torso", {0, 0, 0}), engine::MeshKind::RoundedBox, {1.4f, 1.8f, 0.8f}, {0, 0.9f, 0}, shirt)
+      .blobShadow = true;
   GameObject& head = Part(hips, "Head", {0, 2.2f, 0});
   Mesh(head, engine::MeshKind::Sphere, {1.0f, 1.0f, 1.0f}, {0, 0.3f, 0}, skin);
   Mesh(Part(head, "Hair", {0, 0, 0}), engine::MeshKind::Sphere, {1.06f, 0.7f, 1.06f}, {0, 0.55f, -0.06f}, hair);
