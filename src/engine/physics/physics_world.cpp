@@ -546,7 +546,13 @@ struct PhysicsWorld::Impl {
   void SyncFromTransforms() {
     moved.clear();
     parentStamps.Clear();
-    for (Scan& scan : scans) {
+    // One version read per body and step, from transforms scattered over the heap: fetch
+    // ahead (the version is the transform's last member) so the misses overlap.
+    const size_t count = scans.size();
+    for (size_t i = 0; i < count; ++i) {
+      if (i + 16 < count)
+        __builtin_prefetch(reinterpret_cast<const char*>(scans[i + 16].transform) + sizeof(Transform) - sizeof(uint64_t));
+      Scan& scan = scans[i];
       Transform& t = *scan.transform;
       if (t.version() == scan.version && parentStamps.Of(scan.parent) == scan.parentStamp) continue;
       BodySlot* b = scan.slot;
