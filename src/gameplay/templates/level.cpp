@@ -152,8 +152,11 @@ engine::Template LevelTemplate(const LevelSpec& spec, const engine::Template& do
     groundBox.SetSize({hi.x - lo.x + 2 * margin, 1, hi.z - lo.z + 2 * margin});
     groundBox.SetFriction(phys::kGroundFriction);
     auto& groundMesh = ground.AddComponent<engine::MeshRenderer>();
-    groundMesh.mesh = engine::MeshKind::Box;
+    // Drawn as a grid over the collider's top: lighting and fog are worked out per vertex, and
+    // a box's few far corners would tint the whole field.
+    groundMesh.mesh = engine::MeshKind::Plane;
     groundMesh.size = groundBox.size();
+    groundMesh.offset = {0, 0.5f, 0};
     groundMesh.material().color = Color(0.42f, 0.72f, 0.45f, 1);
     // A darker kerb a little wider than the track marks its edges against the grass.
     // Grass on to the horizon, under the ground's top so it is never what the chain lands on.
