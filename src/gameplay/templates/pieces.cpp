@@ -80,10 +80,13 @@ bool IsColour(DoorsType t) { return static_cast<int>(t) >= static_cast<int>(Door
 // As large as the panel's width lets the label be: read from two seconds away, never
 // spilling onto the panel beside it.
 float LabelSize(const std::string& text, float panelWidth) {
-  int glyphs = 0;
-  for (unsigned char c : text) glyphs += (c & 0xC0) != 0x80;  // UTF-8 lead bytes
-  constexpr float kGlyphWidth = 0.62f;                          // of the line height, a wide glyph
-  const float fit = 0.85f * panelWidth / (kGlyphWidth * static_cast<float>(std::max(glyphs, 1)));
+  // Advance in line heights: lower-case letters run narrower than digits, signs and capitals.
+  float ems = 0;
+  for (unsigned char c : text) {
+    if ((c & 0xC0) == 0x80) continue;  // UTF-8 continuation byte
+    ems += (c >= 'a' && c <= 'z') ? 0.45f : 0.62f;
+  }
+  const float fit = 0.85f * panelWidth / std::max(ems, 0.62f);
   return std::clamp(fit, 1.2f, 3.6f);
 }
 
