@@ -5,6 +5,8 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
+#include "engine/core/transform.h"
+#include "engine/scene/camera.h"
 #include "gameplay/finish_brain.h"
 
 namespace topple {
@@ -180,6 +182,13 @@ ShellScene BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
   };
   shell.extra = [domino](engine::Scene& s) {
     gt::AddGameplayServices(s, domino);
+    // A high sun well to the side with a generous ambient: the runner is seen from behind on
+    // the run and from the other side at the finish, and neither view is left in shade.
+    engine::GameObject& sun = s.CreateGameObject("Sun");
+    sun.transform().SetEulerAngles({58, -60, 0});
+    auto& light = sun.AddComponent<engine::DirectionalLight>();
+    light.intensity = 0.7f;
+    light.ambient = engine::Color(0.62f, 0.62f, 0.68f, 1);
     s.CreateGameObject("GameSounds").AddComponent<GameSounds>();
   };
   return BuildShellScene(scene, shell);
