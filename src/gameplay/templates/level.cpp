@@ -170,7 +170,7 @@ engine::Template LevelTemplate(const LevelSpec& spec, const engine::Template& do
     auto& edge = kerb.AddComponent<engine::MeshRenderer>();
     edge.mesh = engine::MeshKind::Ribbon;
     edge.ribbonWidth = spec.trackWidth + 1.2f;
-    edge.material().color = Color(0.47f, 0.47f, 0.56f, 1);
+    edge.material().color = Color(0.36f, 0.38f, 0.50f, 1);
     // The strip starts a little behind the path, so the runner waits on the track.
     const std::vector<Vec3> strip = TrackStrip(path);
     for (const Vec3& v : strip) edge.ribbonPoints.push_back(v + Vec3{0, 0.01f, 0});
@@ -178,7 +178,7 @@ engine::Template LevelTemplate(const LevelSpec& spec, const engine::Template& do
     auto& ribbon = track.AddComponent<engine::MeshRenderer>();
     ribbon.mesh = engine::MeshKind::Ribbon;
     ribbon.ribbonWidth = spec.trackWidth;
-    ribbon.material().color = Color(0.85f, 0.82f, 0.75f, 1);
+    ribbon.material().color = Color(0.80f, 0.79f, 0.76f, 1);
     for (const Vec3& v : strip) ribbon.ribbonPoints.push_back(v + Vec3{0, 0.02f, 0});
 
     GameObject& line = Child(root, "Line");
