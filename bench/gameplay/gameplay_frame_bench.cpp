@@ -38,9 +38,9 @@ std::unique_ptr<Level> Build(int laid) {
   const engine::Template domino = DominoTemplate();
   AddGameplayServices(s, domino);
   const float length = 5.0f * static_cast<float>(laid) + 40;
-  LevelSpec spec;
-  spec.path = {{0, 0, 0}, {0, 0, length}};
-  spec.startDominoes = 10;
+  LevelSpec desc;
+  desc.path = {{0, 0, 0}, {0, 0, length}};
+  desc.startDominoes = 10;
   ObstacleAt swing, slide, block;
   swing.at = 20;
   slide.at = 30;
@@ -50,13 +50,13 @@ std::unique_ptr<Level> Build(int laid) {
   block.kind = ObstacleAt::Block;
   block.block.rotationY = true;
   block.block.rotationSpeed = 90;
-  spec.obstacles = {swing, slide, block};
+  desc.obstacles = {swing, slide, block};
   GateRowSpec gate;
   gate.at = 50;
   gate.panels = {{DoorsType::Add, 5, 0, 5}};
   gate.swingX = 3;
-  spec.gates = {gate};
-  engine::GameObject* root = s.Instantiate(LevelTemplate(spec, domino));
+  desc.gates = {gate};
+  engine::GameObject* root = s.Instantiate(LevelTemplate(desc, domino));
   engine::Transform* line = root->transform().Find("Line");
   for (int i = 0; i < laid; ++i) {
     engine::GameObject* d = s.Instantiate(domino, line, false);

@@ -96,13 +96,13 @@ class GameSounds : public engine::Component {
 }  // namespace
 
 gt::LevelSpec ToLevelSpec(const LevelData& level) {
-  gt::LevelSpec spec;
-  spec.name = level.name;
-  spec.path = level.path;
-  spec.closed = level.closed;
-  spec.trackWidth = level.trackWidth;
-  spec.startDominoes = level.startDominoes;
-  spec.finishAt = level.finishAt.value_or(-1);
+  gt::LevelSpec desc;
+  desc.name = level.name;
+  desc.path = level.path;
+  desc.closed = level.closed;
+  desc.trackWidth = level.trackWidth;
+  desc.startDominoes = level.startDominoes;
+  desc.finishAt = level.finishAt.value_or(-1);
   for (const GateRow& g : level.gates) {
     gt::GateRowSpec row;
     row.at = g.at;
@@ -111,7 +111,7 @@ gt::LevelSpec ToLevelSpec(const LevelData& level) {
     row.panels = Panels(ToDoorsType(g.door.op), g.door.count, beside, g.side, level.trackWidth);
     row.swingX = g.swingX;
     row.swingSeconds = g.swingDuration;
-    spec.gates.push_back(row);
+    desc.gates.push_back(row);
   }
   for (const ColorGateRow& c : level.colorGates) {
     gt::GateRowSpec row;
@@ -119,7 +119,7 @@ gt::LevelSpec ToLevelSpec(const LevelData& level) {
     std::optional<std::pair<DoorsType, int>> beside;
     if (c.beside) beside = std::make_pair(ToDoorsType(*c.beside), 0);
     row.panels = Panels(ToDoorsType(c.color), 0, beside, c.side, level.trackWidth);
-    spec.gates.push_back(row);
+    desc.gates.push_back(row);
   }
   for (const ObstacleSpec& o : level.obstacles) {
     gt::ObstacleAt at;
@@ -149,12 +149,12 @@ gt::LevelSpec ToLevelSpec(const LevelData& level) {
         at.block.rotationSpeed = o.spin;
         break;
     }
-    spec.obstacles.push_back(at);
+    desc.obstacles.push_back(at);
   }
   // Gates and obstacles are placed in track order whatever order the file lists them in.
-  std::sort(spec.gates.begin(), spec.gates.end(), [](auto& a, auto& b) { return a.at < b.at; });
-  std::sort(spec.obstacles.begin(), spec.obstacles.end(), [](auto& a, auto& b) { return a.at < b.at; });
-  return spec;
+  std::sort(desc.gates.begin(), desc.gates.end(), [](auto& a, auto& b) { return a.at < b.at; });
+  std::sort(desc.obstacles.begin(), desc.obstacles.end(), [](auto& a, auto& b) { return a.at < b.at; });
+  return desc;
 }
 
 ShellScene BuildGameScene(engine::Scene& scene, const GameSceneOptions& options) {

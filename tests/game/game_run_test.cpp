@@ -30,14 +30,14 @@ TEST_F(GameRunTest, EveryShippedLevelBuildsWithAllItsPieces) {
   for (const topple::LevelData& level : topple::LoadLevelDirectory(src + "/levels")) {
     SCOPED_TRACE(level.file);
     engine::Scene scene;
-    gameplay::templates::LevelSpec spec = topple::ToLevelSpec(level);
-    engine::Template t = gameplay::templates::LevelTemplate(spec, gameplay::templates::DominoTemplate());
+    gameplay::templates::LevelSpec desc = topple::ToLevelSpec(level);
+    engine::Template t = gameplay::templates::LevelTemplate(desc, gameplay::templates::DominoTemplate());
     engine::GameObject& built = t.sample();
     size_t doors = 0;
     for (const auto& g : level.gates) doors += g.beside ? 2 : 1;
     for (const auto& c : level.colorGates) doors += c.beside ? 2 : 1;
     EXPECT_EQ(built.GetComponentsInChildren<DoorBase>(true).size(), doors);
-    EXPECT_EQ(spec.obstacles.size(), level.obstacles.size());
+    EXPECT_EQ(desc.obstacles.size(), level.obstacles.size());
   }
   EXPECT_TRUE(log->Texts(engine::LogLevel::Error).empty());
 }

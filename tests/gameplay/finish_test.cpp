@@ -136,13 +136,13 @@ TEST(Finish, AContactWithAnEmptyStackOrBySomethingElseDoesNotStartIt) {
 }
 
 TEST(Finish, APauseAndAResumeChangeNothingInARun) {
-  LevelSpec spec = PlainLevel(30, 300);
+  LevelSpec desc = PlainLevel(30, 300);
   GateRowSpec moving;
   moving.at = 200;
   moving.panels = {{DoorsType::Add, 1, 0, 5}};
   moving.swingX = 3;
-  spec.gates = {moving};
-  GameplayWorld w(spec);
+  desc.gates = {moving};
+  GameplayWorld w(desc);
   w.Play();
   w.Press();
   ASSERT_TRUE(w.RunUntil([&] { return w.laidCount() >= 4; }, 5));

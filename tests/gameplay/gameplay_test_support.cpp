@@ -11,7 +11,7 @@
 
 using namespace gameplay::templates;
 
-GameplayWorld::GameplayWorld(const LevelSpec& spec, int levels) {
+GameplayWorld::GameplayWorld(const LevelSpec& desc, int levels) {
   engine::ResetEngineStatics();
   engine::Settings::SetCurrent(std::make_shared<engine::MemorySettingsStore>());
   haptics = std::make_shared<platform::RecordingHaptics>();
@@ -21,7 +21,7 @@ GameplayWorld::GameplayWorld(const LevelSpec& spec, int levels) {
   scene_ = std::make_unique<engine::Scene>();
   const engine::Template domino = DominoTemplate();
   ShellSceneOptions options;
-  for (int i = 0; i < levels; ++i) options.levels.push_back(LevelTemplate(spec, domino));
+  for (int i = 0; i < levels; ++i) options.levels.push_back(LevelTemplate(desc, domino));
   options.debugOn = false;
   options.defaultSounds = false;
   options.extra = [domino](engine::Scene& s) { AddGameplayServices(s, domino); };
@@ -77,10 +77,10 @@ int GameplayWorld::CompleteReports() const {
 }
 
 LevelSpec PlainLevel(int startDominoes, float length) {
-  LevelSpec spec;
-  spec.name = "Plain";
-  spec.path = {{0, 0, 0}, {0, 0, length / 2}, {0, 0, length}};
-  spec.startDominoes = startDominoes;
-  spec.finishAt = length - 10;
-  return spec;
+  LevelSpec desc;
+  desc.name = "Plain";
+  desc.path = {{0, 0, 0}, {0, 0, length / 2}, {0, 0, length}};
+  desc.startDominoes = startDominoes;
+  desc.finishAt = length - 10;
+  return desc;
 }

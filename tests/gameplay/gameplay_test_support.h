@@ -26,7 +26,7 @@ class CameraShake;
 class GameplayWorld {
  public:
   // `levels` copies of the level make the shell's level list.
-  explicit GameplayWorld(const gameplay::templates::LevelSpec& spec = gameplay::templates::TestLevelSpec(),
+  explicit GameplayWorld(const gameplay::templates::LevelSpec& desc = gameplay::templates::TestLevelSpec(),
                          int levels = 1);
   ~GameplayWorld();
 

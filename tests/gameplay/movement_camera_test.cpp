@@ -147,9 +147,9 @@ TEST(Camera, TheAnchorMovesTakeTheirFixedDurations) {
 }
 
 TEST(Movement, TheWalkerStandsUprightAlongABendAndRereadsItsDistanceWhenThePathChanges) {
-  gameplay::templates::LevelSpec spec = PlainLevel(40);
-  spec.path = {{0, 0, 0}, {0, 0, 40}, {40, 0, 80}, {40, 0, 160}};
-  GameplayWorld w(spec);
+  gameplay::templates::LevelSpec desc = PlainLevel(40);
+  desc.path = {{0, 0, 0}, {0, 0, 40}, {40, 0, 80}, {40, 0, 160}};
+  GameplayWorld w(desc);
   w.Play();
   w.Press();
   PathWalker& walker = *w.walker();

@@ -18,9 +18,9 @@ namespace {
 float Signed(float degrees) { return engine::DeltaAngle(0, degrees); }
 
 LevelSpec WithObstacle(ObstacleAt o, int start = 20) {
-  LevelSpec spec = PlainLevel(start);
-  spec.obstacles = {o};
-  return spec;
+  LevelSpec desc = PlainLevel(start);
+  desc.obstacles = {o};
+  return desc;
 }
 
 }  // namespace

@@ -31,21 +31,21 @@ void RunTo(GameplayWorld& w, float distance) {
 }
 
 LevelSpec WithGate(std::vector<GatePanel> panels, int start = 10, float at = 12) {
-  LevelSpec spec = PlainLevel(start);
+  LevelSpec desc = PlainLevel(start);
   GateRowSpec row;
   row.at = at;
   row.panels = std::move(panels);
-  spec.gates = {row};
-  return spec;
+  desc.gates = {row};
+  return desc;
 }
 
 LevelSpec WithBlock(int start, float at) {
-  LevelSpec spec = PlainLevel(start);
+  LevelSpec desc = PlainLevel(start);
   ObstacleAt block;
   block.at = at;
   block.kind = ObstacleAt::Block;
-  spec.obstacles = {block};
-  return spec;
+  desc.obstacles = {block};
+  return desc;
 }
 
 }  // namespace
@@ -188,12 +188,12 @@ TEST(Gates, AColourGateRecoloursTheStackAndLaterAdditionsButNotTheLaidLine) {
 }
 
 TEST(Gates, ClearedGroupsFadeAndSwitchOffAfterHalfASecond) {
-  LevelSpec spec = WithGate({{DoorsType::Add, 1, 0, 5}, {DoorsType::Subtract, 1, 5.5f, 5}});
+  LevelSpec desc = WithGate({{DoorsType::Add, 1, 0, 5}, {DoorsType::Subtract, 1, 5.5f, 5}});
   GateRowSpec colours;
   colours.at = 30;
   colours.panels = {{DoorsType::Blue, 0, 0, 5}, {DoorsType::Pink, 0, 5.5f, 5}};
-  spec.gates.push_back(colours);
-  GameplayWorld w(spec);
+  desc.gates.push_back(colours);
+  GameplayWorld w(desc);
   auto* arithmetic = w.scene().FindObjectOfType<DoorDestroy>();
   auto* colour = w.scene().FindObjectOfType<DoorDestroyColor>();
   ASSERT_TRUE(arithmetic && colour);

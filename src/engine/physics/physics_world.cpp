@@ -334,9 +334,9 @@ struct PhysicsWorld::Impl {
     Collider& c = *s->collider;
     Transform& t = c.transform();
     s->scale = t.lossyScale();
-    ColliderShape spec = c.Shape(s->scale);
-    s->shape = Shape(spec);
-    s->local = btTransform(btQuaternion::getIdentity(), ToBt(spec.center));
+    ColliderShape desc = c.Shape(s->scale);
+    s->shape = Shape(desc);
+    s->local = btTransform(btQuaternion::getIdentity(), ToBt(desc.center));
     if (s->trigger) {
       auto* ghost = new btPairCachingGhostObject();
       ghost->setCollisionFlags(ghost->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
@@ -392,18 +392,18 @@ struct PhysicsWorld::Impl {
       // The common case: one volume on the body's own object. The Bullet body sits at the
       // volume's centre, so its mass centre is the volume's.
       ColliderSlot* p = b->parts[0];
-      ColliderShape spec = p->collider->Shape(b->scale);
-      b->shape = Shape(spec);
-      b->offset = btTransform(btQuaternion::getIdentity(), ToBt(spec.center));
+      ColliderShape desc = p->collider->Shape(b->scale);
+      b->shape = Shape(desc);
+      b->offset = btTransform(btQuaternion::getIdentity(), ToBt(desc.center));
       body.setCollisionShape(b->shape.get());
     } else {
       auto compound = std::make_shared<btCompoundShape>(true, static_cast<int>(b->parts.size()));
       btTransform inv = WorldPose(t).inverse();
       for (ColliderSlot* p : b->parts) {
         Transform& pt = p->collider->transform();
-        ColliderShape spec = p->collider->Shape(pt.lossyScale());
-        auto child = Shape(spec);
-        btTransform rel = inv * WorldPose(pt) * btTransform(btQuaternion::getIdentity(), ToBt(spec.center));
+        ColliderShape desc = p->collider->Shape(pt.lossyScale());
+        auto child = Shape(desc);
+        btTransform rel = inv * WorldPose(pt) * btTransform(btQuaternion::getIdentity(), ToBt(desc.center));
         compound->addChildShape(rel, child.get());
         b->childShapes.push_back(std::move(child));
       }

@@ -39,8 +39,8 @@ void main() {
   float hemi = 0.8 + 0.2 * n.y;
   vec3 toEye = uCameraPos - world.xyz;
   float dist = length(toEye);
-  float spec = pow(max(dot(n, normalize(toLight + toEye / max(dist, 1e-4))), 0.0), 40.0) * 0.18;
-  vec3 c = iColor.rgb * (uAmbient * hemi + uLightColor * diffuse) + uLightColor * spec;
+  float specular = pow(max(dot(n, normalize(toLight + toEye / max(dist, 1e-4))), 0.0), 40.0) * 0.18;
+  vec3 c = iColor.rgb * (uAmbient * hemi + uLightColor * diffuse) + uLightColor * specular;
   float fog = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
   vColor = vec4(mix(c, uFogColor, fog * fog), iColor.a);
   gl_Position = uViewProj * world;

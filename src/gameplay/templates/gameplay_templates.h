@@ -85,14 +85,14 @@ struct SwingSpec {
   engine::tween::Ease ease = engine::tween::Ease::InOutSine, returnEase = engine::tween::Ease::InOutSine;
 };
 // A pendulum hung over the track swinging across it (Obstacle).
-engine::GameObject& BuildSwingObstacle(engine::Transform& parent, Pose pose, const SwingSpec& spec = {});
+engine::GameObject& BuildSwingObstacle(engine::Transform& parent, Pose pose, const SwingSpec& desc = {});
 struct SlideSpec {
   float xStartValue = 3, speed = 1;
   bool isRail = false, isRailMove = false;
   float railRotSpeed = 90, railMoveTime = 1;
 };
 // A block sliding across the track, optionally spinning (RightLeftObs).
-engine::GameObject& BuildSlideObstacle(engine::Transform& parent, Pose pose, const SlideSpec& spec = {});
+engine::GameObject& BuildSlideObstacle(engine::Transform& parent, Pose pose, const SlideSpec& desc = {});
 struct BlockSpec {
   std::vector<engine::Vec3> targetVectors;
   std::vector<float> durations;
@@ -102,7 +102,7 @@ struct BlockSpec {
   bool clearAfterTouch = false;  // ObstacleClear: gone 2 s after the touch
 };
 // A block that moves through local positions and sinks when touched (StableObstacle).
-engine::GameObject& BuildBlockObstacle(engine::Transform& parent, Pose pose, const BlockSpec& spec = {});
+engine::GameObject& BuildBlockObstacle(engine::Transform& parent, Pose pose, const BlockSpec& desc = {});
 
 // The finish line: a trigger across the track (FinishBrain), its hint, and the two camera
 // anchors (looking back along the line from behind the finish, and high above `lineMiddle`).
@@ -146,7 +146,7 @@ struct LevelSpec {
   std::vector<ObstacleAt> obstacles;
   float finishAt = -1;  // distance of the finish; below 0: 15 units before the end
 };
-engine::Template LevelTemplate(const LevelSpec& spec, const engine::Template& domino);
+engine::Template LevelTemplate(const LevelSpec& desc, const engine::Template& domino);
 
 // The small test level: a straight 160-unit path along +z, 20 dominoes at the start, a gate
 // row at 30 ("+20" on the centre line, "-5" beside it), a block across the track at 75 and

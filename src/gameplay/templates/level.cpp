@@ -130,9 +130,9 @@ PlayerParts BuildPlayer(Transform& parent, const engine::Template& domino, int s
   return parts;
 }
 
-engine::Template LevelTemplate(const LevelSpec& spec, const engine::Template& domino) {
-  return engine::Template(spec.name, [spec, domino](GameObject& level) {
-    const engine::Path path(spec.path, spec.closed);
+engine::Template LevelTemplate(const LevelSpec& desc, const engine::Template& domino) {
+  return engine::Template(desc.name, [desc, domino](GameObject& level) {
+    const engine::Path path(desc.path, desc.closed);
     Transform& root = level.transform();
 
     GameObject& pathObject = Child(root, "Path");
@@ -140,8 +140,8 @@ engine::Template LevelTemplate(const LevelSpec& spec, const engine::Template& do
     creator.SetPath(path);
 
     // The ground the chain falls on, and the track drawn over it.
-    Vec3 lo = spec.path.empty() ? Vec3{0, 0, 0} : spec.path.front(), hi = lo;
-    for (const Vec3& p : spec.path) {
+    Vec3 lo = desc.path.empty() ? Vec3{0, 0, 0} : desc.path.front(), hi = lo;
+    for (const Vec3& p : desc.path) {
       lo = glm::min(lo, p);
       hi = glm::max(hi, p);
     }
@@ -169,7 +169,7 @@ engine::Template LevelTemplate(const LevelSpec& spec, const engine::Template& do
     GameObject& kerb = Child(root, "TrackEdge");
     auto& edge = kerb.AddComponent<engine::MeshRenderer>();
     edge.mesh = engine::MeshKind::Ribbon;
-    edge.ribbonWidth = spec.trackWidth + 1.2f;
+    edge.ribbonWidth = desc.trackWidth + 1.2f;
     edge.material().color = Color(0.36f, 0.38f, 0.50f, 1);
     // The strip starts a little behind the path, so the runner waits on the track.
     const std::vector<Vec3> strip = TrackStrip(path);
@@ -177,21 +177,21 @@ engine::Template LevelTemplate(const LevelSpec& spec, const engine::Template& do
     GameObject& track = Child(root, "Track");
     auto& ribbon = track.AddComponent<engine::MeshRenderer>();
     ribbon.mesh = engine::MeshKind::Ribbon;
-    ribbon.ribbonWidth = spec.trackWidth;
+    ribbon.ribbonWidth = desc.trackWidth;
     ribbon.material().color = Color(0.80f, 0.79f, 0.76f, 1);
     for (const Vec3& v : strip) ribbon.ribbonPoints.push_back(v + Vec3{0, 0.02f, 0});
 
     GameObject& line = Child(root, "Line");
     const Pose start = PoseAt(path, 0);
-    PlayerParts player = BuildPlayer(root, domino, spec.startDominoes, line.transform());
+    PlayerParts player = BuildPlayer(root, domino, desc.startDominoes, line.transform());
     player.root->transform().SetPosition(start.position);
     player.root->transform().SetEulerAngles({0, start.yaw, 0});
     auto* walker = player.root->GetComponent<PathWalker>();
     walker->path = Ref<engine::PathCreator>(&creator);
     walker->endOfPathInstruction = engine::EndOfPathInstruction::Stop;
 
-    for (const auto& g : spec.gates) BuildGateRow(root, PoseAt(path, g.at), g.panels, g.swingX, g.swingSeconds);
-    for (const auto& o : spec.obstacles) {
+    for (const auto& g : desc.gates) BuildGateRow(root, PoseAt(path, g.at), g.panels, g.swingX, g.swingSeconds);
+    for (const auto& o : desc.obstacles) {
       const Pose pose = PoseAt(path, o.at, o.side);
       switch (o.kind) {
         case ObstacleAt::Swing: BuildSwingObstacle(root, pose, o.swing); break;
@@ -199,30 +199,30 @@ engine::Template LevelTemplate(const LevelSpec& spec, const engine::Template& do
         case ObstacleAt::Block: BuildBlockObstacle(root, pose, o.block); break;
       }
     }
-    const float finishAt = spec.finishAt >= 0 ? spec.finishAt : std::max(0.0f, path.length() - 15);
+    const float finishAt = desc.finishAt >= 0 ? desc.finishAt : std::max(0.0f, path.length() - 15);
     GameObject& finish = BuildFinish(root, PoseAt(path, finishAt), Ref<GameObject>(player.root),
                                      path.GetPointAtDistance(finishAt / 2, engine::EndOfPathInstruction::Stop),
-                                     spec.trackWidth + 2);
+                                     desc.trackWidth + 2);
     player.cameraBrain->finishTriggerParent = Ref<Transform>(finish.transform().Find("FinishTriggerCamera"));
     player.cameraBrain->finishParent = Ref<Transform>(root.Find("FinishCamera"));
   });
 }
 
 LevelSpec TestLevelSpec() {
-  LevelSpec spec;
-  spec.name = "TestLevel";
-  spec.path = {{0, 0, 0}, {0, 0, 80}, {0, 0, 160}};
-  spec.startDominoes = 20;
+  LevelSpec desc;
+  desc.name = "TestLevel";
+  desc.path = {{0, 0, 0}, {0, 0, 80}, {0, 0, 160}};
+  desc.startDominoes = 20;
   GateRowSpec gate;
   gate.at = 30;
   gate.panels = {{DoorsType::Add, 20, 0, 5}, {DoorsType::Subtract, 5, 5.5f, 5}};
-  spec.gates = {gate};
+  desc.gates = {gate};
   ObstacleAt block;
   block.at = 75;
   block.kind = ObstacleAt::Block;
-  spec.obstacles = {block};
-  spec.finishAt = 120;
-  return spec;
+  desc.obstacles = {block};
+  desc.finishAt = 120;
+  return desc;
 }
 
 }  // namespace gameplay::templates

@@ -188,7 +188,7 @@ GameObject& BuildGateRow(Transform& parent, Pose pose, const std::vector<GatePan
   return row;
 }
 
-GameObject& BuildSwingObstacle(Transform& parent, Pose pose, const SwingSpec& spec) {
+GameObject& BuildSwingObstacle(Transform& parent, Pose pose, const SwingSpec& desc) {
   constexpr float kPivotHeight = 11;
   GameObject& root = Child(parent, "SwingObstacle");
   Place(root, pose);
@@ -201,12 +201,12 @@ GameObject& BuildSwingObstacle(Transform& parent, Pose pose, const SwingSpec& sp
   // The pivot turns about its local Z, which points along the track: the hammer sweeps across.
   GameObject& pivot = Child(root.transform(), "Pivot", {0, kPivotHeight, 0});
   auto& swing = pivot.AddComponent<Obstacle>();
-  swing.firstPosition = spec.firstPosition;
-  swing.lastPosition = spec.lastPosition;
-  swing.speed = spec.speed;
-  swing.returnSpeed = spec.returnSpeed;
-  swing.ease = spec.ease;
-  swing.returnEase = spec.returnEase;
+  swing.firstPosition = desc.firstPosition;
+  swing.lastPosition = desc.lastPosition;
+  swing.speed = desc.speed;
+  swing.returnSpeed = desc.returnSpeed;
+  swing.ease = desc.ease;
+  swing.returnEase = desc.returnEase;
   Mesh(Child(pivot.transform(), "Rod"), engine::MeshKind::Cylinder, {0.3f, 8, 0.3f}, {0.5f, 0.5f, 0.55f, 1},
        {0, -4, 0});
   GameObject& hammer = Child(pivot.transform(), "Hammer", {0, -8.5f, 0});
@@ -217,7 +217,7 @@ GameObject& BuildSwingObstacle(Transform& parent, Pose pose, const SwingSpec& sp
   return root;
 }
 
-GameObject& BuildSlideObstacle(Transform& parent, Pose pose, const SlideSpec& spec) {
+GameObject& BuildSlideObstacle(Transform& parent, Pose pose, const SlideSpec& desc) {
   GameObject& root = Child(parent, "SlideObstacle");
   Place(root, pose);
   GameObject& block = Child(root.transform(), "Slider", {0, 1.5f, 0});
@@ -226,17 +226,17 @@ GameObject& BuildSlideObstacle(Transform& parent, Pose pose, const SlideSpec& sp
   Bands(block, {3, 3, 1.5f}, 2, DefaultPalette());
   Trigger(block, {3, 3, 1.5f});
   auto& slide = block.AddComponent<RightLeftObs>();
-  slide.xStartValue = spec.xStartValue;
-  slide.speed = spec.speed;
-  slide.isRail = spec.isRail;
-  slide.isRailMove = spec.isRailMove;
-  slide.railRotSpeed = spec.railRotSpeed;
-  slide.railMoveTime = spec.railMoveTime;
+  slide.xStartValue = desc.xStartValue;
+  slide.speed = desc.speed;
+  slide.isRail = desc.isRail;
+  slide.isRailMove = desc.isRailMove;
+  slide.railRotSpeed = desc.railRotSpeed;
+  slide.railMoveTime = desc.railMoveTime;
   slide.ease = engine::tween::Ease::InOutSine;
   return root;
 }
 
-GameObject& BuildBlockObstacle(Transform& parent, Pose pose, const BlockSpec& spec) {
+GameObject& BuildBlockObstacle(Transform& parent, Pose pose, const BlockSpec& desc) {
   GameObject& root = Child(parent, "BlockObstacle");
   Place(root, pose);
   GameObject& block = Child(root.transform(), "Block", {0, 1.5f, 0});
@@ -245,12 +245,12 @@ GameObject& BuildBlockObstacle(Transform& parent, Pose pose, const BlockSpec& sp
   Bands(block, {4, 3, 2}, 2, DefaultPalette());
   Trigger(block, {4, 3, 2});
   auto& moves = block.AddComponent<StableObstacle>();
-  moves.targetVectors = spec.targetVectors;
-  moves.durations = spec.durations;
-  moves.eases = spec.eases;
-  moves.rotationY = spec.rotationY;
-  moves.rotationSpeed = spec.rotationSpeed;
-  if (spec.clearAfterTouch) block.AddComponent<ObstacleClear>();
+  moves.targetVectors = desc.targetVectors;
+  moves.durations = desc.durations;
+  moves.eases = desc.eases;
+  moves.rotationY = desc.rotationY;
+  moves.rotationSpeed = desc.rotationSpeed;
+  if (desc.clearAfterTouch) block.AddComponent<ObstacleClear>();
   return root;
 }
 
