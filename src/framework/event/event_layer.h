@@ -7,7 +7,9 @@
 
 namespace KelvoStandardUtils::NeloFramework::Scripts::Core::Event {
 
-class EventLayer : public ServiceLocator::ServiceLayer, public virtual Interface::IEventLayer {
+// The bus calls, written once over the service layer they sit on.
+template <class Layer>
+class EventLayerOn : public Layer, public virtual Interface::IEventLayer {
  public:
   void Subscribe(const std::string& eventName, const Interface::EventListener& listener) override {
     GetEventService().Subscribe(eventName, listener);
@@ -18,35 +20,24 @@ class EventLayer : public ServiceLocator::ServiceLayer, public virtual Interface
   void Fire(const std::string& eventName, const Interface::EventPtr& e) override { GetEventService().Fire(eventName, e); }
 
  protected:
-  EventLayer() = default;
+  EventLayerOn() = default;
 
  private:
   Interface::IEventDispatcherService& GetEventService() {
-    if (!_eventDispatcher) _eventDispatcher = &GetService<Interface::IEventDispatcherService>();
+    if (!_eventDispatcher) _eventDispatcher = &this->template GetService<Interface::IEventDispatcherService>();
     return *_eventDispatcher;
   }
   Interface::IEventDispatcherService* _eventDispatcher = nullptr;
 };
 
-class MonoEventLayer : public ServiceLocator::MonoServiceLayer, public virtual Interface::IEventLayer {
- public:
-  void Subscribe(const std::string& eventName, const Interface::EventListener& listener) override {
-    GetEventService().Subscribe(eventName, listener);
-  }
-  void Unsubscribe(const std::string& eventName, const Interface::EventListener& listener) override {
-    GetEventService().Unsubscribe(eventName, listener);
-  }
-  void Fire(const std::string& eventName, const Interface::EventPtr& e) override { GetEventService().Fire(eventName, e); }
+class EventLayer : public EventLayerOn<ServiceLocator::ServiceLayer> {
+ protected:
+  EventLayer() = default;
+};
 
+class MonoEventLayer : public EventLayerOn<ServiceLocator::MonoServiceLayer> {
  protected:
   MonoEventLayer() = default;
-
- private:
-  Interface::IEventDispatcherService& GetEventService() {
-    if (!_eventDispatcher) _eventDispatcher = &GetService<Interface::IEventDispatcherService>();
-    return *_eventDispatcher;
-  }
-  Interface::IEventDispatcherService* _eventDispatcher = nullptr;
 };
 
 }  // namespace KelvoStandardUtils::NeloFramework::Scripts::Core::Event

@@ -14,7 +14,9 @@ namespace KelvoStandardUtils::NeloFramework::Scripts::Core::ServiceLocator {
 // Asks the running locator (engine::MissingReference when there is none yet).
 void* GetServiceFromLocator(const std::type_info& type, bool isInterface);
 
-class ServiceLayer : public virtual Interface::IServiceLayer {
+// The logging and service calls, written once over the object kind the layer sits on.
+template <class Host>
+class ServiceLayerOn : public Host, public virtual Interface::IServiceLayer {
  public:
   void LogTrace(const std::string& msg) { GetLogger().LogTrace(msg); }
   void Log(const std::string& msg) { GetLogger().Log(msg); }
@@ -26,7 +28,7 @@ class ServiceLayer : public virtual Interface::IServiceLayer {
   }
 
  protected:
-  ServiceLayer() = default;
+  ServiceLayerOn() = default;
 
  private:
   Core::Log::ILoggerService& GetLogger() {
@@ -36,26 +38,16 @@ class ServiceLayer : public virtual Interface::IServiceLayer {
   Core::Log::ILoggerService* _logger = nullptr;
 };
 
-class MonoServiceLayer : public engine::Component, public virtual Interface::IServiceLayer {
- public:
-  void LogTrace(const std::string& msg) { GetLogger().LogTrace(msg); }
-  void Log(const std::string& msg) { GetLogger().Log(msg); }
-  void LogWarning(const std::string& msg) { GetLogger().LogWarning(msg); }
-  void LogError(const std::string& msg) { GetLogger().LogError(msg); }
-  using Interface::IServiceLayer::GetService;
-  void* GetServiceOf(const std::type_info& type, bool isInterface) override {
-    return GetServiceFromLocator(type, isInterface);
-  }
+struct PlainObject {};
 
+class ServiceLayer : public ServiceLayerOn<PlainObject> {
+ protected:
+  ServiceLayer() = default;
+};
+
+class MonoServiceLayer : public ServiceLayerOn<engine::Component> {
  protected:
   MonoServiceLayer() = default;
-
- private:
-  Core::Log::ILoggerService& GetLogger() {
-    if (!_logger) _logger = &GetService<Core::Log::ILoggerService>();
-    return *_logger;
-  }
-  Core::Log::ILoggerService* _logger = nullptr;
 };
 
 }  // namespace KelvoStandardUtils::NeloFramework::Scripts::Core::ServiceLocator

@@ -101,6 +101,13 @@ void Bands(GameObject& body, Vec3 size, int count, const Palette& p) {
   }
 }
 
+// An obstacle's body: a red rounded block with white bands and a trigger of the same size.
+void DangerBlock(GameObject& body, Vec3 size) {
+  Mesh(body, engine::MeshKind::RoundedBox, size, DefaultPalette().danger);
+  Bands(body, size, 2, DefaultPalette());
+  Trigger(body, size);
+}
+
 }  // namespace
 
 engine::Template DominoTemplate() {
@@ -211,9 +218,7 @@ GameObject& BuildSwingObstacle(Transform& parent, Pose pose, const SwingSpec& de
        {0, -4, 0});
   GameObject& hammer = Child(pivot.transform(), "Hammer", {0, -8.5f, 0});
   hammer.SetTag(Constants::TAG_OBSTACLE);
-  Mesh(hammer, engine::MeshKind::RoundedBox, {2.5f, 2.5f, 2.5f}, DefaultPalette().danger);
-  Bands(hammer, {2.5f, 2.5f, 2.5f}, 2, DefaultPalette());
-  Trigger(hammer, {2.5f, 2.5f, 2.5f});
+  DangerBlock(hammer, {2.5f, 2.5f, 2.5f});
   return root;
 }
 
@@ -222,9 +227,7 @@ GameObject& BuildSlideObstacle(Transform& parent, Pose pose, const SlideSpec& de
   Place(root, pose);
   GameObject& block = Child(root.transform(), "Slider", {0, 1.5f, 0});
   block.SetTag(Constants::TAG_OBSTACLE);
-  Mesh(block, engine::MeshKind::RoundedBox, {3, 3, 1.5f}, DefaultPalette().danger);
-  Bands(block, {3, 3, 1.5f}, 2, DefaultPalette());
-  Trigger(block, {3, 3, 1.5f});
+  DangerBlock(block, {3, 3, 1.5f});
   auto& slide = block.AddComponent<RightLeftObs>();
   slide.xStartValue = desc.xStartValue;
   slide.speed = desc.speed;
@@ -241,9 +244,7 @@ GameObject& BuildBlockObstacle(Transform& parent, Pose pose, const BlockSpec& de
   Place(root, pose);
   GameObject& block = Child(root.transform(), "Block", {0, 1.5f, 0});
   block.SetTag(Constants::TAG_OBSTACLE);
-  Mesh(block, engine::MeshKind::RoundedBox, {4, 3, 2}, DefaultPalette().danger);
-  Bands(block, {4, 3, 2}, 2, DefaultPalette());
-  Trigger(block, {4, 3, 2});
+  DangerBlock(block, {4, 3, 2});
   auto& moves = block.AddComponent<StableObstacle>();
   moves.targetVectors = desc.targetVectors;
   moves.durations = desc.durations;
