@@ -71,7 +71,9 @@ TEST_F(Samples, ChainAndGroupOfTheThreeCommands) {
     for (int i = 0; i < 400 && completedAfter < 0; ++i) Tick();
     EXPECT_NEAR(completedAfter, c.seconds, 0.1);
     EXPECT_EQ(Warnings(), c.warnings);
-    if (c.timeScale == 0) EXPECT_EQ(engine::Time::time(), gameStart);
+    if (c.timeScale == 0) {
+      EXPECT_EQ(engine::Time::time(), gameStart);
+    }
   }
 }
 
