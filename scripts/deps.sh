@@ -31,4 +31,5 @@ topple_install_deps() {
   fi
 }
 
-topple_jobs() { nproc 2>/dev/null || echo 2; }
+# TOPPLE_JOBS caps the parallel build and test jobs (default: every core).
+topple_jobs() { echo "${TOPPLE_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
