@@ -63,6 +63,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
        }},
       {"--seed", number(o.seed, "a non-negative integer")},
       {"--screenshot", file(o.screenshotFile)},
+      {"--ui", [&o](const std::string& v) -> std::string {
+         const std::string n = v;
+         if (n != "runner" && n != "race" && n != "casual") return "needs runner, race or casual, got '" + v + "'";
+         o.ui = v;
+         return "";
+       }},
   };
   struct Flag {
     const char* name;
@@ -70,7 +76,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   };
   const Flag flags[] = {{"--headless", &o.headless},          {"--framework-demo", &o.frameworkDemo},
                         {"--demo", &o.demo},                  {"--help", &o.help},
-                        {"-h", &o.help}};
+                        {"-h", &o.help},                      {"--debug", &o.debug}};
 
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -129,6 +135,8 @@ std::string Usage() {
          "                      (default $XDG_DATA_HOME/topple or ~/.local/share/topple)\n"
          "  --seed N            seed the gameplay random generator\n"
          "  --screenshot FILE   save a screenshot of the last frame\n"
+         "  --ui NAME           panel family: runner, race or casual\n"
+         "  --debug             the level debug panel in the HUD\n"
          "  --demo              run the demo scene\n"
          "  --framework-demo    run the service framework samples\n"
          "  --help              this text\n";

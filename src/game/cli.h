@@ -20,6 +20,8 @@ struct Options {
   bool frameworkDemo = false;         // --framework-demo
   bool demo = false;                  // --demo
   bool help = false;                  // --help, -h
+  std::string ui;                     // --ui runner|race|casual: the panel family
+  bool debug = false;                 // --debug: the level debug panel in the HUD
 };
 
 struct ParseResult {

@@ -49,6 +49,12 @@ engine::Vec2 HoldPoint() {
   return {engine::Screen::width() * 0.5f, engine::Screen::height() * 0.35f};
 }
 
+GameSceneOptions SceneOptions(const Options& options, const GamePaths& paths) {
+  GameSceneOptions scene{paths.levelsDir, paths.assetsDir, LoadGameSettings(paths.assetsDir + "/game_settings.json")};
+  ApplyCommandLine(options, scene.settings);
+  return scene;
+}
+
 }  // namespace
 
 int RunGameWindowed(const Options& options, const GamePaths& paths) {
@@ -61,7 +67,7 @@ int RunGameWindowed(const Options& options, const GamePaths& paths) {
   };
   engine::Scene scene;
   KelvoStandardUtils::NeloFramework::BeforeFirstSceneLoad();  // the framework boots first
-  BuildGameScene(scene, {paths.levelsDir, paths.assetsDir});
+  BuildGameScene(scene, SceneOptions(options, paths));
   const int code = engine::render::RunWindowed(scene, run);
   engine::render::Application::onPause = nullptr;
   return code;
@@ -71,7 +77,7 @@ HeadlessReport RunGameHeadless(const Options& options, const GamePaths& paths) {
   HeadlessReport report;
   engine::Scene scene;
   KelvoStandardUtils::NeloFramework::BeforeFirstSceneLoad();
-  ShellScene shell = BuildGameScene(scene, {paths.levelsDir, paths.assetsDir});
+  ShellScene shell = BuildGameScene(scene, SceneOptions(options, paths));
   scene.Step(kFrame);  // the game manager starts: main menu
 
   if (!options.inputFile.empty()) {

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/scene/camera.h"
+#include "gameplay/feedback_events.h"
 #include "gameplay/finish_brain.h"
 
 namespace topple {
@@ -60,14 +61,21 @@ Sound MakeSound(const std::string& name, const std::string& file, engine::AudioM
 constexpr const char* kSuccessSound = "SuccessFanfare";
 constexpr const char* kFailSound = "FailSting";
 constexpr const char* kToppleSound = "ToppleClatter";
+constexpr const char* kGateSound = "GateChime";
+constexpr const char* kHitSound = "ObstacleThud";
+constexpr const char* kLaySound = "DominoTick";
 
-// Plays the level's stings through the audio manager: the fanfare and the failure on the
-// level events, the clatter at the finish tap.
+// Plays the level's sounds through the audio manager: the fanfare and the failure on the
+// level events, the clatter at the finish tap, a chime at a gate, a thud at a hit and a
+// tick for every domino laid.
 class GameSounds : public engine::Component {
  public:
   void Awake() override {
     VortanLevelManager::On_LevelCompleted.Add(this, &GameSounds::Completed);
     VortanLevelManager::On_LevelFailed.Add(this, &GameSounds::Failed);
+    gameplay::FeedbackEvents::On_GateTaken.Add(this, &GameSounds::Gate);
+    gameplay::FeedbackEvents::On_ObstacleHit.Add(this, &GameSounds::Hit);
+    gameplay::FeedbackEvents::On_DominoLaid.Add(this, &GameSounds::Laid);
   }
   void Update() override {
     // The finish of the current level changes with the level; follow it.
@@ -80,6 +88,9 @@ class GameSounds : public engine::Component {
   void OnDestroy() override {
     VortanLevelManager::On_LevelCompleted.Remove(this, &GameSounds::Completed);
     VortanLevelManager::On_LevelFailed.Remove(this, &GameSounds::Failed);
+    gameplay::FeedbackEvents::On_GateTaken.Remove(this, &GameSounds::Gate);
+    gameplay::FeedbackEvents::On_ObstacleHit.Remove(this, &GameSounds::Hit);
+    gameplay::FeedbackEvents::On_DominoLaid.Remove(this, &GameSounds::Laid);
     if (finish_) finish_->onDominoAddForce.Remove(this, &GameSounds::Topple);
   }
 
@@ -90,6 +101,9 @@ class GameSounds : public engine::Component {
   void Completed() { PlayNamed(kSuccessSound); }
   void Failed() { PlayNamed(kFailSound); }
   void Topple() { PlayNamed(kToppleSound); }
+  void Gate(DoorBase&, const std::string&) { PlayNamed(kGateSound); }
+  void Hit(int, engine::Vec3) { PlayNamed(kHitSound); }
+  void Laid(engine::Vec3) { PlayNamed(kLaySound); }
   engine::Ref<FinishBrain> finish_;
 };
 
@@ -161,8 +175,11 @@ ShellScene BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
   std::vector<LevelData> files = LoadLevelDirectory(options.levelsDir);
   const engine::Template domino = gt::DominoTemplate();
   ShellSceneOptions shell;
-  shell.family = options.family;
-  shell.debugOn = false;
+  const GameSettings& settings = options.settings;
+  shell.family = settings.family;
+  shell.input = settings.controls;
+  shell.debugOn = settings.debugLog;
+  shell.adminButton = settings.adminPanel;
   if (files.empty()) {
     engine::Log::Error(options.levelsDir + ": no usable level file; playing the built-in practice level");
     shell.levels.push_back(gt::LevelTemplate(gt::TestLevelSpec(), domino));
@@ -170,18 +187,21 @@ ShellScene BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
   for (const LevelData& level : files) shell.levels.push_back(gt::LevelTemplate(ToLevelSpec(level), domino));
 
   const std::string sounds = options.assetsDir + "/sounds/";
-  shell.makeSounds = [sounds](const engine::AudioMixerPtr& sfx, const engine::AudioMixerPtr& music) {
+  shell.makeSounds = [sounds, settings](const engine::AudioMixerPtr& sfx, const engine::AudioMixerPtr& music) {
     auto sfxGroup = sfx->Share(*sfx->FindGroup("SFX"));
     auto musicGroup = music->Share(*music->FindGroup("Music"));
     return std::vector<Sound>{
-        MakeSound("Music", sounds + "music_loop.wav", musicGroup, true, true, 0.5f),
-        MakeSound(kSuccessSound, sounds + "success_fanfare.wav", sfxGroup, false, false, 0.9f),
-        MakeSound(kFailSound, sounds + "fail_sting.wav", sfxGroup, false, false, 0.9f),
-        MakeSound(kToppleSound, sounds + "topple_clatter.wav", sfxGroup, false, false, 1.0f),
+        MakeSound("Music", sounds + "music_loop.wav", musicGroup, true, true, settings.musicVolume),
+        MakeSound(kSuccessSound, sounds + "success_fanfare.wav", sfxGroup, false, false, settings.effectsVolume),
+        MakeSound(kFailSound, sounds + "fail_sting.wav", sfxGroup, false, false, settings.effectsVolume),
+        MakeSound(kToppleSound, sounds + "topple_clatter.wav", sfxGroup, false, false, settings.effectsVolume),
+        MakeSound(kGateSound, sounds + "gate_chime.wav", sfxGroup, false, false, settings.effectsVolume),
+        MakeSound(kHitSound, sounds + "obstacle_thud.wav", sfxGroup, false, false, settings.effectsVolume),
+        MakeSound(kLaySound, sounds + "domino_tick.wav", sfxGroup, false, false, settings.tickVolume),
     };
   };
-  shell.extra = [domino](engine::Scene& s) {
-    gt::AddGameplayServices(s, domino);
+  shell.extra = [domino, settings](engine::Scene& s) {
+    gt::AddGameplayServices(s, domino, settings.stackColor);
     // A high sun well to the side with a generous ambient: the runner is seen from behind on
     // the run and from the other side at the finish, and neither view is left in shade.
     engine::GameObject& sun = s.CreateGameObject("Sun");

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game_settings.h"
 #include "game/level_file.h"
 #include "gameplay/templates/gameplay_templates.h"
 #include "shell/shell_scene_builder.h"
@@ -16,7 +17,7 @@ gameplay::templates::LevelSpec ToLevelSpec(const LevelData& level);
 struct GameSceneOptions {
   std::string levelsDir;  // *.json level files
   std::string assetsDir;  // sounds/
-  UI_TYPE family = UI_TYPE::Runner;
+  GameSettings settings;  // panel family, controls, debug switches, colours, sounds
 };
 
 // Builds the whole game into `scene` (with Scene::Load). With no usable level file the

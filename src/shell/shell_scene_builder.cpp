@@ -198,7 +198,7 @@ void BuildTutorial(GameObject& menu, Tutorial*& out, const Ref<UIInputManager>& 
 struct Families {
   template <class MainMenuT, class SettingsT, class TutorialT, class GamePlayT, class PauseT, class RetryT,
             class CompletedT, class FailedT>
-  static std::vector<Template> Make(const std::string& prefix, const Ref<UIInputManager>& input) {
+  static std::vector<Template> Make(const std::string& prefix, const Ref<UIInputManager>& input, bool adminButton) {
     std::vector<Template> out;
     out.emplace_back(prefix + "MainMenu", [input](GameObject& root) {
       root.SetLayer("Main Menu");
@@ -229,7 +229,7 @@ struct Families {
       menu.settingsPanel = Ref<SettingsT>(settings);
       menu.tutorialPanel = Ref<TutorialT>(tutorial);
     });
-    out.emplace_back(prefix + "GamePlay", [input](GameObject& root) {
+    out.emplace_back(prefix + "GamePlay", [input, adminButton](GameObject& root) {
       PanelRoot(root, false);
       auto& panel = root.AddComponent<GamePlayT>();
       InputButton(root, shell_buttons::kPause, "", ui::Icon::Pause, kTopRight, {-110, -110}, kRound, input,
@@ -249,8 +249,9 @@ struct Families {
       MakeButton(admin, shell_buttons::kAdminClose, "Close", ui::Icon::None, kCenter, {0, -500}, kWide,
                  "AdminPanel.HidePanel", [p = &adminPanel] { p->HidePanel(); }, &adminPanel);
       admin.SetActive(false);
-      MakeButton(root, shell_buttons::kAdmin, "", ui::Icon::Star, kTopLeft, {110, -110}, {110, 110},
-                 "AdminPanel.ShowPanel", [p = &adminPanel] { p->ShowPanel(); }, &adminPanel);
+      if (adminButton)
+        MakeButton(root, shell_buttons::kAdmin, "", ui::Icon::Star, kTopLeft, {110, -110}, {110, 110},
+                   "AdminPanel.ShowPanel", [p = &adminPanel] { p->ShowPanel(); }, &adminPanel);
       panel.adminPanel = Ref<AdminPanel>(&adminPanel);
     });
     out.emplace_back(prefix + "Pause", [input](GameObject& root) {
@@ -295,18 +296,18 @@ struct Families {
 
 }  // namespace
 
-std::vector<Template> DefaultPanelTemplates(UI_TYPE family, Ref<UIInputManager> input) {
+std::vector<Template> DefaultPanelTemplates(UI_TYPE family, Ref<UIInputManager> input, bool adminButton) {
   switch (family) {
     case UI_TYPE::Runner:
       return Families::Make<MainMenuPanel, SettingsPanel, RunnerTutorialPanel, GamePlayPanel, PausePanel, RetryPanel,
-                            LevelCompletedPanel, LevelFailedPanel>("Runner", input);
+                            LevelCompletedPanel, LevelFailedPanel>("Runner", input, adminButton);
     case UI_TYPE::Race:
       return Families::Make<RaceMainMenu, RaceSettingsPanel, RaceTutorialPanel, RaceGamePlay, RacePauseMenu,
-                            RaceRetryPanel, RaceLevelCompleted, RaceLevelFailed>("Race", input);
+                            RaceRetryPanel, RaceLevelCompleted, RaceLevelFailed>("Race", input, adminButton);
     case UI_TYPE::Casual:
       return Families::Make<CasualMainMenu, CasualSettingsPanel, CasualTutorialPanel, CasualGamePlay,
-                            CasualPausePanel, CasualRetryPanel, CasualLevelCompleted, CasualLevelFailed>("Casual",
-                                                                                                          input);
+                            CasualPausePanel, CasualRetryPanel, CasualLevelCompleted, CasualLevelFailed>("Casual", input,
+                                                                                                          adminButton);
   }
   return {};
 }
@@ -355,7 +356,7 @@ ShellScene BuildShellScene(engine::Scene& scene, const ShellSceneOptions& option
     uiManager.Type = options.family;
     uiManager._input = options.input;
     auto makePanels = [&](UI_TYPE family) {
-      return options.panels ? options.panels(s.input) : DefaultPanelTemplates(family, s.input);
+      return options.panels ? options.panels(s.input) : DefaultPanelTemplates(family, s.input, options.adminButton);
     };
     switch (options.family) {
       case UI_TYPE::Runner: uiManager._runnerPanels = makePanels(UI_TYPE::Runner); break;

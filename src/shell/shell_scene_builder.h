@@ -27,6 +27,8 @@ struct ShellSceneOptions {
   int levelCount = 3;
   // Debug switches: every type on by default, so tests see every channel line.
   bool debugOn = true;
+  // The HUD's button that opens the level debug panel (AdminPanel); the panel exists either way.
+  bool adminButton = true;
   // Sounds; when unset, a looping "Music" on the music mixer that plays at start and a
   // "Click" on the sound mixer.
   std::vector<Sound> sounds;
@@ -70,8 +72,10 @@ struct ShellScene {
 // scene after engine::ResetEngineStatics().
 ShellScene BuildShellScene(engine::Scene& scene, const ShellSceneOptions& options = {});
 
-// The default panel templates of a family, bound to `input`.
-std::vector<engine::Template> DefaultPanelTemplates(UI_TYPE family, engine::Ref<UIInputManager> input);
+// The default panel templates of a family, bound to `input`; `adminButton` puts the button
+// that opens the level debug panel in the HUD.
+std::vector<engine::Template> DefaultPanelTemplates(UI_TYPE family, engine::Ref<UIInputManager> input,
+                                                    bool adminButton = true);
 
 // Names of the default layout's buttons, by the input they raise.
 namespace shell_buttons {

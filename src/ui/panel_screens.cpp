@@ -128,8 +128,9 @@ void TutorialScreen<Base>::InputSwich() {
 
 template <class Base>
 void TutorialScreen<Base>::OnMainMenuExecuted() {
-  // The press test comes first so the raycast runs only on the frame a press begins.
-  if (!engine::Input::GetMouseButtonDown(0)) return;
+  // The press test comes first so the raycast runs only on the frame a press begins. Every
+  // press counts here, also one a menu button captured: this panel is UI itself.
+  if (!engine::Input::PointerPressed()) return;
   if (InputRaycastUtils::IsPointerOverUIElement()) {
     if (reportsMenuHits_) engine::Log::Info("Object");
     return;
