@@ -9,6 +9,7 @@
 #include "engine/scene/camera.h"
 #include "gameplay/feedback_events.h"
 #include "gameplay/finish_brain.h"
+#include "gameplay/run_presenter.h"
 
 namespace topple {
 
@@ -76,6 +77,7 @@ class GameSounds : public engine::Component {
     gameplay::FeedbackEvents::On_GateTaken.Add(this, &GameSounds::Gate);
     gameplay::FeedbackEvents::On_ObstacleHit.Add(this, &GameSounds::Hit);
     gameplay::FeedbackEvents::On_DominoLaid.Add(this, &GameSounds::Laid);
+    gameplay::FeedbackEvents::On_DominoToppled.Add(this, &GameSounds::Toppled);
   }
   void Update() override {
     // The finish of the current level changes with the level; follow it.
@@ -91,6 +93,7 @@ class GameSounds : public engine::Component {
     gameplay::FeedbackEvents::On_GateTaken.Remove(this, &GameSounds::Gate);
     gameplay::FeedbackEvents::On_ObstacleHit.Remove(this, &GameSounds::Hit);
     gameplay::FeedbackEvents::On_DominoLaid.Remove(this, &GameSounds::Laid);
+    gameplay::FeedbackEvents::On_DominoToppled.Remove(this, &GameSounds::Toppled);
     if (finish_) finish_->onDominoAddForce.Remove(this, &GameSounds::Topple);
   }
 
@@ -104,6 +107,8 @@ class GameSounds : public engine::Component {
   void Gate(DoorBase&, const std::string&) { PlayNamed(kGateSound); }
   void Hit(int, engine::Vec3) { PlayNamed(kHitSound); }
   void Laid(engine::Vec3) { PlayNamed(kLaySound); }
+  // A click for every domino that falls: the clatter runs along with the wave.
+  void Toppled(int, int) { PlayNamed(kLaySound); }
   engine::Ref<FinishBrain> finish_;
 };
 
@@ -210,6 +215,7 @@ ShellScene BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
     light.intensity = 0.7f;
     light.ambient = engine::Color(0.62f, 0.62f, 0.68f, 1);
     s.CreateGameObject("GameSounds").AddComponent<GameSounds>();
+    s.CreateGameObject("RunPresenter").AddComponent<RunPresenter>();
   };
   return BuildShellScene(scene, shell);
 }

@@ -17,6 +17,8 @@ struct FeedbackEvents {
   static engine::Multicast<int, engine::Vec3> On_ObstacleHit;
   // A domino was laid at this world position.
   static engine::Multicast<engine::Vec3> On_DominoLaid;
+  // One more domino of the laid line has fallen: how many are down, of how many.
+  static engine::Multicast<int, int> On_DominoToppled;
 };
 
 }  // namespace gameplay

@@ -13,8 +13,8 @@ class FinishBrain;
 // Where a camera looking straight down (yaw 0: screen up is world +z) must stand so that
 // every point lies inside the screen band [bandLow, bandHigh] of its height (0 bottom,
 // 1 top) and the middle `widthShare` of its width. `fovY` in degrees.
-engine::Vec3 TopDownCameraFor(const std::vector<engine::Vec3>& points, float fovY, float aspect, float bandLow = 0.22f,
-                              float bandHigh = 0.82f, float widthShare = 0.88f, float minHeight = 30);
+engine::Vec3 TopDownCameraFor(const std::vector<engine::Vec3>& points, float fovY, float aspect, float bandLow = 0.25f,
+                              float bandHigh = 0.80f, float widthShare = 0.88f, float minHeight = 30);
 
 class LineFraming : public engine::Component {
  public:

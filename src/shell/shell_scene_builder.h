@@ -94,4 +94,17 @@ inline constexpr const char* kResetLevels = "ResetLevelButton";
 inline constexpr const char* kRestartLevel = "RestartLevelButton";
 inline constexpr const char* kAdmin = "AdminButton";
 inline constexpr const char* kAdminClose = "AdminCloseButton";
+inline constexpr const char* kReplay = "ReplayButton";
 }  // namespace shell_buttons
+
+// Names of the default layout's widgets the game fills in.
+namespace shell_widgets {
+inline constexpr const char* kLevelLabel = "HudLevel";          // Text: the level number in the HUD
+inline constexpr const char* kProgressTrack = "ProgressTrack";  // Image behind the fill
+inline constexpr const char* kProgressFill = "ProgressFill";    // Image: fillAmount start -> finish
+inline constexpr const char* kToppled = "ToppledText";          // Text: "toppled N / M"
+inline constexpr const char* kStars = "Stars";                  // holder of Star0..Star2
+inline constexpr const char* kStar = "Star";                    // Image, lit or unlit
+inline constexpr const char* kBonus = "BonusText";              // Text: the stack bonus
+inline constexpr const char* kBest = "BestText";                // Text: the level's best result
+}  // namespace shell_widgets

@@ -6,6 +6,7 @@
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/text.h"
+#include "shell/game_progress.h"
 #include "shell/game_states.h"
 #include "shell/player_prefs.h"
 #include "shell/ui_input_manager.h"
@@ -161,10 +162,8 @@ void MainMenuScreen<Base, SettingsT, TutorialT>::VortanPanelAwake() {
 template <class Base, class SettingsT, class TutorialT>
 void MainMenuScreen<Base, SettingsT, TutorialT>::On_MainMenuEntered() {
   UiLine("Main Menu panel is activated");
-  if (dinamicLevelText) {
-    auto levels = VortanLevelManager::Instance();
-    if (levels && levels->currentLevel) dinamicLevelText->text = "Level " + std::to_string(levels->currentLevel->levelId);
-  }
+  // The number a player sees keeps counting when the level list starts over.
+  if (dinamicLevelText) dinamicLevelText->text = levelCaption + std::to_string(game_progress::CurrentLevelNumber());
   this->ShowPanel();
 }
 

@@ -282,7 +282,7 @@ GameObject& BuildFinish(Transform& parent, Pose pose, engine::Ref<GameObject> pl
   // it stops: close to the follow camera's pose, so the short move from one to the other
   // keeps the runner in view all the way, and the runner turns to face this camera and its
   // line.
-  const Vec3 anchorAt{7, 13, -17}, looksAt{0, 2.5f, -1.5f};
+  const Vec3 anchorAt{12, 16, -8}, looksAt{0, 2.5f, -2.5f};
   const Vec3 view = looksAt - anchorAt;
   GameObject& triggerAnchor = Child(root.transform(), "FinishTriggerCamera", anchorAt);
   triggerAnchor.transform().SetLocalEulerAngles({glm::degrees(std::atan2(-view.y, std::hypot(view.x, view.z))),
