@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
@@ -63,7 +64,9 @@ class FieldReader {
       const size_t dot = path.find('.', start);
       const std::string key = path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
       if (!v->is_object()) {
-        Problem(path.substr(0, start == 0 ? 0 : start - 1), "must be an object", inUse);
+        // Once for a section, however many of its fields are read.
+        const std::string section = path.substr(0, start == 0 ? 0 : start - 1);
+        if (badSections_.insert(section).second) Problem(section, "must be an object", "the values before it");
         return;
       }
       auto it = v->find(key);
@@ -82,6 +85,7 @@ class FieldReader {
   }
   const std::string& file_;
   const json& root_;
+  std::set<std::string> badSections_;
   std::vector<std::string>& problems_;
 };
 
