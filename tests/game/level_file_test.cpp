@@ -4,10 +4,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include <unistd.h>
 
 #include "engine/core/log.h"
+#include "engine/core/statics.h"
+#include "engine/io/settings_store.h"
+#include "game/game_scene.h"
 
 using namespace topple;
 
@@ -23,9 +27,13 @@ const char* kGood = R"({
 })";
 
 // A level 100 units long along +z, with `more` fields added.
-std::string Level(const std::string& more, int start = 3) {
+std::string LevelWith(const std::string& more, int start = 3) {
   return R"({"name": "x", "startDominoes": )" + std::to_string(start) +
          R"(, "path": {"points": [[0,0,0],[0,0,100]]})" + (more.empty() ? "" : ", " + more) + "}";
+}
+
+std::string Named(const std::string& name) {
+  return R"({"name": ")" + name + R"(", "startDominoes": 3, "path": {"points": [[0,0,0],[0,0,100]]}})";
 }
 
 std::string Gates(int count, const std::string& gate) {
@@ -72,10 +80,10 @@ TEST(LevelFile, ParsesEveryField) {
 // Files at the edges of the bounds still load.
 TEST(LevelFile, ValuesAtTheirBoundsLoad) {
   const std::string cases[] = {
-      Level(R"("finishAt": 100, "gates": [{"at": 100, "op": "Multiply", "count": 0}])"),
-      Level(R"("gates": [{"at": 10, "op": "Multiply", "count": 10}])", 1000),  // exactly 10000 dominoes
-      Level(Gates(200, R"({"at": 10, "op": "Subtract", "count": 1000})"), 1000),
-      Level(R"("colorGates": [{"at": 0, "color": "Blue", "side": "left"}])"),
+      LevelWith(R"("finishAt": 100, "gates": [{"at": 100, "op": "Multiply", "count": 0}])"),
+      LevelWith(R"("gates": [{"at": 10, "op": "Multiply", "count": 10}])", 1000),  // exactly 10000 dominoes
+      LevelWith(Gates(200, R"({"at": 10, "op": "Subtract", "count": 1000})"), 1000),
+      LevelWith(R"("colorGates": [{"at": 0, "color": "Blue", "side": "left"}])"),
       R"({"name": "x", "startDominoes": 3, "path": {"points": [[-10000,0,0],[10000,0,0]]}})",
       R"({"name": "x", "startDominoes": 3, "path": {"points": [[0,0,0],[0,0,16]]}})",  // default finish at 1
   };
@@ -96,36 +104,36 @@ TEST(LevelFile, BrokenFilesNameTheFileTheFieldAndTheReason) {
       {"{", "", "not valid JSON: parse error at line 1, column 2: syntax error while parsing object key - "
                 "unexpected end of input; expected string literal"},
       {"[1, 2]", "", "must be a JSON object (a level)"},
-      {Level(R"("gates": [{"at": 5, "op": "Add",, "count": 1}])"), "/gates/0",
+      {LevelWith(R"("gates": [{"at": 5, "op": "Add",, "count": 1}])"), "/gates/0",
        "not valid JSON: parse error at line 1, column 108: syntax error while parsing object key - unexpected ','; "
        "expected string literal"},
-      {Level(R"("finishAt": 1e400)"), "/finishAt", "number overflow parsing '1e400'"},
+      {LevelWith(R"("finishAt": 1e400)"), "/finishAt", "number overflow parsing '1e400'"},
       // Unknown fields: near misses get a suggestion.
-      {Level(R"("gates": [{"at": 5, "op": "Add", "count": 1, "besides": {"op": "Add", "count": 2}}])"),
+      {LevelWith(R"("gates": [{"at": 5, "op": "Add", "count": 1, "besides": {"op": "Add", "count": 2}}])"),
        "/gates/0/besides", "unknown field in a gate; did you mean \"beside\"?"},
-      {Level(R"("gate": [{"at": 5, "op": "Add", "count": 1}])"), "/gate",
+      {LevelWith(R"("gate": [{"at": 5, "op": "Add", "count": 1}])"), "/gate",
        "unknown field in a level; did you mean \"gates\"?"},
-      {Level(R"("author": "me")"), "/author",
+      {LevelWith(R"("author": "me")"), "/author",
        "unknown field in a level (its fields: name, startDominoes, path, gates, colorGates, obstacles, finishAt)"},
-      {Level(R"("obstacles": [{"at": 5, "kind": "slide", "from": -30}])"), "/obstacles/0/from",
+      {LevelWith(R"("obstacles": [{"at": 5, "kind": "slide", "from": -30}])"), "/obstacles/0/from",
        "unknown field in a slide obstacle (its fields: at, kind, side, duration, x, spin)"},
-      {Level(R"("gates": [{"at": 5, "op": "Add", "count": 1, "beside": {"op": "Add", "cuont": 2}}])"),
+      {LevelWith(R"("gates": [{"at": 5, "op": "Add", "count": 1, "beside": {"op": "Add", "cuont": 2}}])"),
        "/gates/0/beside/cuont", "unknown field in a door; did you mean \"count\"?"},
       // Required fields and kinds of value.
       {R"({"startDominoes": 3, "path": {"points": [[0,0,0],[0,0,90]]}})", "/name", "is missing"},
-      {Level("", 0), "/startDominoes", "must be between 1 and 1000 (is 0)"},
-      {Level("", 1001), "/startDominoes", "must be between 1 and 1000 (is 1001)"},
+      {LevelWith("", 0), "/startDominoes", "must be between 1 and 1000 (is 0)"},
+      {LevelWith("", 1001), "/startDominoes", "must be between 1 and 1000 (is 1001)"},
       {R"({"name": "x", "startDominoes": 2.5, "path": {"points": [[0,0,0],[0,0,90]]}})", "/startDominoes",
        "must be a whole number"},
-      {Level(R"("gates": [{"at": 5, "op": "Add", "count": 1, "beside": {"op": "Mul", "count": 2}}])"),
+      {LevelWith(R"("gates": [{"at": 5, "op": "Add", "count": 1, "beside": {"op": "Mul", "count": 2}}])"),
        "/gates/0/beside/op", "unknown value \"Mul\" (expected Add, Subtract, Multiply, Divide)"},
-      {Level(R"("colorGates": [{"at": 5, "color": "Red"}])"), "/colorGates/0/color",
+      {LevelWith(R"("colorGates": [{"at": 5, "color": "Red"}])"), "/colorGates/0/color",
        "unknown value \"Red\" (expected Yellow, Orange, Green, Blue, Purple, Pink)"},
-      {Level(R"("gates": [{"at": 5, "op": "Add", "count": 1, "side": "up"}])"), "/gates/0/side",
+      {LevelWith(R"("gates": [{"at": 5, "op": "Add", "count": 1, "side": "up"}])"), "/gates/0/side",
        "must be \"left\" or \"right\""},
-      {Level(R"("obstacles": [{"at": 5, "kind": "block", "moves": []}])"), "/obstacles/0/moves",
+      {LevelWith(R"("obstacles": [{"at": 5, "kind": "block", "moves": []}])"), "/obstacles/0/moves",
        "needs at least 1 move"},
-      {Level(R"("obstacles": [{"at": 5, "kind": "swing", "duration": 0}])"), "/obstacles/0/duration",
+      {LevelWith(R"("obstacles": [{"at": 5, "kind": "swing", "duration": 0}])"), "/obstacles/0/duration",
        "must be between 0.05 and 60 (is 0)"},
       // The path.
       {R"({"name": "x", "startDominoes": 3, "path": {"points": [[0,0,0]]}})", "/path/points", "needs at least 2 points"},
@@ -140,26 +148,26 @@ TEST(LevelFile, BrokenFilesNameTheFileTheFieldAndTheReason) {
       {R"({"name": "x", "startDominoes": 3, "path": {"points": [[0,0,0],[0,0,9]]}})", "/finishAt",
        "is missing, and the path (9 units) is too short for the finish 15 units before its end; give finishAt"},
       // Distances along it.
-      {Level(R"("finishAt": 0)"), "/finishAt", "must be more than 0: the finish cannot stand at the start"},
-      {Level(R"("finishAt": 150)"), "/finishAt", "is 150, beyond the end of the path (100 units long)"},
-      {Level(R"("gates": [{"at": 100.5, "op": "Add", "count": 1}])"), "/gates/0/at",
+      {LevelWith(R"("finishAt": 0)"), "/finishAt", "must be more than 0: the finish cannot stand at the start"},
+      {LevelWith(R"("finishAt": 150)"), "/finishAt", "is 150, beyond the end of the path (100 units long)"},
+      {LevelWith(R"("gates": [{"at": 100.5, "op": "Add", "count": 1}])"), "/gates/0/at",
        "is 100.5, beyond the end of the path (100 units long)"},
-      {Level(R"("obstacles": [{"at": -1, "kind": "swing"}])"), "/obstacles/0/at", "must be between 0 and 20000 (is -1)"},
+      {LevelWith(R"("obstacles": [{"at": -1, "kind": "swing"}])"), "/obstacles/0/at", "must be between 0 and 20000 (is -1)"},
       // Counts, and how many dominoes the level can build.
-      {Level(R"("gates": [{"at": 5, "op": "Add", "count": 1, "beside": {"op": "Divide", "count": 0}}])"),
+      {LevelWith(R"("gates": [{"at": 5, "op": "Add", "count": 1, "beside": {"op": "Divide", "count": 0}}])"),
        "/gates/0/beside/count", "a Divide door needs a count of at least 1"},
-      {Level(R"("gates": [{"at": 5, "op": "Add", "count": 1001}])"), "/gates/0/count",
+      {LevelWith(R"("gates": [{"at": 5, "op": "Add", "count": 1001}])"), "/gates/0/count",
        "must be between 0 and 1000 (is 1001)"},
-      {Level(R"("gates": [{"at": 5, "op": "Multiply", "count": 1000}])", 1000), "/gates/0/count",
+      {LevelWith(R"("gates": [{"at": 5, "op": "Multiply", "count": 1000}])", 1000), "/gates/0/count",
        "this door can bring the level to 1000000 dominoes (best case from 1000 startDominoes through every gate up "
        "to here), at most 10000"},
       // Track order, not file order: +500 at 10 comes before x20 at 50; the better door counts.
-      {Level(R"("gates": [{"at": 50, "op": "Subtract", "count": 1, "beside": {"op": "Multiply", "count": 20}},
+      {LevelWith(R"("gates": [{"at": 50, "op": "Subtract", "count": 1, "beside": {"op": "Multiply", "count": 20}},
                           {"at": 10, "op": "Add", "count": 500}])", 10),
        "/gates/0/beside/count",
        "this door can bring the level to 10200 dominoes (best case from 10 startDominoes through every gate up "
        "to here), at most 10000"},
-      {Level(Gates(201, R"({"at": 10, "op": "Add", "count": 0})")), "/gates", "has 201 gates, at most 200"},
+      {LevelWith(Gates(201, R"({"at": 10, "op": "Add", "count": 0})")), "/gates", "has 201 gates, at most 200"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -208,4 +216,65 @@ TEST(LevelFile, ShippedLevelsAllLoad) {
   EXPECT_GE(slots.size(), 3u);
   for (const LevelLoadResult& r : slots) EXPECT_TRUE(r.level) << r.error;
   EXPECT_TRUE(log->Texts(engine::LogLevel::Error).empty());
+}
+
+// The whole game over a folder of level files, with a stored level.
+struct GameOverLevelFiles : testing::Test {
+  TempDir dir;
+  engine::ScopedLogCapture log;
+  std::unique_ptr<engine::Scene> scene;
+  void SetUp() override { engine::ResetEngineStatics(); }
+  void TearDown() override {
+    scene.reset();
+    engine::ResetEngineStatics();
+  }
+  VortanLevelManager& Start(int storedLevel) {
+    engine::Settings::Current().SetInt("level", storedLevel);
+    scene = std::make_unique<engine::Scene>();
+    const std::string assets = std::string(std::getenv("TOPPLE_SOURCE_DIR")) + "/assets";
+    return *BuildGameScene(*scene, {dir.path.string(), assets}).levelManager;
+  }
+  int Stored() const { return engine::Settings::Current().GetInt("level"); }
+};
+
+// A broken level file keeps its place: the levels after it keep their numbers, so a stored
+// level 3 still starts level 3 and the store is left as it was.
+TEST_F(GameOverLevelFiles, ABrokenFileKeepsItsSlotAndTheStoredLevel) {
+  dir.Write("01.json", Named("One"));
+  dir.Write("02.json", R"({"name": "Two", "startDominoes": 3, "path": {"points": [[0,0,0],[0,0,100]]}, "gates": 7})");
+  dir.Write("03.json", Named("Three"));
+  VortanLevelManager& levels = Start(3);
+  ASSERT_EQ(levels.levels.size(), 3u);
+  EXPECT_EQ(levels.levels[1]->standIn, (dir.path / "02.json").string() + ": /gates: must be a list");
+  EXPECT_EQ(levels.currentLevel->levelId, 3);
+  EXPECT_EQ(levels.currentLevel->levelPrefab.name(), "Three");
+  EXPECT_EQ(Stored(), 3);
+  EXPECT_TRUE(log->Contains("02.json: /gates: must be a list"));
+  EXPECT_FALSE(log->Contains("outside"));
+  levels.SetNextLevel();  // wraps to 1
+  levels.SetNextLevel();  // past the stand-in
+  EXPECT_EQ(levels.currentLevel->levelPrefab.name(), "Three");
+  EXPECT_TRUE(log->Contains("VortanLevelManager: level 2 is skipped: "));
+}
+
+// With no playable file the stand-ins play: the practice level, in its slot, labelled in
+// debug builds.
+TEST_F(GameOverLevelFiles, OnlyBrokenFilesPlayTheStandInInItsSlot) {
+  dir.Write("01.json", "{");
+  dir.Write("02.json", LevelWith(R"("finishAt": 1e400)"));
+  VortanLevelManager& levels = Start(2);
+  ASSERT_EQ(levels.levels.size(), 2u);
+  EXPECT_EQ(levels.currentLevel->levelId, 2);
+  EXPECT_EQ(Stored(), 2);
+  ASSERT_TRUE(levels.currentLevelObject);
+  EXPECT_EQ(levels.currentLevelObject->name(), "Stand-in for 02.json(Clone)");
+  EXPECT_NE(levels.currentLevelObject->transform().Find("Player"), nullptr);
+  engine::Transform* label = levels.currentLevelObject->transform().Find("StandInLabel");
+#ifdef NDEBUG
+  EXPECT_EQ(label, nullptr);
+#else
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->gameObject().GetComponent<engine::TextLabel>()->text, "02.json is broken (/finishAt)");
+#endif
+  EXPECT_TRUE(log->Contains("no usable level file"));
 }
