@@ -295,7 +295,7 @@ LevelData ParseBody(const json& j) {
     const std::string at = Child("/obstacles", i);
     const json& o = obs[i];
     RequireObject(o, at, "an obstacle");
-    ObstacleSpec s;
+    ObstacleDesc s;
     s.kind = Choice(*Member(o, "kind", at, true), Child(at, "kind"), kKinds);
     switch (s.kind) {
       case ObstacleKind::Swing:

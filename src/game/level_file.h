@@ -43,7 +43,7 @@ struct ColorGateRow {
 };
 GateColor NextColor(GateColor color);
 
-struct ObstacleSpec {
+struct ObstacleDesc {
   float at = 0;
   ObstacleKind kind = ObstacleKind::Swing;
   float side = 0;  // sideways offset from the centre line
@@ -65,9 +65,10 @@ struct LevelData {
   float trackWidth = 10;
   std::vector<GateRow> gates;
   std::vector<ColorGateRow> colorGates;
-  std::vector<ObstacleSpec> obstacles;
+  std::vector<ObstacleDesc> obstacles;
   std::optional<float> finishAt;  // distance of the finish; default: 15 units before the end
 };
+using ObstacleSpec = ObstacleDesc;  // former name, kept while callers move to the new one
 
 // Bounds of a level file (each is also in docs/levels.md).
 inline constexpr int kMaxDominoes = 10000;         // dominoes in existence at once, best case
