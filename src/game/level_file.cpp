@@ -305,7 +305,8 @@ LevelData ParseBody(const json& j) {
         KnownKeys(o, at, {"at", "kind", "side", "duration", "x", "spin"}, "a slide obstacle");
         break;
       case ObstacleKind::Block:
-        KnownKeys(o, at, {"at", "kind", "side", "duration", "moves", "spin"}, "a block obstacle");
+        // Each move has its own duration; one for the whole block would be ignored.
+        KnownKeys(o, at, {"at", "kind", "side", "moves", "spin"}, "a block obstacle");
         break;
     }
     s.at = Distance(o, "at", at, length);

@@ -117,6 +117,8 @@ TEST(LevelFile, BrokenFilesNameTheFileTheFieldAndTheReason) {
        "unknown field in a level (its fields: name, startDominoes, path, gates, colorGates, obstacles, finishAt)"},
       {LevelWith(R"("obstacles": [{"at": 5, "kind": "slide", "from": -30}])"), "/obstacles/0/from",
        "unknown field in a slide obstacle (its fields: at, kind, side, duration, x, spin)"},
+      {LevelWith(R"("obstacles": [{"at": 5, "kind": "block", "duration": 2, "moves": [{"to": [1,0,0], "duration": 1}]}])"),
+       "/obstacles/0/duration", "unknown field in a block obstacle (its fields: at, kind, side, moves, spin)"},
       {LevelWith(R"("gates": [{"at": 5, "op": "Add", "count": 1, "beside": {"op": "Add", "cuont": 2}}])"),
        "/gates/0/beside/cuont", "unknown field in a door; did you mean \"count\"?"},
       // Required fields and kinds of value.
