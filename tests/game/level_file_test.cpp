@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 
 #include <unistd.h>
 
@@ -208,6 +209,18 @@ TEST(LevelFile, ADirectoryKeepsEveryFileInItsPlace) {
   auto levels = LoadLevelDirectory(dir.path.string());
   ASSERT_EQ(levels.size(), 2u);
   EXPECT_NE(levels[0].file.find("02.json"), std::string::npos);
+}
+
+TEST(LevelFile, TheExampleInTheFormatDocumentLoads) {
+  std::ifstream in(std::string(std::getenv("TOPPLE_SOURCE_DIR")) + "/docs/levels.md");
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string doc = text.str();
+  const size_t start = doc.find("```json\n");
+  ASSERT_NE(start, std::string::npos);
+  const size_t end = doc.find("```", start + 8);
+  LevelLoadResult r = ParseLevel(doc.substr(start + 8, end - start - 8), "docs/levels.md");
+  EXPECT_TRUE(r.level) << r.error;
 }
 
 TEST(LevelFile, ShippedLevelsAllLoad) {
