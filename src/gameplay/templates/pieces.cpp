@@ -197,7 +197,7 @@ GameObject& BuildGateRow(Transform& parent, Pose pose, const std::vector<GatePan
   return row;
 }
 
-GameObject& BuildSwingObstacle(Transform& parent, Pose pose, const SwingSpec& desc) {
+GameObject& BuildSwingObstacle(Transform& parent, Pose pose, const SwingDesc& desc) {
   constexpr float kPivotHeight = 11;
   GameObject& root = Child(parent, "SwingObstacle");
   Place(root, pose);
@@ -224,7 +224,7 @@ GameObject& BuildSwingObstacle(Transform& parent, Pose pose, const SwingSpec& de
   return root;
 }
 
-GameObject& BuildSlideObstacle(Transform& parent, Pose pose, const SlideSpec& desc) {
+GameObject& BuildSlideObstacle(Transform& parent, Pose pose, const SlideDesc& desc) {
   GameObject& root = Child(parent, "SlideObstacle");
   Place(root, pose);
   GameObject& block = Child(root.transform(), "Slider", {0, 1.5f, 0});
@@ -241,7 +241,7 @@ GameObject& BuildSlideObstacle(Transform& parent, Pose pose, const SlideSpec& de
   return root;
 }
 
-GameObject& BuildBlockObstacle(Transform& parent, Pose pose, const BlockSpec& desc) {
+GameObject& BuildBlockObstacle(Transform& parent, Pose pose, const BlockDesc& desc) {
   GameObject& root = Child(parent, "BlockObstacle");
   Place(root, pose);
   GameObject& block = Child(root.transform(), "Block", {0, 1.5f, 0});
