@@ -221,6 +221,9 @@ GameObject& BuildSwingObstacle(Transform& parent, Pose pose, const SwingDesc& de
   GameObject& hammer = Child(pivot.transform(), "Hammer", {0, -8.5f, 0});
   hammer.SetTag(Constants::TAG_OBSTACLE);
   DangerBlock(hammer, {2.5f, 2.5f, 2.5f});
+  // The pole hits too: a second trigger on the hammer's object, over the rod that is drawn,
+  // so the one tag still makes one hit.
+  Trigger(hammer, {0.4f, 8, 0.4f}, {0, 4.5f, 0});
   return root;
 }
 
