@@ -444,8 +444,8 @@ struct Families {
     // Pause and retry: a modal over the frozen run.
     auto modal = [input, family, &look](GameObject& root, const char* title,
                                         const std::vector<std::pair<ButtonSpec, void (UIInputManager::*)()>>& buttons,
-                                        const std::vector<const char*>& opNames) {
-      PanelRoot(root, look.dim);
+                                        const std::vector<const char*>& opNames, bool dim = true) {
+      PanelRoot(root, dim ? look.dim : Color{0, 0, 0, 0});
       switch (family) {
         case Family::Runner: {
           Heading(root, look, "Title", title, kCenter, {0, 440}, {1000, 180}, 130);
@@ -470,7 +470,7 @@ struct Families {
           for (size_t i = 0; i < buttons.size(); ++i) {
             ButtonSpec b = buttons[i].first;
             b.pos = {-540 + step * static_cast<float>(i + 1), -20};
-            b.size = {std::min(step - 30, 300.0f), 220};
+            b.size = {std::min(step - 30, 300.0f), 150};
             b.primary = i == 0;
             b.caption = Caps(look, b.caption);
             InputButton(root, look, b, input, buttons[i].second, opNames[i]);
@@ -566,15 +566,25 @@ struct Families {
       intro.duration = 0.6f;
       banner.AddComponent<PanelIntro>().from = {0, 400};
     });
-    out.emplace_back(prefix + "LevelFailed", [modal](GameObject& root) {
+    out.emplace_back(prefix + "LevelFailed", [modal, &look](GameObject& root) {
+      PanelRoot(root);
       root.AddComponent<FailedT>();
-      // The runner's fall stays in view for about a second before the panel is all there.
+      // The runner's fall stays in view for about a second before the panel is all there:
+      // the dim fades in while the content waits, then slides up.
+      GameObject& dim = Child(root, "Dim");
+      Rect(dim).Fill();
+      dim.AddComponent<ui::Image>().color = look.dim;
+      auto& fade = dim.AddComponent<PanelIntro>();
+      fade.from = {0, 0};
+      fade.fade = true;
+      fade.delay = 0.2f;
+      fade.duration = 0.8f;
       GameObject& body = Child(root, "Body");
       Rect(body).Fill();
       modal(body, "Level Failed",
             {{{shell_buttons::kRestartLevel, "Try Again", ui::Icon::Retry}, &UIInputManager::RestartLevelButton},
              {{shell_buttons::kHome, "Home", ui::Icon::Home}, &UIInputManager::HomeButton}},
-            {"RestartLevelButton", "HomeButton"});
+            {"RestartLevelButton", "HomeButton"}, false);
       auto& intro = body.AddComponent<PanelIntro>();
       intro.from = {0, -1400};
       intro.delay = 0.7f;

@@ -10,10 +10,13 @@ class PanelIntro : public engine::Component {
   engine::Vec2 from{0, -600};
   float delay = 0;
   float duration = 0.5f;
+  // Also (or, with `from` zero, only) fades the object's image in from clear.
+  bool fade = false;
 
   void Awake() override;
   void OnEnable() override;
 
  private:
   engine::Vec2 rest_{0, 0};
+  float restAlpha_ = 1;
 };
