@@ -472,8 +472,9 @@ LevelLoadResult LoadLevelFile(const std::string& path) {
 std::vector<LevelLoadResult> LoadLevelSlots(const std::string& dir) {
   std::vector<std::string> files;
   std::error_code ec;
-  for (auto& e : std::filesystem::directory_iterator(dir, ec))
-    if (e.path().extension() == ".json") files.push_back(e.path().string());
+  // Incremented with an error code: a folder that fails while being listed must not throw.
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().extension() == ".json") files.push_back(it->path().string());
   if (ec) engine::Log::Error(dir + ": level folder cannot be read: " + ec.message());
   std::sort(files.begin(), files.end());
   std::vector<LevelLoadResult> out;
