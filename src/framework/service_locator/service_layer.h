@@ -12,7 +12,7 @@
 namespace KelvoStandardUtils::NeloFramework::Scripts::Core::ServiceLocator {
 
 // Asks the running locator (engine::MissingReference when there is none yet).
-void* GetServiceFromLocator(const std::type_info& type, bool isInterface);
+Interface::ServiceRef<void> GetServiceFromLocator(const std::type_info& type, bool isInterface);
 
 // The logging and service calls, written once over the object kind the layer sits on.
 template <class Host>
@@ -23,7 +23,7 @@ class ServiceLayerOn : public Host, public virtual Interface::IServiceLayer {
   void LogWarning(const std::string& msg) { GetLogger().LogWarning(msg); }
   void LogError(const std::string& msg) { GetLogger().LogError(msg); }
   using Interface::IServiceLayer::GetService;
-  void* GetServiceOf(const std::type_info& type, bool isInterface) override {
+  Interface::ServiceRef<void> GetServiceOf(const std::type_info& type, bool isInterface) override {
     return GetServiceFromLocator(type, isInterface);
   }
 
