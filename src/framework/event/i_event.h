@@ -2,8 +2,10 @@
 // Bus payloads and listeners.
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "engine/core/multicast.h"
+#include "engine/core/ref.h"
 
 namespace KelvoStandardUtils::NeloFramework::Scripts::Core::Event::Interface {
 
@@ -25,9 +27,18 @@ struct EventListener {
   EventHandlers::Key key;
   EventHandlers::Handler handler;
 
+  // A target that is an engine object (every layer is) is skipped once it is destroyed, so a
+  // subscription it never removed cannot call it after it is gone.
   template <class C>
   static EventListener Of(C* target, void (C::*method)(const EventPtr&)) {
-    return {EventHandlers::KeyOf(target, method), [target, method](const EventPtr& e) { (target->*method)(e); }};
+    if constexpr (std::is_base_of_v<engine::Object, C>) {
+      std::shared_ptr<engine::LifeToken> life = target->lifeToken();
+      return {EventHandlers::KeyOf(target, method), [target, method, life](const EventPtr& e) {
+                if (life->alive) (target->*method)(e);
+              }};
+    } else {
+      return {EventHandlers::KeyOf(target, method), [target, method](const EventPtr& e) { (target->*method)(e); }};
+    }
   }
   // A free handler identified by `target` alone.
   static EventListener Of(const void* target, EventHandlers::Handler handler) {

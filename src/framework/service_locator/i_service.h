@@ -38,6 +38,8 @@ class ServiceRef {
   }
   T* get() const { return (ptr_ && host_ && host_->alive) ? ptr_ : nullptr; }
   explicit operator bool() const { return get() != nullptr; }
+  // Set once, and its host is gone since.
+  bool Expired() const { return ptr_ && !get(); }
 
  private:
   T* ptr_ = nullptr;

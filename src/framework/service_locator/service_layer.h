@@ -1,7 +1,8 @@
 #pragma once
 // Bases through which framework code logs and asks for services: ServiceLayer for plain
 // objects, MonoServiceLayer for scene components. The logger is fetched on the first log call
-// and kept; services are not cached.
+// and kept (as a handle that reads empty once the logger's object is gone, and is then fetched
+// again); services are not cached.
 #include <string>
 #include <typeinfo>
 
@@ -32,13 +33,14 @@ class ServiceLayerOn : public Host, public virtual Interface::IServiceLayer {
 
  private:
   Core::Log::ILoggerService& GetLogger() {
-    if (!_logger) _logger = &GetService<Core::Log::ILoggerService>();
-    return *_logger;
+    if (!_logger) _logger = GetServiceRef<Core::Log::ILoggerService>();
+    return *_logger.get();
   }
-  Core::Log::ILoggerService* _logger = nullptr;
+  Interface::ServiceRef<Core::Log::ILoggerService> _logger;
 };
 
-struct PlainObject {};
+// Plain layers carry a lifetime too, so what they subscribe can be tied to them.
+struct PlainObject : engine::Object {};
 
 class ServiceLayer : public ServiceLayerOn<PlainObject> {
  protected:
