@@ -1,8 +1,10 @@
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "framework/async/i_async_service.h"
 #include "framework/command/base_command.h"
 #include "framework/command/command_service.h"
 #include "framework/event/event_dispatcher_service.h"
@@ -138,17 +140,110 @@ TEST_F(Commands, GroupStartsAllAndCompletesOnceWhenEveryOneHas) {
   EXPECT_EQ(group->completedCount(), 2);
 }
 
-TEST_F(Commands, CompositeNobodyKeepsStillFinishes) {
+// Completes at the next frame through the framework's deferred actions, which hold it (and
+// whatever waits on it) until then.
+class NextFrame : public Step {
+ public:
+  using Step::Step;
+  void OnExecute(const EventPtr& e) override {
+    Step::OnExecute(e);
+    GetService<Fw::Async::Interface::IAsyncService>().ExecuteInUpdate(
+        [this, keep = KeepUntilReported()] { Complete(); });
+  }
+};
+
+TEST_F(Commands, CompositeNobodyKeepsFinishesWhenItsPendingCommandReports) {
+  for (bool chain : {true, false}) {
+    SCOPED_TRACE(chain ? "chain" : "group");
+    journal.clear();
+    std::weak_ptr<BaseCommand> gone;
+    {
+      std::shared_ptr<BaseCommand> composite;
+      if (chain) {
+        auto c = std::make_shared<CommandChain>();
+        c->Add(std::make_shared<NextFrame>("a"));
+        c->Add(std::make_shared<Step>("b", true));
+        composite = c;
+      } else {
+        auto g = std::make_shared<CommandGroup>();
+        g->Add(std::make_shared<NextFrame>("a"));
+        g->Add(std::make_shared<Step>("b", true));
+        composite = g;
+      }
+      Watch(*composite, "composite");
+      composite->Execute(nullptr);
+      gone = composite;
+    }
+    Frame();
+    EXPECT_EQ(journal, (std::vector<std::string>{"a runs", "b runs", "composite completed"}));
+    // Nothing holds it once it has finished (the async service keeps its last batch until the
+    // next tick with work).
+    locator().GetService<Fw::Async::Interface::IAsyncService>().ExecuteInUpdate([] {});
+    Frame();
+    EXPECT_TRUE(gone.expired());
+  }
+}
+
+// Composites whose commands can no longer report (nothing holds them but the composite) are
+// freed with their last holder: no ownership cycle through the completion handlers.
+TEST_F(Commands, CompositesThatCanNoLongerFinishGoWithTheirLastHolder) {
+  const struct {
+    const char* name;
+    std::function<std::shared_ptr<BaseCommand>()> make;
+  } cases[] = {
+      {"cancelled chain",
+       [] {
+         auto c = std::make_shared<CommandChain>();
+         c->Add(std::make_shared<Step>("a"));
+         c->Add(std::make_shared<Step>("b"));
+         c->Execute(nullptr);
+         c->Cancel();
+         return c;
+       }},
+      {"group holding a bound command",
+       [] {
+         auto g = std::make_shared<CommandGroup>();
+         g->Add(std::make_shared<Ex::BindExampleCommand>());
+         g->Add(std::make_shared<Step>("now", true));
+         g->Execute(nullptr);
+         return g;
+       }},
+      {"chain never executed",
+       [] {
+         auto c = std::make_shared<CommandChain>();
+         c->Add(std::make_shared<Step>("a"));
+         return c;
+       }},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::shared_ptr<BaseCommand> held = c.make();
+    std::weak_ptr<BaseCommand> watch = held;
+    held.reset();
+    EXPECT_TRUE(watch.expired());
+  }
+}
+
+// A composite or a delayed command that is not shared lives exactly as long as its scope: a
+// command completing after that scope does not call back into it.
+TEST_F(Commands, CompositesOnTheStackAreNotCalledBackAfterTheirScope) {
   auto a = std::make_shared<Step>("a");
+  auto b = std::make_shared<Step>("b", true);
   {
-    auto chain = std::make_shared<CommandChain>();
-    Watch(*chain, "chain");
-    chain->Add(a);
-    chain->Add(std::make_shared<Step>("b", true));
-    chain->Execute(nullptr);
+    CommandChain chain;
+    Watch(chain, "chain");
+    chain.Add(a);
+    chain.Add(b);
+    chain.Execute(nullptr);
+  }
+  {
+    CommandGroup group;
+    Watch(group, "group");
+    group.Add(a);
+    group.Execute(nullptr);
   }
   a->Complete();
-  EXPECT_EQ(journal, (std::vector<std::string>{"a runs", "b runs", "chain completed"}));
+  EXPECT_EQ(journal, (std::vector<std::string>{"a runs", "a runs"}));
 }
 
 TEST_F(Commands, BoundCommandIsAFreshInstancePerFire) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/ref.h"
 #include "engine/core/text.h"
 #include "engine/core/time.h"
 
@@ -10,14 +11,50 @@ namespace KelvoStandardUtils::NeloFramework::Scripts::Core::Command {
 using Event::Interface::EventPtr;
 
 namespace {
-// A composite listens with a handler that holds it, so a composite nobody else keeps still
-// finishes once its commands report (the hold ends when the handler is removed).
+// A composite's completion handler: skipped once the composite is gone.
 template <class Composite>
-CommandEvent::Handlers::Handler HoldingHandler(Composite* self, std::shared_ptr<BaseCommand> hold,
-                                               void (Composite::*method)(Interface::ICommand*)) {
-  return [self, hold, method](Interface::ICommand* c) { (self->*method)(c); };
+CommandEvent::Handlers::Handler TiedHandler(Composite* self, void (Composite::*method)(Interface::ICommand*)) {
+  engine::Ref<BaseCommand> life(self);
+  return [self, life, method](Interface::ICommand* c) {
+    if (life) (self->*method)(c);
+  };
 }
 }  // namespace
+
+std::shared_ptr<void> BaseCommand::KeepUntilReported() {
+  auto holds = std::make_shared<std::vector<std::shared_ptr<BaseCommand>>>();
+  CollectHolds(*holds);
+  return holds;
+}
+
+void BaseCommand::CollectHolds(std::vector<std::shared_ptr<BaseCommand>>& out) {
+  auto self = SelfOrEmpty();
+  if (self) {
+    for (auto& held : out)
+      if (held == self) return;  // a composite reached twice (or nested in itself)
+    out.push_back(self);
+  }
+  for (auto& w : waiting_)
+    if (auto composite = w.lock()) composite->CollectHolds(out);
+}
+
+void BaseCommand::WaitOn(Interface::ICommand& command) {
+  auto* base = dynamic_cast<BaseCommand*>(&command);
+  std::weak_ptr<BaseCommand> self = weak_from_this();
+  if (base && !self.expired()) base->waiting_.push_back(self);
+}
+
+void BaseCommand::StopWaitingOn(Interface::ICommand& command) {
+  auto* base = dynamic_cast<BaseCommand*>(&command);
+  if (!base) return;
+  auto& list = base->waiting_;
+  for (auto it = list.begin(); it != list.end(); ++it)
+    if (it->lock().get() == this) {
+      list.erase(it);
+      break;
+    }
+  std::erase_if(list, [](const std::weak_ptr<BaseCommand>& w) { return w.expired(); });
+}
 
 void BaseCommand::Trace(const char* text) {
   LogTrace(engine::text::ShortName(typeid(*this)) + text + engine::text::Float(static_cast<float>(engine::Time::time())) +
@@ -49,7 +86,8 @@ void BaseCommand::Cancel() {
 
 void CommandChain::Add(std::shared_ptr<Interface::ICommand> command, EventPtr e) {
   auto key = CommandEvent::Handlers::KeyOf(this, &CommandChain::OnSubCommandCompleted);
-  command->OnCompleted().Add(key, HoldingHandler(this, SelfOrEmpty(), &CommandChain::OnSubCommandCompleted));
+  command->OnCompleted().Add(key, TiedHandler(this, &CommandChain::OnSubCommandCompleted));
+  WaitOn(*command);
   _stack.push_back({std::move(command), std::move(e)});
 }
 
@@ -65,8 +103,9 @@ void CommandChain::Next() {
 }
 
 void CommandChain::OnSubCommandCompleted(Interface::ICommand* command) {
-  auto keep = SelfOrEmpty();  // removing the handler below drops its hold on the chain
+  auto keep = SelfOrEmpty();
   command->OnCompleted().Remove(CommandEvent::Handlers::KeyOf(this, &CommandChain::OnSubCommandCompleted));
+  StopWaitingOn(*command);
   std::vector<CommandEventPair> removed;
   for (auto it = _stack.begin(); it != _stack.end();) {
     if (it->command.get() == command) {
@@ -91,7 +130,8 @@ void CommandChain::Cancel() {
 
 void CommandGroup::Add(std::shared_ptr<Interface::ICommand> command, EventPtr e) {
   auto key = CommandEvent::Handlers::KeyOf(this, &CommandGroup::OnSubCommandCompleted);
-  command->OnCompleted().Add(key, HoldingHandler(this, SelfOrEmpty(), &CommandGroup::OnSubCommandCompleted));
+  command->OnCompleted().Add(key, TiedHandler(this, &CommandGroup::OnSubCommandCompleted));
+  WaitOn(*command);
   _stack.push_back({std::move(command), std::move(e)});
 }
 
@@ -106,6 +146,7 @@ void CommandGroup::OnExecute(const EventPtr&) {
 void CommandGroup::OnSubCommandCompleted(Interface::ICommand* command) {
   auto keep = SelfOrEmpty();
   command->OnCompleted().Remove(CommandEvent::Handlers::KeyOf(this, &CommandGroup::OnSubCommandCompleted));
+  StopWaitingOn(*command);
   ++_completedCount;
   if (_completedCount == static_cast<int>(_stack.size())) Complete();
 }
