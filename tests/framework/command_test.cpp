@@ -83,6 +83,30 @@ TEST_F(Commands, TraceLinesCarryTheGameClock) {
   s->Complete();
   EXPECT_EQ(Traces(), (std::vector<std::string>{"Step Execute (Time:0.75ms)", "Step Cancel (Time:0.75ms)",
                                                 "Step Complete at (Time:0.75ms)"}));
+  engine::Time::SetTimeScale(1599988);  // one frame of 0.0625 s brings the clock to 100000 s
+  Frame(0.0625f);
+  s->Execute(nullptr);
+  EXPECT_EQ(Traces().back(), "Step Execute (Time:100000ms)");
+}
+
+TEST(CommandClock, PlainDigitsForEveryValueTheClockReaches) {
+  const struct {
+    double seconds;
+    const char* text;
+  } rows[] = {
+      {0, "0"},
+      {0.75, "0.75"},
+      {1.0 / 60, "0.016666668"},
+      {0.1, "0.1"},
+      {1e-7, "0.0000001"},
+      {100000, "100000"},        // the shortest round-trip form reads 1e+05
+      {123456.7, "123456.7"},
+      {86400.25, "86400.25"},
+      {16777217, "16777216"},     // beyond 2^24 the float keeps even seconds only
+      {1e10, "10000000000"},
+      {3.4028234663852886e38, "340282346638528859811704183484516925440"},
+  };
+  for (auto& row : rows) EXPECT_EQ(Fw::Command::ClockText(row.seconds), row.text) << row.seconds;
 }
 
 TEST_F(Commands, ChainOfImmediateCommandsRunsNestedBeforeExecuteReturns) {

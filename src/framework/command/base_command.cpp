@@ -1,6 +1,7 @@
 #include "framework/command/base_command.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "engine/core/ref.h"
 #include "engine/core/text.h"
@@ -56,9 +57,14 @@ void BaseCommand::StopWaitingOn(Interface::ICommand& command) {
   std::erase_if(list, [](const std::weak_ptr<BaseCommand>& w) { return w.expired(); });
 }
 
+std::string ClockText(double seconds) {
+  char text[64];  // the longest plain form of a float is 48 characters
+  const auto end = std::to_chars(text, text + sizeof text, static_cast<float>(seconds), std::chars_format::fixed).ptr;
+  return std::string(text, end);
+}
+
 void BaseCommand::Trace(const char* text) {
-  LogTrace(engine::text::ShortName(typeid(*this)) + text + engine::text::Float(static_cast<float>(engine::Time::time())) +
-           "ms)");
+  LogTrace(engine::text::ShortName(typeid(*this)) + text + ClockText(engine::Time::time()) + "ms)");
 }
 
 void BaseCommand::Execute(const EventPtr& e) {

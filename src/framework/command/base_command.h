@@ -15,6 +15,11 @@
 
 namespace KelvoStandardUtils::NeloFramework::Scripts::Core::Command {
 
+// The game clock as trace lines write it: the seconds as a single-precision number in plain
+// decimal digits, never with an exponent ("100000", "0.75", "0.0000001"); the shortest digits
+// that read back as the same number.
+std::string ClockText(double seconds);
+
 class BaseCommand : public Event::EventLayer,
                     public virtual Interface::ICommand,
                     public std::enable_shared_from_this<BaseCommand> {
