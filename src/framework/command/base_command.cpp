@@ -3,24 +3,12 @@
 #include <algorithm>
 #include <charconv>
 
-#include "engine/core/ref.h"
 #include "engine/core/text.h"
 #include "engine/core/time.h"
 
 namespace KelvoStandardUtils::NeloFramework::Scripts::Core::Command {
 
 using Event::Interface::EventPtr;
-
-namespace {
-// A composite's completion handler: skipped once the composite is gone.
-template <class Composite>
-CommandEvent::Handlers::Handler TiedHandler(Composite* self, void (Composite::*method)(Interface::ICommand*)) {
-  engine::Ref<BaseCommand> life(self);
-  return [self, life, method](Interface::ICommand* c) {
-    if (life) (self->*method)(c);
-  };
-}
-}  // namespace
 
 std::shared_ptr<void> BaseCommand::KeepUntilReported() {
   auto holds = std::make_shared<std::vector<std::shared_ptr<BaseCommand>>>();
@@ -91,8 +79,8 @@ void BaseCommand::Cancel() {
 // ---- CommandChain ---------------------------------------------------------------------
 
 void CommandChain::Add(std::shared_ptr<Interface::ICommand> command, EventPtr e) {
-  auto key = CommandEvent::Handlers::KeyOf(this, &CommandChain::OnSubCommandCompleted);
-  command->OnCompleted().Add(key, TiedHandler(this, &CommandChain::OnSubCommandCompleted));
+  // Tied to this chain's lifetime: a chain on the stack that is gone is not called back.
+  command->OnCompleted().Add(this, &CommandChain::OnSubCommandCompleted);
   WaitOn(*command);
   _stack.push_back({std::move(command), std::move(e)});
 }
@@ -110,7 +98,7 @@ void CommandChain::Next() {
 
 void CommandChain::OnSubCommandCompleted(Interface::ICommand* command) {
   auto keep = SelfOrEmpty();
-  command->OnCompleted().Remove(CommandEvent::Handlers::KeyOf(this, &CommandChain::OnSubCommandCompleted));
+  command->OnCompleted().Remove(this, &CommandChain::OnSubCommandCompleted);
   StopWaitingOn(*command);
   std::vector<CommandEventPair> removed;
   for (auto it = _stack.begin(); it != _stack.end();) {
@@ -135,8 +123,7 @@ void CommandChain::Cancel() {
 // ---- CommandGroup ---------------------------------------------------------------------
 
 void CommandGroup::Add(std::shared_ptr<Interface::ICommand> command, EventPtr e) {
-  auto key = CommandEvent::Handlers::KeyOf(this, &CommandGroup::OnSubCommandCompleted);
-  command->OnCompleted().Add(key, TiedHandler(this, &CommandGroup::OnSubCommandCompleted));
+  command->OnCompleted().Add(this, &CommandGroup::OnSubCommandCompleted);
   WaitOn(*command);
   _stack.push_back({std::move(command), std::move(e)});
 }
@@ -151,7 +138,7 @@ void CommandGroup::OnExecute(const EventPtr&) {
 
 void CommandGroup::OnSubCommandCompleted(Interface::ICommand* command) {
   auto keep = SelfOrEmpty();
-  command->OnCompleted().Remove(CommandEvent::Handlers::KeyOf(this, &CommandGroup::OnSubCommandCompleted));
+  command->OnCompleted().Remove(this, &CommandGroup::OnSubCommandCompleted);
   StopWaitingOn(*command);
   ++_completedCount;
   if (_completedCount == static_cast<int>(_stack.size())) Complete();
