@@ -16,8 +16,8 @@
 namespace KelvoStandardUtils::NeloFramework::Scripts::Core::Command {
 
 // The game clock as trace lines write it: the seconds as a single-precision number in plain
-// decimal digits, never with an exponent ("100000", "0.75", "0.0000001"); the shortest digits
-// that read back as the same number.
+// decimal digits, never with an exponent ("100000", "0.75", "0.0000001"), with as few
+// fractional digits as read back as the same number.
 std::string ClockText(double seconds);
 
 class BaseCommand : public Event::EventLayer,
