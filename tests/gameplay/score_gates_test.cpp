@@ -1,5 +1,6 @@
 // Score arithmetic, obstacle contacts and the gates, with contacts from real trigger overlaps.
 #include <algorithm>
+#include <limits>
 
 #include "engine/physics/physics.h"
 #include "engine/scene/particles.h"
@@ -67,6 +68,8 @@ TEST(Score, ArithmeticOnTheStack) {
       {"chain", 4, {{Add, 3, 7}, {Mul, 3, 21}, {Div, 2, 10}, {Sub, 4, 6}}, 0},
       {"divide truncates", 7, {{Div, 2, 3}}, 0},
       {"multiply by 0 or 1 keeps", 5, {{Mul, 0, 5}, {Mul, 1, 5}, {Mul, -2, 5}}, 0},
+      // (INT_MIN - 1) * 2 wraps to -2 in 32 bits: nothing is added.
+      {"multiply by the lowest int wraps", 2, {{Mul, std::numeric_limits<int>::min(), 2}}, 0},
       {"divide by 0 keeps", 5, {{Div, 0, 5}}, 0},
       {"divide by 1 keeps", 5, {{Div, 1, 5}}, 0},
       {"negative divisor empties", 5, {{Div, -1, 0}}, 1},
@@ -248,4 +251,19 @@ TEST(Gates, AColliderWithoutThePlayerTagDoesNothing) {
   }
   EXPECT_EQ(w.stackCount(), 10);
   EXPECT_TRUE(w.scene().FindObjectOfType<DoorDestroy>()->gameObject().activeSelf());
+}
+
+// A runner that stops inside a swinging row, between the panels and the row's far side, must
+// not have the door applied again each time the swing brings it back.
+TEST(Gates, StoppingInsideASwingingRowAppliesItsDoorOnce) {
+  LevelDesc desc = WithGate({{DoorsType::Multiply, 2, 0, 5}, {DoorsType::Add, 1, 5, 4.5f}}, 20, 40);
+  desc.gates[0].swingX = 5;
+  desc.gates[0].swingSeconds = 0.5f;
+  GameplayWorld w(desc);
+  w.Play();
+  RunTo(w, 38.8f);  // the runner's front overlaps the panels, its back is clear of them
+  const int doubled = w.stackCount();
+  EXPECT_EQ(doubled, 2 * (20 - w.laidCount()));
+  w.Run(6);
+  EXPECT_EQ(w.stackCount(), doubled);
 }
