@@ -42,7 +42,9 @@ void FollowFraming::LateUpdate() {
   // Eased, so a gate that doubles the stack swings the view over a moment, not in a frame.
   const float target = std::max(0.0f, height - restHeight);
   extra_ += (target - extra_) * std::min(1.0f, engine::Time::deltaTime() * 3);
-  const Vec3 at = restAt + Vec3{0, 1.6f, -0.6f} * extra_;
+  // Up steeply rather than back: from high over the stack the line of sight to the track
+  // ahead clears its top.
+  const Vec3 at = restAt + Vec3{0, 2.2f, -0.3f} * extra_;
   const Vec3 looksAt = restLooksAt + Vec3{0, 0, 1.2f} * extra_;
   const Vec3 view = looksAt - at;
   transform().SetLocalPosition(at);

@@ -154,14 +154,14 @@ void RunPresenter::UpdateScoreLabel() {
                    stack->activeDominos.back()->gameObject().activeInHierarchy();
   label.gameObject().SetActive(any);
   if (!any) return;
-  // Just over the top of the stack, capped so a tall stack puts it beside the pile rather
-  // than off the top of the screen under the pause button.
+  // Just over the top of the stack: the follow camera rises with the stack, so that stays
+  // below the HUD's top row. The finish camera stands close and low, so there a tall stack
+  // puts the label beside the pile instead of up under the pause button.
   const engine::Transform& body = player->transform();
   const float top = stack->activeDominos.back()->transform().position().y - body.position().y;
-  // The finish camera stands closer, so the cap comes down there.
-  const float cap = finishing ? 7.0f : 14.0f;
-  const float y = std::min(top + 1.6f, cap);
-  label.transform().SetLocalPosition({top + 1.6f > cap ? 2.6f : 0.0f, y, 0.5f});
+  constexpr float kFinishCap = 7;
+  const bool beside = finishing && top + 1.6f > kFinishCap;
+  label.transform().SetLocalPosition({beside ? 2.6f : 0.0f, beside ? kFinishCap : top + 1.6f, 0.5f});
 }
 
 void RunPresenter::UpdateWave() {

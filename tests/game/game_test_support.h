@@ -3,6 +3,7 @@
 // at a chosen level, the shipped levels and assets, and a player's finger.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,7 +13,8 @@
 #include "game/game_scene.h"
 
 struct GameWorld {
-  explicit GameWorld(UI_TYPE family = UI_TYPE::Runner, int level = 1) {
+  explicit GameWorld(UI_TYPE family = UI_TYPE::Runner, int level = 1,
+                     const std::function<void(topple::GameSettings&)>& adjust = {}) {
     engine::ResetEngineStatics();
     auto store = std::make_shared<engine::MemorySettingsStore>();
     store->SetInt("level", level);
@@ -21,6 +23,7 @@ struct GameWorld {
     scene = std::make_unique<engine::Scene>();
     topple::GameSceneOptions options{src + "/levels", src + "/assets", {}};
     options.settings.family = family;
+    if (adjust) adjust(options.settings);
     shell = topple::BuildGameScene(*scene, options);
     scene->RunFrames(1);
   }
