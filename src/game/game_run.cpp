@@ -60,8 +60,8 @@ GameSceneOptions SceneOptions(const Options& options, const GamePaths& paths) {
 int RunGameWindowed(const Options& options, const GamePaths& paths) {
   engine::render::RunOptions run;
   // The top-down finish shot stands high over a long line; the fog starts beyond it.
-  run.render.fogStart = 170;
-  run.render.fogEnd = 520;
+  run.render.fogStart = 560;
+  run.render.fogEnd = 1800;
   if (options.frames) run.frames = static_cast<int>(std::min<uint64_t>(*options.frames, 100000000));
   run.screenshotPath = options.screenshotFile;
   if (engine::render::DisplayAvailable()) engine::AudioDevice::Open();

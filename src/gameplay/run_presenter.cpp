@@ -190,6 +190,7 @@ void RunPresenter::UpdateWave() {
   if (auto* text = Widget<engine::ui::Text>(scene(), shell_widgets::kToppled)) {
     const bool upper = IsUpper(text->text);
     text->text = Cased("Toppled ", upper) + std::to_string(toppled) + " / " + std::to_string(laid);
+    text->color.a = 1;  // the HUD's counter is clear until the wave starts
   }
   if (!lineDown_ && toppled == laid) {
     lineDown_ = true;

@@ -415,6 +415,12 @@ struct Families {
           break;
       }
       InputButton(root, look, pause, input, &UIInputManager::PauseButton, "PauseButton");
+      // The toppled count while the line falls, before the completed screen takes over; clear
+      // until the game writes it.
+      Color counter = family == Family::Casual ? look.title : Color::White();
+      counter.a = 0;
+      Label(root, shell_widgets::kToppled, Caps(look, "Toppled 0 / 0"), kTop, {0, -290}, {900, 110}, 84, counter,
+            look.titleStyle);
       GameObject& admin = Child(root, "AdminPanel");
       PanelRoot(admin, {0, 0, 0, 0.55f});
       auto& adminPanel = admin.AddComponent<AdminPanel>();

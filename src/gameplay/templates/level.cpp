@@ -129,6 +129,8 @@ PlayerParts BuildPlayer(Transform& parent, const engine::Template& domino, int s
   GameObject& cameraObject = Child(rig.transform(), "MainCamera");
   auto& camera = cameraObject.AddComponent<engine::Camera>();
   camera.fieldOfView = 60;
+  // The top-down finish shot of a long line stands several hundred units up.
+  camera.farClipPlane = 3000;
   auto& shake = cameraObject.AddComponent<CameraShake>();
   cameraObject.AddComponent<DepthTexture>();
   auto& brain = root.AddComponent<CameraBrain>();
@@ -173,7 +175,7 @@ engine::Template LevelTemplate(const LevelDesc& desc, const engine::Template& do
     far.transform().SetPosition({(lo.x + hi.x) / 2, -0.05f, (lo.z + hi.z) / 2});
     auto& farMesh = far.AddComponent<engine::MeshRenderer>();
     farMesh.mesh = engine::MeshKind::Plane;
-    farMesh.size = {hi.x - lo.x + 1200, 1, hi.z - lo.z + 1200};
+    farMesh.size = {hi.x - lo.x + 5000, 1, hi.z - lo.z + 5000};
     farMesh.material().color = groundMesh.material().color;
     GameObject& kerb = Child(root, "TrackEdge");
     auto& edge = kerb.AddComponent<engine::MeshRenderer>();
