@@ -322,14 +322,15 @@ struct Families {
       PanelRoot(root);
       auto& menu = root.AddComponent<MainMenuT>();
       ui::Text* levelText = nullptr;
-      ButtonSpec play{shell_buttons::kPlay, "Play", ui::Icon::None, kCenter, {0, -40}, {720, 180}, true};
+      // Above the runner's stack and its score label.
+      ButtonSpec play{shell_buttons::kPlay, "Play", ui::Icon::None, kCenter, {0, 110}, {720, 180}, true};
       ButtonSpec gear{shell_buttons::kSettings, "", ui::Icon::Gear, kTopRight, {-110, -110}, kRound};
       switch (family) {
         case Family::Runner:
           // Title and level over the track ahead, the play button above the runner's stack.
-          Heading(root, look, "Title", "Topple", kTop, {0, -560}, {1040, 220}, 190);
-          Box(root, "LevelBadge", kTop, {0, -750}, {420, 120}, look.card, look.shape, look.corner);
-          levelText = &LevelCaption(root, look, kTop, {0, -750}, {800, 120}, 70);
+          Heading(root, look, "Title", "Topple", kTop, {0, -400}, {1040, 220}, 190);
+          Box(root, "LevelBadge", kTop, {0, -620}, {420, 120}, look.card, look.shape, look.corner);
+          levelText = &LevelCaption(root, look, kTop, {0, -620}, {800, 120}, 70);
           levelText->color = look.bannerText;
           break;
         case Family::Race:
