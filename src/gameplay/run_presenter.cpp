@@ -159,9 +159,9 @@ void RunPresenter::UpdateScoreLabel() {
   // puts the label beside the pile instead of up under the pause button.
   const engine::Transform& body = player->transform();
   const float top = stack->activeDominos.back()->transform().position().y - body.position().y;
-  constexpr float kFinishCap = 7;
+  constexpr float kFinishCap = 8.6f;
   const bool beside = finishing && top + 1.6f > kFinishCap;
-  label.transform().SetLocalPosition({beside ? 2.6f : 0.0f, beside ? kFinishCap : top + 1.6f, 0.5f});
+  label.transform().SetLocalPosition(beside ? engine::Vec3{-1.8f, kFinishCap, -1.2f} : engine::Vec3{0, top + 1.6f, 0.5f});
 }
 
 void RunPresenter::UpdateWave() {
