@@ -166,9 +166,13 @@ void RunPresenter::UpdateScoreLabel() {
 
 void RunPresenter::UpdateWave() {
   auto stack = PlayerStackController::Instance;
-  auto finish = FinishBrain::Instance();
-  if (!stack || !finish || !finish->isFinishTrigged || finish->waitingForTap()) return;
-  if (!tapped_ || stack->falseDominos.empty()) return;
+  if (!tapped_) {
+    // Before this level's tap the HUD's counter stays clear (the last level's count is over).
+    if (auto* text = Widget<engine::ui::Text>(scene(), shell_widgets::kToppled)) text->color.a = 0;
+    return;
+  }
+  if (!stack || stack->falseDominos.empty()) return;
+  if (!resultReady_) ShowPending();
   int toppled = 0;
   Vec3 lastDown{0, 0, 0};
   for (auto& d : stack->falseDominos)
@@ -206,19 +210,38 @@ void RunPresenter::UpdateWave() {
   }
 }
 
+// The results of an earlier level are not this one's: unlit stars and empty lines until the
+// wave has come to rest.
+void RunPresenter::ShowPending() {
+  engine::Scene& s = scene();
+  for (int i = 0; i < 3; ++i) {
+    auto* star = Widget<engine::ui::Image>(s, (std::string(shell_widgets::kStar) + std::to_string(i)).c_str());
+    if (!star) continue;
+    if (!unlitKnown_[i]) {
+      unlit_[i] = star->color;
+      unlitKnown_[i] = true;
+    }
+    star->color = unlit_[i];
+  }
+  if (auto* bonus = Widget<engine::ui::Text>(s, shell_widgets::kBonus))
+    bonus->text = Cased("Stack bonus ...", IsUpper(bonus->text));
+  if (auto* best = Widget<engine::ui::Text>(s, shell_widgets::kBest)) best->text = "";
+}
+
 void RunPresenter::ShowResult() {
   auto levels = VortanLevelManager::Instance();
   const int levelId = levels && levels->currentLevel ? levels->currentLevel->levelId : 0;
   const int bestBefore = shell::GetSettingsInt(game_progress::BestScoreKey(levelId), -1);
   const bool record = game_progress::RecordBest(levelId, result_);
   engine::Scene& s = scene();
-  if (auto* bonus = Widget<engine::ui::Text>(s, shell_widgets::kBonus)) {
-    const bool upper = IsUpper(bonus->text);
+  // The family's case, from the bonus line (never empty).
+  auto* bonus = Widget<engine::ui::Text>(s, shell_widgets::kBonus);
+  const bool upper = !bonus || IsUpper(bonus->text);
+  if (bonus) {
     bonus->text = Cased("Stack bonus +", upper) + std::to_string(result_.bonus()) + Cased("   Score ", upper) +
                   std::to_string(result_.score());
   }
   if (auto* best = Widget<engine::ui::Text>(s, shell_widgets::kBest)) {
-    const bool upper = IsUpper(best->text);
     best->text = record ? Cased(bestBefore < 0 ? "First result for this level!" : "New best!", upper)
                         : Cased("Best ", upper) + std::to_string(bestBefore);
   }

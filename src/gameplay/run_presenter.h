@@ -41,6 +41,7 @@ class RunPresenter : public engine::Component {
   void UpdateScoreLabel();
   void UpdateWave();
   void ShowResult();
+  void ShowPending();
   // A world label rising from `at` and fading out.
   void Floating(const std::string& text, engine::Vec3 at, engine::Color color);
   void Confetti(engine::Vec3 at);
@@ -56,4 +57,6 @@ class RunPresenter : public engine::Component {
   bool resultReady_ = false;
   game_progress::Result result_;
   float labelBaseSize_ = 0;
+  engine::Color unlit_[3];
+  bool unlitKnown_[3] = {false, false, false};
 };
