@@ -13,6 +13,7 @@
 #include "ui/panel_intro.h"
 #include "ui/race_panels.h"
 #include "ui/runner_panels.h"
+#include "ui/start_lights.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -344,9 +345,12 @@ struct Families {
           levelText->alignment = ui::TextAnchor::MiddleLeft;
           Box(root, "LightsBar", kCenter, {0, 260}, {780, 150}, {0.07f, 0.07f, 0.08f, 0.9f}, ui::ImageShape::Rectangle,
               0);
-          for (int i = 0; i < 5; ++i)
-            Box(root, "StartLight", kCenter, {(i - 2) * 150.0f, 260}, {110, 110},
-                i < 4 ? Color{0.86f, 0.07f, 0.10f, 1} : Color{0.1f, 0.85f, 0.25f, 1}, ui::ImageShape::Circle, 0);
+          {
+            auto& lights = root.AddComponent<StartLights>();
+            for (int i = 0; i < 5; ++i)
+              lights.lights.emplace_back(&Box(root, "StartLight", kCenter, {(i - 2) * 150.0f, 260}, {110, 110},
+                                              lights.off, ui::ImageShape::Circle, 0));
+          }
           play.caption = "Start";
           play.pos = {0, 60};
           play.size = {760, 170};
