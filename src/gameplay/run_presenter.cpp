@@ -121,10 +121,19 @@ void RunPresenter::NewLevel() {
   lineDown_ = resultReady_ = tapped_ = false;
   result_ = {};
   labelBaseSize_ = 0;
+  runSeconds_ = 0;
 }
 
 void RunPresenter::UpdateHud() {
   engine::Scene& s = scene();
+  if (auto* clock = Widget<engine::ui::Text>(s, shell_widgets::kTimer)) {
+    // Runs while the level is played, from the first gameplay frame to the finish line.
+    auto finish = FinishBrain::Instance();
+    if (InState(GamePlayState::Instance) && !(finish && finish->isFinishTrigged)) runSeconds_ += engine::Time::deltaTime();
+    const int tenths = static_cast<int>(runSeconds_ * 10);
+    clock->text = std::to_string(tenths / 600) + ":" + (tenths / 10 % 60 < 10 ? "0" : "") +
+                  std::to_string(tenths / 10 % 60) + "." + std::to_string(tenths % 10);
+  }
   if (auto* label = Widget<engine::ui::Text>(s, shell_widgets::kLevelLabel))
     label->text = Prefix(label->text) + std::to_string(game_progress::CurrentLevelNumber());
   auto* fill = Widget<engine::ui::Image>(s, shell_widgets::kProgressFill);

@@ -57,6 +57,7 @@ class RunPresenter : public engine::Component {
   bool resultReady_ = false;
   game_progress::Result result_;
   float labelBaseSize_ = 0;
+  float runSeconds_ = 0;
   engine::Color unlit_[3];
   bool unlitKnown_[3] = {false, false, false};
 };

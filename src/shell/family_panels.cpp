@@ -405,6 +405,10 @@ struct Families {
           Label(root, shell_widgets::kLevelLabel, "LEVEL 1", {0, 1}, {40, -25}, {500, 80}, 58, look.bannerText)
               .alignment = ui::TextAnchor::MiddleLeft;
           ProgressBar(root, look, {0, 1}, {40, -120}, 820, 22);
+          // A lap clock: the race look's sense of the clock running.
+          Label(root, shell_widgets::kTimer, "0:00.0", {0, 1}, {560, -25}, {300, 80}, 58, look.primaryText,
+                ui::FontStyle::Bold)
+              .alignment = ui::TextAnchor::MiddleRight;
           pause.size = {130, 130};
           pause.pos = {-25, -20};
           pause.primary = true;
