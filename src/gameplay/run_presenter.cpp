@@ -284,7 +284,7 @@ void RunPresenter::GateTaken(DoorBase& door, const std::string& label) {
   const bool colour = static_cast<int>(door.doorsType) >= static_cast<int>(DoorsType::Yellow);
   auto player = PlayerBase::Instance();
   const Vec3 at = player ? player->transform().position() : panel.position();
-  Floating(label, at + Vec3{0, 7, 0}, colour ? Color(1, 1, 1, 1) : good ? Color(0.3f, 1, 0.45f, 1) : Color(1, 0.3f, 0.3f, 1));
+  Floating(label, FloatingPoint(at), colour ? Color(1, 1, 1, 1) : good ? Color(0.3f, 1, 0.45f, 1) : Color(1, 0.3f, 0.3f, 1));
   // A pop on the counter.
   if (player && player->scoreText) {
     engine::TextLabel& text = *player->scoreText;
@@ -297,7 +297,7 @@ void RunPresenter::GateTaken(DoorBase& door, const std::string& label) {
 }
 
 void RunPresenter::ObstacleHit(int knocked, Vec3 at) {
-  Floating("-" + std::to_string(knocked), at + Vec3{0, 7, 0}, Color(1, 0.3f, 0.3f, 1));
+  Floating("-" + std::to_string(knocked), FloatingPoint(at), Color(1, 0.3f, 0.3f, 1));
   // The dominoes knocked off fly away instead of vanishing.
   Color colour(0.96f, 0.96f, 0.93f, 1);
   if (auto holder = PrefabHolder::Instance()) colour = holder->activeColor;
@@ -320,12 +320,21 @@ void RunPresenter::ObstacleHit(int knocked, Vec3 at) {
   }
 }
 
+Vec3 RunPresenter::FloatingPoint(Vec3 fallback) const {
+  // Beside the top of the stack, clear of the score label over it.
+  auto player = PlayerBase::Instance();
+  auto stack = PlayerStackController::Instance;
+  if (!player || !stack || stack->activeDominos.empty() || !stack->activeDominos.back()) return fallback + Vec3{0, 6, 0};
+  const Vec3 top = stack->activeDominos.back()->transform().position();
+  return top + player->transform().right() * 2.0f - Vec3{0, 1.5f, 0};
+}
+
 void RunPresenter::Floating(const std::string& text, Vec3 at, Color color) {
   GameObject& go = scene().CreateGameObject("FloatingText");
   go.transform().SetPosition(at);
   auto& label = go.AddComponent<engine::TextLabel>();
   label.text = text;
-  label.size = 2.6f;
+  label.size = 1.8f;
   label.color = color;
   tw::DOMoveY(go.transform(), at.y + 4, 0.9f).SetEase(tw::Ease::OutCubic);
   tw::DOFade(label, 0, 0.9f).SetEase(tw::Ease::InQuad);

@@ -44,6 +44,7 @@ class RunPresenter : public engine::Component {
   void ShowPending();
   // A world label rising from `at` and fading out.
   void Floating(const std::string& text, engine::Vec3 at, engine::Color color);
+  engine::Vec3 FloatingPoint(engine::Vec3 fallback) const;
   void Confetti(engine::Vec3 at);
 
   void Tapped();
