@@ -68,12 +68,6 @@ bool InState(State* state) {
   return state && gm && gm->stateMachine().currentState() == state;
 }
 
-// Effects draw from their own generator, so they never shift the game's random sequence.
-float Pick(float lo, float hi) {
-  static std::mt19937 generator(20261224);
-  return std::uniform_real_distribution<float>(lo, hi)(generator);
-}
-
 // Goes away `seconds` of game time after it appeared; tied to the object itself.
 void Expire(GameObject& go, float seconds) {
   Ref<GameObject> self(&go);
@@ -83,6 +77,8 @@ void Expire(GameObject& go, float seconds) {
 }
 
 }  // namespace
+
+float RunPresenter::Pick(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(effects_); }
 
 void RunPresenter::Awake() {
   FeedbackEvents::On_GateTaken.Add(this, &RunPresenter::GateTaken);
