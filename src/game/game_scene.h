@@ -1,6 +1,7 @@
 #pragma once
 // The Topple scene: the shell (managers, panels, sounds) with one level per level file,
 // and the gameplay services the levels share.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,10 @@ struct GameSceneOptions {
   std::string levelsDir;  // *.json level files
   std::string assetsDir;  // sounds/
   UI_TYPE family = UI_TYPE::Runner;
+  // Levels already loaded (a designer's folder or file); when set, levelsDir is not read.
+  std::optional<std::vector<LevelData>> levels;
+  // Debug channel types let through, bit i for DebugType value i (0: none).
+  unsigned debugTypes = 0;
 };
 
 // Builds the whole game into `scene` (with Scene::Load). With no usable level file the

@@ -17,12 +17,18 @@ struct GameRunTest : testing::Test {
 }  // namespace
 
 TEST_F(GameRunTest, TheBotPlaysTheFirstLevelToTheEndAndTheWholeLineFalls) {
-  topple::HeadlessReport r = topple::RunGameHeadless({}, {src + "/levels", src + "/assets"});
-  EXPECT_EQ(r.level, "1 (First Steps)");
-  EXPECT_EQ(r.outcome, "completed");
+  const topple::GamePaths paths{src + "/levels", src + "/assets"};
+  auto catalog = std::make_shared<topple::LevelCatalog>();
+  std::string error;
+  ASSERT_TRUE(topple::LoadLevelCatalog({}, paths, *catalog, error)) << error;
+  topple::HeadlessReport report = topple::RunGameHeadless({}, paths, catalog);
+  ASSERT_EQ(report.levels.size(), 1u);
+  const topple::LevelRecord& r = report.levels[0];
+  EXPECT_EQ(r.id, 1);
+  EXPECT_EQ(r.result, "completed");
   EXPECT_GE(r.laid, 35);
   EXPECT_EQ(r.fallen, r.laid);
-  EXPECT_GT(r.stackLeft, 0);
+  EXPECT_GT(r.finalStack, 0);
   EXPECT_TRUE(log->Texts(engine::LogLevel::Error).empty()) << log->Texts(engine::LogLevel::Error).front();
 }
 
