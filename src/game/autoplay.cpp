@@ -105,7 +105,8 @@ void AutoPlayer::StartAttempt() {
   attempt_ = Attempt{};
   attempt_.active = true;
   attempt_.levelObject = shell.levelManager->currentLevelObject;
-  attempt_.start = engine::Time::time();
+  // The level's motions started when gameplay was first entered with this level.
+  attempt_.start = enteredLevel_.get() == attempt_.levelObject.get() ? enteredAt_ : engine::Time::time();
   attempt_.wallStart = std::chrono::steady_clock::now();
   LevelRecord& r = attempt_.record;
   r.id = shell.levelManager->currentLevel ? shell.levelManager->currentLevel->levelId : 0;
@@ -183,7 +184,9 @@ void AutoPlayer::Drive() {
       const autoplay::Crossing straight = course.Cross(*next, s, now, Stack());
       const float stop = next->start - kStopShort;
       const double arrive = now + std::max(0.0f, stop - s) / kRunSpeed + engine::Time::deltaTime();
-      const Course::Departure best = course.Best(*next, std::max(s, stop), arrive, Stack());
+      // The stack at the stop, so that both crossings count the same dominoes laid.
+      const int atStop = Stack() - static_cast<int>(std::max(0.0f, stop - s) / autoplay::kLayEvery);
+      const Course::Departure best = course.Best(*next, std::max(s, stop), arrive, atStop);
       attempt_.decided = index;
       attempt_.straightOn = Course::Score(straight) >= Course::Score(best.crossing);
       if (!attempt_.straightOn)
@@ -207,6 +210,16 @@ void AutoPlayer::Drive() {
   }
   // A press pushed now moves the runner from the next frame on.
   if (now + engine::Time::deltaTime() >= attempt_.departAt - 1e-6) Press(HoldPoint());
+}
+
+void AutoPlayer::Awake() { subs_.Entered(this, &AutoPlayer::GameplayEntered); }
+void AutoPlayer::OnDestroy() { subs_.Clear(); }
+
+void AutoPlayer::GameplayEntered() {
+  engine::GameObject* level = shell.levelManager ? shell.levelManager->currentLevelObject.get() : nullptr;
+  if (level == enteredLevel_.get()) return;  // a resume: the motions run on from the first entry
+  enteredLevel_ = engine::Ref<engine::GameObject>(level);
+  enteredAt_ = engine::Time::time();
 }
 
 void AutoPlayer::Update() {

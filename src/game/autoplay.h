@@ -17,6 +17,7 @@
 #include "engine/core/ref.h"
 #include "game/autoplay_course.h"
 #include "game/level_file.h"
+#include "gameplay/gameplay_events.h"
 #include "shell/game_states.h"
 #include "shell/shell_scene_builder.h"
 
@@ -59,7 +60,9 @@ class AutoPlayer : public engine::Component {
   ShellScene shell;
   std::shared_ptr<const LevelCatalog> catalog;
 
+  void Awake() override;
   void Update() override;
+  void OnDestroy() override;
 
   bool done() const { return done_; }
   const std::vector<LevelRecord>& records() const { return records_; }
@@ -107,6 +110,11 @@ class AutoPlayer : public engine::Component {
   int Fallen() const;
   bool InState(const State* state) const;
 
+  void GameplayEntered();
+
+  gameplay::GameplaySubscriptions subs_;
+  engine::Ref<engine::GameObject> enteredLevel_;
+  double enteredAt_ = 0;
   Attempt attempt_;
   std::vector<LevelRecord> records_;
   bool done_ = false;

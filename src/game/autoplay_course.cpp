@@ -1,6 +1,7 @@
 #include "game/autoplay_course.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "engine/path/path.h"
@@ -22,6 +23,8 @@ constexpr double kSampleStep = 1.0 / 240, kDepartStep = 1.0 / 60;
 // Pieces closer than this along the path are crossed in one go: there is no room to stop
 // between them.
 constexpr float kMergeGap = 2.5f;
+// Touches of two doors this close in time may reach the game in either order.
+constexpr double kTouchOrderSlack = 0.05;
 
 // A back-and-forth tween from 0 to `to`, `seconds` a leg, `u` seconds in.
 float Yoyo(float to, float seconds, double u, Ease ease) {
@@ -203,12 +206,13 @@ const Stretch* Course::Next(float s) const {
 }
 
 Crossing Course::Cross(const Stretch& stretch, float from, double depart, int stack) const {
-  // What may happen, in the order it happens: a hit, or a row's doors (the set that may be
-  // touched and the set that surely is).
+  // What may happen, in the order it happens: a hit, or a row's doors (when each door may
+  // first be touched, and whether it surely is).
   struct Event {
     double t;
     int hazard = -1, gate = -1;
-    std::vector<size_t> maybe, surely;
+    std::vector<double> touch;  // per panel: first time it may be touched, or -1
+    std::vector<bool> sure;
   };
   std::vector<Event> events;
   auto timeAt = [&](float s) { return depart + std::max(0.0f, s - from) / kRunSpeed; };
@@ -230,8 +234,7 @@ Crossing Course::Cross(const Stretch& stretch, float from, double depart, int st
   }
   for (int i : stretch.gates) {
     const GateRow& g = gates_[i];
-    Event e{0, -1, i, {}, {}};
-    double first = -1;
+    Event e{1e300, -1, i, std::vector<double>(g.panels.size(), -1), std::vector<bool>(g.panels.size(), false)};
     const double t1 = timeAt(g.at + kPanelHalfDepth + kRunnerRadius + kDepthMargin);
     for (double t = timeAt(g.at - kPanelHalfDepth - kRunnerRadius - kDepthMargin); t <= t1; t += kSampleStep) {
       const float dz = std::abs(distanceAt(t) - g.at);
@@ -239,28 +242,21 @@ Crossing Course::Cross(const Stretch& stretch, float from, double depart, int st
       for (size_t p = 0; p < g.panels.size(); ++p) {
         const float dx = std::abs(g.panels[p].x + off);
         const float halfWidth = (g.panels[p].width - kPanelInset) / 2;
-        const bool maybe = dz < kPanelHalfDepth + kRunnerRadius + kDepthMargin &&
-                           dx < halfWidth + kRunnerRadius + kSideMargin;
-        const bool surely = dz < kPanelHalfDepth + kRunnerRadius - kDepthMargin &&
-                            dx < halfWidth + kRunnerRadius - kSideMargin;
-        if (maybe && std::find(e.maybe.begin(), e.maybe.end(), p) == e.maybe.end()) {
-          e.maybe.push_back(p);
-          if (first < 0) first = t;
+        if (e.touch[p] < 0 && dz < kPanelHalfDepth + kRunnerRadius + kDepthMargin &&
+            dx < halfWidth + kRunnerRadius + kSideMargin) {
+          e.touch[p] = t;
+          e.t = std::min(e.t, t);
         }
-        if (surely && std::find(e.surely.begin(), e.surely.end(), p) == e.surely.end()) e.surely.push_back(p);
+        if (dz < kPanelHalfDepth + kRunnerRadius - kDepthMargin && dx < halfWidth + kRunnerRadius - kSideMargin)
+          e.sure[p] = true;
       }
     }
-    if (first >= 0) {
-      e.t = first;
-      events.push_back(std::move(e));
-    }
+    if (e.t < 1e299) events.push_back(std::move(e));
   }
   std::sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.t < b.t; });
 
   Crossing c{stack, 0};
-  // Dominoes laid on the way count against the stack before each piece, from the stretch's
-  // start, so that crossings from different places compare fairly.
-  float laidTo = std::max(from, stretch.start);
+  float laidTo = from;  // dominoes laid on the way count against the stack before each piece
   for (const Event& e : events) {
     const float s = distanceAt(e.t);
     const int lays = std::max(0, static_cast<int>((s - laidTo) / kLayEvery));
@@ -271,12 +267,30 @@ Crossing Course::Cross(const Stretch& stretch, float from, double depart, int st
       c.hits++;
       c.stack -= 10;
     } else {
-      auto apply = [&](const std::vector<size_t>& doors) {
-        int n = c.stack;
-        for (size_t p : doors) n = ApplyDoor(gates_[e.gate].panels[p].type, gates_[e.gate].panels[p].count, n);
-        return n;
+      // The worse of the doors that may be touched and those that surely are, in every
+      // order the physics may report touches that come close together.
+      const auto& panels = gates_[e.gate].panels;
+      auto worst = [&](bool onlySure) {
+        std::vector<size_t> doors;
+        for (size_t p = 0; p < panels.size(); ++p)
+          if (e.touch[p] >= 0 && (!onlySure || e.sure[p])) doors.push_back(p);
+        auto before = [&](size_t a, size_t b) { return e.touch[a] < e.touch[b] || (e.touch[a] == e.touch[b] && a < b); };
+        std::sort(doors.begin(), doors.end(), before);
+        int result = INT_MAX;
+        std::vector<size_t> order = doors;
+        do {
+          bool possible = true;
+          for (size_t a = 0; a < order.size(); ++a)
+            for (size_t b = a + 1; b < order.size(); ++b)
+              possible = possible && e.touch[order[a]] <= e.touch[order[b]] + kTouchOrderSlack;
+          if (!possible) continue;
+          int n = c.stack;
+          for (size_t p : order) n = ApplyDoor(panels[p].type, panels[p].count, n);
+          result = std::min(result, n);
+        } while (std::next_permutation(order.begin(), order.end(), before));
+        return result == INT_MAX ? c.stack : result;
       };
-      c.stack = std::min(apply(e.maybe), apply(e.surely));
+      c.stack = std::min(worst(false), worst(true));
     }
     if (c.stack <= 0) break;
   }
@@ -287,7 +301,7 @@ Crossing Course::Cross(const Stretch& stretch, float from, double depart, int st
 Course::Departure Course::Best(const Stretch& stretch, float from, double earliest, int stack) const {
   Departure best{earliest, Cross(stretch, from, earliest, stack)};
   if (stretch.period <= 0) return best;
-  const double horizon = std::clamp(2 * stretch.period + 0.5, 1.0, 30.0);
+  const double horizon = std::clamp(3 * stretch.period + 1, 1.0, 30.0);
   for (double t = earliest + kDepartStep; t <= earliest + horizon; t += kDepartStep) {
     const Crossing c = Cross(stretch, from, t, stack);
     if (Score(c) > Score(best.crossing)) best = {t, c};
@@ -297,7 +311,7 @@ Course::Departure Course::Best(const Stretch& stretch, float from, double earlie
 
 double Course::TimeLimit() const {
   double waits = 0;
-  for (const Stretch& s : stretches_) waits += std::clamp(2 * s.period + 0.5, 1.0, 30.0) + 1;
+  for (const Stretch& s : stretches_) waits += std::clamp(3 * s.period + 1, 1.0, 30.0) + 1;
   const double laid = length_ / kLayEvery;
   // Running twice over, every wait, then the turn, the chain (0.1 s a domino) and its rest.
   return 20 + 2 * length_ / kRunSpeed + waits + 0.15 * laid + 20;
