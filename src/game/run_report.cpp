@@ -9,7 +9,7 @@ namespace topple {
 
 namespace {
 // Distances to the hundredth and seconds to the millisecond: more reads as noise.
-double Round(double v, double unit) { return std::round(v / unit) * unit; }
+double Round(double v, double perUnit) { return std::round(v * perUnit) / perUnit; }
 }  // namespace
 
 std::string ReportJson(const std::vector<LevelRecord>& records) {
@@ -26,10 +26,10 @@ std::string ReportJson(const std::vector<LevelRecord>& records) {
     e["minStack"] = r.minStack;
     e["gatesPassed"] = r.gatesPassed;
     e["obstacleHits"] = r.obstacleHits;
-    e["pathLength"] = Round(r.pathLength, 0.01);
-    e["endDistance"] = Round(r.endDistance, 0.01);
-    e["gameSeconds"] = Round(r.gameSeconds, 0.001);
-    e["wallSeconds"] = Round(r.wallSeconds, 0.001);
+    e["pathLength"] = Round(r.pathLength, 100);
+    e["endDistance"] = Round(r.endDistance, 100);
+    e["gameSeconds"] = Round(r.gameSeconds, 1000);
+    e["wallSeconds"] = Round(r.wallSeconds, 1000);
     levels.push_back(std::move(e));
   }
   nlohmann::ordered_json root;
