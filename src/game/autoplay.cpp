@@ -110,11 +110,11 @@ void AutoPlayer::StartAttempt() {
   attempt_.wallStart = std::chrono::steady_clock::now();
   LevelRecord& r = attempt_.record;
   r.id = shell.levelManager->currentLevel ? shell.levelManager->currentLevel->levelId : 0;
-  if (catalog && r.id >= 1 && r.id <= static_cast<int>(catalog->levels.size())) {
-    const LevelData& level = catalog->levels[r.id - 1];
+  if (catalog && r.id >= 1 && r.id <= static_cast<int>(catalog->levels.size()) && catalog->levels[r.id - 1].level) {
+    const LevelData& level = *catalog->levels[r.id - 1].level;
     r.name = level.name;
     r.file = level.file;
-    attempt_.course.emplace(ToLevelSpec(level));
+    attempt_.course.emplace(ToLevelDesc(level));
     r.pathLength = attempt_.course->length();
     attempt_.limit = attempt_.course->TimeLimit();
   } else {

@@ -23,10 +23,10 @@
 
 namespace topple {
 
-// The level descriptions of a run, by level position (id - 1). Shared by the bot, the file
-// watcher (which replaces an entry on a good reload) and the runner.
+// The level files of a run, by level position (id - 1), a broken file in its place. Shared
+// by the bot, the file watcher (which replaces an entry on a good reload) and the runner.
 struct LevelCatalog {
-  std::vector<LevelData> levels;
+  std::vector<LevelLoadResult> levels;
 };
 
 // What one level came to: one entry of --report and one row of `topple validate`.

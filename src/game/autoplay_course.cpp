@@ -44,7 +44,7 @@ float ShortestTurn(float from, float to) {
 }
 
 // The moves of a scripted block that play: only indices every list has.
-size_t BlockMoves(const gt::BlockSpec& b) {
+size_t BlockMoves(const gt::BlockDesc& b) {
   return std::min({b.targetVectors.size(), b.durations.size(), b.eases.size()});
 }
 
@@ -77,7 +77,7 @@ Box Hazard::BoxAt(double u) const {
   Box b;
   switch (desc.kind) {
     case gt::ObstacleAt::Swing: {
-      const gt::SwingSpec& s = desc.swing;
+      const gt::SwingDesc& s = desc.swing;
       const double period = s.speed + s.returnSpeed;
       const double v = period > 0 ? std::fmod(std::max(0.0, u), period) : 0;
       float angle;
@@ -96,7 +96,7 @@ Box Hazard::BoxAt(double u) const {
       break;
     }
     case gt::ObstacleAt::Slide: {
-      const gt::SlideSpec& s = desc.slide;
+      const gt::SlideDesc& s = desc.slide;
       b.centre = {desc.side + Yoyo(s.xStartValue, s.speed, u, Ease::InOutSine), kSlideRestY, 0};
       // A spinning slider turns about the track direction: the box around it as it stands.
       const float a = s.isRail ? glm::radians(static_cast<float>(std::fmod(s.railRotSpeed * u, 360.0))) : 0;
@@ -105,7 +105,7 @@ Box Hazard::BoxAt(double u) const {
       break;
     }
     case gt::ObstacleAt::Block: {
-      const gt::BlockSpec& s = desc.block;
+      const gt::BlockDesc& s = desc.block;
       Vec3 at{0, kBlockRestY, 0};
       const double period = Period();
       if (period > 0) {
@@ -135,7 +135,7 @@ Box Hazard::BoxAt(double u) const {
 
 float GateRow::OffsetAt(double u) const { return Yoyo(swingX, swingSeconds, u, Ease::InOutSine); }
 
-Course::Course(const gt::LevelSpec& level) {
+Course::Course(const gt::LevelDesc& level) {
   const engine::Path path(level.path, level.closed);
   length_ = path.length();
   finishAt_ = level.finishAt >= 0 ? level.finishAt : std::max(0.0f, length_ - 15);
@@ -157,7 +157,7 @@ Course::Course(const gt::LevelSpec& level) {
     h.zHigh = hi + half;
     hazards_.push_back(h);
   }
-  for (const gt::GateRowSpec& g : level.gates) {
+  for (const gt::GateRowDesc& g : level.gates) {
     GateRow r;
     r.at = g.at;
     r.panels = g.panels;

@@ -75,7 +75,7 @@ struct Crossing {
 
 class Course {
  public:
-  explicit Course(const gameplay::templates::LevelSpec& level);
+  explicit Course(const gameplay::templates::LevelDesc& level);
 
   float length() const { return length_; }
   float finishAt() const { return finishAt_; }

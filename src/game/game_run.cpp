@@ -118,20 +118,20 @@ bool LoadLevelCatalog(const Options& options, const GamePaths& paths, LevelCatal
       error = r.error;
       return false;
     }
-    out.levels.push_back(std::move(*r.level));
+    out.levels.push_back(std::move(r));
   } else if (!options.levelDir.empty()) {
     std::error_code ec;
     if (!std::filesystem::is_directory(options.levelDir, ec)) {
       error = options.levelDir + ": not a folder";
       return false;
     }
-    out.levels = LoadLevelDirectory(options.levelDir);
-    if (out.levels.empty()) {
+    out.levels = LoadLevelSlots(options.levelDir);
+    if (std::none_of(out.levels.begin(), out.levels.end(), [](const LevelLoadResult& l) { return l.level.has_value(); })) {
       error = options.levelDir + ": no level file loads (*.json)";
       return false;
     }
   } else {
-    out.levels = LoadLevelDirectory(paths.levelsDir);
+    out.levels = LoadLevelSlots(paths.levelsDir);
   }
   if (options.level && *options.level > static_cast<uint64_t>(LevelCount(out))) {
     error = "--level " + std::to_string(*options.level) + ": there are only " + std::to_string(LevelCount(out)) +
@@ -206,7 +206,10 @@ HeadlessReport RunGameHeadless(const Options& options, const GamePaths& paths, s
 LevelRecord PlayLevelHeadless(const LevelData& level, AutoPlayer::Strategy strategy, const std::string& assetsDir) {
   engine::ResetEngineStatics();
   auto catalog = std::make_shared<LevelCatalog>();
-  catalog->levels.push_back(level);
+  LevelLoadResult slot;
+  slot.level = level;
+  slot.file = level.file;
+  catalog->levels.push_back(std::move(slot));
   engine::Scene scene;
   KelvoStandardUtils::NeloFramework::BeforeFirstSceneLoad();
   GameSceneOptions o;
@@ -215,7 +218,7 @@ LevelRecord PlayLevelHeadless(const LevelData& level, AutoPlayer::Strategy strat
   const ShellScene shell = BuildGameScene(scene, o);
   AutoPlayer& bot = AddBot(scene, shell, catalog, strategy, 1);
   // The bot's own limit ends every level; this only guards against a menu it cannot leave.
-  const double limit = autoplay::Course(ToLevelSpec(level)).TimeLimit();
+  const double limit = autoplay::Course(ToLevelDesc(level)).TimeLimit();
   const auto frames = static_cast<uint64_t>((limit + 60) / kFrame);
   while (!bot.done() && engine::Time::frameCount() < frames) scene.Step(kFrame);
   LevelRecord r;

@@ -12,19 +12,27 @@
 namespace topple {
 
 // What a level file says, in the gameplay's terms.
-gameplay::templates::LevelSpec ToLevelSpec(const LevelData& level);
+gameplay::templates::LevelDesc ToLevelDesc(const LevelData& level);
+// Former name, kept while callers move to the new one.
+inline gameplay::templates::LevelDesc ToLevelSpec(const LevelData& level) { return ToLevelDesc(level); }
 
 struct GameSceneOptions {
   std::string levelsDir;  // *.json level files
   std::string assetsDir;  // sounds/
   UI_TYPE family = UI_TYPE::Runner;
-  // Levels already loaded (a designer's folder or file); when set, levelsDir is not read.
-  std::optional<std::vector<LevelData>> levels;
+  // Level slots already loaded (a designer's folder or file); when set, levelsDir is not read.
+  std::optional<std::vector<LevelLoadResult>> levels{};
   // Debug channel types let through, bit i for DebugType value i (0: none).
   unsigned debugTypes = 0;
 };
 
-// Builds the whole game into `scene` (with Scene::Load). With no usable level file the
+// Holds the place of a level file that could not be loaded (`broken` is its failed result).
+// The level manager skips it; should no level be playable it plays the built-in practice
+// level, in debug builds with a label naming the file and the field at fault.
+engine::Template StandInTemplate(const LevelLoadResult& broken, const engine::Template& domino);
+
+// Builds the whole game into `scene` (with Scene::Load): one level per level file, in file
+// name order, a broken file's place held by a stand-in. With no usable level file the
 // built-in practice level is played and an error says why.
 ShellScene BuildGameScene(engine::Scene& scene, const GameSceneOptions& options);
 

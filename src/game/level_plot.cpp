@@ -134,7 +134,7 @@ void StackPlot(Raster& img, const ValidateRow& row, const autoplay::Course& cour
   img.Text(x + 30, ly, "holding: " + row.hold.result + ", stack " + std::to_string(row.hold.finalStack), kInk);
 }
 
-void MapPlot(Raster& img, const gt::LevelSpec& level, const autoplay::Course& course, const std::string& title) {
+void MapPlot(Raster& img, const gt::LevelDesc& level, const autoplay::Course& course, const std::string& title) {
   const engine::Path path(level.path, level.closed);
   std::vector<engine::Vec3> points;
   for (float d = 0; d <= path.length(); d += 1) points.push_back(path.GetPointAtDistance(d, engine::EndOfPathInstruction::Stop));
@@ -214,7 +214,7 @@ bool WriteLevelPlots(const std::string& dir, const ValidateRow& row, std::string
     error = loaded.error;
     return false;
   }
-  const gt::LevelSpec level = ToLevelSpec(*loaded.level);
+  const gt::LevelDesc level = ToLevelDesc(*loaded.level);
   const autoplay::Course course(level);
   const std::string stem = (std::filesystem::path(dir) / std::filesystem::path(row.file).stem()).string();
   Raster stack(1000, 480, kWhite);

@@ -74,9 +74,10 @@ bool LevelWatcher::Check() {
   }
   PrefabHolder* prefabs = PrefabHolder::Instance().get();
   if (!prefabs) return false;
-  catalog->levels[id - 1] = *loaded.level;
   shell.levelManager->levels[id - 1]->levelPrefab =
-      gameplay::templates::LevelTemplate(ToLevelSpec(*loaded.level), prefabs->dominoPrefab);
+      gameplay::templates::LevelTemplate(ToLevelDesc(*loaded.level), prefabs->dominoPrefab);
+  shell.levelManager->levels[id - 1]->standIn.clear();  // a fixed file plays again
+  catalog->levels[id - 1] = std::move(loaded);
   ShowError("");
   engine::Log::Info(file + ": reloaded, restarting the level");
   if (shell.input) shell.input->RestartLevelButton();

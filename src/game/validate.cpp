@@ -68,7 +68,7 @@ ValidateRow ValidateLevel(const std::string& file, const std::string& assetsDir)
     row.error = loaded.error;
     return row;
   }
-  row.length = autoplay::Course(ToLevelSpec(*loaded.level)).length();
+  row.length = autoplay::Course(ToLevelDesc(*loaded.level)).length();
   // The game's own log lines would bury the table; errors it writes make the row fail.
   auto capture = std::make_shared<engine::CaptureSink>();
   engine::Log::ClearSinks();

@@ -53,11 +53,11 @@ TEST_F(AutoplayTest, TheCourseModelFollowsTheLevelsMotions) {
   engine::Scene scene;
   KelvoStandardUtils::NeloFramework::BeforeFirstSceneLoad();
   topple::GameSceneOptions o;
-  o.levels = std::vector<topple::LevelData>{*level.level};
+  o.levels = std::vector<topple::LevelLoadResult>{level};
   o.assetsDir = src + "/assets";
   ShellScene shell = topple::BuildGameScene(scene, o);
   scene.Step(1.0f / 60);
-  const Course course(topple::ToLevelSpec(*level.level));
+  const Course course(topple::ToLevelDesc(*level.level));
   ASSERT_EQ(course.hazards().size(), 3u);
   shell.Tap(shell_buttons::kPlay);
   ASSERT_EQ(shell.gameManager->stateMachine().currentState(), GamePlayState::Instance);

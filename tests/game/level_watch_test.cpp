@@ -37,7 +37,7 @@ TEST(LevelWatcherTest, AGoodEditRestartsTheLevelAndABrokenOneKeepsTheLastGoodVer
     const std::string file = dir / "watched.json";
     WriteText(file, LevelText(12));
     auto catalog = std::make_shared<topple::LevelCatalog>();
-    catalog->levels.push_back(*topple::LoadLevelFile(file).level);
+    catalog->levels.push_back(topple::LoadLevelFile(file));
     engine::Scene scene;
     KelvoStandardUtils::NeloFramework::BeforeFirstSceneLoad();
     topple::GameSceneOptions o;
@@ -55,7 +55,7 @@ TEST(LevelWatcherTest, AGoodEditRestartsTheLevelAndABrokenOneKeepsTheLastGoodVer
     EXPECT_NE(shell.levelManager->currentLevelObject.get(), before);
     EXPECT_EQ(shell.gameManager->stateMachine().currentState(), GamePlayState::Instance) << "restarted in place";
     EXPECT_EQ(PlayerStackController::Instance->activeDominos.size(), 30u);
-    EXPECT_EQ(catalog->levels[0].startDominoes, 30);
+    EXPECT_EQ(catalog->levels[0].level->startDominoes, 30);
 
     Edit(file, R"({"name": "Watched", "startDominoes": "many"})", 2);
     const engine::GameObject* good = shell.levelManager->currentLevelObject.get();
@@ -64,7 +64,7 @@ TEST(LevelWatcherTest, AGoodEditRestartsTheLevelAndABrokenOneKeepsTheLastGoodVer
     EXPECT_EQ(shell.levelManager->currentLevelObject.get(), good);
     EXPECT_NE(watcher.error().find("watched.json"), std::string::npos) << watcher.error();
     EXPECT_TRUE(log->Contains("still playing the last good version"));
-    EXPECT_EQ(catalog->levels[0].startDominoes, 30);
+    EXPECT_EQ(catalog->levels[0].level->startDominoes, 30);
 
     Edit(file, LevelText(8), 3);
     EXPECT_TRUE(watcher.Check());
@@ -79,7 +79,7 @@ TEST(GameSceneTest, DebugTypesSwitchTheirChannelsOnly) {
     engine::ScopedLogCapture log;
     engine::Scene scene;
     topple::GameSceneOptions o;
-    o.levels = std::vector<topple::LevelData>{};
+    o.levels = std::vector<topple::LevelLoadResult>{};
     o.debugTypes = 1u << static_cast<unsigned>(DebugType::State) | 1u << static_cast<unsigned>(DebugType::AudioManager);
     ShellScene shell = topple::BuildGameScene(scene, o);
     const VortanDebugManager& d = *shell.debugManager;
