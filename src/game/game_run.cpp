@@ -11,6 +11,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
+#include "engine/core/markup.h"
 #include "engine/core/scene.h"
 #include "engine/core/statics.h"
 #include "engine/core/text.h"
@@ -52,37 +53,6 @@ AutoPlayer& AddBot(engine::Scene& scene, const ShellScene& shell, std::shared_pt
   return bot;
 }
 
-// A one-line bar on stderr while the bot plays headless, only when stderr is a terminal.
-class ProgressBar {
- public:
-  explicit ProgressBar(int levels) : levels_(std::max(1, levels)), on_(isatty(STDERR_FILENO) != 0) {}
-  ~ProgressBar() {
-    if (shown_) std::fputs("\r\033[K", stderr);
-  }
-  void Show(const AutoPlayer::Progress& p) {
-    if (!on_) return;
-    const auto now = std::chrono::steady_clock::now();
-    if (shown_ && now - last_ < std::chrono::milliseconds(100)) return;
-    last_ = now;
-    shown_ = true;
-    const float within = p.length > 0 ? std::clamp(p.distance / p.length, 0.0f, 1.0f) : 0;
-    const float done = std::min(1.0f, (static_cast<float>(p.finished) + within) / static_cast<float>(levels_));
-    constexpr int kWidth = 30;
-    const int filled = static_cast<int>(done * kWidth);
-    std::string bar(static_cast<size_t>(filled), '#');
-    bar.append(static_cast<size_t>(kWidth - filled), '-');
-    std::fprintf(stderr, "\r\033[K[%s] %d/%d levels  level %d  %.0f/%.0f  stack %d", bar.c_str(), p.finished,
-                 levels_, p.level, p.distance, p.length, p.stack);
-    std::fflush(stderr);
-  }
-
- private:
-  int levels_;
-  bool on_;
-  bool shown_ = false;
-  std::chrono::steady_clock::time_point last_;
-};
-
 // The level as it stands, for a scripted run.
 LevelRecord Standing(const ShellScene& shell, const LevelCatalog& catalog) {
   LevelRecord r;
@@ -109,6 +79,53 @@ void StoreStartLevel(const Options& options) {
 }
 
 }  // namespace
+
+bool ProgressBar::Wanted(const Options& options) {
+  const bool headless = options.headless || (!HasDisplay() && options.screenshotFile.empty());
+  return headless && options.inputFile.empty() && !options.frameworkDemo && !options.demo &&
+         isatty(STDERR_FILENO) != 0;
+}
+
+ProgressBar::ProgressBar() = default;
+ProgressBar::~ProgressBar() { Clear(); }
+
+void ProgressBar::Show(const AutoPlayer::Progress& p) {
+  const auto now = std::chrono::steady_clock::now();
+  if (shown_ && now - last_ < std::chrono::milliseconds(100)) return;
+  last_ = now;
+  const float within = p.length > 0 ? std::clamp(p.distance / p.length, 0.0f, 1.0f) : 0;
+  const float done = std::min(1.0f, (static_cast<float>(p.finished) + within) / static_cast<float>(levels_));
+  constexpr int kWidth = 30;
+  const int filled = static_cast<int>(done * kWidth);
+  char text[160];
+  std::snprintf(text, sizeof text, "[%s%s] %d/%d levels  level %d  %.0f/%.0f  stack %d",
+                std::string(static_cast<size_t>(filled), '#').c_str(),
+                std::string(static_cast<size_t>(kWidth - filled), '-').c_str(), p.finished, levels_, p.level,
+                p.distance, p.length, p.stack);
+  line_ = text;
+  Draw();
+}
+
+void ProgressBar::Draw() {
+  std::fprintf(stderr, "\r\033[K%s", line_.c_str());
+  std::fflush(stderr);
+  shown_ = true;
+}
+
+void ProgressBar::Clear() {
+  if (!shown_) return;
+  std::fputs("\r\033[K", stderr);
+  std::fflush(stderr);
+  shown_ = false;
+}
+
+void ProgressBar::Write(const engine::LogEntry& e) {
+  const bool was = shown_;
+  Clear();
+  const char* tag = e.level == engine::LogLevel::Error ? "\033[31merror: " : e.level == engine::LogLevel::Warning ? "\033[33mwarning: " : "";
+  std::fprintf(stderr, "%s%s%s\n", tag, engine::markup::ToAnsi(e.text).c_str(), *tag ? "\033[0m" : "");
+  if (was) Draw();
+}
 
 bool LoadLevelCatalog(const Options& options, const GamePaths& paths, LevelCatalog& out, std::string& error) {
   out.levels.clear();
@@ -174,7 +191,8 @@ int RunGameWindowed(const Options& options, const GamePaths& paths, std::shared_
   return code;
 }
 
-HeadlessReport RunGameHeadless(const Options& options, const GamePaths& paths, std::shared_ptr<LevelCatalog> catalog) {
+HeadlessReport RunGameHeadless(const Options& options, const GamePaths& paths, std::shared_ptr<LevelCatalog> catalog,
+                               ProgressBar* bar) {
   HeadlessReport report;
   StoreStartLevel(options);
   engine::Scene scene;
@@ -190,12 +208,13 @@ HeadlessReport RunGameHeadless(const Options& options, const GamePaths& paths, s
   } else {
     const int count = options.count ? static_cast<int>(*options.count) : options.autoplay ? LevelCount(*catalog) : 1;
     AutoPlayer& bot = AddBot(scene, shell, catalog, AutoPlayer::Strategy::LookAhead, count);
-    ProgressBar bar(count);
+    if (bar) bar->SetLevels(count);
     const uint64_t budget = options.frames.value_or(UINT64_MAX);
     while (!bot.done() && engine::Time::frameCount() < budget) {
       scene.Step(kFrame);
-      bar.Show(bot.progress());
+      if (bar) bar->Show(bot.progress());
     }
+    if (bar) bar->Clear();
     report.levels = bot.records();
   }
   report.frames = engine::Time::frameCount();

@@ -1,10 +1,13 @@
 #pragma once
 // Playing Topple: in a window, or headless with the autoplay bot (or a scripted input file)
 // at the controls.
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "game/autoplay.h"
 #include "game/cli.h"
 
@@ -24,6 +27,28 @@ bool LoadLevelCatalog(const Options& options, const GamePaths& paths, LevelCatal
 // The windowed game (the bot plays with --autoplay); returns the process exit code.
 int RunGameWindowed(const Options& options, const GamePaths& paths, std::shared_ptr<LevelCatalog> catalog);
 
+// The headless bot's progress bar on a terminal's stderr. It is also the run's terminal log
+// sink (in place of the engine's), so log lines scroll above the bar instead of breaking it.
+class ProgressBar : public engine::LogSink {
+ public:
+  // Whether a run with these options would show one (a headless bot run, stderr a terminal).
+  static bool Wanted(const Options& options);
+  ProgressBar();
+  ~ProgressBar() override;
+  void SetLevels(int levels) { levels_ = std::max(1, levels); }
+  void Show(const AutoPlayer::Progress& p);
+  void Write(const engine::LogEntry& e) override;
+  // Takes the bar off the screen (the run's summary follows).
+  void Clear();
+
+ private:
+  void Draw();
+  int levels_ = 1;
+  std::string line_;
+  bool shown_ = false;
+  std::chrono::steady_clock::time_point last_;
+};
+
 // What a headless run did.
 struct HeadlessReport {
   std::vector<LevelRecord> levels;
@@ -34,7 +59,8 @@ struct HeadlessReport {
 // plays and reports the level as it stands; otherwise the bot plays (the stored level once,
 // or with --autoplay every level once or --count levels), as fast as the machine allows,
 // with a progress bar on a terminal.
-HeadlessReport RunGameHeadless(const Options& options, const GamePaths& paths, std::shared_ptr<LevelCatalog> catalog);
+HeadlessReport RunGameHeadless(const Options& options, const GamePaths& paths, std::shared_ptr<LevelCatalog> catalog,
+                               ProgressBar* bar = nullptr);
 std::string Summary(const HeadlessReport& report);
 
 // Builds the game headless, lets the bot play the first level once with `strategy`, and

@@ -48,6 +48,13 @@ int main(int argc, char** argv) {
     std::fputs(topple::Usage().c_str(), stdout);
     return 0;
   }
+  // The bot's progress bar takes over the terminal's log lines, so they scroll above it.
+  std::shared_ptr<topple::ProgressBar> bar;
+  if (topple::ProgressBar::Wanted(options)) {
+    bar = std::make_shared<topple::ProgressBar>();
+    engine::Log::ClearSinks();
+    engine::Log::AddSink(bar);
+  }
   std::string error;
   if (!ReportWritable(options.reportFile, error) || !topple::ApplyOptions(options, error)) {
     std::fprintf(stderr, "topple: %s\n", error.c_str());
@@ -73,7 +80,7 @@ int main(int argc, char** argv) {
   }
   if (windowed) return topple::RunGameWindowed(options, paths, catalog);
   if (!options.headless) engine::Log::Info("no display: running headless");
-  const topple::HeadlessReport report = topple::RunGameHeadless(options, paths, catalog);
+  const topple::HeadlessReport report = topple::RunGameHeadless(options, paths, catalog, bar.get());
   std::fputs(topple::Summary(report).c_str(), stdout);
   if (!options.reportFile.empty() && !topple::WriteReport(options.reportFile, report.levels, error)) {
     std::fprintf(stderr, "topple: %s\n", error.c_str());
