@@ -204,9 +204,10 @@ void AutoPlayer::Drive() {
     attempt_.straightOn = true;
     const Course::Departure best = course.Best(*next, s, now + engine::Time::deltaTime(), Stack());
     attempt_.departAt = best.at;
-    engine::Log::Info("autoplay: at " + engine::text::Float(s) + ", leaving in " +
-                      engine::text::Float(static_cast<float>(best.at - now)) + " s (stack " +
-                      std::to_string(best.crossing.stack) + ", " + std::to_string(best.crossing.hits) + " hits)");
+    if (best.at - now > 0.05)
+      engine::Log::Info("autoplay: at " + engine::text::Float(s) + ", leaving in " +
+                        engine::text::Float(static_cast<float>(best.at - now)) + " s (stack " +
+                        std::to_string(best.crossing.stack) + ", " + std::to_string(best.crossing.hits) + " hits)");
   }
   // A press pushed now moves the runner from the next frame on.
   if (now + engine::Time::deltaTime() >= attempt_.departAt - 1e-6) Press(HoldPoint());

@@ -86,7 +86,8 @@ std::string ValidateTable(const std::vector<ValidateRow>& rows) {
   size_t width = 4;
   for (const ValidateRow& r : rows) width = std::max(width, fs::path(r.file).filename().string().size());
   out << std::left << std::setw(static_cast<int>(width)) << "file" << std::right << std::setw(8) << "length"
-      << std::setw(6) << "laid" << std::setw(8) << "fallen" << std::setw(7) << "stack" << "  " << std::left
+      << std::setw(6) << "laid" << std::setw(8) << "fallen" << std::setw(7) << "stack" << std::setw(6) << "hits"
+      << "  " << std::left
       << std::setw(11) << "result" << "holding only\n";
   int passed = 0;
   for (const ValidateRow& r : rows) {
@@ -97,7 +98,8 @@ std::string ValidateTable(const std::vector<ValidateRow>& rows) {
       continue;
     }
     out << std::right << std::fixed << std::setprecision(0) << std::setw(8) << r.length << std::setw(6) << r.bot.laid
-        << std::setw(8) << r.bot.fallen << std::setw(7) << r.bot.finalStack << "  " << std::left << std::setw(11)
+        << std::setw(8) << r.bot.fallen << std::setw(7) << r.bot.finalStack << std::setw(6) << r.bot.obstacleHits
+        << "  " << std::left << std::setw(11)
         << r.bot.result << HoldResult(r.hold) << "\n";
     if (!r.error.empty()) out << "  " << r.error << "\n";
     if (r.passed()) ++passed;

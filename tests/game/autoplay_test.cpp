@@ -103,3 +103,18 @@ TEST_F(AutoplayTest, TheCourseModelFollowsTheLevelsMotions) {
     if (HasFailure()) break;
   }
 }
+
+// The bot's time limit covers a held run, every wait and the chain's fall, and grows with
+// the level: a level of a thousand dominoes gets well over the 350 s of game time it needs.
+TEST(AutoplayCourseTest, TheTimeLimitScalesWithTheLevel) {
+  gameplay::templates::LevelDesc level;
+  level.path = {{0, 0, 0}, {0, 0, 5030}};
+  level.finishAt = 5010;
+  const double thousand = Course(level).TimeLimit();
+  EXPECT_GT(thousand, 5010 / 20.0 + 0.1 * 1000 + 10);
+  level.path = {{0, 0, 0}, {0, 0, 230}};
+  level.finishAt = 210;
+  const double short_ = Course(level).TimeLimit();
+  EXPECT_GT(short_, 210 / 20.0 + 0.1 * 42 + 10);
+  EXPECT_LT(short_, thousand / 5);
+}
