@@ -30,17 +30,24 @@ LevelWatcher& AddLevelWatcher(engine::Scene& scene, const ShellScene& shell, std
 void LevelWatcher::ShowError(const std::string& text) {
   error_ = text;
   if (!errorText_ && shell.canvas && !text.empty()) {
+    // A dark card low on the screen, clear of the panels' buttons, with the error on it.
     engine::GameObject& go = scene().CreateGameObject("LevelFileError", &shell.canvas->transform());
-    go.AddComponent<engine::ui::RectTransform>().Place({0.5f, 0}, {0, 260}, {1040, 420});
-    auto& t = go.AddComponent<engine::ui::Text>();
+    go.AddComponent<engine::ui::RectTransform>().Place({0.5f, 0}, {0, 240}, {1040, 300});
+    auto& card = go.AddComponent<engine::ui::Image>();
+    card.shape = engine::ui::ImageShape::RoundedRectangle;
+    card.color = engine::Color(0.08f, 0.08f, 0.1f, 0.85f);
+    card.raycastTarget = false;
+    engine::GameObject& line = scene().CreateGameObject("Text", &go.transform());
+    line.AddComponent<engine::ui::RectTransform>().Place({0.5f, 0.5f}, {0, 0}, {980, 260});
+    auto& t = line.AddComponent<engine::ui::Text>();
     t.fontSize = 40;
     t.color = engine::Color(1, 0.35f, 0.3f, 1);
     t.fontStyle = engine::ui::FontStyle::Bold;
     errorText_ = engine::Ref<engine::ui::Text>(&t);
   }
   if (errorText_) {
-    errorText_->text = text;
-    errorText_->gameObject().SetActive(!text.empty());
+    errorText_->text = text.empty() ? "" : text + " (still playing the last good version)";
+    errorText_->transform().parent()->gameObject().SetActive(!text.empty());
   }
 }
 
