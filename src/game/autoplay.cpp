@@ -188,7 +188,7 @@ void AutoPlayer::Drive() {
       const int atStop = Stack() - static_cast<int>(std::max(0.0f, stop - s) / autoplay::kLayEvery);
       const Course::Departure best = course.Best(*next, std::max(s, stop), arrive, atStop);
       attempt_.decided = index;
-      attempt_.straightOn = Course::Score(straight) >= Course::Score(best.crossing);
+      attempt_.straightOn = !Course::Better(best.crossing, straight);
       if (!attempt_.straightOn)
         engine::Log::Info("autoplay: stopping before " + engine::text::Float(next->start) + " (straight on: stack " +
                           std::to_string(straight.stack) + ", " + std::to_string(straight.hits) + " hits; waiting: " +

@@ -304,7 +304,7 @@ Course::Departure Course::Best(const Stretch& stretch, float from, double earlie
   const double horizon = std::clamp(3 * stretch.period + 1, 1.0, 30.0);
   for (double t = earliest + kDepartStep; t <= earliest + horizon; t += kDepartStep) {
     const Crossing c = Cross(stretch, from, t, stack);
-    if (Score(c) > Score(best.crossing)) best = {t, c};
+    if (Better(c, best.crossing)) best = {t, c};
   }
   return best;
 }

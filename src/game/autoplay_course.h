@@ -95,8 +95,12 @@ class Course {
     Crossing crossing;
   };
   Departure Best(const Stretch& stretch, float from, double earliest, int stack) const;
-  // How much better one crossing is than another (more dominoes, fewer hits).
-  static int Score(const Crossing& c) { return c.stack - 10 * c.hits; }
+  // Whether crossing `a` beats `b`: more dominoes after it, then fewer hits. Every door and
+  // hit changes the stack monotonically and the runner may wait as long as it likes before
+  // each stretch, so the best crossing of each stretch in turn makes the best run.
+  static bool Better(const Crossing& a, const Crossing& b) {
+    return a.stack > b.stack || (a.stack == b.stack && a.hits < b.hits);
+  }
 
   // The game time a level of this course needs at most with waiting: the bot's time limit.
   double TimeLimit() const;
