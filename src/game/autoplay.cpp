@@ -252,6 +252,12 @@ void AutoPlayer::Update() {
       else skipping_ = false;
       return;
     }
+    // The level panel left open (after moving on through it) covers the track: close it.
+    if (shell.FindButton(shell_buttons::kAdminClose)) {
+      Release();
+      TapButton(shell_buttons::kAdminClose);
+      return;
+    }
     if (!attempt_.active) StartAttempt();
     Observe();
     FinishBrain* finish = FinishBrain::Instance().get();

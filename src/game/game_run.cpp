@@ -209,12 +209,20 @@ HeadlessReport RunGameHeadless(const Options& options, const GamePaths& paths, s
     const int count = options.count ? static_cast<int>(*options.count) : options.autoplay ? LevelCount(*catalog) : 1;
     AutoPlayer& bot = AddBot(scene, shell, catalog, AutoPlayer::Strategy::LookAhead, count);
     if (bar) bar->SetLevels(count);
-    const uint64_t budget = options.frames.value_or(UINT64_MAX);
+    // The bot's own limits end every level; this only guards against a run that never ends.
+    double perLevel = 600;
+    for (const LevelLoadResult& slot : catalog->levels)
+      if (slot.level) perLevel = std::max(perLevel, autoplay::Course(ToLevelDesc(*slot.level)).TimeLimit() + 120);
+    const uint64_t budget = options.frames.value_or(static_cast<uint64_t>(count * perLevel / kFrame));
     while (!bot.done() && engine::Time::frameCount() < budget) {
       scene.Step(kFrame);
       if (bar) bar->Show(bot.progress());
     }
     if (bar) bar->Clear();
+    if (!bot.done())
+      engine::Log::Warning("autoplay: stopped after " + std::to_string(engine::Time::frameCount()) + " frames with " +
+                           std::to_string(bot.records().size()) + " of " + std::to_string(count) +
+                           " levels finished");
     report.levels = bot.records();
   }
   report.frames = engine::Time::frameCount();

@@ -135,6 +135,30 @@ TEST_F(ValidateTest, ADesignersFolderPlaysWithLevelDir) {
   engine::Log::ResetSinks();
 }
 
+// A level the bot cannot finish is written down as failed, and the bot moves on to the next
+// one through Home and the level panel, as a player would.
+TEST_F(ValidateTest, TheBotLeavesAFailedLevelForTheNextOne) {
+  TempDir dir;
+  WriteText(dir / "a.json",
+            R"({"name": "Too Long", "startDominoes": 3, "path": {"points": [[0,0,0],[0,0,120]]}, "finishAt": 100})");
+  WriteText(dir / "b.json", kDesigner);
+  auto parsed = topple::ParseCommandLine({"--headless", "--autoplay", "--level-dir", dir.path});
+  ASSERT_TRUE(parsed.ok()) << parsed.error;
+  std::string error;
+  ASSERT_TRUE(topple::ApplyOptions(parsed.options, error)) << error;
+  auto catalog = std::make_shared<topple::LevelCatalog>();
+  ASSERT_TRUE(topple::LoadLevelCatalog(parsed.options, paths, *catalog, error)) << error;
+  const topple::HeadlessReport report = topple::RunGameHeadless(parsed.options, paths, catalog);
+  ASSERT_EQ(report.levels.size(), 2u);
+  EXPECT_EQ(report.levels[0].id, 1);
+  EXPECT_EQ(report.levels[0].result, "failed");
+  EXPECT_EQ(report.levels[0].finalStack, 0);
+  EXPECT_NEAR(report.levels[0].endDistance, 15, 3) << "three dominoes last about 15 units";
+  EXPECT_EQ(report.levels[1].id, 2);
+  EXPECT_EQ(report.levels[1].result, "completed");
+  engine::Log::ResetSinks();
+}
+
 TEST_F(ValidateTest, LevelSourcesThatGiveNoLevelAreErrors) {
   TempDir dir;
   WriteText(dir / "bad.json", "{");
