@@ -63,3 +63,33 @@ TEST_F(GameRunTest, ALaunchStartsBothOutsideSdks) {
   scene.Step(1.0f / 60.0f);
   EXPECT_EQ(analytics->initializeCalls, 1);
 }
+
+// --level N starts the run at level N, as if the player had reached it.
+TEST_F(GameRunTest, LevelNumberStartsThere) {
+  const topple::GamePaths paths{src + "/levels", src + "/assets"};
+  auto parsed = topple::ParseCommandLine({"--headless", "--level", "3"});
+  ASSERT_TRUE(parsed.ok()) << parsed.error;
+  auto catalog = std::make_shared<topple::LevelCatalog>();
+  std::string error;
+  ASSERT_TRUE(topple::LoadLevelCatalog(parsed.options, paths, *catalog, error)) << error;
+  const topple::HeadlessReport report = topple::RunGameHeadless(parsed.options, paths, catalog);
+  ASSERT_EQ(report.levels.size(), 1u);
+  EXPECT_EQ(report.levels[0].id, 3);
+  EXPECT_EQ(report.levels[0].name, "Switchback");
+  EXPECT_EQ(report.levels[0].result, "completed");
+}
+
+TEST_F(GameRunTest, DebugTypesSwitchTheirChannelsOnly) {
+  engine::Scene scene;
+  topple::GameSceneOptions o;
+  o.levels = std::vector<topple::LevelLoadResult>{};
+  o.debugTypes = 1u << static_cast<unsigned>(DebugType::State) | 1u << static_cast<unsigned>(DebugType::AudioManager);
+  ShellScene shell = topple::BuildGameScene(scene, o);
+  const VortanDebugManager& d = *shell.debugManager;
+  EXPECT_TRUE(d.StateDebug);
+  EXPECT_TRUE(d.AudioManager);
+  EXPECT_FALSE(d.UIDebug || d.InputDebug || d.GameManager || d.SingletonManager);
+  scene.RunFrames(2);
+  EXPECT_TRUE(log->Contains("Game State Log"));
+  EXPECT_FALSE(log->Contains("Game Manager Log"));
+}

@@ -72,23 +72,3 @@ TEST(LevelWatcherTest, AGoodEditRestartsTheLevelAndABrokenOneKeepsTheLastGoodVer
   }
   engine::ResetEngineStatics();
 }
-
-TEST(GameSceneTest, DebugTypesSwitchTheirChannelsOnly) {
-  engine::ResetEngineStatics();
-  {
-    engine::ScopedLogCapture log;
-    engine::Scene scene;
-    topple::GameSceneOptions o;
-    o.levels = std::vector<topple::LevelLoadResult>{};
-    o.debugTypes = 1u << static_cast<unsigned>(DebugType::State) | 1u << static_cast<unsigned>(DebugType::AudioManager);
-    ShellScene shell = topple::BuildGameScene(scene, o);
-    const VortanDebugManager& d = *shell.debugManager;
-    EXPECT_TRUE(d.StateDebug);
-    EXPECT_TRUE(d.AudioManager);
-    EXPECT_FALSE(d.UIDebug || d.InputDebug || d.GameManager || d.SingletonManager);
-    scene.RunFrames(2);
-    EXPECT_TRUE(log->Contains("Game State Log"));
-    EXPECT_FALSE(log->Contains("Game Manager Log"));
-  }
-  engine::ResetEngineStatics();
-}
