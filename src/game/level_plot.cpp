@@ -176,7 +176,7 @@ void MapPlot(Raster& img, const gt::LevelDesc& level, const autoplay::Course& co
       auto [c, r] = pose(g.at, panel.x);
       auto [a0, b0] = P(c - r * (panel.width / 2 - 0.2f));
       auto [a1, b1] = P(c + r * (panel.width / 2 - 0.2f));
-      img.Line(a0, b0, a1, b1, std::max(3.0f, 1.2f * scale), DoorColour(panel.type));
+      img.Line(a0, b0, a1, b1, std::max(5.0f, 1.2f * scale), DoorColour(panel.type));
       if (g.swingX != 0) {
         auto [s0, t0] = P(c);
         auto [s1, t1] = P(c + r * g.swingX);
@@ -186,7 +186,8 @@ void MapPlot(Raster& img, const gt::LevelDesc& level, const autoplay::Course& co
   for (const auto& h : course.hazards()) {
     auto [c, r] = pose(h.at, h.desc.side);
     auto [x, y] = P(c);
-    img.Rect(x - 1.4f * scale, y - 1.4f * scale, x + 1.4f * scale, y + 1.4f * scale, kDanger);
+    const float half = std::max(5.0f, 1.4f * scale);
+    img.Rect(x - half, y - half, x + half, y + half, kDanger);
     // How far across it moves.
     float reach = 0;
     for (double u = 0; u < std::max(0.1, h.Period()); u += 0.05) {
@@ -195,7 +196,7 @@ void MapPlot(Raster& img, const gt::LevelDesc& level, const autoplay::Course& co
     }
     auto [l0, m0] = P(c - r * reach);
     auto [l1, m1] = P(c + r * reach);
-    img.Line(l0, m0, l1, m1, 2, kDanger);
+    img.Line(l0, m0, l1, m1, 3, kDanger);
   }
   auto [fc, fr] = pose(course.finishAt(), 0);
   auto [f0, g0] = P(fc - fr * (level.trackWidth / 2 + 1));
