@@ -229,46 +229,60 @@ TEST_F(SceneTest, TheCurrentSceneIsTheNewestLiveOneWhateverOrderScenesEndIn) {
 }
 
 namespace {
-// Systems that, in one of the three passes, create the next system kind of the scene.
-template <int N>
-struct Spawner : SceneSystem {
-  explicit Spawner(Scene& s) : scene(s) {}
-  Scene& scene;
+struct Counting : SceneSystem {
   int fixed = 0, advance = 0, render = 0;
-  void Spawn() {
-    if constexpr (N < 12) scene.System<Spawner<N + 1>>();
+  void OnFixedStep(float) override { ++fixed; }
+  void OnAdvance(float) override { ++advance; }
+  void OnRender() override { ++render; }
+};
+template <int Pass, int I>
+struct Late : Counting {
+  explicit Late(Scene&) {}
+};
+// In its first pass of kind `Pass` (0 fixed, 1 advance, 2 render) it creates `Count` systems.
+template <int Pass, int Count>
+struct Maker : Counting {
+  explicit Maker(Scene& s) : scene(s) {}
+  Scene& scene;
+  template <int... I>
+  void Make(std::integer_sequence<int, I...>) {
+    (scene.System<Late<Pass, I>>(), ...);
   }
-  void OnFixedStep(float) override {
-    ++fixed;
-    if (N % 3 == 0) Spawn();
+  void Saw(int pass) {
+    if (pass == Pass && !made) Make(std::make_integer_sequence<int, Count>());
+    made = made || pass == Pass;
   }
-  void OnAdvance(float) override {
-    ++advance;
-    if (N % 3 == 1) Spawn();
-  }
-  void OnRender() override {
-    ++render;
-    if (N % 3 == 2) Spawn();
-  }
+  bool made = false;
+  void OnFixedStep(float dt) override { Counting::OnFixedStep(dt), Saw(0); }
+  void OnAdvance(float dt) override { Counting::OnAdvance(dt), Saw(1); }
+  void OnRender() override { Counting::OnRender(), Saw(2); }
+};
+struct Filler : Counting {
+  explicit Filler(Scene&) {}
 };
 }  // namespace
 
 TEST_F(SceneTest, ASystemCreatedDuringAPassJoinsFromTheNextPass) {
   Scene scene;
-  Time::SetFixedDeltaTime(1.0f / 60.0f);
-  scene.System<Spawner<0>>();
-  // Each creation may reallocate the list the pass walks (a use after free under ASan).
-  scene.RunFrames(6);
-  ASSERT_NE(scene.FindSystem<Spawner<12>>(), nullptr);
-  auto& s0 = *scene.FindSystem<Spawner<0>>();
-  // Spawner<1> came during the first fixed pass: it missed that pass only.
-  auto& s1 = *scene.FindSystem<Spawner<1>>();
-  EXPECT_EQ(s1.fixed, s0.fixed - 1);
-  EXPECT_EQ(s1.advance, s0.advance);
-  // Spawner<2> came during the first advance pass: from that frame's render pass on.
-  auto& s2 = *scene.FindSystem<Spawner<2>>();
-  EXPECT_EQ(s2.advance, s0.advance - 1);
-  EXPECT_EQ(s2.render, s0.render);
+  // Four systems, then 4, 8 and 16 more: each pass starts on a full list, so its first
+  // creation moves the list the pass walks (a read after free under ASan if it walked on).
+  scene.System<Maker<0, 4>>();
+  scene.System<Maker<1, 8>>();
+  scene.System<Maker<2, 16>>();
+  scene.System<Filler>();
+  scene.RunFrames(3, 0.02f);  // one fixed step a frame
+  const Filler& f = *scene.FindSystem<Filler>();
+  EXPECT_EQ(f.fixed, 3);
+  EXPECT_EQ(f.render, 3);
+  const Counting& inFixed = *scene.FindSystem<Late<0, 3>>();
+  EXPECT_EQ(inFixed.fixed, 2);  // missed only the pass it was made in
+  EXPECT_EQ(inFixed.advance, 3);
+  const Counting& inAdvance = *scene.FindSystem<Late<1, 7>>();
+  EXPECT_EQ(inAdvance.advance, 2);
+  EXPECT_EQ(inAdvance.render, 3);
+  const Counting& inRender = *scene.FindSystem<Late<2, 15>>();
+  EXPECT_EQ(inRender.render, 2);
+  EXPECT_EQ(inRender.fixed, 2);
 }
 
 namespace {
