@@ -73,7 +73,7 @@ class Multicast {
   // A handler identified by the key the caller gives; `handler` may carry an owner.
   void Add(Key key, Entry handler) {
     PruneIfIdle();
-    Writable().push_back({key, std::move(handler)});
+    Writable().push_back({std::move(handler), key});
   }
   void Remove(Key key) {
     for (size_t i = slots_.size(); i-- > 0;)
@@ -117,10 +117,10 @@ class Multicast {
     ++raising_;
     try {
       for (; it != end; ++it) {
-        if (it->handler.alive())
+        if (it->handler.alive()) [[likely]]
           it->handler(args...);
         else
-          sawDead_ = true;
+          settle_ = true;
       }
     } catch (...) {
       EndRaise();
@@ -132,19 +132,23 @@ class Multicast {
 
  private:
   struct Slot {
-    Key key;
     Entry handler;
+    Key key;
   };
 
   void EndRaise() const {
-    if (--raising_ > 0) return;
-    if (!retired_.empty()) retired_.clear();
-    if (sawDead_) PruneIfIdle();
+    if (--raising_ == 0 && settle_) [[unlikely]]
+      Settle();
+  }
+  // After the outermost raise: frees the lists replaced during it, drops dead entries.
+  [[gnu::noinline]] void Settle() const {
+    retired_.clear();
+    PruneIfIdle();
   }
   // Drops the entries of destroyed targets, in place (only while no raise walks the list).
   void PruneIfIdle() const {
     if (raising_ > 0) return;
-    sawDead_ = false;
+    settle_ = false;
     std::erase_if(slots_, [](const Slot& s) { return !s.handler.alive(); });
   }
   // The list to modify: in place when no raise is running, else a fresh copy (the raise
@@ -153,13 +157,14 @@ class Multicast {
     if (raising_ > 0) {
       retired_.push_back(std::move(slots_));
       slots_ = retired_.back();
+      settle_ = true;
     }
     return slots_;
   }
 
   mutable std::vector<Slot> slots_;  // mutable: a raise drops dead entries when it ends
   mutable int raising_ = 0;
-  mutable bool sawDead_ = false;
+  mutable bool settle_ = false;  // retired lists to free or dead entries to drop
   mutable std::vector<std::vector<Slot>> retired_;
 };
 
