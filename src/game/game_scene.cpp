@@ -77,11 +77,6 @@ class GameSounds : public engine::Component {
     finish_ = engine::Ref<FinishBrain>(finish);
     if (finish) finish->onDominoAddForce.Add(this, &GameSounds::Topple);
   }
-  void OnDestroy() override {
-    VortanLevelManager::On_LevelCompleted.Remove(this, &GameSounds::Completed);
-    VortanLevelManager::On_LevelFailed.Remove(this, &GameSounds::Failed);
-    if (finish_) finish_->onDominoAddForce.Remove(this, &GameSounds::Topple);
-  }
 
  private:
   static void PlayNamed(const char* name) {

@@ -45,13 +45,14 @@ void CameraBrain::ShakeCamera() {
 }
 
 void CameraShake::Awake() {
-  subs_.Entered(this, &CameraShake::GameStart);
-  subs_.Executed(this, &CameraShake::GameUpdate);
+  gameplay::SubscribeGameStart(this, &CameraShake::GameStart);
+  gameplay::SubscribeGameUpdate(this, &CameraShake::GameUpdate);
   if (!camTransform) camTransform = engine::Ref<engine::Transform>(&transform());
 }
 
 void CameraShake::OnDestroy() {
-  subs_.Clear();
+  gameplay::UnsubscribeGameStart(this, &CameraShake::GameStart);
+  gameplay::UnsubscribeGameUpdate(this, &CameraShake::GameUpdate);
 }
 
 void CameraShake::GameStart() {

@@ -16,13 +16,10 @@ using KelvoStandardUtils::Scripts::Core::AsyncService;
 void Domino::Awake() {
   if (auto* collider = gameObject().GetComponent<engine::Collider>())
     dominoLength = Extensions::GetColliderLengthYAxis(*collider);
-  subs_.Executed(this, &Domino::GameUpdate);
+  gameplay::SubscribeGameUpdate(this, &Domino::GameUpdate);
 }
 
-void Domino::OnDestroy() {
-  subs_.Clear();
-  LeaveFinish();
-}
+void Domino::OnDestroy() { gameplay::UnsubscribeGameUpdate(this, &Domino::GameUpdate); }
 
 void Domino::OnEnable() {
   if (auto holder = gameplay::LiveInstance<PrefabHolder>(); holder && holder->dominoPrefab) {

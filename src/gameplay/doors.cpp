@@ -152,9 +152,9 @@ void DoorDestroyColor::OnTriggerEnter(engine::Collider& other) {
   });
 }
 
-void DoorMov::Awake() { subs_.Entered(this, &DoorMov::GameStart); }
+void DoorMov::Awake() { gameplay::SubscribeGameStart(this, &DoorMov::GameStart); }
 
-void DoorMov::OnDestroy() { subs_.Clear(); }
+void DoorMov::OnDestroy() { gameplay::UnsubscribeGameStart(this, &DoorMov::GameStart); }
 
 void DoorMov::GameStart() {
   // One endless swing per level: a resume must not start another beside the running one.

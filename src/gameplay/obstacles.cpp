@@ -12,8 +12,8 @@ namespace tw = engine::tween;
 // a resume (twice) and after a level restart; starting again there would make the obstacle
 // jump back and pile endless tweens on one another.
 
-void Obstacle::Awake() { subs_.Entered(this, &Obstacle::GameStart); }
-void Obstacle::OnDestroy() { subs_.Clear(); }
+void Obstacle::Awake() { gameplay::SubscribeGameStart(this, &Obstacle::GameStart); }
+void Obstacle::OnDestroy() { gameplay::UnsubscribeGameStart(this, &Obstacle::GameStart); }
 
 void Obstacle::GameStart() {
   if (firstEntry_()) StartSwing();
@@ -30,11 +30,12 @@ void Obstacle::StartSwing() {
 }
 
 void RightLeftObs::Awake() {
-  subs_.Entered(this, &RightLeftObs::GameStart);
-  subs_.Executed(this, &RightLeftObs::GameUpdate);
+  gameplay::SubscribeGameStart(this, &RightLeftObs::GameStart);
+  gameplay::SubscribeGameUpdate(this, &RightLeftObs::GameUpdate);
 }
 void RightLeftObs::OnDestroy() {
-  subs_.Clear();
+  gameplay::UnsubscribeGameStart(this, &RightLeftObs::GameStart);
+  gameplay::UnsubscribeGameUpdate(this, &RightLeftObs::GameUpdate);
 }
 
 void RightLeftObs::GameStart() {
@@ -48,11 +49,12 @@ void RightLeftObs::GameUpdate() {
 }
 
 void StableObstacle::Awake() {
-  subs_.Entered(this, &StableObstacle::GameStart);
-  subs_.Executed(this, &StableObstacle::GameUpdate);
+  gameplay::SubscribeGameStart(this, &StableObstacle::GameStart);
+  gameplay::SubscribeGameUpdate(this, &StableObstacle::GameUpdate);
 }
 void StableObstacle::OnDestroy() {
-  subs_.Clear();
+  gameplay::UnsubscribeGameStart(this, &StableObstacle::GameStart);
+  gameplay::UnsubscribeGameUpdate(this, &StableObstacle::GameUpdate);
 }
 
 void StableObstacle::GameStart() {

@@ -14,9 +14,9 @@
 #include "platform/haptics.h"
 #include "shell/vortan_level_manager.h"
 
-void PlayerBase::Awake() { subs_.Entered(this, &PlayerBase::GameStart); }
+void PlayerBase::Awake() { gameplay::SubscribeGameStart(this, &PlayerBase::GameStart); }
 
-void PlayerBase::OnDestroy() { subs_.Clear(); }
+void PlayerBase::OnDestroy() { gameplay::UnsubscribeGameStart(this, &PlayerBase::GameStart); }
 
 void PlayerBase::GameStart() { CurrentScore(0); }
 

@@ -10,12 +10,13 @@
 #include "gameplay/player_stack_controller.h"
 
 void PlayerMoveController::Awake() {
-  subs_.Entered(this, &PlayerMoveController::GameStart);
-  subs_.Executed(this, &PlayerMoveController::GameUpdate);
+  gameplay::SubscribeGameStart(this, &PlayerMoveController::GameStart);
+  gameplay::SubscribeGameUpdate(this, &PlayerMoveController::GameUpdate);
 }
 
 void PlayerMoveController::OnDestroy() {
-  subs_.Clear();
+  gameplay::UnsubscribeGameStart(this, &PlayerMoveController::GameStart);
+  gameplay::UnsubscribeGameUpdate(this, &PlayerMoveController::GameUpdate);
 }
 
 void PlayerMoveController::GameStart() {

@@ -21,7 +21,6 @@ class PlayerMoveController : public KelvoStandardUtils::Scripts::Core::Singleton
   void PlayerMove();
 
  private:
-  gameplay::GameplaySubscriptions subs_;
   void GameStart();
   void GameUpdate();
   bool _getMouseButtonDown = false;

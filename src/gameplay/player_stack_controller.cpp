@@ -34,10 +34,10 @@ void Paint(Domino& d, engine::Color c) {
 void PlayerStackController::Awake() {
   (void)kStackReset;
   Instance = Ref<PlayerStackController>(this);
-  subs_.Entered(this, &PlayerStackController::GameStart);
+  gameplay::SubscribeGameStart(this, &PlayerStackController::GameStart);
 }
 
-void PlayerStackController::OnDestroy() { subs_.Clear(); }
+void PlayerStackController::OnDestroy() { gameplay::UnsubscribeGameStart(this, &PlayerStackController::GameStart); }
 
 void PlayerStackController::OnEnable() { DominoPool(DominoCount); }
 

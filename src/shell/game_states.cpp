@@ -35,7 +35,6 @@ void MainMenuState::Exit() {
 }
 
 GamePlayState::GamePlayState() : StateSlot(this) { VortanLevelManager::On_LevelStarted.Add(this, &GamePlayState::levelStarted); }
-GamePlayState::~GamePlayState() { VortanLevelManager::On_LevelStarted.RemoveAll(this, &GamePlayState::levelStarted); }
 void GamePlayState::levelStarted() { isLevelStarted = true; }
 void GamePlayState::Enter() {
   Line("Gameplay state Entered");

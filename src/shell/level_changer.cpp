@@ -5,15 +5,14 @@
 namespace KelvoStandardUtils::Scripts::Core {
 
 void LevelChanger::Awake() {
-  if (!GamePlayState::Instance) return;
-  GamePlayState::Instance->Gameplay_OnEntered.Add(this, &LevelChanger::Gameplay_OnEntered);
-  GamePlayState::Instance->Gameplay_OnExited.Add(this, &LevelChanger::Gameplay_OnExited);
+  SubscribeToState(GamePlayState::Instance, &GamePlayState::Gameplay_OnEntered, this, &LevelChanger::Gameplay_OnEntered);
+  SubscribeToState(GamePlayState::Instance, &GamePlayState::Gameplay_OnExited, this, &LevelChanger::Gameplay_OnExited);
 }
 
 void LevelChanger::OnDestroy() {
-  if (!GamePlayState::Instance) return;
-  GamePlayState::Instance->Gameplay_OnEntered.Remove(this, &LevelChanger::Gameplay_OnEntered);
-  GamePlayState::Instance->Gameplay_OnExited.Remove(this, &LevelChanger::Gameplay_OnExited);
+  UnsubscribeFromState(GamePlayState::Instance, &GamePlayState::Gameplay_OnEntered, this,
+                       &LevelChanger::Gameplay_OnEntered);
+  UnsubscribeFromState(GamePlayState::Instance, &GamePlayState::Gameplay_OnExited, this, &LevelChanger::Gameplay_OnExited);
 }
 
 }  // namespace KelvoStandardUtils::Scripts::Core

@@ -43,12 +43,9 @@ class VortanLevelManager : public VortanSingletonManager<VortanLevelManager> {
   void Fail();
   void Success();
 
-  void OnDestroy() override;
-
  private:
   void SetPreLevel();
   std::shared_ptr<Level> FindLevel(int levelId) const;
   void InitiliazeLevel(int levelId);
   void DestroyLevelObject(engine::GameObject* levelObject);
-  bool subscribed_ = false;
 };

@@ -47,8 +47,8 @@ void AdminPanel::HidePanel() {
 
 template <class Base>
 void SettingsScreen<Base>::VortanPanelAwake() {
-  subscriptions_.Add(UIInputManager::On_SoundToggle, this, &SettingsScreen::SoundToggleChanged);
-  subscriptions_.Add(UIInputManager::On_MusicToggle, this, &SettingsScreen::MusicToggleChanged);
+  UIInputManager::On_SoundToggle.Add(this, &SettingsScreen::SoundToggleChanged);
+  UIInputManager::On_MusicToggle.Add(this, &SettingsScreen::MusicToggleChanged);
   GetPlayerPrefSettings();
 }
 
@@ -101,8 +101,8 @@ void SettingsScreen<Base>::MusicToggleChanged() {
 
 template <class Base>
 void TutorialScreen<Base>::VortanPanelAwake() {
-  subscriptions_.AddToState(MainMenuState::Instance, &MainMenuState::MainMenu_OnExecuted, this,
-                            &TutorialScreen::OnMainMenuExecuted);
+  SubscribeToState(MainMenuState::Instance, &MainMenuState::MainMenu_OnExecuted, this,
+                   &TutorialScreen::OnMainMenuExecuted);
   if (auto ui = VortanUIManager::Instance()) _input = ui->_input;
   InputSwich();
 }
@@ -141,10 +141,10 @@ void TutorialScreen<Base>::OnMainMenuExecuted() {
 
 template <class Base, class SettingsT, class TutorialT>
 void MainMenuScreen<Base, SettingsT, TutorialT>::VortanPanelAwake() {
-  subscriptions_.AddToState(MainMenuState::Instance, &MainMenuState::MainMenu_OnEntered, this,
-                            &MainMenuScreen::On_MainMenuEntered);
-  subscriptions_.AddToState(MainMenuState::Instance, &MainMenuState::MainMenu_OnExited, this,
-                            &MainMenuScreen::On_MainMenuExited);
+  SubscribeToState(MainMenuState::Instance, &MainMenuState::MainMenu_OnEntered, this,
+                   &MainMenuScreen::On_MainMenuEntered);
+  SubscribeToState(MainMenuState::Instance, &MainMenuState::MainMenu_OnExited, this,
+                   &MainMenuScreen::On_MainMenuExited);
   // A template without its sub-panels is reported instead of ending the family's build.
   const std::string owner = Owner(*this);
   if (settingsPanel)
@@ -175,10 +175,10 @@ void MainMenuScreen<Base, SettingsT, TutorialT>::On_MainMenuExited() {
 
 template <class Base>
 void GamePlayScreen<Base>::VortanPanelAwake() {
-  subscriptions_.AddToState(GamePlayState::Instance, &GamePlayState::Gameplay_OnEntered, this,
-                            &GamePlayScreen::On_GameplayEntered);
-  subscriptions_.AddToState(GamePlayState::Instance, &GamePlayState::Gameplay_OnExited, this,
-                            &GamePlayScreen::On_GameplayExited);
+  SubscribeToState(GamePlayState::Instance, &GamePlayState::Gameplay_OnEntered, this,
+                   &GamePlayScreen::On_GameplayEntered);
+  SubscribeToState(GamePlayState::Instance, &GamePlayState::Gameplay_OnExited, this,
+                   &GamePlayScreen::On_GameplayExited);
 }
 template <class Base>
 void GamePlayScreen<Base>::On_GameplayEntered() {
@@ -193,10 +193,10 @@ void GamePlayScreen<Base>::On_GameplayExited() {
 
 template <class Base>
 void PauseScreen<Base>::VortanPanelAwake() {
-  subscriptions_.AddToState(PauseState::Instance, &PauseState::PauseState_OnEntered, this,
-                            &PauseScreen::On_PauseStateEntered);
-  subscriptions_.AddToState(PauseState::Instance, &PauseState::PauseState_OnExited, this,
-                            &PauseScreen::On_PauseStateExited);
+  SubscribeToState(PauseState::Instance, &PauseState::PauseState_OnEntered, this,
+                   &PauseScreen::On_PauseStateEntered);
+  SubscribeToState(PauseState::Instance, &PauseState::PauseState_OnExited, this,
+                   &PauseScreen::On_PauseStateExited);
 }
 template <class Base>
 void PauseScreen<Base>::On_PauseStateEntered() {
@@ -211,10 +211,10 @@ void PauseScreen<Base>::On_PauseStateExited() {
 
 template <class Base>
 void RetryScreen<Base>::VortanPanelAwake() {
-  subscriptions_.AddToState(RetryState::Instance, &RetryState::Retry_OnEntered, this,
-                            &RetryScreen::On_RetryStateEntered);
-  subscriptions_.AddToState(RetryState::Instance, &RetryState::Retry_OnExited, this,
-                            &RetryScreen::On_RetryStateExited);
+  SubscribeToState(RetryState::Instance, &RetryState::Retry_OnEntered, this,
+                   &RetryScreen::On_RetryStateEntered);
+  SubscribeToState(RetryState::Instance, &RetryState::Retry_OnExited, this,
+                   &RetryScreen::On_RetryStateExited);
 }
 template <class Base>
 void RetryScreen<Base>::On_RetryStateEntered() {
@@ -229,10 +229,10 @@ void RetryScreen<Base>::On_RetryStateExited() {
 
 template <class Base>
 void LevelCompletedScreen<Base>::VortanPanelAwake() {
-  subscriptions_.AddToState(LevelSuccessState::Instance, &LevelSuccessState::LevelSuccessState_OnEntered, this,
-                            &LevelCompletedScreen::On_LevelCompletedEntered);
-  subscriptions_.AddToState(LevelSuccessState::Instance, &LevelSuccessState::LevelSuccessState_OnExited, this,
-                            &LevelCompletedScreen::On_LevelCompletedExited);
+  SubscribeToState(LevelSuccessState::Instance, &LevelSuccessState::LevelSuccessState_OnEntered, this,
+                   &LevelCompletedScreen::On_LevelCompletedEntered);
+  SubscribeToState(LevelSuccessState::Instance, &LevelSuccessState::LevelSuccessState_OnExited, this,
+                   &LevelCompletedScreen::On_LevelCompletedExited);
 }
 template <class Base>
 void LevelCompletedScreen<Base>::On_LevelCompletedEntered() {
@@ -247,10 +247,10 @@ void LevelCompletedScreen<Base>::On_LevelCompletedExited() {
 
 template <class Base>
 void LevelFailedScreen<Base>::VortanPanelAwake() {
-  subscriptions_.AddToState(LevelFailedState::Instance, &LevelFailedState::LevelFailedState_OnEntered, this,
-                            &LevelFailedScreen::On_LevelFailedEntered);
-  subscriptions_.AddToState(LevelFailedState::Instance, &LevelFailedState::LevelFailedState_OnExited, this,
-                            &LevelFailedScreen::On_LevelFailedExited);
+  SubscribeToState(LevelFailedState::Instance, &LevelFailedState::LevelFailedState_OnEntered, this,
+                   &LevelFailedScreen::On_LevelFailedEntered);
+  SubscribeToState(LevelFailedState::Instance, &LevelFailedState::LevelFailedState_OnExited, this,
+                   &LevelFailedScreen::On_LevelFailedExited);
 }
 template <class Base>
 void LevelFailedScreen<Base>::On_LevelFailedEntered() {
