@@ -309,3 +309,46 @@ TEST_F(SceneTest, TheSampleOfAnEmptyOrThrowingTemplateIsSafe) {
   ClearTemplateSamples();
   EXPECT_EQ(gLiveParts, 0);
 }
+
+TEST_F(SceneTest, DestructionKeepsTheOrderOfRootsAndChildren) {
+  Scene scene;
+  std::vector<GameObject*> r;
+  for (const char* n : {"a", "b", "c", "d", "e"}) r.push_back(&scene.CreateGameObject(n));
+  GameObject& parent = *r[4];
+  std::vector<GameObject*> k;
+  for (const char* n : {"k0", "k1", "k2", "k3", "k4"}) k.push_back(&scene.CreateGameObject(n, &parent.transform()));
+  k[4]->AddComponent<Idle>();
+  r[2]->AddComponent<Idle>();
+  std::vector<Ref<GameObject>> refs;
+  for (auto* v : {&r, &k})
+    for (GameObject* g : *v) refs.emplace_back(g);
+  auto alive = [&] {
+    std::string out;
+    for (auto& ref : refs) out += ref ? ref->name() + " " : "";
+    return out;
+  };
+  scene.Destroy(r[1]);
+  scene.Destroy(r[3]);
+  scene.Destroy(k[1]);
+  scene.Destroy(k[3]);
+  scene.Step(0.016f);
+  EXPECT_EQ(alive(), "a c e k0 k2 k4 ");  // exactly those destroyed went
+  EXPECT_EQ(scene.roots(), (std::vector<GameObject*>{r[0], r[2], r[4]}));
+  EXPECT_EQ(parent.transform().childCount(), 3);
+  EXPECT_EQ(parent.transform().GetChild(2), &k[4]->transform());
+  EXPECT_EQ(k[4]->transform().GetSiblingIndex(), 2);
+  EXPECT_EQ(r[4]->transform().GetSiblingIndex(), 2);
+  EXPECT_EQ(scene.FindObjectOfType<Idle>(), r[2]->GetComponent<Idle>());  // roots searched in order
+  // New roots and a child made a root go last; the rest keep their places.
+  GameObject& f = scene.CreateGameObject("f");
+  k[0]->transform().SetParent(nullptr);
+  EXPECT_EQ(scene.roots(), (std::vector<GameObject*>{r[0], r[2], r[4], &f, k[0]}));
+  EXPECT_EQ(parent.transform().children(), (std::vector<Transform*>{&k[2]->transform(), &k[4]->transform()}));
+  // A whole subtree with the objects around it.
+  scene.Destroy(&parent);
+  scene.Destroy(r[0]);
+  scene.Step(0.016f);
+  EXPECT_EQ(alive(), "c k0 ");
+  EXPECT_EQ(scene.roots(), (std::vector<GameObject*>{r[2], &f, k[0]}));
+  EXPECT_EQ(scene.FindObjectsOfType<Idle>(), (std::vector<Idle*>{r[2]->GetComponent<Idle>()}));
+}
