@@ -6,6 +6,7 @@
 
 #include "engine/core/callback.h"
 #include "engine/core/log.h"
+#include "engine/core/ordered_slots.h"
 #include "engine/core/text.h"
 #include "engine/core/time.h"
 
@@ -456,13 +457,7 @@ void Scene::RemoveRoot(GameObject& go) {
 }
 
 void Scene::CompactRoots() const {
-  size_t w = 0;
-  for (GameObject* r : roots_) {
-    if (!r) continue;
-    r->rootSlot_ = static_cast<int>(w);
-    roots_[w++] = r;
-  }
-  roots_.resize(w);
+  detail::CloseHoles(roots_, [](GameObject& r) -> int& { return r.rootSlot_; });
   rootHoles_ = false;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/game_object.h"
+#include "engine/core/ordered_slots.h"
 #include "engine/core/scene.h"
 
 namespace engine {
@@ -148,13 +149,7 @@ void Transform::RemoveChild(Transform& child) {
 }
 
 void Transform::CompactChildren() const {
-  size_t w = 0;
-  for (Transform* c : children_) {
-    if (!c) continue;
-    c->siblingSlot_ = static_cast<int>(w);
-    children_[w++] = c;
-  }
-  children_.resize(w);
+  detail::CloseHoles(children_, [](Transform& c) -> int& { return c.siblingSlot_; });
   childHoles_ = false;
 }
 
