@@ -1,5 +1,7 @@
 #include "gameplay/player_stack_controller.h"
 
+#include <memory>
+
 #include "core/pool_manager.h"
 #include "engine/core/statics.h"
 #include "engine/core/transform.h"
@@ -153,22 +155,35 @@ void PlayerStackController::FinishDomino() {
 
 void PlayerStackController::CorDoScaleStack(std::vector<Ref<Domino>>& dominoBase) { ScaleAnimation(dominoBase, 0); }
 
-void PlayerStackController::ScaleAnimation(std::vector<Ref<Domino>>& dominoBase, int i) {
-  std::vector<Ref<Domino>>* list = &dominoBase;
-  StartRoutine([this, list, i](int step) {
-    const int count = static_cast<int>(list->size());
+namespace {
+// The pulse reads its list at each step, so dominoes added meanwhile are reached too. The
+// stack's own lists live as long as its routines; a caller's list may go first, so the pulse
+// climbs a copy of it.
+using DominoList = std::vector<Ref<Domino>>;
+void Pulse(PlayerStackController& self, const DominoList* own, std::shared_ptr<const DominoList> copy, int i) {
+  self.StartRoutine([&self, own, copy, i](int step) {
+    const DominoList& list = own ? *own : *copy;
+    const int count = static_cast<int>(list.size());
     if (step == 0) {
       if (i >= count) return engine::Wait::Done();
-      if (Ref<Domino> d = (*list)[static_cast<size_t>(i)]) {
+      if (Ref<Domino> d = list[static_cast<size_t>(i)]) {
         engine::Transform& t = d->transform();
         tw::Sequence::Create(t)
-            .Append(tw::DOScale(t, startScale * 1.5f, 0.02f).SetEase(tw::Ease::OutQuad))
+            .Append(tw::DOScale(t, self.startScale * 1.5f, 0.02f).SetEase(tw::Ease::OutQuad))
             .AppendInterval(0.02f)
-            .Insert(0.02f, tw::DOScale(t, startScale, 0.4f).SetEase(tw::Ease::OutQuad));
+            .Insert(0.02f, tw::DOScale(t, self.startScale, 0.4f).SetEase(tw::Ease::OutQuad));
       }
       return engine::Wait::Seconds(0.004f);
     }
-    if (i < count - 1) ScaleAnimation(*list, i + 1);
+    if (i < count - 1) Pulse(self, own, copy, i + 1);
     return engine::Wait::Done();
   });
+}
+}  // namespace
+
+void PlayerStackController::ScaleAnimation(std::vector<Ref<Domino>>& dominoBase, int i) {
+  if (&dominoBase == &activeDominos || &dominoBase == &falseDominos)
+    Pulse(*this, &dominoBase, nullptr, i);
+  else
+    Pulse(*this, nullptr, std::make_shared<const DominoList>(dominoBase), i);
 }

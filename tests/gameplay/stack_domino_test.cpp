@@ -110,6 +110,25 @@ TEST(Stack, ALaidDominoStandsBehindTheCharacterAndTheNextLayOnAnEmptyStackFails)
   EXPECT_EQ(w.laidCount(), 1);
 }
 
+TEST(Stack, AScalePulseOverTheCallersOwnListOutlivesThatList) {
+  GameplayWorld w(PlainLevel(4));
+  w.Play();
+  w.scene().RunFrames(1);
+  auto& s = w.stack();
+  {
+    // Scene data may pulse a list of its own, which goes before the pulse has climbed it.
+    std::vector<engine::Ref<Domino>> own(s.activeDominos.begin(), s.activeDominos.begin() + 3);
+    s.CorDoScaleStack(own);
+  }
+  std::vector<bool> pulsed(4, false);
+  for (int frame = 0; frame < 10; ++frame) {
+    w.scene().RunFrames(1);
+    for (size_t i = 0; i < 4; ++i)
+      pulsed[i] = pulsed[i] || glm::distance(s.activeDominos[i]->transform().lossyScale(), s.startScale) > 1e-4f;
+  }
+  EXPECT_EQ(pulsed, (std::vector<bool>{true, true, true, false}));
+}
+
 TEST(Stack, TheScalePulseClimbsOneDominoPerFrame) {
   GameplayWorld w(PlainLevel(5));
   w.Play();
