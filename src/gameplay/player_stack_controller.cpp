@@ -10,6 +10,7 @@
 #include "engine/tween/tweens.h"
 #include "gameplay/constants.h"
 #include "gameplay/domino.h"
+#include "gameplay/domino_body.h"
 #include "gameplay/extensions.h"
 #include "gameplay/finish_brain.h"
 #include "gameplay/live_instance.h"
@@ -127,7 +128,7 @@ void PlayerStackController::ConsumeDomino() {
   falseDominos.push_back(d);
   RefreshScore();
 
-  const Vec3 newScale{2, 1.5f, 2};
+  const Vec3 newScale = gameplay::kDominoLaidScale;
   // A scale pulse may still be writing this domino's scale for up to 0.42 s; setting it
   // again after 0.5 s leaves the laid domino at its laid size.
   tw::Sequence::Create(*this).AppendInterval(0.5f).OnComplete([d, newScale] {

@@ -6,6 +6,7 @@
 #include "engine/scene/renderers.h"
 #include "gameplay/constants.h"
 #include "gameplay/domino.h"
+#include "gameplay/domino_body.h"
 #include "gameplay/finish_brain.h"
 #include "gameplay/path_walker.h"
 #include "gameplay/player_base.h"
@@ -103,7 +104,7 @@ TEST(Stack, ALaidDominoStandsBehindTheCharacterAndTheNextLayOnAnEmptyStackFails)
   EXPECT_EQ(d.gameObject().tag(), Constants::TAG_DOMİNO);
   EXPECT_EQ(d.gameObject().tag(), "LinedUp");
   w.Run(0.6f);
-  ExpectNear(d.transform().localScale(), {2, 1.5f, 2});
+  ExpectNear(d.transform().localScale(), gameplay::kDominoLaidScale);
 
   s.ConsumeDomino();
   EXPECT_EQ(w.FailReports(), 1);
@@ -230,7 +231,7 @@ TEST(Domino, ThePushIsATorqueOfTenThousandAboutTheLeftAxis) {
     d->transform().SetParent(nullptr, true);
     d->transform().SetPosition({d == &pushed ? 50.0f : -50.0f, 20, 0});
     d->transform().SetEulerAngles({0, 90, 0});
-    d->SetScale({2, 1.5f, 2});
+    d->SetScale(gameplay::kDominoLaidScale);
     d->rigid->SetUseGravity(false);
     d->rigid->SetKinematic(false);
   }

@@ -11,6 +11,7 @@
 #include "engine/scene/renderers.h"
 #include "gameplay/camera_brain.h"
 #include "gameplay/constants.h"
+#include "gameplay/domino_body.h"
 #include "gameplay/path_walker.h"
 #include "gameplay/player_animator_controller.h"
 #include "gameplay/player_base.h"
@@ -26,7 +27,7 @@ using engine::GameObject;
 using engine::Ref;
 using engine::Transform;
 using engine::Vec3;
-namespace phys = engine::physics;
+namespace phys = gameplay;
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "engine/scene/renderers.h"
 #include "gameplay/constants.h"
 #include "gameplay/domino.h"
+#include "gameplay/domino_body.h"
 #include "gameplay/finish_brain.h"
 #include "gameplay/obstacles.h"
 #include "gameplay/prefab_holder.h"
@@ -20,7 +21,7 @@ using engine::Color;
 using engine::GameObject;
 using engine::Transform;
 using engine::Vec3;
-namespace phys = engine::physics;
+namespace phys = gameplay;
 
 const Palette& DefaultPalette() {
   static const Palette p;
