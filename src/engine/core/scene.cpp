@@ -358,8 +358,10 @@ void Scene::ResumeRoutines() {
         ready = s.waited >= s.wait.seconds;
         break;
       case Wait::Kind::Until: {
-        // A condition that throws ends its routine.
-        const bool ok = GuardedCall([&] { ready = s.wait.condition && s.wait.condition(); },
+        // A condition that throws, or whose object is gone, ends its routine.
+        const Callback<bool()>& condition = s.wait.condition;
+        const bool ok = (!condition.owned() || condition.alive()) &&
+                        GuardedCall([&] { ready = condition && condition(); },
                                     [&] { return RoutineDescription(s.owner, *s.ownerToken, "condition"); });
         if (!ok) {
           s.routine.reset();
