@@ -1,13 +1,13 @@
 // One raise of a multicast with 1, 8 and 64 subscribers, beside a plain loop over
 // std::vector<std::function<void()>> calling the same method (the floor).
-// Goal: the subscription the game makes, Add(this, &Listener::Hit) on an engine Object (so
+// Goal: the subscription the game makes, Add<&Listener::Hit>(this) on an engine Object (so
 // every entry carries its lifetime check), raises within 1.3x of the plain loop.
 //
 // Each benchmark times one pair: per iteration a batch of plain raises, then a batch of
 // ours, so both share the machine's state. Pairs run in separate benchmarks because
 // variants that share the multicast's call site disturb each other's branch prediction.
-//   BM_GameForm      ours: Add(&listener, &Listener::Hit), how the game subscribes
-//   BM_FixedMethod   ours: Add<&Listener::Hit>(&listener), the method known at compile time
+//   BM_GameForm      ours: Add<&Listener::Hit>(&listener), how the game subscribes
+//   BM_MemberPointer ours: Add(&listener, &Listener::Hit), the method pointer kept at run time
 //   BM_Lambda        ours: Add(&listener, lambda), the same callable as the plain loop
 //   BM_Signals2      boost::signals2, the usual library, in place of ours
 // Counters: plain_ns and ours_ns per raise, ratio = ours / plain.
@@ -70,11 +70,11 @@ void Pair(benchmark::State& state, Subscribe&& subscribe, Raise&& raise) {
 
 void BM_GameForm(benchmark::State& state) {
   engine::Multicast<> m;
-  Pair(state, [&](Listener* p) { m.Add(p, &Listener::Hit); }, [&] { m.Invoke(); });
-}
-void BM_FixedMethod(benchmark::State& state) {
-  engine::Multicast<> m;
   Pair(state, [&](Listener* p) { m.Add<&Listener::Hit>(p); }, [&] { m.Invoke(); });
+}
+void BM_MemberPointer(benchmark::State& state) {
+  engine::Multicast<> m;
+  Pair(state, [&](Listener* p) { m.Add(p, &Listener::Hit); }, [&] { m.Invoke(); });
 }
 void BM_Lambda(benchmark::State& state) {
   engine::Multicast<> m;
@@ -85,7 +85,7 @@ void BM_Signals2(benchmark::State& state) {
   Pair(state, [&](Listener* p) { signal.connect([p] { p->Hit(); }); }, [&] { signal(); });
 }
 BENCHMARK(BM_GameForm)->Arg(1)->Arg(8)->Arg(64);
-BENCHMARK(BM_FixedMethod)->Arg(1)->Arg(8)->Arg(64);
+BENCHMARK(BM_MemberPointer)->Arg(1)->Arg(8)->Arg(64);
 BENCHMARK(BM_Lambda)->Arg(1)->Arg(8)->Arg(64);
 BENCHMARK(BM_Signals2)->Arg(1)->Arg(8)->Arg(64);
 

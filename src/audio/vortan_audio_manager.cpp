@@ -31,8 +31,8 @@ void Sound::UnMute() {
 }
 
 void VortanAudioManager::AwakeVortanAudioManager() {
-  UIInputManager::On_SoundToggle.Add(this, &VortanAudioManager::AudioToggle);
-  UIInputManager::On_MusicToggle.Add(this, &VortanAudioManager::MusicToggle);
+  UIInputManager::On_SoundToggle.Add<&VortanAudioManager::AudioToggle>(this);
+  UIInputManager::On_MusicToggle.Add<&VortanAudioManager::MusicToggle>(this);
   for (size_t i = 0; i < sounds.size(); ++i) {
     Sound& sound = sounds[i];
     engine::GameObject& holder = scene().CreateGameObject("Sound" + std::to_string(i) + "-" + sound.clipName);

@@ -69,8 +69,8 @@ constexpr const char* kToppleSound = "ToppleClatter";
 class GameSounds : public engine::Component {
  public:
   void Awake() override {
-    VortanLevelManager::On_LevelCompleted.Add(this, &GameSounds::Completed);
-    VortanLevelManager::On_LevelFailed.Add(this, &GameSounds::Failed);
+    VortanLevelManager::On_LevelCompleted.Add<&GameSounds::Completed>(this);
+    VortanLevelManager::On_LevelFailed.Add<&GameSounds::Failed>(this);
   }
   void Update() override {
     // The finish of the current level changes with the level; follow it.
@@ -78,7 +78,7 @@ class GameSounds : public engine::Component {
     if (finish == finish_.get()) return;
     if (finish_) finish_->onDominoAddForce.Remove(this, &GameSounds::Topple);
     finish_ = engine::Ref<FinishBrain>(finish);
-    if (finish) finish->onDominoAddForce.Add(this, &GameSounds::Topple);
+    if (finish) finish->onDominoAddForce.Add<&GameSounds::Topple>(this);
   }
 
  private:

@@ -75,7 +75,7 @@ class DemoDirector : public engine::Component {
  public:
   DemoDirector(DemoStats& stats, DemoRunner& runner) : stats_(stats), runner_(&runner) {}
   void Start() override {
-    runner_->onLaid.Add(this, &DemoDirector::OnLaid);
+    runner_->onLaid.Add<&DemoDirector::OnLaid>(this);
     StartRoutine([this](int step) {
       if (step > 0) {
         ++stats_.timedLogs;

@@ -45,14 +45,14 @@ void CameraBrain::ShakeCamera() {
 }
 
 void CameraShake::Awake() {
-  gameplay::SubscribeGameStart(this, &CameraShake::GameStart);
-  gameplay::SubscribeGameUpdate(this, &CameraShake::GameUpdate);
+  gameplay::SubscribeGameStart<&CameraShake::GameStart>(this);
+  gameplay::SubscribeGameUpdate<&CameraShake::GameUpdate>(this);
   if (!camTransform) camTransform = engine::Ref<engine::Transform>(&transform());
 }
 
 void CameraShake::OnDestroy() {
-  gameplay::UnsubscribeGameStart(this, &CameraShake::GameStart);
-  gameplay::UnsubscribeGameUpdate(this, &CameraShake::GameUpdate);
+  gameplay::UnsubscribeGameStart<&CameraShake::GameStart>(this);
+  gameplay::UnsubscribeGameUpdate<&CameraShake::GameUpdate>(this);
 }
 
 void CameraShake::GameStart() {

@@ -7,21 +7,22 @@
 
 namespace gameplay {
 
-template <class C>
-void SubscribeGameStart(C* target, void (C::*handler)()) {
-  SubscribeToState(GamePlayState::Instance, &GamePlayState::Gameplay_OnEntered, target, handler);
+//   gameplay::SubscribeGameStart<&Domino::GameStart>(this);
+template <auto Handler, class C>
+void SubscribeGameStart(C* target) {
+  SubscribeToState<Handler>(GamePlayState::Instance, &GamePlayState::Gameplay_OnEntered, target);
 }
-template <class C>
-void UnsubscribeGameStart(C* target, void (C::*handler)()) {
-  UnsubscribeFromState(GamePlayState::Instance, &GamePlayState::Gameplay_OnEntered, target, handler);
+template <auto Handler, class C>
+void UnsubscribeGameStart(C* target) {
+  UnsubscribeFromState<Handler>(GamePlayState::Instance, &GamePlayState::Gameplay_OnEntered, target);
 }
-template <class C>
-void SubscribeGameUpdate(C* target, void (C::*handler)()) {
-  SubscribeToState(GamePlayState::Instance, &GamePlayState::Gameplay_OnExecuted, target, handler);
+template <auto Handler, class C>
+void SubscribeGameUpdate(C* target) {
+  SubscribeToState<Handler>(GamePlayState::Instance, &GamePlayState::Gameplay_OnExecuted, target);
 }
-template <class C>
-void UnsubscribeGameUpdate(C* target, void (C::*handler)()) {
-  UnsubscribeFromState(GamePlayState::Instance, &GamePlayState::Gameplay_OnExecuted, target, handler);
+template <auto Handler, class C>
+void UnsubscribeGameUpdate(C* target) {
+  UnsubscribeFromState<Handler>(GamePlayState::Instance, &GamePlayState::Gameplay_OnExecuted, target);
 }
 
 // What a level's first gameplay entry resets is reset once per component: the game manager

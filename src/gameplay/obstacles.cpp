@@ -12,8 +12,8 @@ namespace tw = engine::tween;
 // a resume (twice) and after a level restart; starting again there would make the obstacle
 // jump back and pile endless tweens on one another.
 
-void Obstacle::Awake() { gameplay::SubscribeGameStart(this, &Obstacle::GameStart); }
-void Obstacle::OnDestroy() { gameplay::UnsubscribeGameStart(this, &Obstacle::GameStart); }
+void Obstacle::Awake() { gameplay::SubscribeGameStart<&Obstacle::GameStart>(this); }
+void Obstacle::OnDestroy() { gameplay::UnsubscribeGameStart<&Obstacle::GameStart>(this); }
 
 void Obstacle::GameStart() {
   if (firstEntry_()) StartSwing();
@@ -30,12 +30,12 @@ void Obstacle::StartSwing() {
 }
 
 void RightLeftObs::Awake() {
-  gameplay::SubscribeGameStart(this, &RightLeftObs::GameStart);
-  gameplay::SubscribeGameUpdate(this, &RightLeftObs::GameUpdate);
+  gameplay::SubscribeGameStart<&RightLeftObs::GameStart>(this);
+  gameplay::SubscribeGameUpdate<&RightLeftObs::GameUpdate>(this);
 }
 void RightLeftObs::OnDestroy() {
-  gameplay::UnsubscribeGameStart(this, &RightLeftObs::GameStart);
-  gameplay::UnsubscribeGameUpdate(this, &RightLeftObs::GameUpdate);
+  gameplay::UnsubscribeGameStart<&RightLeftObs::GameStart>(this);
+  gameplay::UnsubscribeGameUpdate<&RightLeftObs::GameUpdate>(this);
 }
 
 void RightLeftObs::GameStart() {
@@ -49,12 +49,12 @@ void RightLeftObs::GameUpdate() {
 }
 
 void StableObstacle::Awake() {
-  gameplay::SubscribeGameStart(this, &StableObstacle::GameStart);
-  gameplay::SubscribeGameUpdate(this, &StableObstacle::GameUpdate);
+  gameplay::SubscribeGameStart<&StableObstacle::GameStart>(this);
+  gameplay::SubscribeGameUpdate<&StableObstacle::GameUpdate>(this);
 }
 void StableObstacle::OnDestroy() {
-  gameplay::UnsubscribeGameStart(this, &StableObstacle::GameStart);
-  gameplay::UnsubscribeGameUpdate(this, &StableObstacle::GameUpdate);
+  gameplay::UnsubscribeGameStart<&StableObstacle::GameStart>(this);
+  gameplay::UnsubscribeGameUpdate<&StableObstacle::GameUpdate>(this);
 }
 
 void StableObstacle::GameStart() {

@@ -6,7 +6,7 @@
 void PathWalker::Start() {
   auto p = path;
   if (!p) return;
-  p->pathUpdated.Add(this, &PathWalker::OnPathChanged);
+  p->pathUpdated.Add<&PathWalker::OnPathChanged>(this);
   distanceTravelled = p->GetClosestDistanceAlongPath(transform().position());
 }
 

@@ -2,10 +2,10 @@
 
 #include "engine/core/game_object.h"
 
-void PlayerAnimatorController::Awake() { gameplay::SubscribeGameStart(this, &PlayerAnimatorController::GameStart); }
+void PlayerAnimatorController::Awake() { gameplay::SubscribeGameStart<&PlayerAnimatorController::GameStart>(this); }
 
 void PlayerAnimatorController::OnDestroy() {
-  gameplay::UnsubscribeGameStart(this, &PlayerAnimatorController::GameStart);
+  gameplay::UnsubscribeGameStart<&PlayerAnimatorController::GameStart>(this);
 }
 
 void PlayerAnimatorController::GameStart() {

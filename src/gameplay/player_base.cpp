@@ -14,9 +14,9 @@
 #include "platform/haptics.h"
 #include "shell/vortan_level_manager.h"
 
-void PlayerBase::Awake() { gameplay::SubscribeGameStart(this, &PlayerBase::GameStart); }
+void PlayerBase::Awake() { gameplay::SubscribeGameStart<&PlayerBase::GameStart>(this); }
 
-void PlayerBase::OnDestroy() { gameplay::UnsubscribeGameStart(this, &PlayerBase::GameStart); }
+void PlayerBase::OnDestroy() { gameplay::UnsubscribeGameStart<&PlayerBase::GameStart>(this); }
 
 void PlayerBase::GameStart() { CurrentScore(0); }
 

@@ -10,13 +10,13 @@
 #include "gameplay/player_stack_controller.h"
 
 void PlayerMoveController::Awake() {
-  gameplay::SubscribeGameStart(this, &PlayerMoveController::GameStart);
-  gameplay::SubscribeGameUpdate(this, &PlayerMoveController::GameUpdate);
+  gameplay::SubscribeGameStart<&PlayerMoveController::GameStart>(this);
+  gameplay::SubscribeGameUpdate<&PlayerMoveController::GameUpdate>(this);
 }
 
 void PlayerMoveController::OnDestroy() {
-  gameplay::UnsubscribeGameStart(this, &PlayerMoveController::GameStart);
-  gameplay::UnsubscribeGameUpdate(this, &PlayerMoveController::GameUpdate);
+  gameplay::UnsubscribeGameStart<&PlayerMoveController::GameStart>(this);
+  gameplay::UnsubscribeGameUpdate<&PlayerMoveController::GameUpdate>(this);
 }
 
 void PlayerMoveController::GameStart() {

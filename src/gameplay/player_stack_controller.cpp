@@ -37,10 +37,10 @@ void Paint(Domino& d, engine::Color c) {
 void PlayerStackController::Awake() {
   (void)kStackReset;
   Instance = Ref<PlayerStackController>(this);
-  gameplay::SubscribeGameStart(this, &PlayerStackController::GameStart);
+  gameplay::SubscribeGameStart<&PlayerStackController::GameStart>(this);
 }
 
-void PlayerStackController::OnDestroy() { gameplay::UnsubscribeGameStart(this, &PlayerStackController::GameStart); }
+void PlayerStackController::OnDestroy() { gameplay::UnsubscribeGameStart<&PlayerStackController::GameStart>(this); }
 
 void PlayerStackController::OnEnable() { DominoPool(DominoCount); }
 

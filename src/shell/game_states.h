@@ -191,14 +191,15 @@ class StateMachine {
   std::vector<std::unique_ptr<State>> _states;
 };
 
-// Subscribes target->method to `event` of `state` (a state class's Instance); nothing when
-// the slot is empty (a scene without a game manager).
-template <class S, class C>
-void SubscribeToState(S* state, GameStateHandler S::*event, C* target, void (C::*method)()) {
-  if (state) (state->*event).Add(target, method);
+// Subscribes target->*Method to `event` of `state` (a state class's Instance); nothing when
+// the slot is empty (a scene without a game manager):
+//   SubscribeToState<&Panel::OnEntered>(MainMenuState::Instance, &MainMenuState::MainMenu_OnEntered, this);
+template <auto Method, class S, class C>
+void SubscribeToState(S* state, GameStateHandler S::*event, C* target) {
+  if (state) (state->*event).template Add<Method>(target);
 }
 // Removes the last such subscription; nothing when the slot is empty (the state went first).
-template <class S, class C>
-void UnsubscribeFromState(S* state, GameStateHandler S::*event, C* target, void (C::*method)()) {
-  if (state) (state->*event).Remove(target, method);
+template <auto Method, class S, class C>
+void UnsubscribeFromState(S* state, GameStateHandler S::*event, C* target) {
+  if (state) (state->*event).Remove(target, static_cast<void (C::*)()>(Method));
 }

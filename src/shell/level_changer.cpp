@@ -5,14 +5,16 @@
 namespace KelvoStandardUtils::Scripts::Core {
 
 void LevelChanger::Awake() {
-  SubscribeToState(GamePlayState::Instance, &GamePlayState::Gameplay_OnEntered, this, &LevelChanger::Gameplay_OnEntered);
-  SubscribeToState(GamePlayState::Instance, &GamePlayState::Gameplay_OnExited, this, &LevelChanger::Gameplay_OnExited);
+  SubscribeToState<&LevelChanger::Gameplay_OnEntered>(
+      GamePlayState::Instance, &GamePlayState::Gameplay_OnEntered, this);
+  SubscribeToState<&LevelChanger::Gameplay_OnExited>(GamePlayState::Instance, &GamePlayState::Gameplay_OnExited, this);
 }
 
 void LevelChanger::OnDestroy() {
-  UnsubscribeFromState(GamePlayState::Instance, &GamePlayState::Gameplay_OnEntered, this,
-                       &LevelChanger::Gameplay_OnEntered);
-  UnsubscribeFromState(GamePlayState::Instance, &GamePlayState::Gameplay_OnExited, this, &LevelChanger::Gameplay_OnExited);
+  UnsubscribeFromState<&LevelChanger::Gameplay_OnEntered>(
+      GamePlayState::Instance, &GamePlayState::Gameplay_OnEntered, this);
+  UnsubscribeFromState<&LevelChanger::Gameplay_OnExited>(
+      GamePlayState::Instance, &GamePlayState::Gameplay_OnExited, this);
 }
 
 }  // namespace KelvoStandardUtils::Scripts::Core

@@ -27,10 +27,10 @@ Level& VortanLevelManager::AddLevel(engine::Template prefab, LevelType type) {
 }
 
 void VortanLevelManager::AwakeVortanLevelManager() {
-  UIInputManager::On_NextLevelButton.Add(this, &VortanLevelManager::SetNextLevel);
-  UIInputManager::On_PreLevelButton.Add(this, &VortanLevelManager::SetPreLevel);
-  UIInputManager::On_ResetLevelButton.Add(this, &VortanLevelManager::ResetLevels);
-  UIInputManager::On_RestartLevelButton.Add(this, &VortanLevelManager::RestartLevel);
+  UIInputManager::On_NextLevelButton.Add<&VortanLevelManager::SetNextLevel>(this);
+  UIInputManager::On_PreLevelButton.Add<&VortanLevelManager::SetPreLevel>(this);
+  UIInputManager::On_ResetLevelButton.Add<&VortanLevelManager::ResetLevels>(this);
+  UIInputManager::On_RestartLevelButton.Add<&VortanLevelManager::RestartLevel>(this);
 
   if (levels.empty()) {
     engine::Log::Error("VortanLevelManager: the level list (levels) is empty; the game runs without a level");

@@ -109,24 +109,19 @@ class Multicast {
 
   // Runs every live handler in order. An exception from a handler ends the raise and
   // reaches the caller.
-  void Invoke(Args... args) const {
+  // Inlined into the raise site: a raise of few handlers is mostly its fixed cost.
+  [[gnu::always_inline]] inline void Invoke(Args... args) const {
     // A change during the raise moves the buffer we walk into `retired_` (a vector move
     // keeps its storage), so these pointers stay valid until the outermost raise ends.
     const Slot* it = slots_.data();
     const Slot* const end = it + slots_.size();
-    ++raising_;
-    try {
-      for (; it != end; ++it) {
-        if (it->handler.alive()) [[likely]]
-          it->handler(args...);
-        else
-          settle_ = true;
-      }
-    } catch (...) {
-      EndRaise();
-      throw;
+    RaiseScope scope(*this);
+    for (; it != end; ++it) {
+      if (it->handler.alive()) [[likely]]
+        it->handler(args...);
+      else
+        settle_ = true;
     }
-    EndRaise();
   }
   void operator()(Args... args) const { Invoke(args...); }
 
@@ -136,10 +131,17 @@ class Multicast {
     Key key;
   };
 
-  void EndRaise() const {
-    if (--raising_ == 0 && settle_) [[unlikely]]
-      Settle();
-  }
+  // Counts a raise for its whole extent, however it ends (a handler may throw).
+  struct RaiseScope {
+    explicit RaiseScope(const Multicast& m) : m(m) { ++m.raising_; }
+    ~RaiseScope() {
+      if (--m.raising_ == 0 && m.settle_) [[unlikely]]
+        m.Settle();
+    }
+    RaiseScope(const RaiseScope&) = delete;
+    RaiseScope& operator=(const RaiseScope&) = delete;
+    const Multicast& m;
+  };
   // After the outermost raise: frees the lists replaced during it, drops dead entries.
   [[gnu::noinline]] void Settle() const {
     retired_.clear();
