@@ -164,11 +164,17 @@ bool LoadLevelCatalog(const Options& options, const GamePaths& paths, LevelCatal
   return true;
 }
 
+engine::render::RenderSettings GameRenderSettings() {
+  engine::render::RenderSettings render;
+  // The top-down finish shot stands high over a long line; the fog starts beyond it.
+  render.fogStart = 560;
+  render.fogEnd = 1800;
+  return render;
+}
+
 int RunGameWindowed(const Options& options, const GamePaths& paths, std::shared_ptr<LevelCatalog> catalog) {
   engine::render::RunOptions run;
-  // The top-down finish shot stands high over a long line; the fog starts beyond it.
-  run.render.fogStart = 560;
-  run.render.fogEnd = 1800;
+  run.render = GameRenderSettings();
   if (options.frames) run.frames = static_cast<int>(std::min<uint64_t>(*options.frames, 100000000));
   run.screenshotPath = options.screenshotFile;
   if (engine::render::DisplayAvailable()) engine::AudioDevice::Open();
