@@ -11,6 +11,7 @@
 #include "engine/render/app.h"
 #include "framework/startup.h"
 #include "game/game_scene.h"
+#include "game/player_window.h"
 #include "gameplay/domino.h"
 #include "gameplay/finish_brain.h"
 #include "gameplay/player_stack_controller.h"
@@ -64,6 +65,7 @@ int RunGameWindowed(const Options& options, const GamePaths& paths) {
   run.render.fogEnd = 1800;
   if (options.frames) run.frames = static_cast<int>(std::min<uint64_t>(*options.frames, 100000000));
   run.screenshotPath = options.screenshotFile;
+  UsePlayerWindow(run, options.frames.has_value() || !options.screenshotFile.empty());
   if (engine::render::DisplayAvailable()) engine::AudioDevice::Open();
   engine::render::Application::onPause = [](bool paused) {
     paused ? engine::AudioDevice::Pause() : engine::AudioDevice::Resume();
@@ -73,6 +75,7 @@ int RunGameWindowed(const Options& options, const GamePaths& paths) {
   BuildGameScene(scene, SceneOptions(options, paths));
   const int code = engine::render::RunWindowed(scene, run);
   engine::render::Application::onPause = nullptr;
+  ForgetPlayerWindow();
   return code;
 }
 

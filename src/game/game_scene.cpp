@@ -12,6 +12,7 @@
 #include "gameplay/feedback_events.h"
 #include "gameplay/finish_brain.h"
 #include "gameplay/run_presenter.h"
+#include "game/keyboard_controls.h"
 #include "platform/startup_hooks.h"
 
 namespace topple {
@@ -246,6 +247,8 @@ ShellScene BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
     light.ambient = engine::Color(0.62f, 0.62f, 0.68f, 1);
     s.CreateGameObject("GameSounds").AddComponent<GameSounds>();
     s.CreateGameObject("RunPresenter").AddComponent<RunPresenter>();
+    s.CreateGameObject("KeyboardControls").AddComponent<KeyboardControls>().input =
+        engine::Ref<UIInputManager>(s.FindObjectOfType<UIInputManager>());
     // The outside services start from these components, placed like any other scene data.
     s.CreateGameObject("Vemo_Initialize").AddComponent<Vemo_Initialize>();
     s.CreateGameObject("Quillo_Initialize").AddComponent<Quillo_Initialize>();
