@@ -13,6 +13,7 @@
 #include "gameplay/finish_brain.h"
 #include "gameplay/run_presenter.h"
 #include "game/keyboard_controls.h"
+#include "ui/level_select.h"
 #include "platform/startup_hooks.h"
 
 namespace topple {
@@ -247,8 +248,11 @@ ShellScene BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
     light.ambient = engine::Color(0.62f, 0.62f, 0.68f, 1);
     s.CreateGameObject("GameSounds").AddComponent<GameSounds>();
     s.CreateGameObject("RunPresenter").AddComponent<RunPresenter>();
-    s.CreateGameObject("KeyboardControls").AddComponent<KeyboardControls>().input =
-        engine::Ref<UIInputManager>(s.FindObjectOfType<UIInputManager>());
+    const engine::Ref<UIInputManager> relay(s.FindObjectOfType<UIInputManager>());
+    s.CreateGameObject("KeyboardControls").AddComponent<KeyboardControls>().input = relay;
+    auto& levelSelect = s.CreateGameObject("LevelSelect").AddComponent<LevelSelect>();
+    levelSelect.input = relay;
+    levelSelect.unlockAll = settings.unlockAllLevels;
     // The outside services start from these components, placed like any other scene data.
     s.CreateGameObject("Vemo_Initialize").AddComponent<Vemo_Initialize>();
     s.CreateGameObject("Quillo_Initialize").AddComponent<Quillo_Initialize>();

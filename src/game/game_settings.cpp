@@ -159,6 +159,7 @@ std::vector<std::string> ReadGameSettings(const std::string& file, GameSettings&
   }, "the control style before it");
   r.Read("debug.adminPanel", [&](const json& v) { return Bool(v, s.adminPanel); }, Text(s.adminPanel));
   r.Read("debug.log", [&](const json& v) { return Bool(v, s.debugLog); }, Text(s.debugLog));
+  r.Read("debug.unlockAllLevels", [&](const json& v) { return Bool(v, s.unlockAllLevels); }, Text(s.unlockAllLevels));
   r.Read("colors.stack", [&](const json& v) -> std::string {
     if (!v.is_string() || !ParseHexColor(v.get<std::string>(), s.stackColor)) return "must be a colour \"#RRGGBB\"";
     return "";
@@ -179,7 +180,7 @@ GameSettings LoadGameSettings(const std::string& defaultsFile) {
 
 void ApplyCommandLine(const Options& options, GameSettings& settings) {
   if (!options.ui.empty()) ParseFamily(options.ui, settings.family);
-  if (options.debug) settings.adminPanel = true;
+  if (options.debug) settings.adminPanel = settings.unlockAllLevels = true;
 }
 
 }  // namespace topple

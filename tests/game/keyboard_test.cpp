@@ -12,6 +12,14 @@ namespace {
 
 bool InState(const GameWorld& w, State* s) { return w.shell.gameManager->stateMachine().currentState() == s; }
 
+// A key pressed on one frame and released on the next.
+void Key(GameWorld& w, engine::Key k) {
+  engine::Input::Push(engine::KeyEvent{k, true});
+  w.scene->RunFrames(1);
+  engine::Input::Push(engine::KeyEvent{k, false});
+  w.scene->RunFrames(1);
+}
+
 struct Outcome {
   int laid;
   engine::Vec3 at;
@@ -62,12 +70,7 @@ TEST(Keyboard, SpaceOrEnterHeldRunsExactlyAsAHeldPointer) {
 
 TEST(Keyboard, EscPausesAndResumesAndSpaceStartsFromTheMenu) {
   GameWorld w;
-  auto key = [&](engine::Key k) {
-    engine::Input::Push(engine::KeyEvent{k, true});
-    w.scene->RunFrames(1);
-    engine::Input::Push(engine::KeyEvent{k, false});
-    w.scene->RunFrames(1);
-  };
+  auto key = [&](engine::Key k) { Key(w, k); };
   key(engine::Key::Escape);
   EXPECT_TRUE(InState(w, MainMenuState::Instance)) << "Esc on the menu does nothing";
   key(engine::Key::Space);
@@ -94,4 +97,21 @@ TEST(Keyboard, F11SwitchesFullscreenAndKeepsTheChoice) {
   w.scene->RunFrames(1);
   EXPECT_FALSE(player_options::Fullscreen());
   EXPECT_FALSE(engine::render::Application::fullscreenRequested());
+}
+
+TEST(Keyboard, AnOpenScreenOnTheMenuTakesTheKeysAndEscClosesIt) {
+  GameWorld w;
+  auto key = [&](engine::Key k) { Key(w, k); };
+  for (const char* opener : {"LevelsButton", shell_buttons::kSettings}) {
+    SCOPED_TRACE(opener);
+    ASSERT_TRUE(w.shell.Tap(opener));
+    const char* screen = opener[0] == 'L' ? "LevelSelectScreen" : "SettingsPanel";
+    ASSERT_TRUE(w.scene->Find(screen));
+    key(engine::Key::Space);
+    EXPECT_TRUE(InState(w, MainMenuState::Instance)) << "Space does not start behind the screen";
+    key(engine::Key::Escape);
+    EXPECT_FALSE(w.scene->Find(screen));
+  }
+  key(engine::Key::Enter);
+  EXPECT_TRUE(InState(w, GamePlayState::Instance));
 }

@@ -24,6 +24,8 @@ void Input::BeginFrame() {
     if (recorder) recorder(Time::frameCount(), e);
   }
   ApplyKeys();
+  scroll_ = scrollQueue_;
+  scrollQueue_ = 0;
 }
 
 void Input::ApplyKeys() {
@@ -46,6 +48,7 @@ void Input::Reset() {
   queue_.clear();
   for (KeyState& k : keys_) k = {};
   keyQueue_.clear();
+  scroll_ = scrollQueue_ = 0;
   keyRecorder = nullptr;
   recorder = nullptr;
   source = nullptr;

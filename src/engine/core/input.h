@@ -56,6 +56,9 @@ class Input {
   static bool GetMouseButtonUp(int button = 0) {
     return button == 0 && ((released_ && !captured_) || RunKeyReleased()) && !GetMouseButton(0);
   }
+  // Mouse wheel lines scrolled this frame (positive: the wheel turned away from the user).
+  static float scrollDelta() { return scroll_; }
+  static void PushScroll(float lines) { scrollQueue_ += lines; }
   // Keys: held now, went down this frame, went up this frame.
   static bool GetKey(Key k) { return keys_[Index(k)].held; }
   static bool GetKeyDown(Key k) { return keys_[Index(k)].pressed; }
@@ -96,6 +99,7 @@ class Input {
   static inline std::vector<PointerEvent> queue_;
   static inline KeyState keys_[std::size(kAllKeys)];
   static inline std::vector<KeyEvent> keyQueue_;
+  static inline float scroll_ = 0, scrollQueue_ = 0;
 };
 
 }  // namespace engine

@@ -146,6 +146,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     Self(gw2)->keysHeld_[static_cast<int>(key)] = action == GLFW_PRESS;
     Input::Push(KeyEvent{key, action == GLFW_PRESS});
   });
+  glfwSetScrollCallback(gw, [](GLFWwindow*, double, double lines) { Input::PushScroll(static_cast<float>(lines)); });
   glfwSetCursorPosCallback(gw, [](GLFWwindow* gw2, double cx, double cy) {
     Input::Push({PointerEvent::Action::Move, Self(gw2)->ToViewPixels(cx, cy)});
   });
