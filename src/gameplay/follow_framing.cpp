@@ -5,6 +5,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
+#include "engine/physics/physics.h"
 #include "engine/scene/renderers.h"
 #include "gameplay/domino.h"
 #include "gameplay/player_stack_controller.h"
@@ -28,14 +29,22 @@ float FollowFraming::AlphaAt(float distance) const {
 }
 
 void FollowFraming::LateUpdate() {
-  if (released_) return;
-  if (!follows_ || transform().parent() != follows_.get()) {
-    released_ = true;
-    RestoreLine();
-    return;
-  }
+  if (done_) return;
   auto stack = PlayerStackController::Instance;
   if (!stack) return;
+  if (!follows_ || transform().parent() != follows_.get()) {
+    // Under the finish anchor the line keeps fading near the lens until the tap sets it
+    // falling; from then on it is drawn whole.
+    const bool falling = std::any_of(stack->falseDominos.begin(), stack->falseDominos.end(),
+                                     [](const engine::Ref<Domino>& d) { return d && d->rigid && !d->rigid->isKinematic(); });
+    if (falling) {
+      done_ = true;
+      RestoreLine();
+    } else {
+      FadeNearLens(*stack);
+    }
+    return;
+  }
   float height = 0;
   if (!stack->activeDominos.empty() && stack->activeDominos.back())
     height = stack->activeDominos.back()->transform().position().y - follows_->position().y;
@@ -50,8 +59,12 @@ void FollowFraming::LateUpdate() {
   transform().SetLocalPosition(at);
   transform().SetLocalEulerAngles(
       {glm::degrees(std::atan2(-view.y, std::hypot(view.x, view.z))), glm::degrees(std::atan2(view.x, view.z)), 0});
+  FadeNearLens(*stack);
+}
+
+void FollowFraming::FadeNearLens(PlayerStackController& stack) {
   const Vec3 lens = transform().position();
-  for (auto& d : stack->falseDominos)
+  for (auto& d : stack.falseDominos)
     if (d) SetAlpha(*d, AlphaAt(glm::distance(lens, d->transform().position() + Vec3{0, 1.5f, 0})));
 }
 

@@ -1,9 +1,9 @@
 #pragma once
-// The follow camera rig during the run: it rises, steps back and looks further ahead as the
-// carried stack grows, so the top of the stack stays below the middle of the view and the
-// track ahead stays readable; laid dominoes close to the lens fade out. Stops once the
-// finish takes the rig (it is re-parented under an anchor) and gives the line its full
-// colour back.
+// The follow camera rig during the run: it rises and looks further ahead as the carried
+// stack grows, so the top of the stack stays below the middle of the view and the track
+// ahead stays readable; laid dominoes close to the lens fade out. Once the finish takes the
+// rig (re-parents it under an anchor) it only fades, and at the tap it gives the line its
+// full colour back.
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
@@ -30,7 +30,8 @@ class FollowFraming : public engine::Component {
 
  private:
   void RestoreLine();
+  void FadeNearLens(PlayerStackController& stack);
   engine::Ref<engine::Transform> follows_;
   float extra_ = 0;  // smoothed stack height above restHeight
-  bool released_ = false;
+  bool done_ = false;
 };

@@ -68,12 +68,6 @@ bool InState(State* state) {
   return state && gm && gm->stateMachine().currentState() == state;
 }
 
-// Effects draw from their own generator, so they never shift the game's random sequence.
-float Pick(float lo, float hi) {
-  static std::mt19937 generator(20261224);
-  return std::uniform_real_distribution<float>(lo, hi)(generator);
-}
-
 // Goes away `seconds` of game time after it appeared; tied to the object itself.
 void Expire(GameObject& go, float seconds) {
   Ref<GameObject> self(&go);
@@ -83,6 +77,8 @@ void Expire(GameObject& go, float seconds) {
 }
 
 }  // namespace
+
+float RunPresenter::Pick(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(effects_); }
 
 void RunPresenter::Awake() {
   FeedbackEvents::On_GateTaken.Add(this, &RunPresenter::GateTaken);
@@ -121,10 +117,19 @@ void RunPresenter::NewLevel() {
   lineDown_ = resultReady_ = tapped_ = false;
   result_ = {};
   labelBaseSize_ = 0;
+  runSeconds_ = 0;
 }
 
 void RunPresenter::UpdateHud() {
   engine::Scene& s = scene();
+  if (auto* clock = Widget<engine::ui::Text>(s, shell_widgets::kTimer)) {
+    // Runs while the level is played, from the first gameplay frame to the finish line.
+    auto finish = FinishBrain::Instance();
+    if (InState(GamePlayState::Instance) && !(finish && finish->isFinishTrigged)) runSeconds_ += engine::Time::deltaTime();
+    const int tenths = static_cast<int>(runSeconds_ * 10);
+    clock->text = std::to_string(tenths / 600) + ":" + (tenths / 10 % 60 < 10 ? "0" : "") +
+                  std::to_string(tenths / 10 % 60) + "." + std::to_string(tenths % 10);
+  }
   if (auto* label = Widget<engine::ui::Text>(s, shell_widgets::kLevelLabel))
     label->text = Prefix(label->text) + std::to_string(game_progress::CurrentLevelNumber());
   auto* fill = Widget<engine::ui::Image>(s, shell_widgets::kProgressFill);
@@ -159,16 +164,20 @@ void RunPresenter::UpdateScoreLabel() {
   // puts the label beside the pile instead of up under the pause button.
   const engine::Transform& body = player->transform();
   const float top = stack->activeDominos.back()->transform().position().y - body.position().y;
-  constexpr float kFinishCap = 7;
+  constexpr float kFinishCap = 8.6f;
   const bool beside = finishing && top + 1.6f > kFinishCap;
-  label.transform().SetLocalPosition({beside ? 2.6f : 0.0f, beside ? kFinishCap : top + 1.6f, 0.5f});
+  label.transform().SetLocalPosition(beside ? engine::Vec3{-1.8f, kFinishCap, -1.2f} : engine::Vec3{0, top + 1.6f, 0.5f});
 }
 
 void RunPresenter::UpdateWave() {
   auto stack = PlayerStackController::Instance;
-  auto finish = FinishBrain::Instance();
-  if (!stack || !finish || !finish->isFinishTrigged || finish->waitingForTap()) return;
-  if (!tapped_ || stack->falseDominos.empty()) return;
+  if (!tapped_) {
+    // Before this level's tap the HUD's counter stays clear (the last level's count is over).
+    if (auto* text = Widget<engine::ui::Text>(scene(), shell_widgets::kToppled)) text->color.a = 0;
+    return;
+  }
+  if (!stack || stack->falseDominos.empty()) return;
+  if (!resultReady_) ShowPending();
   int toppled = 0;
   Vec3 lastDown{0, 0, 0};
   for (auto& d : stack->falseDominos)
@@ -206,19 +215,38 @@ void RunPresenter::UpdateWave() {
   }
 }
 
+// The results of an earlier level are not this one's: unlit stars and empty lines until the
+// wave has come to rest.
+void RunPresenter::ShowPending() {
+  engine::Scene& s = scene();
+  for (int i = 0; i < 3; ++i) {
+    auto* star = Widget<engine::ui::Image>(s, (std::string(shell_widgets::kStar) + std::to_string(i)).c_str());
+    if (!star) continue;
+    if (!unlitKnown_[i]) {
+      unlit_[i] = star->color;
+      unlitKnown_[i] = true;
+    }
+    star->color = unlit_[i];
+  }
+  if (auto* bonus = Widget<engine::ui::Text>(s, shell_widgets::kBonus))
+    bonus->text = Cased("Stack bonus ...", IsUpper(bonus->text));
+  if (auto* best = Widget<engine::ui::Text>(s, shell_widgets::kBest)) best->text = "";
+}
+
 void RunPresenter::ShowResult() {
   auto levels = VortanLevelManager::Instance();
   const int levelId = levels && levels->currentLevel ? levels->currentLevel->levelId : 0;
   const int bestBefore = shell::GetSettingsInt(game_progress::BestScoreKey(levelId), -1);
   const bool record = game_progress::RecordBest(levelId, result_);
   engine::Scene& s = scene();
-  if (auto* bonus = Widget<engine::ui::Text>(s, shell_widgets::kBonus)) {
-    const bool upper = IsUpper(bonus->text);
+  // The family's case, from the bonus line (never empty).
+  auto* bonus = Widget<engine::ui::Text>(s, shell_widgets::kBonus);
+  const bool upper = !bonus || IsUpper(bonus->text);
+  if (bonus) {
     bonus->text = Cased("Stack bonus +", upper) + std::to_string(result_.bonus()) + Cased("   Score ", upper) +
                   std::to_string(result_.score());
   }
   if (auto* best = Widget<engine::ui::Text>(s, shell_widgets::kBest)) {
-    const bool upper = IsUpper(best->text);
     best->text = record ? Cased(bestBefore < 0 ? "First result for this level!" : "New best!", upper)
                         : Cased("Best ", upper) + std::to_string(bestBefore);
   }
@@ -252,7 +280,7 @@ void RunPresenter::GateTaken(DoorBase& door, const std::string& label) {
   const bool colour = static_cast<int>(door.doorsType) >= static_cast<int>(DoorsType::Yellow);
   auto player = PlayerBase::Instance();
   const Vec3 at = player ? player->transform().position() : panel.position();
-  Floating(label, at + Vec3{0, 7, 0}, colour ? Color(1, 1, 1, 1) : good ? Color(0.3f, 1, 0.45f, 1) : Color(1, 0.3f, 0.3f, 1));
+  Floating(label, FloatingPoint(at), colour ? Color(1, 1, 1, 1) : good ? Color(0.3f, 1, 0.45f, 1) : Color(1, 0.3f, 0.3f, 1));
   // A pop on the counter.
   if (player && player->scoreText) {
     engine::TextLabel& text = *player->scoreText;
@@ -265,7 +293,7 @@ void RunPresenter::GateTaken(DoorBase& door, const std::string& label) {
 }
 
 void RunPresenter::ObstacleHit(int knocked, Vec3 at) {
-  Floating("-" + std::to_string(knocked), at + Vec3{0, 7, 0}, Color(1, 0.3f, 0.3f, 1));
+  Floating("-" + std::to_string(knocked), FloatingPoint(at), Color(1, 0.3f, 0.3f, 1));
   // The dominoes knocked off fly away instead of vanishing.
   Color colour(0.96f, 0.96f, 0.93f, 1);
   if (auto holder = PrefabHolder::Instance()) colour = holder->activeColor;
@@ -288,12 +316,21 @@ void RunPresenter::ObstacleHit(int knocked, Vec3 at) {
   }
 }
 
+Vec3 RunPresenter::FloatingPoint(Vec3 fallback) const {
+  // Beside the top of the stack, clear of the score label over it.
+  auto player = PlayerBase::Instance();
+  auto stack = PlayerStackController::Instance;
+  if (!player || !stack || stack->activeDominos.empty() || !stack->activeDominos.back()) return fallback + Vec3{0, 6, 0};
+  const Vec3 top = stack->activeDominos.back()->transform().position();
+  return top + player->transform().right() * 2.0f - Vec3{0, 1.5f, 0};
+}
+
 void RunPresenter::Floating(const std::string& text, Vec3 at, Color color) {
   GameObject& go = scene().CreateGameObject("FloatingText");
   go.transform().SetPosition(at);
   auto& label = go.AddComponent<engine::TextLabel>();
   label.text = text;
-  label.size = 2.6f;
+  label.size = 1.8f;
   label.color = color;
   tw::DOMoveY(go.transform(), at.y + 4, 0.9f).SetEase(tw::Ease::OutCubic);
   tw::DOFade(label, 0, 0.9f).SetEase(tw::Ease::InQuad);

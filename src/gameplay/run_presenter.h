@@ -4,6 +4,7 @@
 // last domino falls, floating "+20 / x2 / -10" at gates and hits with a pop on the counter,
 // a flash on the gate taken, dominoes knocked off flying away, and the score label kept
 // above the stack. One per scene; it follows the current level's pieces.
+#include <random>
 #include <string>
 
 #include "engine/core/component.h"
@@ -41,8 +42,13 @@ class RunPresenter : public engine::Component {
   void UpdateScoreLabel();
   void UpdateWave();
   void ShowResult();
+  void ShowPending();
   // A world label rising from `at` and fading out.
   void Floating(const std::string& text, engine::Vec3 at, engine::Color color);
+  engine::Vec3 FloatingPoint(engine::Vec3 fallback) const;
+  // Effects draw from their own generator, so they never shift the game's random sequence.
+  float Pick(float lo, float hi);
+  std::mt19937 effects_{20261224};
   void Confetti(engine::Vec3 at);
 
   void Tapped();
@@ -56,4 +62,7 @@ class RunPresenter : public engine::Component {
   bool resultReady_ = false;
   game_progress::Result result_;
   float labelBaseSize_ = 0;
+  float runSeconds_ = 0;
+  engine::Color unlit_[3];
+  bool unlitKnown_[3] = {false, false, false};
 };

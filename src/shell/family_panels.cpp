@@ -14,6 +14,7 @@
 #include "ui/panel_intro.h"
 #include "ui/race_panels.h"
 #include "ui/runner_panels.h"
+#include "ui/start_lights.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -323,14 +324,15 @@ struct Families {
       PanelRoot(root);
       auto& menu = root.AddComponent<MainMenuT>();
       ui::Text* levelText = nullptr;
-      ButtonSpec play{shell_buttons::kPlay, "Play", ui::Icon::None, kCenter, {0, -40}, {720, 180}, true};
+      // Above the runner's stack and its score label.
+      ButtonSpec play{shell_buttons::kPlay, "Play", ui::Icon::None, kCenter, {0, 110}, {720, 180}, true};
       ButtonSpec gear{shell_buttons::kSettings, "", ui::Icon::Gear, kTopRight, {-110, -110}, kRound};
       switch (family) {
         case Family::Runner:
           // Title and level over the track ahead, the play button above the runner's stack.
-          Heading(root, look, "Title", "Topple", kTop, {0, -560}, {1040, 220}, 190);
-          Box(root, "LevelBadge", kTop, {0, -750}, {420, 120}, look.card, look.shape, look.corner);
-          levelText = &LevelCaption(root, look, kTop, {0, -750}, {800, 120}, 70);
+          Heading(root, look, "Title", "Topple", kTop, {0, -400}, {1040, 220}, 190);
+          Box(root, "LevelBadge", kTop, {0, -620}, {420, 120}, look.card, look.shape, look.corner);
+          levelText = &LevelCaption(root, look, kTop, {0, -620}, {800, 120}, 70);
           levelText->color = look.bannerText;
           break;
         case Family::Race:
@@ -344,9 +346,12 @@ struct Families {
           levelText->alignment = ui::TextAnchor::MiddleLeft;
           Box(root, "LightsBar", kCenter, {0, 260}, {780, 150}, {0.07f, 0.07f, 0.08f, 0.9f}, ui::ImageShape::Rectangle,
               0);
-          for (int i = 0; i < 5; ++i)
-            Box(root, "StartLight", kCenter, {(i - 2) * 150.0f, 260}, {110, 110},
-                i < 4 ? Color{0.86f, 0.07f, 0.10f, 1} : Color{0.1f, 0.85f, 0.25f, 1}, ui::ImageShape::Circle, 0);
+          {
+            auto& lights = root.AddComponent<StartLights>();
+            for (int i = 0; i < 5; ++i)
+              lights.lights.emplace_back(&Box(root, "StartLight", kCenter, {(i - 2) * 150.0f, 260}, {110, 110},
+                                              lights.off, ui::ImageShape::Circle, 0));
+          }
           play.caption = "Start";
           play.pos = {0, 60};
           play.size = {760, 170};
@@ -401,6 +406,10 @@ struct Families {
           Label(root, shell_widgets::kLevelLabel, "LEVEL 1", {0, 1}, {40, -25}, {500, 80}, 58, look.bannerText)
               .alignment = ui::TextAnchor::MiddleLeft;
           ProgressBar(root, look, {0, 1}, {40, -120}, 820, 22);
+          // A lap clock: the race look's sense of the clock running.
+          Label(root, shell_widgets::kTimer, "0:00.0", {0, 1}, {560, -25}, {300, 80}, 58, look.primaryText,
+                ui::FontStyle::Bold)
+              .alignment = ui::TextAnchor::MiddleRight;
           pause.size = {130, 130};
           pause.pos = {-25, -20};
           pause.primary = true;

@@ -109,4 +109,5 @@ inline constexpr const char* kStars = "Stars";                  // holder of Sta
 inline constexpr const char* kStar = "Star";                    // Image, lit or unlit
 inline constexpr const char* kBonus = "BonusText";              // Text: the stack bonus
 inline constexpr const char* kBest = "BestText";                // Text: the level's best result
+inline constexpr const char* kTimer = "RunTimer";               // Text: time on the run (Race HUD)
 }  // namespace shell_widgets

@@ -100,3 +100,16 @@ TEST_F(SettingsFiles, ABrokenOrMissingFileIsReportedAndChangesNothing) {
   EXPECT_EQ(topple::ReadGameSettings((dir / "none.json").string(), s, true).size(), 1u);  // the shipped one may not
   EXPECT_EQ(s.family, UI_TYPE::Race);
 }
+
+TEST(GameCommandLine, UiTakesAFamilyNameAndDebugIsAFlag) {
+  const topple::ParseResult good = topple::ParseCommandLine(std::vector<std::string>{"--ui", "casual", "--debug"});
+  ASSERT_TRUE(good.ok()) << good.error;
+  EXPECT_EQ(good.options.ui, "casual");
+  EXPECT_TRUE(good.options.debug);
+  const topple::ParseResult bad = topple::ParseCommandLine(std::vector<std::string>{"--ui=fancy"});
+  EXPECT_EQ(bad.error, "--ui needs runner, race or casual, got 'fancy'");
+  topple::GameSettings s;
+  topple::ApplyCommandLine(good.options, s);
+  EXPECT_EQ(s.family, UI_TYPE::Casual);
+  EXPECT_TRUE(s.adminPanel);
+}

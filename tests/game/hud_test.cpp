@@ -4,6 +4,10 @@
 #include "game_test_support.h"
 #include "engine/physics/physics.h"
 #include "gameplay/constants.h"
+#include "gameplay/domino.h"
+#include "gameplay/finish_brain.h"
+#include "gameplay/run_presenter.h"
+#include "shell/game_progress.h"
 #include "gameplay/player_base.h"
 #include "gameplay/player_stack_controller.h"
 #include "shell/game_states.h"
@@ -55,4 +59,37 @@ TEST(Hud, GatesHitsAndLaysEachPlayTheirSound) {
   PlayerBase::Instance()->OnTriggerEnter(obstacle.AddComponent<engine::BoxCollider>());
   w.scene->RunFrames(1);
   EXPECT_TRUE(Playing(w.shell, "ObstacleThud"));
+}
+
+TEST(Hud, TheCompletedScreenCountsTheWaveShowsTheResultAndKeepsTheBest) {
+  GameWorld w;
+  auto* presenter = w.scene->FindObjectOfType<RunPresenter>();
+  ASSERT_NE(presenter, nullptr);
+  ASSERT_TRUE(w.shell.Tap(shell_buttons::kPlay));
+  w.Down();
+  ASSERT_TRUE(w.scene->RunUntil([] { return FinishBrain::Instance()->waitingForTap(); }, 60 * 60));
+  w.Up();
+  w.scene->RunFrames(1);
+  w.Down();
+  w.scene->RunFrames(1);
+  w.Up();
+  ASSERT_TRUE(w.scene->RunUntil([&] { return presenter->resultReady(); }, 60 * 30));
+  const auto& line = PlayerStackController::Instance->falseDominos;
+  int down = 0;
+  for (const auto& d : line) down += d->isDropt();
+  const game_progress::Result& r = presenter->result();
+  EXPECT_EQ(r.laid, static_cast<int>(line.size()));
+  EXPECT_EQ(r.toppled, down);
+  EXPECT_EQ(r.leftover, static_cast<int>(PlayerStackController::Instance->activeDominos.size()));
+  auto* counter = w.scene->Find(shell_widgets::kToppled)->GetComponent<engine::ui::Text>();
+  EXPECT_EQ(counter->text, "TOPPLED " + std::to_string(down) + " / " + std::to_string(line.size()));
+  EXPECT_EQ(engine::Settings::Current().GetInt(game_progress::BestScoreKey(1), -1), r.score());
+  auto* star = w.scene->Find("Star0")->GetComponent<engine::ui::Image>();
+  const engine::Color lit = star->color;
+  // Replay: the HUD's counter is clear again and the next completed screen starts unlit.
+  ASSERT_TRUE(w.shell.Tap(shell_buttons::kReplay));
+  w.scene->RunFrames(2);
+  EXPECT_EQ(w.scene->Find(shell_widgets::kToppled)->GetComponent<engine::ui::Text>()->color.a, 0);
+  EXPECT_FALSE(presenter->resultReady());
+  EXPECT_EQ(lit.r, 1.0f);
 }
