@@ -11,6 +11,7 @@
 #include "engine/io/json_log_sink.h"
 #include "engine/io/scripted_input.h"
 #include "engine/io/settings_store.h"
+#include "ui/localisation.h"
 
 namespace topple {
 
@@ -67,6 +68,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
          const std::string n = v;
          if (n != "runner" && n != "race" && n != "casual") return "needs runner, race or casual, got '" + v + "'";
          o.ui = v;
+         return "";
+       }},
+      {"--lang", [&o](const std::string& v) -> std::string {
+         localisation::Language l;
+         if (!localisation::ParseLocale(v, l)) return "needs en or tr, got '" + v + "'";
+         o.lang = v;
          return "";
        }},
   };
@@ -136,7 +143,9 @@ std::string Usage() {
          "  --seed N            seed the gameplay random generator\n"
          "  --screenshot FILE   save a screenshot of the last frame\n"
          "  --ui NAME           panel family: runner, race or casual\n"
-         "  --debug             the level debug panel in the HUD\n"
+         "  --debug             the level debug panel in the HUD, every level open\n"
+         "  --lang CODE         language, en or tr (default: the system's, LANG/LC_ALL),\n"
+         "                      unless one was chosen on the settings screen\n"
          "  --demo              run the demo scene\n"
          "  --framework-demo    run the service framework samples\n"
          "  --help              this text\n";
@@ -165,6 +174,7 @@ bool ApplyOptions(const Options& o, std::string& error) {
     engine::Log::AddSink(sink);
   }
   if (!o.dataDir.empty()) engine::DataDirectory::SetOverride(o.dataDir);
+  localisation::SetCommandLineLanguage(o.lang);
   if (o.seed) {
     engine::Random::Seed(*o.seed);
   } else {

@@ -22,6 +22,7 @@ struct Options {
   bool help = false;                  // --help, -h
   std::string ui;                     // --ui runner|race|casual: the panel family
   bool debug = false;                 // --debug: the level debug panel in the HUD
+  std::string lang;                   // --lang en|tr: the language, unless the player chose one
 };
 
 struct ParseResult {

@@ -13,6 +13,9 @@
 #include "gameplay/finish_brain.h"
 #include "gameplay/run_presenter.h"
 #include "game/keyboard_controls.h"
+#include "game/localiser.h"
+#include "game/option_effects.h"
+#include "ui/game_options_panel.h"
 #include "ui/level_select.h"
 #include "platform/startup_hooks.h"
 
@@ -203,6 +206,8 @@ engine::Template StandInTemplate(const LevelLoadResult& broken, const engine::Te
 }
 
 ShellScene BuildGameScene(engine::Scene& scene, const GameSceneOptions& options) {
+  // The vibration switch sits between the game and the device.
+  platform::Haptics::Install(std::make_shared<SwitchedHaptics>(std::make_shared<platform::LocalHaptics>()));
   const std::vector<LevelLoadResult> files = LoadLevelSlots(options.levelsDir);
   const engine::Template domino = gt::DominoTemplate();
   ShellSceneOptions shell;
@@ -250,6 +255,9 @@ ShellScene BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
     s.CreateGameObject("RunPresenter").AddComponent<RunPresenter>();
     const engine::Ref<UIInputManager> relay(s.FindObjectOfType<UIInputManager>());
     s.CreateGameObject("KeyboardControls").AddComponent<KeyboardControls>().input = relay;
+    s.CreateGameObject("OptionEffects").AddComponent<OptionEffects>();
+    s.CreateGameObject("GameOptions").AddComponent<GameOptionsPanel>();
+    s.CreateGameObject("Localiser").AddComponent<Localiser>();
     auto& levelSelect = s.CreateGameObject("LevelSelect").AddComponent<LevelSelect>();
     levelSelect.input = relay;
     levelSelect.unlockAll = settings.unlockAllLevels;

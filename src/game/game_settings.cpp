@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/io/data_directory.h"
 #include "game/cli.h"
+#include "shell/player_options.h"
 
 namespace topple {
 
@@ -175,6 +176,8 @@ GameSettings LoadGameSettings(const std::string& defaultsFile) {
   ReadGameSettings(defaultsFile, s, true);
   const std::filesystem::path player = std::filesystem::path(engine::DataDirectory::Path()) / kPlayerSettingsFile;
   ReadGameSettings(player.string(), s, false);
+  // The family chosen on the settings screen goes over both files.
+  if (const int family = player_options::PanelFamily(); family >= 0) s.family = static_cast<UI_TYPE>(family);
   return s;
 }
 

@@ -2,7 +2,6 @@
 
 #include "engine/core/input.h"
 #include "engine/core/scene.h"
-#include "engine/render/app.h"
 #include "shell/game_manager.h"
 #include "shell/player_options.h"
 #include "shell/ui_input_manager.h"
@@ -27,15 +26,10 @@ IVortanPanel* OpenSettings(engine::Scene& scene) {
 }
 }  // namespace
 
-void SetFullscreenOption(bool on) {
-  player_options::SetFullscreen(on);
-  engine::render::Application::RequestFullscreen(on);
-}
-
 void KeyboardControls::Update() {
   using engine::Input;
   using engine::Key;
-  if (Input::GetKeyDown(Key::F11)) SetFullscreenOption(!player_options::Fullscreen());
+  if (Input::GetKeyDown(Key::F11)) player_options::SetFullscreen(!player_options::Fullscreen());
   UIInputManager* relay = input.get();
   if (!relay) return;
   State* state = CurrentState(scene());

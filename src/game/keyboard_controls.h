@@ -14,6 +14,3 @@ class KeyboardControls : public engine::Component {
 
   void Update() override;
 };
-
-// Switches fullscreen: stores the choice and asks the window to follow.
-void SetFullscreenOption(bool on);

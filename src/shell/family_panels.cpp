@@ -650,6 +650,27 @@ const Style& Of(UI_TYPE family) {
 
 std::string Caption(UI_TYPE family, const std::string& text) { return Caps(LookOf(family), text); }
 
+UI_TYPE Current() {
+  auto manager = VortanUIManager::Instance();
+  return manager ? manager->Type : UI_TYPE::Runner;
+}
+
+GameObject* MainMenu() {
+  auto manager = VortanUIManager::Instance();
+  if (!manager) return nullptr;
+  engine::Component* menu = manager->GetPanel<MainMenuPanel>();
+  if (!menu) menu = manager->GetPanel<RaceMainMenu>();
+  if (!menu) menu = manager->GetPanel<CasualMainMenu>();
+  return menu ? &menu->gameObject() : nullptr;
+}
+
+void BringToFront(GameObject& go) {
+  engine::Transform* parent = go.transform().parent();
+  if (!parent) return;
+  go.transform().SetParent(nullptr, false);
+  go.transform().SetParent(parent, false);
+}
+
 GameObject& Child(GameObject& parent, const std::string& name) { return ::Child(parent, name); }
 ui::RectTransform& Rect(GameObject& go) { return ::Rect(go); }
 ui::Image& Box(GameObject& parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size, Color color,

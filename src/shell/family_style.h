@@ -23,10 +23,16 @@ struct Style {
 };
 
 const Style& Of(UI_TYPE family);
+// The family the UI manager built (Runner without one).
+UI_TYPE Current();
+// The built family's main menu panel object, or nullptr.
+engine::GameObject* MainMenu();
 
 // A caption in the family's case.
 std::string Caption(UI_TYPE family, const std::string& text);
 
+// Draws `go` over its siblings (last among them); its layout and state stay as they are.
+void BringToFront(engine::GameObject& go);
 // A child UI object on its parent's layer.
 engine::GameObject& Child(engine::GameObject& parent, const std::string& name);
 // The object's RectTransform, added when it has none.

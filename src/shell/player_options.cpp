@@ -1,5 +1,6 @@
 #include "shell/player_options.h"
 
+#include "engine/render/app.h"
 #include "shell/settings_access.h"
 
 namespace player_options {
@@ -15,7 +16,10 @@ bool Fullscreen() { return Switch(kFullscreen, false); }
 bool ReducedMotion() { return Switch(kReducedMotion, false); }
 bool ColourAssist() { return Switch(kColourAssist, false); }
 bool Vibration() { return Switch(kVibration, true); }
-void SetFullscreen(bool on) { SetSwitch(kFullscreen, on); }
+void SetFullscreen(bool on) {
+  SetSwitch(kFullscreen, on);
+  engine::render::Application::RequestFullscreen(on);
+}
 void SetReducedMotion(bool on) { SetSwitch(kReducedMotion, on); }
 void SetColourAssist(bool on) { SetSwitch(kColourAssist, on); }
 void SetVibration(bool on) { SetSwitch(kVibration, on); }

@@ -22,7 +22,7 @@ bool Fullscreen();
 bool ReducedMotion();
 bool ColourAssist();
 bool Vibration();
-void SetFullscreen(bool on);
+void SetFullscreen(bool on);  // also asks the window to follow
 void SetReducedMotion(bool on);
 void SetColourAssist(bool on);
 void SetVibration(bool on);

@@ -13,9 +13,6 @@
 #include "shell/settings_access.h"
 #include "shell/ui_input_manager.h"
 #include "shell/vortan_level_manager.h"
-#include "ui/casual_panels.h"
-#include "ui/race_panels.h"
-#include "ui/runner_panels.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -70,20 +67,8 @@ GameObject& Lock(GameObject& parent, Color body, Color hole) {
   return lock;
 }
 
-// The main menu panel of whichever family was built.
-GameObject* MainMenuObject() {
-  auto ui = VortanUIManager::Instance();
-  if (!ui) return nullptr;
-  engine::Component* menu = ui->GetPanel<MainMenuPanel>();
-  if (!menu) menu = ui->GetPanel<RaceMainMenu>();
-  if (!menu) menu = ui->GetPanel<CasualMainMenu>();
-  return menu ? &menu->gameObject() : nullptr;
-}
-
-UI_TYPE Family() {
-  auto ui = VortanUIManager::Instance();
-  return ui ? ui->Type : UI_TYPE::Runner;
-}
+using family_style::MainMenu;
+UI_TYPE Family() { return family_style::Current(); }
 
 // The menu's levels button: a star, the counterpart of each family's gear, clear of the
 // runner and his stack in the middle of the screen.
@@ -111,7 +96,7 @@ void LevelSelect::LevelCompleted() {
 }
 
 void LevelSelect::Start() {
-  GameObject* menu = MainMenuObject();
+  GameObject* menu = MainMenu();
   if (!menu || screen_) return;
   Build(*menu);
   // Leaving the menu (a level chosen, play pressed) closes the screen for next time.
@@ -122,6 +107,9 @@ void LevelSelect::Build(GameObject& menu) {
   const UI_TYPE family = Family();
   const family_style::Style& style = family_style::Of(family);
   family_style::MakeButton(menu, family, LevelsButton(family), "LevelSelect.Show", [this] { Show(); }, this);
+  // The family's settings panel opens over the new button, as over the rest of the menu.
+  if (engine::Transform* settings = menu.transform().Find("SettingsPanel"))
+    family_style::BringToFront(settings->gameObject());
 
   GameObject& screen = Child(menu, "LevelSelectScreen");
   Rect(screen).Fill();
@@ -191,6 +179,7 @@ void LevelSelect::Show() {
   auto levels = VortanLevelManager::Instance();
   const int current = levels && levels->currentLevel ? levels->currentLevel->levelId : 1;
   ScrollTo(kRowStep * static_cast<float>((current - 1) / kColumns) - kViewport.y / 2 + kTopGap);
+  family_style::BringToFront(*screen_);
   screen_->SetActive(true);
 }
 
