@@ -17,6 +17,7 @@
 #include "game/option_effects.h"
 #include "ui/game_options_panel.h"
 #include "ui/level_select.h"
+#include "ui/screen_fade.h"
 #include "platform/startup_hooks.h"
 
 namespace topple {
@@ -258,6 +259,7 @@ ShellScene BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
     s.CreateGameObject("OptionEffects").AddComponent<OptionEffects>();
     s.CreateGameObject("GameOptions").AddComponent<GameOptionsPanel>();
     s.CreateGameObject("Localiser").AddComponent<Localiser>();
+    s.CreateGameObject("ScreenFade").AddComponent<ScreenFade>();
     auto& levelSelect = s.CreateGameObject("LevelSelect").AddComponent<LevelSelect>();
     levelSelect.input = relay;
     levelSelect.unlockAll = settings.unlockAllLevels;
