@@ -163,8 +163,11 @@ std::string Lower(const std::string& text, Language l) {
   return Encode(s);
 }
 
+// Latin letters, the two languages' own included; shapes, digits and signs are not words.
 bool HasLetter(const std::u32string& s) {
-  return std::any_of(s.begin(), s.end(), [](char32_t c) { return c >= 0x80 || std::isalpha(static_cast<int>(c)); });
+  return std::any_of(s.begin(), s.end(), [](char32_t c) {
+    return (c < 0x80 && std::isalpha(static_cast<int>(c))) || (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7);
+  });
 }
 
 // Digit runs taken out as "{n}".
@@ -279,6 +282,8 @@ bool Translate(const std::string& text, Language language, std::string& out) {
   }
   return false;
 }
+
+bool HasWords(const std::string& text) { return HasLetter(Decode(text)); }
 
 std::vector<std::string> Sources() {
   std::vector<std::string> out;

@@ -33,6 +33,8 @@ int StoredLanguage();  // -1 when none
 // `text` (English, or any language's translation) in `language`: numbers are carried over,
 // capitals stay capitals. Returns false, leaving `out` as `text`, when no table entry matches.
 bool Translate(const std::string& text, Language language, std::string& out);
+// Whether `text` holds a letter (a word to translate); shapes, digits and signs do not.
+bool HasWords(const std::string& text);
 // Every English text of the tables (numbers written as "{n}").
 std::vector<std::string> Sources();
 // Upper case with the language's rules (Turkish: i -> İ, ı -> I).
