@@ -209,7 +209,7 @@ engine::Template StandInTemplate(const LevelLoadResult& broken, const engine::Te
 ShellScene BuildGameScene(engine::Scene& scene, const GameSceneOptions& options) {
   // The vibration switch sits between the game and the device.
   platform::Haptics::Install(std::make_shared<SwitchedHaptics>(std::make_shared<platform::LocalHaptics>()));
-  const std::vector<LevelLoadResult> files = LoadLevelSlots(options.levelsDir);
+  const std::vector<LevelLoadResult> files = options.levels ? *options.levels : LoadLevelSlots(options.levelsDir);
   const engine::Template domino = gt::DominoTemplate();
   ShellSceneOptions shell;
   const GameSettings& settings = options.settings;
@@ -243,7 +243,19 @@ ShellScene BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
         MakeSound(kLaySound, sounds + "domino_tick.wav", sfxGroup, false, false, settings.tickVolume),
     };
   };
-  shell.extra = [domino, settings](engine::Scene& s) {
+  // The settings file's log switch lets every channel through; --debug picks channels.
+  const unsigned allTypes = ~0u;
+  shell.extra = [domino, settings, bits = settings.debugLog ? allTypes : options.debugTypes](engine::Scene& s) {
+    // The switches are scene data, set before anything wakes so start-up lines pass too.
+    if (VortanDebugManager* debug = s.FindObjectOfType<VortanDebugManager>()) {
+      auto on = [bits](DebugType t) { return (bits >> static_cast<unsigned>(t) & 1u) != 0; };
+      debug->UIDebug = on(DebugType::UI);
+      debug->InputDebug = on(DebugType::Input);
+      debug->StateDebug = on(DebugType::State);
+      debug->GameManager = on(DebugType::GameManager);
+      debug->SingletonManager = on(DebugType::SingletonManager);
+      debug->AudioManager = on(DebugType::AudioManager);
+    }
     gt::AddGameplayServices(s, domino, settings.stackColor);
     // A high sun well to the side with a generous ambient: the runner is seen from behind on
     // the run and from the other side at the finish, and neither view is left in shade.

@@ -183,7 +183,7 @@ GameSettings LoadGameSettings(const std::string& defaultsFile) {
 
 void ApplyCommandLine(const Options& options, GameSettings& settings) {
   if (!options.ui.empty()) ParseFamily(options.ui, settings.family);
-  if (options.debug) settings.adminPanel = settings.unlockAllLevels = true;
+  if (options.debugTypes != 0) settings.adminPanel = settings.unlockAllLevels = true;
 }
 
 }  // namespace topple

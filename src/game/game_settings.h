@@ -37,7 +37,8 @@ std::vector<std::string> ReadGameSettings(const std::string& file, GameSettings&
 // The shipped defaults, then the player's file in the data directory.
 GameSettings LoadGameSettings(const std::string& defaultsFile);
 
-// --ui and --debug (the debug panel and every level open) over the files.
+// --ui and --debug over the files (any --debug list also shows the level debug panel and
+// opens every level of the level select).
 void ApplyCommandLine(const Options& options, GameSettings& settings);
 
 // "runner", "race", "casual" (any case) to the family; false when unknown.

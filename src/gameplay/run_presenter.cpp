@@ -64,11 +64,6 @@ std::string Cased(const std::string& text, bool upper) {
   return out;
 }
 
-bool InState(State* state) {
-  auto* gm = engine::Scene::Current() ? engine::Scene::Current()->FindObjectOfType<GameManager>() : nullptr;
-  return state && gm && gm->stateMachine().currentState() == state;
-}
-
 // Goes away `seconds` of game time after it appeared; tied to the object itself.
 void Expire(GameObject& go, float seconds) {
   Ref<GameObject> self(&go);
@@ -84,6 +79,12 @@ float RunPresenter::Pick(float lo, float hi) { return std::uniform_real_distribu
 void RunPresenter::Awake() {
   FeedbackEvents::On_GateTaken.Add(this, &RunPresenter::GateTaken);
   FeedbackEvents::On_ObstacleHit.Add(this, &RunPresenter::ObstacleHit);
+}
+
+bool RunPresenter::InState(State* state) {
+  // Looked up once: the game manager lives as long as the scene.
+  if (!gameManager_) gameManager_ = Ref<GameManager>(scene().FindObjectOfType<GameManager>());
+  return state && gameManager_ && gameManager_->stateMachine().currentState() == state;
 }
 
 void RunPresenter::OnDestroy() {

@@ -15,6 +15,8 @@
 
 class DoorBase;
 class FinishBrain;
+class GameManager;
+class State;
 class PathWalker;
 namespace engine {
 class TextLabel;
@@ -48,6 +50,8 @@ class RunPresenter : public engine::Component {
   engine::Vec3 FloatingPoint(engine::Vec3 fallback) const;
   // Effects draw from their own generator, so they never shift the game's random sequence.
   float Pick(float lo, float hi);
+  bool InState(State* state);
+  engine::Ref<GameManager> gameManager_;
   std::mt19937 effects_{20261224};
   void Confetti(engine::Vec3 at);
 

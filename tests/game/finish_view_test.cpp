@@ -1,5 +1,7 @@
 // What the camera shows at the end of every shipped level: the runner on every frame of the
 // move to the finish anchor, and the whole laid line under the completed screen.
+#include <filesystem>
+
 #include <glm/geometric.hpp>
 
 #include "engine/render/renderer.h"
@@ -46,7 +48,7 @@ TEST_P(ShippedLevel, TheFinishShowsTheRunnerThroughTheMoveAndTheWholeLineAtTheEn
   // A level's timing is not what this is about: the stack is topped up so the runner always
   // reaches the finish.
   ASSERT_TRUE(w.scene->RunUntil([] {
-    if (PlayerStackController::Instance->activeDominos.size() < 15) PlayerBase::Instance()->AddScore(15);
+    if (PlayerStackController::Instance->activeDominos.size() < 40) PlayerBase::Instance()->AddScore(40);
     return FinishBrain::Instance() && FinishBrain::Instance()->isFinishTrigged;
   }, 60 * 120))
       << "failed: " << InState(LevelFailedState::Instance) << " stack " << PlayerStackController::Instance->activeDominos.size()
@@ -74,4 +76,14 @@ TEST_P(ShippedLevel, TheFinishShowsTheRunnerThroughTheMoveAndTheWholeLineAtTheEn
     EXPECT_TRUE(OnScreen(line[i]->transform().position(), 0.05f)) << "domino " << i << " of " << line.size();
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevel, testing::Range(1, 4));
+namespace {
+int ShippedLevels() {
+  int n = 0;
+  if (const char* src = std::getenv("TOPPLE_SOURCE_DIR"))
+    for (const auto& f : std::filesystem::directory_iterator(std::string(src) + "/levels"))
+      n += f.path().extension() == ".json";
+  return n;
+}
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevel, testing::Range(1, ShippedLevels() + 1));

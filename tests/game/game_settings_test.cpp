@@ -101,11 +101,10 @@ TEST_F(SettingsFiles, ABrokenOrMissingFileIsReportedAndChangesNothing) {
   EXPECT_EQ(s.family, UI_TYPE::Race);
 }
 
-TEST(GameCommandLine, UiTakesAFamilyNameAndDebugIsAFlag) {
-  const topple::ParseResult good = topple::ParseCommandLine(std::vector<std::string>{"--ui", "casual", "--debug"});
+TEST(GameCommandLine, UiTakesAFamilyNameAndAnyDebugListShowsTheLevelPanel) {
+  const topple::ParseResult good = topple::ParseCommandLine(std::vector<std::string>{"--ui", "casual", "--debug", "ui"});
   ASSERT_TRUE(good.ok()) << good.error;
   EXPECT_EQ(good.options.ui, "casual");
-  EXPECT_TRUE(good.options.debug);
   const topple::ParseResult bad = topple::ParseCommandLine(std::vector<std::string>{"--ui=fancy"});
   EXPECT_EQ(bad.error, "--ui needs runner, race or casual, got 'fancy'");
   topple::GameSettings s;

@@ -30,10 +30,15 @@ TEST(Hud, TheDebugPanelsButtonIsThereOnlyWhenTheSettingsAskForIt) {
   }
 }
 
-TEST(Hud, TheMenuCountsOnToLevelFourAfterTheLastLevel) {
-  GameWorld w(UI_TYPE::Race, 3);
+TEST(Hud, TheMenuCountsOnPastTheLastLevel) {
+  const int last = [] {
+    GameWorld probe;
+    return static_cast<int>(probe.shell.levelManager->levels.size());
+  }();
+  ASSERT_GT(last, 1);
+  GameWorld w(UI_TYPE::Race, last);
   auto* text = w.scene->Find("LevelText")->GetComponent<engine::ui::Text>();
-  EXPECT_EQ(text->text, "LEVEL 3");
+  EXPECT_EQ(text->text, "LEVEL " + std::to_string(last));
   ASSERT_TRUE(w.shell.Tap(shell_buttons::kPlay));
   w.shell.levelManager->Success();
   w.scene->RunFrames(60);
@@ -41,7 +46,7 @@ TEST(Hud, TheMenuCountsOnToLevelFourAfterTheLastLevel) {
   w.scene->RunFrames(2);
   EXPECT_EQ(w.shell.levelManager->currentLevel->levelId, 1);
   EXPECT_EQ(engine::Settings::Current().GetInt("level", 0), 1);  // the level manager's key keeps its meaning
-  EXPECT_EQ(text->text, "LEVEL 4");
+  EXPECT_EQ(text->text, "LEVEL " + std::to_string(last + 1));
 }
 
 TEST(Hud, GatesHitsAndLaysEachPlayTheirSound) {

@@ -108,7 +108,7 @@ int RunWindowed(Scene& scene, const RunOptions& options) {
       if (!renderer.SaveScreenshot(options.screenshotPath)) return 1;
     }
     window->SwapBuffers();
-    if (last_frame) break;
+    if (last_frame || (options.stopWhen && options.stopWhen())) break;
   }
   reportGeometry(true);
   if (Application::isPaused()) Application::SetPaused(false);
