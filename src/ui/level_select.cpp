@@ -133,7 +133,8 @@ void LevelSelect::Build(GameObject& menu) {
   auto levels = VortanLevelManager::Instance();
   const int count = levels ? static_cast<int>(levels->levels.size()) : 0;
   const int rows = (count + kColumns - 1) / kColumns;
-  contentHeight_ = rows > 0 ? kTopGap * 2 - kTile / 2 + kRowStep * static_cast<float>(rows - 1) + kTile / 2 : 0;
+  // A gap above the first row and below the last.
+  contentHeight_ = rows > 0 ? 2 * kTopGap + kRowStep * static_cast<float>(rows - 1) : 0;
   Rect(content).Place({0.5f, 1}, {0, 0}, {kViewport.x, contentHeight_});
   UIInputManager* relay = input.get();
   for (int i = 0; i < count; ++i) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "engine/core/statics.h"
 #include "shell/player_options.h"
 #include "shell/settings_access.h"
 
@@ -93,6 +94,7 @@ std::string& CommandLine() {
   static std::string code;
   return code;
 }
+const bool kReset = engine::OnResetStatics([] { CommandLine().clear(); });
 
 // UTF-8 to code points and back; malformed bytes pass through as they are.
 std::u32string Decode(const std::string& s) {
@@ -229,7 +231,10 @@ Language SystemLanguage() {
   return Language::English;
 }
 
-void SetCommandLineLanguage(const std::string& code) { CommandLine() = code; }
+void SetCommandLineLanguage(const std::string& code) {
+  (void)kReset;
+  CommandLine() = code;
+}
 
 int StoredLanguage() {
   if (!shell::HasSettingsKey(player_options::kLanguage)) return -1;
