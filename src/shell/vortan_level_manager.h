@@ -52,8 +52,6 @@ class VortanLevelManager : public VortanSingletonManager<VortanLevelManager> {
   void Fail();
   void Success();
 
-  void OnDestroy() override;
-
  private:
   void SetPreLevel();
   std::shared_ptr<Level> FindLevel(int levelId) const;
@@ -62,5 +60,4 @@ class VortanLevelManager : public VortanSingletonManager<VortanLevelManager> {
   int SkipStandIns(int levelId, int step) const;
   void InitiliazeLevel(int levelId);
   void DestroyLevelObject(engine::GameObject* levelObject);
-  bool subscribed_ = false;
 };
