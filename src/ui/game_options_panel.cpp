@@ -127,8 +127,8 @@ void GameOptionsPanel::Start() {
   family_style::MakeButton(screen, family, close, "GameOptionsPanel.Hide", [this] { Hide(); }, this);
   screen_ = Ref<GameObject>(&screen);
   screen.SetActive(false);
-  // Leaving the menu closes the screen for next time.
-  subscriptions_.AddToState(MainMenuState::Instance, &MainMenuState::MainMenu_OnExited, this, &GameOptionsPanel::Hide);
+  // Leaving the menu closes the screen for next time (tied to this component's lifetime).
+  SubscribeToState<&GameOptionsPanel::Hide>(MainMenuState::Instance, &MainMenuState::MainMenu_OnExited, this);
 }
 
 void GameOptionsPanel::Show() {

@@ -12,12 +12,10 @@
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 #include "engine/ui/graphic.h"
-#include "shell/subscriptions.h"
 
 class GameOptionsPanel : public engine::Component {
  public:
   void Start() override;
-  void OnDestroy() override { subscriptions_.RemoveAll(); }
 
   void Show();
   void Hide();
@@ -35,5 +33,4 @@ class GameOptionsPanel : public engine::Component {
   void Refresh();
   engine::Ref<engine::GameObject> screen_;
   std::vector<Row> rows_;
-  EventSubscriptions subscriptions_;
 };

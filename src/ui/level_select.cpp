@@ -84,11 +84,8 @@ family_style::ButtonDesc LevelsButton(UI_TYPE family) {
 
 }  // namespace
 
-void LevelSelect::Awake() {
-  subscriptions_.Add(VortanLevelManager::On_LevelCompleted, this, &LevelSelect::LevelCompleted);
-}
-
-void LevelSelect::OnDestroy() { subscriptions_.RemoveAll(); }
+// Both subscriptions are tied to this component's lifetime.
+void LevelSelect::Awake() { VortanLevelManager::On_LevelCompleted.Add(this, &LevelSelect::LevelCompleted); }
 
 void LevelSelect::LevelCompleted() {
   auto levels = VortanLevelManager::Instance();
@@ -100,7 +97,7 @@ void LevelSelect::Start() {
   if (!menu || screen_) return;
   Build(*menu);
   // Leaving the menu (a level chosen, play pressed) closes the screen for next time.
-  subscriptions_.AddToState(MainMenuState::Instance, &MainMenuState::MainMenu_OnExited, this, &LevelSelect::Hide);
+  SubscribeToState<&LevelSelect::Hide>(MainMenuState::Instance, &MainMenuState::MainMenu_OnExited, this);
 }
 
 void LevelSelect::Build(GameObject& menu) {

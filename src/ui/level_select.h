@@ -12,7 +12,6 @@
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 #include "engine/ui/button.h"
-#include "shell/subscriptions.h"
 
 class UIInputManager;
 
@@ -39,7 +38,6 @@ class LevelSelect : public engine::Component {
   void Awake() override;
   void Start() override;
   void Update() override;
-  void OnDestroy() override;
 
   void Show();
   void Hide();
@@ -74,5 +72,4 @@ class LevelSelect : public engine::Component {
   float contentHeight_ = 0;
   bool pressInside_ = false, dragging_ = false;
   engine::Vec2 pressAt_{0, 0}, lastAt_{0, 0};
-  EventSubscriptions subscriptions_;
 };

@@ -19,13 +19,14 @@ void ScreenFade::Awake() {
   veil.color = engine::Color(0, 0, 0, 0);
   veil.raycastTarget = false;
   veil_ = engine::Ref<engine::ui::Image>(&veil);
-  subscriptions_.AddToState(MainMenuState::Instance, &MainMenuState::MainMenu_OnEntered, this, &ScreenFade::MenuEntered);
-  subscriptions_.AddToState(GamePlayState::Instance, &GamePlayState::Gameplay_OnEntered, this, &ScreenFade::PlayEntered);
-  subscriptions_.AddToState(PauseState::Instance, &PauseState::PauseState_OnEntered, this, &ScreenFade::PlayEntered);
-  subscriptions_.AddToState(LevelSuccessState::Instance, &LevelSuccessState::LevelSuccessState_OnEntered, this,
-                            &ScreenFade::ResultEntered);
-  subscriptions_.AddToState(LevelFailedState::Instance, &LevelFailedState::LevelFailedState_OnEntered, this,
-                            &ScreenFade::ResultEntered);
+  // Tied to this component's lifetime.
+  SubscribeToState<&ScreenFade::MenuEntered>(MainMenuState::Instance, &MainMenuState::MainMenu_OnEntered, this);
+  SubscribeToState<&ScreenFade::PlayEntered>(GamePlayState::Instance, &GamePlayState::Gameplay_OnEntered, this);
+  SubscribeToState<&ScreenFade::PlayEntered>(PauseState::Instance, &PauseState::PauseState_OnEntered, this);
+  SubscribeToState<&ScreenFade::ResultEntered>(LevelSuccessState::Instance,
+                                               &LevelSuccessState::LevelSuccessState_OnEntered, this);
+  SubscribeToState<&ScreenFade::ResultEntered>(LevelFailedState::Instance,
+                                               &LevelFailedState::LevelFailedState_OnEntered, this);
 }
 
 void ScreenFade::Enter(Screen screen) {

@@ -6,7 +6,6 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/ui/graphic.h"
-#include "shell/subscriptions.h"
 
 class ScreenFade : public engine::Component {
  public:
@@ -16,7 +15,6 @@ class ScreenFade : public engine::Component {
 
   void Awake() override;
   void Update() override;
-  void OnDestroy() override { subscriptions_.RemoveAll(); }
 
   // The veil's opacity now (0: clear).
   float opacity() const;
@@ -30,5 +28,4 @@ class ScreenFade : public engine::Component {
   Screen screen_ = Screen::None;
   float from_ = 0, elapsed_ = 0;
   engine::Ref<engine::ui::Image> veil_;
-  EventSubscriptions subscriptions_;
 };
