@@ -63,6 +63,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
        }},
       {"--seed", number(o.seed, "a non-negative integer")},
       {"--screenshot", file(o.screenshotFile)},
+      {"--size", [&o](const std::string& v) -> std::string {
+         return ParseWindowSize(v, o.windowWidth, o.windowHeight) ? "" : "needs WIDTHxHEIGHT, got '" + v + "'";
+       }},
   };
   struct Flag {
     const char* name;
@@ -70,7 +73,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   };
   const Flag flags[] = {{"--headless", &o.headless},          {"--framework-demo", &o.frameworkDemo},
                         {"--demo", &o.demo},                  {"--help", &o.help},
-                        {"-h", &o.help}};
+                        {"-h", &o.help},                    {"--stats", &o.stats}};
 
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -129,9 +132,22 @@ std::string Usage() {
          "                      (default $XDG_DATA_HOME/topple or ~/.local/share/topple)\n"
          "  --seed N            seed the gameplay random generator\n"
          "  --screenshot FILE   save a screenshot of the last frame\n"
+         "  --size WxH          window size (default 540x960)\n"
+         "  --stats             print frame rate (window) or game speed (headless) at exit\n"
          "  --demo              run the demo scene\n"
          "  --framework-demo    run the service framework samples\n"
          "  --help              this text\n";
+}
+
+bool ParseWindowSize(const std::string& text, int& width, int& height) {
+  const size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  uint64_t w = 0, h = 0;
+  if (!ParseUnsigned(text.substr(0, x), w) || !ParseUnsigned(text.substr(x + 1), h)) return false;
+  if (w < 1 || h < 1 || w > 16384 || h > 16384) return false;
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  return true;
 }
 
 bool HasDisplay() {

@@ -20,6 +20,9 @@ struct Options {
   bool frameworkDemo = false;         // --framework-demo
   bool demo = false;                  // --demo
   bool help = false;                  // --help, -h
+  // --size WxH: the window in screen coordinates (portrait by default).
+  int windowWidth = 540, windowHeight = 960;
+  bool stats = false;                 // --stats: one line of frame or speed figures at exit
 };
 
 struct ParseResult {
@@ -32,6 +35,9 @@ struct ParseResult {
 ParseResult ParseCommandLine(const std::vector<std::string>& args);  // without the program name
 ParseResult ParseCommandLine(int argc, const char* const* argv);
 std::string Usage();
+
+// Parses "WxH" (each 1 to 16384); false on anything else.
+bool ParseWindowSize(const std::string& text, int& width, int& height);
 
 // Whether a window could open (DISPLAY or WAYLAND_DISPLAY is set).
 bool HasDisplay();

@@ -1,5 +1,6 @@
 #include "game/game_run.h"
 
+#include <cstdio>
 #include <sstream>
 
 #include "engine/audio/audio.h"
@@ -55,6 +56,10 @@ int RunGameWindowed(const Options& options, const GamePaths& paths) {
   engine::render::RunOptions run;
   if (options.frames) run.frames = static_cast<int>(std::min<uint64_t>(*options.frames, 100000000));
   run.screenshotPath = options.screenshotFile;
+  run.window.width = options.windowWidth;
+  run.window.height = options.windowHeight;
+  engine::render::RunStats stats;
+  if (options.stats) run.stats = &stats;
   if (engine::render::DisplayAvailable()) engine::AudioDevice::Open();
   engine::render::Application::onPause = [](bool paused) {
     paused ? engine::AudioDevice::Pause() : engine::AudioDevice::Resume();
@@ -64,6 +69,7 @@ int RunGameWindowed(const Options& options, const GamePaths& paths) {
   BuildGameScene(scene, {paths.levelsDir, paths.assetsDir});
   const int code = engine::render::RunWindowed(scene, run);
   engine::render::Application::onPause = nullptr;
+  if (options.stats) std::printf("%s\n", stats.Line().c_str());
   return code;
 }
 

@@ -1,4 +1,5 @@
 // topple [options]: see topple::Usage() in cli.cpp.
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -52,6 +53,12 @@ int main(int argc, char** argv) {
   const topple::GamePaths paths{TOPPLE_SOURCE_DIR "/levels", TOPPLE_SOURCE_DIR "/assets"};
   if (windowed) return topple::RunGameWindowed(options, paths);
   if (!options.headless) engine::Log::Info("no display: running headless");
-  std::fputs(topple::Summary(topple::RunGameHeadless(options, paths)).c_str(), stdout);
+  const auto started = std::chrono::steady_clock::now();
+  const topple::HeadlessReport report = topple::RunGameHeadless(options, paths);
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::fputs(topple::Summary(report).c_str(), stdout);
+  if (options.stats)
+    std::printf("game seconds: %.2f, wall seconds: %.3f, speed: %.0f x\n", report.gameSeconds, wall,
+                wall > 0 ? report.gameSeconds / wall : 0.0);
   return 0;
 }

@@ -63,6 +63,17 @@ TEST(CommandLineTest, GoodCommandLines) {
          EXPECT_TRUE(o.frameworkDemo);
        }},
       {"--help", [](const Options& o) { EXPECT_TRUE(o.help); }},
+      {"", [](const Options& o) {
+         EXPECT_EQ(o.windowWidth, 540);
+         EXPECT_EQ(o.windowHeight, 960);
+         EXPECT_FALSE(o.stats);
+       }},
+      {"--size 720x1280 --stats", [](const Options& o) {
+         EXPECT_EQ(o.windowWidth, 720);
+         EXPECT_EQ(o.windowHeight, 1280);
+         EXPECT_TRUE(o.stats);
+       }},
+      {"--size=1x16384", [](const Options& o) { EXPECT_EQ(o.windowHeight, 16384); }},
       {"-h", [](const Options& o) { EXPECT_TRUE(o.help); }},
   };
   for (const Case& c : cases) {
@@ -94,6 +105,13 @@ TEST(CommandLineTest, BadCommandLinesGiveOneLineErrors) {
       {{"--record"}, "--record needs a value"},
       {{"--headless=yes"}, "--headless takes no value"},
       {{"--Headless"}, "unknown option"},
+      {{"--size", "720"}, "--size needs WIDTHxHEIGHT, got '720'"},
+      {{"--size", "0x960"}, "--size needs WIDTHxHEIGHT"},
+      {{"--size", "720x"}, "--size needs WIDTHxHEIGHT"},
+      {{"--size", "x960"}, "--size needs WIDTHxHEIGHT"},
+      {{"--size", "720x960x2"}, "--size needs WIDTHxHEIGHT"},
+      {{"--size", "16385x960"}, "--size needs WIDTHxHEIGHT"},
+      {{"--stats=1"}, "--stats takes no value"},
   };
   for (const Case& c : cases) {
     auto r = ParseCommandLine(c.args);

@@ -179,6 +179,30 @@ TEST(RenderApp, ParsesScreenshotAndFrameArguments) {
   }
 }
 
+TEST(RenderApp, StatsLineReportsMeanRateAndTheSlowestPercent) {
+  struct Case {
+    std::vector<double> frames;
+    long long drawCalls;
+    const char* want;
+  } cases[] = {
+      {{}, 0, "frames: 0, mean fps: 0.0, worst 1% frame: 0.0 ms, draw calls: 0"},
+      {{0.02, 0.01}, 30, "frames: 2, mean fps: 66.7, worst 1% frame: 20.0 ms, draw calls: 15"},
+  };
+  for (const Case& c : cases) {
+    RunStats s;
+    s.frameSeconds = c.frames;
+    s.drawCalls = c.drawCalls;
+    EXPECT_EQ(s.Line(), c.want);
+  }
+  // 200 frames: the slowest two are the worst 1%, whatever their order.
+  RunStats s;
+  s.frameSeconds.assign(200, 0.010);
+  s.frameSeconds[17] = 0.040;
+  s.frameSeconds[150] = 0.030;
+  s.frameSeconds[3] = 0.020;
+  EXPECT_NE(s.Line().find("worst 1% frame: 35.0 ms"), std::string::npos) << s.Line();
+}
+
 TEST(RenderApp, WithoutDisplayRunsHeadlessAndRefusesToFakeAScreenshot) {
   // Pretend there is no display for this process only.
   std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
