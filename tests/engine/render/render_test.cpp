@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <memory>
 
 #include "engine/core/engine.h"
@@ -13,6 +14,7 @@
 #include "engine/render/gl.h"
 #include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
+#include "engine/render/ribbon_ground.h"
 #include "engine/render/window.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/particles.h"
@@ -139,6 +141,70 @@ TEST(RenderMesh, RibbonFollowsItsPointsAtItsWidth) {
   for (const Vertex& v : slab.vertices) lowest = std::min(lowest, v.position.y);
   EXPECT_NEAR(lowest, -0.5f, 1e-4f);
   EXPECT_TRUE(MakeRibbon({{1, 0, 1}}, 4, 0).indices.empty());
+}
+
+// A bend of radius 20 climbing from y 0 to 2 then a straight, sampled every 0.4 units.
+std::vector<Vec3> BendAndStraight() {
+  std::vector<Vec3> pts;
+  for (int i = 0; i <= 80; ++i) {
+    const float a = static_cast<float>(i) / 80 * 1.6f;
+    pts.push_back({20 - 20 * std::cos(a), 2.0f * static_cast<float>(i) / 80, 20 * std::sin(a)});
+  }
+  for (int i = 1; i <= 50; ++i) pts.push_back(pts[80] + Vec3{0.4f * static_cast<float>(i), 0, 0});
+  return pts;
+}
+
+TEST(RenderGround, RibbonHeightMatchesTheNearestOfEverySegment) {
+  const std::vector<Vec3> pts = BendAndStraight();
+  const float half = 3;
+  RibbonGround ground;
+  ground.Build(pts, half);
+  EXPECT_EQ(ground.segmentCount(), pts.size() - 1);
+  EXPECT_FLOAT_EQ(ground.lowest(), 0);
+  int on = 0, off = 0;
+  for (float x = -10; x <= 45; x += 0.37f)
+    for (float z = -6; z <= 30; z += 0.41f) {
+      // The plain search over every segment.
+      float best = 1e30f, want = 0;
+      for (size_t i = 0; i + 1 < pts.size(); ++i) {
+        Vec2 a{pts[i].x, pts[i].z}, ab = Vec2{pts[i + 1].x, pts[i + 1].z} - a;
+        float t = std::clamp(glm::dot(Vec2{x, z} - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
+        float d = glm::length(Vec2{x, z} - (a + ab * t));
+        if (d < best) {
+          best = d;
+          want = glm::mix(pts[i].y, pts[i + 1].y, t);
+        }
+      }
+      float got = -1;
+      const bool found = ground.HeightAt(x, z, got);
+      ASSERT_EQ(found, best <= half) << x << ", " << z;
+      if (found) {
+        ASSERT_FLOAT_EQ(got, want) << x << ", " << z;
+        ++on;
+      } else {
+        ++off;
+      }
+    }
+  EXPECT_GT(on, 500);
+  EXPECT_GT(off, 500);
+}
+
+TEST(RenderGround, DegenerateLinesFindNothingAndNeverFail) {
+  RibbonGround g;
+  float y = 7;
+  g.Build({}, 2);
+  EXPECT_FALSE(g.HeightAt(0, 0, y));
+  g.Build({{0, 1, 0}}, 2);
+  EXPECT_FALSE(g.HeightAt(0, 0, y));
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  g.Build({{0, 1, 0}, {nan, 0, 0}, {0, 1, 4}, {inf, 0, 1e30f}}, 2);
+  EXPECT_EQ(g.segmentCount(), 1u);
+  EXPECT_TRUE(g.HeightAt(0.5f, 2, y));
+  EXPECT_FLOAT_EQ(y, 1);
+  EXPECT_FALSE(g.HeightAt(nan, 2, y));
+  EXPECT_FALSE(g.HeightAt(1e30f, -1e30f, y));
+  g.Build({{-1e30f, 0, 0}, {1e30f, 0, 0}}, 2);  // too long to index: no ground, no crash
+  EXPECT_FALSE(g.HeightAt(0, 0, y));
 }
 
 TEST(RenderWindow, FitAspectLetterboxesToNineBySixteen) {
@@ -501,6 +567,62 @@ TEST_F(RenderGl, DepthTextureOnlyWhenTheCameraAsksForIt) {
   Camera::main()->depthTextureMode = DepthTextureMode::Depth;
   renderer_->Render(s, kW, kH);
   EXPECT_NE(renderer_->depthTexture(), 0u);
+}
+
+TEST_F(RenderGl, WindowFramesGoOffscreenForTheDepthTextureOnlyOnceItIsRead) {
+  Scene s;
+  AddCameraAndFlatLight(s);
+  Box(s, {0, 0, 10}, {2, 2, 1}, {1, 1, 1});
+  s.RunFrames(1);
+  Camera::main()->depthTextureMode = DepthTextureMode::Depth;
+  renderer_->RenderToWindow(s, kW, kH, 0, 0, kW, kH);
+  // Nobody has read it yet, so the frame went straight to the window without one.
+  EXPECT_EQ(renderer_->depthTexture(), 0u);
+  renderer_->RenderToWindow(s, kW, kH, 0, 0, kW, kH);
+  EXPECT_NE(renderer_->depthTexture(), 0u);
+  ASSERT_TRUE(renderer_->ReadPixels(pixels_, w_, h_));
+  EXPECT_TRUE(Is(At(kW / 2, kH / 2), {0.8f, 0.8f, 0.8f}));
+}
+
+TEST_F(RenderGl, BlobShadowLandsOnARaisedCurvedTrack) {
+  Scene s;
+  auto& cam = s.CreateGameObject("Camera").AddComponent<Camera>();
+  cam.backgroundColor = kSky;
+  std::vector<Vec3> line = BendAndStraight();
+  for (Vec3& p : line) p.y = 1;  // raised, and level (a flat disc sinks into a slope)
+  const Vec3 at = line[40];     // halfway round the bend
+  cam.transform().SetPosition(at + Vec3{0, 14, 0});
+  cam.transform().SetEulerAngles({90, 0, 0});  // straight down, +z up the screen
+  auto& light = s.CreateGameObject("Light").AddComponent<DirectionalLight>();
+  light.intensity = 0;
+  light.ambient = {1, 1, 1, 1};
+  // A grass plane under a raised track along a bend: a shadow that missed the track
+  // would fall on the grass, under the track, and not show.
+  auto& grass = s.CreateGameObject("Grass").AddComponent<MeshRenderer>();
+  grass.mesh = MeshKind::Plane;
+  grass.size = {200, 1, 200};
+  grass.material().color = {0, 0.6f, 0};
+  auto& track = s.CreateGameObject("Track").AddComponent<MeshRenderer>();
+  track.mesh = MeshKind::Ribbon;
+  track.ribbonWidth = 6;
+  track.ribbonThickness = 0;
+  track.ribbonPoints = line;
+  track.material().color = {0.8f, 0.8f, 0.8f};
+  // A thin wall standing on the track: its round shadow (radius 2) shows in front of and
+  // behind it.
+  Box(s, at + Vec3{0, 0.5f, 0}, {3, 1, 0.2f}, {1, 0, 0}).blobShadow = true;
+  // Far out of view, another caster: neither it nor its shadow is drawn.
+  Box(s, {500, 0.5f, 500}, {3, 1, 0.2f}, {1, 0, 0}).blobShadow = true;
+  Draw(s);
+  EXPECT_TRUE(Is(At(kW / 2, kH / 2), {1, 0, 0}, 10));  // the wall
+  const Px plain = At(kW / 2, kH / 2 + 25);               // 2.5 units up the screen
+  EXPECT_TRUE(Is(plain, {0.8f, 0.8f, 0.8f}, 10));
+  for (int dy : {-5, 5}) {
+    const Px shaded = At(kW / 2, kH / 2 + dy);  // 0.5 units in front and behind
+    EXPECT_LT(shaded.r, plain.r - 60) << dy;
+    EXPECT_NEAR(shaded.r, shaded.g, 8) << dy;  // grey: the track darkened, not the wall
+  }
+  EXPECT_EQ(renderer_->stats().culled, 1);
 }
 
 TEST_F(RenderGl, ShadersAlsoCompileAsGlslEs300) {
