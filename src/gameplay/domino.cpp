@@ -17,6 +17,9 @@ void Domino::Awake() {
   if (auto* collider = gameObject().GetComponent<engine::Collider>())
     dominoLength = Extensions::GetColliderLengthYAxis(*collider);
   subs_.Executed(this, &Domino::GameUpdate);
+  // The level completes while the wave is still running down a long line; without the
+  // freeze the fallen dominoes behind the front would stay one awake island to the end.
+  subs_.SuccessExecuted(this, &Domino::GameUpdate);
 }
 
 void Domino::OnDestroy() {

@@ -17,6 +17,11 @@ class GameplaySubscriptions {
   void Executed(C* target, void (C::*handler)()) {
     subs_.AddToState(GamePlayState::Instance, &GamePlayState::Gameplay_OnExecuted, target, handler);
   }
+  // The level-completed state's per-frame event.
+  template <class C>
+  void SuccessExecuted(C* target, void (C::*handler)()) {
+    subs_.AddToState(LevelSuccessState::Instance, &LevelSuccessState::LevelSuccessState_OnExecuted, target, handler);
+  }
   // Withdraws every subscription made through this list.
   void Clear() { subs_.RemoveAll(); }
 
