@@ -80,6 +80,7 @@ GameObject* Scene::Build(const Template& t, Transform* parent, bool worldPositio
     RemoveRoot(*go);
     tr.parent_ = parent;
     parent->children_.push_back(&tr);
+    tr.CountInAncestors(1);
     if (worldPositionStays) {
       tr.SetPosition(p);
       tr.SetRotation(q);
@@ -436,6 +437,7 @@ void Scene::DestroyNow(GameObject& go) {
 void Scene::DetachFromParent(GameObject& go) {
   Transform& t = go.transform();
   if (t.parent_) {
+    t.CountInAncestors(-1);
     auto& sib = t.parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), &t), sib.end());
     t.parent_ = nullptr;

@@ -9,6 +9,17 @@ namespace engine {
 
 enum class Space { Self, World };
 
+class Transform;
+// Told when a transform's world pose may have changed: a change of its own local pose or
+// parent, or of an ancestor's.
+class TransformObserver {
+ public:
+  virtual void OnTransformMoved(Transform& moved) = 0;
+
+ protected:
+  ~TransformObserver() = default;
+};
+
 class Transform final : public Component {
  public:
   Vec3 position() const;
@@ -61,15 +72,30 @@ class Transform final : public Component {
   // through a parent). Physics uses it to tell code moves from its own writes.
   uint64_t version() const { return version_; }
 
+  // The one observer of this transform's moves, or nullptr. The observer clears itself
+  // before it goes.
+  void SetObserver(TransformObserver* observer);
+  TransformObserver* observer() const { return observer_; }
+
  private:
   friend class GameObject;
   friend class Scene;
-  void Touch() { ++version_; }
+  void Touch() {
+    ++version_;
+    if (observedBelow_ > 0) NotifyMoved();
+  }
+  void NotifyMoved();
+  // Adds this subtree's observed count to every ancestor's (-1: takes it away).
+  void CountInAncestors(int sign);
   Vec3 localPosition_{0, 0, 0};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1, 1, 1};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  TransformObserver* observer_ = nullptr;
+  // Observed transforms in this subtree, itself included: a move walks only the branches
+  // that hold one.
+  int observedBelow_ = 0;
   uint64_t version_ = 0;
 };
 
