@@ -137,6 +137,25 @@ class BodyPool {
   std::vector<Cell*> free_;
 };
 
+// Bullet predicts the motion of every dynamic body each step, asleep or not. A sleeping body
+// has no velocity (Bullet zeroes it), so its prediction is its pose, and nothing reads it
+// before the body is woken and predicted again; a line of thousands of dominoes standing
+// asleep ahead of the wave need not be walked each step.
+class World final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+ protected:
+  void predictUnconstraintMotion(btScalar timeStep) override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); i++) {
+      btRigidBody* body = m_nonStaticRigidBodies[i];
+      if (body->isStaticOrKinematicObject() || !body->isActive()) continue;
+      body->applyDamping(timeStep);
+      body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+    }
+  }
+};
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -161,7 +180,7 @@ struct PhysicsWorld::Impl {
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  World world{&dispatcher, &broadphase, &solver, &config};
   btSphereShape emptyShape{0.01f};
 
   BodyPool pool;  // before the slots that point into it
