@@ -64,7 +64,7 @@ bool Domino::IsDroptAngle(float eulerX) {
   return x > 10.0f && x < 350.0f;
 }
 
-bool Domino::isDropt() const { return IsDroptAngle(transform().eulerAngles().x); }
+bool Domino::isDropt() const { return IsDroptAngle(engine::QuatToEulerX(transform().rotation())); }
 
 void Domino::GameUpdate() {
   // Flags first: before the finish (almost every tick of a level) no angle is computed.
