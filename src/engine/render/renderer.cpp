@@ -172,7 +172,9 @@ Mat4 Translate(Vec3 t) {
 
 // Everything the frame draws, found in one walk of the active hierarchy in scene order
 // (the finders walk once per kind and allocate per root; with thousands of dominoes that
-// shows).
+// shows). What a component is to the renderer is worked out once per C++ type: a failed
+// dynamic_cast (or a type_info comparison, a string compare) per component and frame adds up
+// over thousands of dominoes that each carry a collider, a body and a script.
 struct Drawables {
   std::vector<MeshRenderer*> meshes;
   std::vector<ParticleSystem*> particles;
@@ -180,6 +182,24 @@ struct Drawables {
   DirectionalLight* light = nullptr;
   Camera* camera = nullptr;  // the first enabled one
   std::vector<GameObject*> stack;
+
+  enum class Kind { None, Mesh, Label, Particles, Light, Camera };
+  std::unordered_map<const std::type_info*, Kind> kinds;
+
+  static Kind Classify(Component* c) {
+    if (dynamic_cast<MeshRenderer*>(c)) return Kind::Mesh;
+    if (dynamic_cast<TextLabel*>(c)) return Kind::Label;
+    if (dynamic_cast<ParticleSystem*>(c)) return Kind::Particles;
+    if (dynamic_cast<DirectionalLight*>(c)) return Kind::Light;
+    if (dynamic_cast<Camera*>(c)) return Kind::Camera;
+    return Kind::None;
+  }
+  Kind KindOf(Component* c) {
+    const std::type_info* t = &typeid(*c);
+    auto it = kinds.find(t);
+    if (it == kinds.end()) it = kinds.emplace(t, Classify(c)).first;
+    return it->second;
+  }
 
   void Collect(Scene& scene) {
     meshes.clear();
@@ -194,22 +214,26 @@ struct Drawables {
       GameObject* go = stack.back();
       stack.pop_back();
       if (!go->activeSelf()) continue;
-      for (const auto& c : go->components()) {
-        Component* comp = c.get();
-        const std::type_info& t = typeid(*comp);
-        if (t == typeid(Transform)) continue;
-        if (t == typeid(MeshRenderer)) {
-          if (comp->enabled()) meshes.push_back(static_cast<MeshRenderer*>(comp));
-        } else if (auto* m = dynamic_cast<MeshRenderer*>(comp)) {
-          if (m->enabled()) meshes.push_back(m);
-        } else if (auto* l = dynamic_cast<TextLabel*>(comp)) {
-          if (l->enabled()) labels.push_back(l);
-        } else if (auto* p = dynamic_cast<ParticleSystem*>(comp)) {
-          if (p->enabled()) particles.push_back(p);
-        } else if (auto* d = dynamic_cast<DirectionalLight*>(comp)) {
-          if (!light && d->enabled()) light = d;
-        } else if (auto* cam = dynamic_cast<Camera*>(comp)) {
-          if (!camera && cam->enabled()) camera = cam;
+      const auto& comps = go->components();
+      for (size_t i = 1; i < comps.size(); ++i) {  // the first is the transform
+        Component* comp = comps[i].get();
+        switch (KindOf(comp)) {
+          case Kind::None: break;
+          case Kind::Mesh:
+            if (comp->enabled()) meshes.push_back(static_cast<MeshRenderer*>(comp));
+            break;
+          case Kind::Label:
+            if (comp->enabled()) labels.push_back(static_cast<TextLabel*>(comp));
+            break;
+          case Kind::Particles:
+            if (comp->enabled()) particles.push_back(static_cast<ParticleSystem*>(comp));
+            break;
+          case Kind::Light:
+            if (!light && comp->enabled()) light = static_cast<DirectionalLight*>(comp);
+            break;
+          case Kind::Camera:
+            if (!camera && comp->enabled()) camera = static_cast<Camera*>(comp);
+            break;
         }
       }
       const auto& kids = go->transform().children();
