@@ -280,6 +280,8 @@ struct Renderer::Impl {
   GLuint uiVao = 0, uiBuffer = 0;
   GLuint atlasTex = 0;
   uint64_t atlasVersion = ~0ull;
+  bool atlasAllocated = false;             // the texture has the atlas's full size
+  const GlyphAtlas* atlasShared = nullptr;  // the atlas it holds
 
   // Offscreen frame: drawn multisampled (when asked) and resolved into `resolve`.
   GLuint msFbo = 0, msColor = 0, msDepth = 0;
@@ -513,13 +515,24 @@ struct Renderer::Impl {
   }
 
   // Glyphs are added while text is laid out, so refresh the texture after layout and
-  // before the first text draw of the frame.
+  // before the first text draw of the frame: the whole atlas once, then the rows that
+  // changed (glyphs are baked as they are first shown, a few at a time).
   void SyncAtlas(const Font& font) {
     if (font.atlasVersion() == atlasVersion) return;
+    GlyphAtlas& atlas = *font.sharedAtlas();
+    int y0, y1;
+    atlas.TakeDirtyRows(y0, y1);
     glBindTexture(GL_TEXTURE_2D, atlasTex);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::kAtlasSize, Font::kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE,
-                 font.atlas().data());
+    if (!atlasAllocated || atlasShared != &atlas) {
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::kAtlasSize, Font::kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE,
+                   atlas.pixels.data());
+      atlasAllocated = true;
+      atlasShared = &atlas;
+    } else if (y0 < y1) {
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, Font::kAtlasSize, y1 - y0, GL_RED, GL_UNSIGNED_BYTE,
+                      &atlas.pixels[static_cast<size_t>(y0) * Font::kAtlasSize]);
+    }
     atlasVersion = font.atlasVersion();
   }
 
