@@ -77,6 +77,33 @@ TEST(RenderText, DejaVuHasTheGameGlyphsAndLaysOutLines) {
   EXPECT_NEAR(mid0, mid1, 0.1f);
 }
 
+TEST(RenderText, GlyphsAreBakedWhenFirstLaidOutAndTheirRowsReported) {
+  auto atlas = std::make_shared<GlyphAtlas>();
+  Font font;
+  ASSERT_TRUE(font.Load(Font::kDefaultPath, atlas));
+  int y0 = -1, y1 = -1;
+  atlas->TakeDirtyRows(y0, y1);  // a new atlas is sent whole once
+  EXPECT_EQ(y0, 0);
+  EXPECT_EQ(y1, GlyphAtlas::kSize);
+  const uint64_t loaded = atlas->version;
+  EXPECT_EQ(loaded, 1u);  // nothing baked at load
+  atlas->TakeDirtyRows(y0, y1);
+  EXPECT_GE(y0, y1);
+  const TextLayout first = font.Layout("AB");
+  EXPECT_EQ(atlas->version, loaded + 2);
+  atlas->TakeDirtyRows(y0, y1);
+  ASSERT_LT(y0, y1);
+  // The rows hold the glyphs' texels: every quad lies inside them.
+  for (const GlyphQuad& q : first.quads) {
+    EXPECT_GE(q.v0 * GlyphAtlas::kSize, y0 - 1e-3f);
+    EXPECT_LE(q.v1 * GlyphAtlas::kSize, y1 + 1e-3f);
+  }
+  font.Layout("BA");  // nothing new
+  EXPECT_EQ(atlas->version, loaded + 2);
+  atlas->TakeDirtyRows(y0, y1);
+  EXPECT_GE(y0, y1);
+}
+
 TEST(RenderText, MissingFontReportsTheFileAndDrawsNothing) {
   ScopedLogCapture log;
   Font font;
