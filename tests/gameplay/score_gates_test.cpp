@@ -1,5 +1,6 @@
 // Score arithmetic, obstacle contacts and the gates, with contacts from real trigger overlaps.
 #include <algorithm>
+#include <limits>
 
 #include "engine/physics/physics.h"
 #include "engine/scene/particles.h"
@@ -30,17 +31,17 @@ void RunTo(GameplayWorld& w, float distance) {
   w.scene().RunFrames(1);
 }
 
-LevelSpec WithGate(std::vector<GatePanel> panels, int start = 10, float at = 12) {
-  LevelSpec desc = PlainLevel(start);
-  GateRowSpec row;
+LevelDesc WithGate(std::vector<GatePanel> panels, int start = 10, float at = 12) {
+  LevelDesc desc = PlainLevel(start);
+  GateRowDesc row;
   row.at = at;
   row.panels = std::move(panels);
   desc.gates = {row};
   return desc;
 }
 
-LevelSpec WithBlock(int start, float at) {
-  LevelSpec desc = PlainLevel(start);
+LevelDesc WithBlock(int start, float at) {
+  LevelDesc desc = PlainLevel(start);
   ObstacleAt block;
   block.at = at;
   block.kind = ObstacleAt::Block;
@@ -67,6 +68,8 @@ TEST(Score, ArithmeticOnTheStack) {
       {"chain", 4, {{Add, 3, 7}, {Mul, 3, 21}, {Div, 2, 10}, {Sub, 4, 6}}, 0},
       {"divide truncates", 7, {{Div, 2, 3}}, 0},
       {"multiply by 0 or 1 keeps", 5, {{Mul, 0, 5}, {Mul, 1, 5}, {Mul, -2, 5}}, 0},
+      // (INT_MIN - 1) * 2 wraps to -2 in 32 bits: nothing is added.
+      {"multiply by the lowest int wraps", 2, {{Mul, std::numeric_limits<int>::min(), 2}}, 0},
       {"divide by 0 keeps", 5, {{Div, 0, 5}}, 0},
       {"divide by 1 keeps", 5, {{Div, 1, 5}}, 0},
       {"negative divisor empties", 5, {{Div, -1, 0}}, 1},
@@ -188,8 +191,8 @@ TEST(Gates, AColourGateRecoloursTheStackAndLaterAdditionsButNotTheLaidLine) {
 }
 
 TEST(Gates, ClearedGroupsFadeAndSwitchOffAfterHalfASecond) {
-  LevelSpec desc = WithGate({{DoorsType::Add, 1, 0, 5}, {DoorsType::Subtract, 1, 5.5f, 5}});
-  GateRowSpec colours;
+  LevelDesc desc = WithGate({{DoorsType::Add, 1, 0, 5}, {DoorsType::Subtract, 1, 5.5f, 5}});
+  GateRowDesc colours;
   colours.at = 30;
   colours.panels = {{DoorsType::Blue, 0, 0, 5}, {DoorsType::Pink, 0, 5.5f, 5}};
   desc.gates.push_back(colours);
@@ -243,4 +246,19 @@ TEST(Gates, AColliderWithoutThePlayerTagDoesNothing) {
   }
   EXPECT_EQ(w.stackCount(), 10);
   EXPECT_TRUE(w.scene().FindObjectOfType<DoorDestroy>()->gameObject().activeSelf());
+}
+
+// A runner that stops inside a swinging row, between the panels and the row's far side, must
+// not have the door applied again each time the swing brings it back.
+TEST(Gates, StoppingInsideASwingingRowAppliesItsDoorOnce) {
+  LevelDesc desc = WithGate({{DoorsType::Multiply, 2, 0, 5}, {DoorsType::Add, 1, 5, 4.5f}}, 20, 40);
+  desc.gates[0].swingX = 5;
+  desc.gates[0].swingSeconds = 0.5f;
+  GameplayWorld w(desc);
+  w.Play();
+  RunTo(w, 38.8f);  // the runner's front overlaps the panels, its back is clear of them
+  const int doubled = w.stackCount();
+  EXPECT_EQ(doubled, 2 * (20 - w.laidCount()));
+  w.Run(6);
+  EXPECT_EQ(w.stackCount(), doubled);
 }

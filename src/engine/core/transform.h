@@ -69,8 +69,10 @@ class Transform final : public Component {
   bool IsChildOf(const Transform& other) const;
 
   // Bumped on every change of this transform's local pose (the world pose may also change
-  // through a parent). Physics uses it to tell code moves from its own writes.
+  // through a parent).
   uint64_t version() const { return version_; }
+  // Where the version is stored (to prefetch it; reads nothing).
+  const uint64_t* versionAddress() const { return &version_; }
 
   // The one observer of this transform's moves, or nullptr. The observer clears itself
   // before it goes.

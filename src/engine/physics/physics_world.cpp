@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/callback.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
@@ -718,14 +719,7 @@ struct PhysicsWorld::Impl {
       Collider* o = otherRef.get();
       if (!o) return;
       if (!c || !c->isActiveAndEnabled()) continue;
-      try {
-        c->OnTriggerEnter(*o);
-      } catch (const std::exception& e) {
-        Log::Error(std::string("Exception in ") + c->TypeName() + ".OnTriggerEnter on '" + c->gameObject().name() +
-                   "': " + e.what());
-      } catch (...) {
-        Log::Error(std::string("Exception in ") + c->TypeName() + ".OnTriggerEnter on '" + c->gameObject().name() + "'");
-      }
+      GuardedCall([&] { c->OnTriggerEnter(*o); }, [&] { return c->Describe("OnTriggerEnter"); });
     }
   }
 

@@ -156,8 +156,12 @@ GameObject& BuildGateRow(Transform& parent, Pose pose, const std::vector<GatePan
     left = std::min(left, p.x - p.width / 2);
     right = std::max(right, p.x + p.width / 2);
   }
-  // The group's trigger sits just past the panels, so the panel's effect comes first.
-  Trigger(group, {right - left, kHeight, kDepth}, {(left + right) / 2, kHeight / 2, 1.0f});
+  // The group's trigger reaches from the panels' front to just past them: no panel can be
+  // touched without clearing the row, even by a runner standing inside it while the row
+  // swings doors across it (each entry would apply its door again).
+  constexpr float kGroupFront = -kDepth / 2, kGroupBack = 1.2f;
+  Trigger(group, {right - left, kHeight, kGroupBack - kGroupFront},
+          {(left + right) / 2, kHeight / 2, (kGroupFront + kGroupBack) / 2});
   DoorDestroyColor* colourClear = colour ? &group.AddComponent<DoorDestroyColor>() : nullptr;
   if (!colour) group.AddComponent<DoorDestroy>();
   for (const auto& p : panels) {
@@ -195,7 +199,7 @@ GameObject& BuildGateRow(Transform& parent, Pose pose, const std::vector<GatePan
   return row;
 }
 
-GameObject& BuildSwingObstacle(Transform& parent, Pose pose, const SwingSpec& desc) {
+GameObject& BuildSwingObstacle(Transform& parent, Pose pose, const SwingDesc& desc) {
   constexpr float kPivotHeight = 11;
   GameObject& root = Child(parent, "SwingObstacle");
   Place(root, pose);
@@ -222,7 +226,7 @@ GameObject& BuildSwingObstacle(Transform& parent, Pose pose, const SwingSpec& de
   return root;
 }
 
-GameObject& BuildSlideObstacle(Transform& parent, Pose pose, const SlideSpec& desc) {
+GameObject& BuildSlideObstacle(Transform& parent, Pose pose, const SlideDesc& desc) {
   GameObject& root = Child(parent, "SlideObstacle");
   Place(root, pose);
   GameObject& block = Child(root.transform(), "Slider", {0, 1.5f, 0});
@@ -239,7 +243,7 @@ GameObject& BuildSlideObstacle(Transform& parent, Pose pose, const SlideSpec& de
   return root;
 }
 
-GameObject& BuildBlockObstacle(Transform& parent, Pose pose, const BlockSpec& desc) {
+GameObject& BuildBlockObstacle(Transform& parent, Pose pose, const BlockDesc& desc) {
   GameObject& root = Child(parent, "BlockObstacle");
   Place(root, pose);
   GameObject& block = Child(root.transform(), "Block", {0, 1.5f, 0});
