@@ -50,15 +50,21 @@ constexpr float kFrame = 1.0f / 60.0f;
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
 // A level whose finish lies where the runner will have laid about `laid` dominoes (one every
-// 5 units): straights of 150 units joined by bends, swinging 40 units left and right.
+// 5 units): legs of 150 units swinging 40 units left and right, folded back and forth across
+// 6,000 units so that every point stays within the level format's bounds.
 std::string LevelJson(int laid) {
   const float finishAt = 5.2f * static_cast<float>(laid);
   std::ostringstream out;
-  out << "{\"name\": \"Bench " << laid << "\", \"startDominoes\": 25, \"path\": {\"points\": [";
-  float length = 0, x = 0, z = 0;
-  out << "[0, 0, 0]";
+  out << "{\"name\": \"Bench " << laid << "\", \"startDominoes\": 25, \"path\": {\"points\": [[0, 0, 0]";
+  float length = 0, x = 0, z = 0, lane = 0, dir = 1;
   for (int i = 1; length < finishAt + 80; ++i) {
-    const float nx = (i % 2) ? 40.0f : 0.0f, nz = z + 150;
+    float nx = lane + ((i % 2) ? 40.0f : 0.0f), nz = z + dir * 150;
+    if (nz > 6000 || nz < 0) {  // a wide turn into the next lane
+      lane += 300;
+      dir = -dir;
+      nx = lane;
+      nz = z + dir * 150;
+    }
     length += std::hypot(nx - x, nz - z);
     x = nx;
     z = nz;
@@ -87,7 +93,11 @@ class Game {
     scene_ = std::make_unique<engine::Scene>();
     KelvoStandardUtils::NeloFramework::BeforeFirstSceneLoad();
     shell_ = topple::BuildGameScene(*scene_, {dir_.string(), TOPPLE_SOURCE_DIR "/assets"});
+    auto level = shell_.levelManager ? shell_.levelManager->currentLevel : nullptr;
+    loaded_ = level && level->levelPrefab.name() == "Bench " + std::to_string(laid);
   }
+  // The level written for the run is the one being played (the loader did not refuse it).
+  bool loaded() const { return loaded_; }
   ~Game() {
     scene_.reset();
     engine::ResetEngineStatics();
@@ -141,6 +151,7 @@ class Game {
  private:
   static engine::Vec2 HoldPoint() { return {engine::Screen::width() * 0.5f, engine::Screen::height() * 0.35f}; }
   std::filesystem::path dir_;
+  bool loaded_ = false;
   std::unique_ptr<engine::Scene> scene_;
   ShellScene shell_;
 };
@@ -158,6 +169,7 @@ void BM_GameHeadless(benchmark::State& state) {
     Game g(laid);
     const auto t1 = Clock::now();
     const double startTime = engine::Time::time();
+    ok = ok && g.loaded();
     g.Start();
     ok = ok && g.RunUntil([&] { return g.AtFinish() || g.Failed(); }, Budget(laid));
     g.Release();
@@ -224,6 +236,7 @@ void BM_GameRendered(benchmark::State& state) {
   for (auto _ : state) {
     engine::render::Renderer renderer;
     Game g(laid);
+    ok = ok && g.loaded();
     auto drawn = [&](Phase& p) {
       return [&] {
         const auto t0 = Clock::now();
