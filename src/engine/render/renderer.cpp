@@ -33,6 +33,23 @@ struct GpuMesh {
   GLsizei count = 0;
   float radius = 0.87f;  // bounding sphere radius of the unit mesh
   bool ground = false;   // a plane or a track: drawn after what stands on it
+  // A long mesh (a track) is cut into runs of indices, culled one by one; `ranges` holds
+  // this frame's visible ones, merged where they touch (index count, byte offset).
+  std::vector<MeshChunk> chunks;
+  std::vector<std::pair<GLsizei, size_t>> ranges;
+
+  // Draws the mesh, or its visible runs, `instances` times; returns the draw calls made.
+  int Draw(GLsizei instances) const {
+    if (chunks.empty()) {
+      glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr, instances);
+      return 1;
+    }
+    for (const auto& [n, offset] : ranges)
+      glDrawElementsInstanced(GL_TRIANGLES, n, GL_UNSIGNED_INT, reinterpret_cast<void*>(offset), instances);
+    return static_cast<int>(ranges.size());
+  }
+  // Picks the runs inside the view; false when none is.
+  bool CullRuns(const std::array<Vec4, 6>& planes);
 
   void Upload(const MeshData& m) {
     if (!vao) {
@@ -68,6 +85,21 @@ struct GpuMesh {
     vao = vbo = ibo = 0;
   }
 };
+
+bool SphereVisible(const std::array<Vec4, 6>& planes, Vec3 c, float r);
+
+bool GpuMesh::CullRuns(const std::array<Vec4, 6>& planes) {
+  ranges.clear();
+  for (const MeshChunk& c : chunks) {
+    if (!SphereVisible(planes, c.centre, c.radius)) continue;
+    const size_t offset = static_cast<size_t>(c.first) * sizeof(uint32_t);
+    if (!ranges.empty() && ranges.back().second + static_cast<size_t>(ranges.back().first) * sizeof(uint32_t) == offset)
+      ranges.back().first += static_cast<GLsizei>(c.count);
+    else
+      ranges.push_back({static_cast<GLsizei>(c.count), offset});
+  }
+  return !ranges.empty();
+}
 
 struct Instance {
   Mat4 model;
@@ -481,7 +513,9 @@ struct Renderer::Impl {
     if (e.owner && e.owner.get() == &r && e.hash == h && e.mesh.vao) return e;
     e.owner = Ref<MeshRenderer>(const_cast<MeshRenderer*>(&r));
     e.hash = h;
-    e.mesh.Upload(MakeRibbon(r.ribbonPoints, r.ribbonWidth, r.ribbonThickness));
+    std::vector<MeshChunk> chunks;
+    e.mesh.Upload(MakeRibbon(r.ribbonPoints, r.ribbonWidth, r.ribbonThickness, &chunks));
+    e.mesh.chunks = std::move(chunks);
     e.mesh.ground = true;
     e.ground.Build(r.ribbonPoints, r.ribbonWidth * 0.5f);
     Vec3 lo(1e30f), hi(-1e30f);
@@ -633,7 +667,7 @@ struct Renderer::Impl {
         if (r->mesh == MeshKind::Cylinder || r->mesh == MeshKind::Capsule) half.y *= 2;
         casters.push_back({centre, half});
       }
-      if (!SphereVisible(v.planes, centre, radius)) {
+      if (!SphereVisible(v.planes, centre, radius) || (!mesh->chunks.empty() && !mesh->CullRuns(v.planes))) {
         ++stats.culled;
         continue;
       }
@@ -783,13 +817,11 @@ struct Renderer::Impl {
       glBindVertexArray(mesh->vao);
       if (settings.instancing) {
         BindInstances(cursor);
-        glDrawElementsInstanced(GL_TRIANGLES, mesh->count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(list.size()));
-        ++stats.drawCalls;
+        stats.drawCalls += mesh->Draw(static_cast<GLsizei>(list.size()));
       } else {
         for (size_t i = 0; i < list.size(); ++i) {
           BindInstances(cursor + i);
-          glDrawElementsInstanced(GL_TRIANGLES, mesh->count, GL_UNSIGNED_INT, nullptr, 1);
-          ++stats.drawCalls;
+          stats.drawCalls += mesh->Draw(1);
         }
       }
       stats.instances += static_cast<int>(list.size());
@@ -859,7 +891,7 @@ struct Renderer::Impl {
         }
         glBindVertexArray(item.mesh->vao);
         BindInstances(item.first);
-        glDrawElementsInstanced(GL_TRIANGLES, item.mesh->count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(item.count));
+        stats.drawCalls += item.mesh->Draw(static_cast<GLsizei>(item.count)) - 1;
       }
       ++stats.drawCalls;
       ++stats.transparent;

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -122,6 +124,17 @@ TEST(RenderText, MissingFontReportsTheFileAndDrawsNothing) {
   std::remove(junk.c_str());
 }
 
+// A bend of radius 20 climbing from y 0 to 2 then a straight, sampled every 0.4 units.
+std::vector<Vec3> BendAndStraight() {
+  std::vector<Vec3> pts;
+  for (int i = 0; i <= 80; ++i) {
+    const float a = static_cast<float>(i) / 80 * 1.6f;
+    pts.push_back({20 - 20 * std::cos(a), 2.0f * static_cast<float>(i) / 80, 20 * std::sin(a)});
+  }
+  for (int i = 1; i <= 50; ++i) pts.push_back(pts[80] + Vec3{0.4f * static_cast<float>(i), 0, 0});
+  return pts;
+}
+
 TEST(RenderMesh, BuiltinMeshesFaceOutwardAndStayInTheirUnitBounds) {
   struct Case {
     const char* name;
@@ -151,6 +164,35 @@ TEST(RenderMesh, BuiltinMeshesFaceOutwardAndStayInTheirUnitBounds) {
   }
 }
 
+TEST(RenderMesh, ARibbonInRunsHasTheSameTrianglesEachRunInsideItsSphere) {
+  const std::vector<Vec3> line = BendAndStraight();
+  for (float thickness : {0.0f, 0.3f}) {
+    SCOPED_TRACE(thickness);
+    const MeshData whole = MakeRibbon(line, 6, thickness);
+    std::vector<MeshChunk> chunks;
+    const MeshData runs = MakeRibbon(line, 6, thickness, &chunks, 16);
+    ASSERT_EQ(runs.vertices.size(), whole.vertices.size());
+    auto triangles = [](const MeshData& m) {
+      std::vector<std::array<uint32_t, 3>> t;
+      for (size_t i = 0; i < m.indices.size(); i += 3) t.push_back({m.indices[i], m.indices[i + 1], m.indices[i + 2]});
+      std::sort(t.begin(), t.end());
+      return t;
+    };
+    EXPECT_EQ(triangles(runs), triangles(whole));
+    // 130 segments in runs of 16: 9 runs, back to back over the whole index list.
+    ASSERT_EQ(chunks.size(), 9u);
+    uint32_t next = 0;
+    for (const MeshChunk& c : chunks) {
+      EXPECT_EQ(c.first, next);
+      next += c.count;
+      for (uint32_t k = c.first; k < c.first + c.count; ++k)
+        EXPECT_LE(glm::length(runs.vertices[runs.indices[k]].position - c.centre), c.radius + 1e-3f);
+      EXPECT_LT(c.radius, 12.0f);  // a run is a short piece of the track
+    }
+    EXPECT_EQ(next, runs.indices.size());
+  }
+}
+
 TEST(RenderMesh, RibbonFollowsItsPointsAtItsWidth) {
   std::vector<Vec3> pts = {{0, 0, 0}, {0, 0, 5}, {0, 0, 5}, {5, 1, 10}};  // with a repeated point
   MeshData strip = MakeRibbon(pts, 4, 0);
@@ -168,17 +210,6 @@ TEST(RenderMesh, RibbonFollowsItsPointsAtItsWidth) {
   for (const Vertex& v : slab.vertices) lowest = std::min(lowest, v.position.y);
   EXPECT_NEAR(lowest, -0.5f, 1e-4f);
   EXPECT_TRUE(MakeRibbon({{1, 0, 1}}, 4, 0).indices.empty());
-}
-
-// A bend of radius 20 climbing from y 0 to 2 then a straight, sampled every 0.4 units.
-std::vector<Vec3> BendAndStraight() {
-  std::vector<Vec3> pts;
-  for (int i = 0; i <= 80; ++i) {
-    const float a = static_cast<float>(i) / 80 * 1.6f;
-    pts.push_back({20 - 20 * std::cos(a), 2.0f * static_cast<float>(i) / 80, 20 * std::sin(a)});
-  }
-  for (int i = 1; i <= 50; ++i) pts.push_back(pts[80] + Vec3{0.4f * static_cast<float>(i), 0, 0});
-  return pts;
 }
 
 TEST(RenderGround, RibbonHeightMatchesTheNearestOfEverySegment) {
