@@ -172,6 +172,8 @@ TEST(RenderMesh, ARibbonInRunsHasTheSameTrianglesEachRunInsideItsSphere) {
     std::vector<MeshChunk> chunks;
     const MeshData runs = MakeRibbon(line, 6, thickness, &chunks, 16);
     ASSERT_EQ(runs.vertices.size(), whole.vertices.size());
+    // 130 segments: a top quad each, and with walls two wall quads each and the two end caps.
+    EXPECT_EQ(whole.indices.size(), thickness > 0 ? 130u * 3 * 6 + 2 * 6 : 130u * 6);
     auto triangles = [](const MeshData& m) {
       std::vector<std::array<uint32_t, 3>> t;
       for (size_t i = 0; i < m.indices.size(); i += 3) t.push_back({m.indices[i], m.indices[i + 1], m.indices[i + 2]});
