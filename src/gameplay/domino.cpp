@@ -16,15 +16,15 @@ using KelvoStandardUtils::Scripts::Core::AsyncService;
 void Domino::Awake() {
   if (auto* collider = gameObject().GetComponent<engine::Collider>())
     dominoLength = Extensions::GetColliderLengthYAxis(*collider);
-  subs_.Executed(this, &Domino::GameUpdate);
+  gameplay::SubscribeGameUpdate<&Domino::GameUpdate>(this);
   // The level completes while the wave is still running down a long line; without the
   // freeze the fallen dominoes behind the front would stay one awake island to the end.
-  subs_.SuccessExecuted(this, &Domino::GameUpdate);
+  gameplay::SubscribeSuccessUpdate<&Domino::GameUpdate>(this);
 }
 
 void Domino::OnDestroy() {
-  subs_.Clear();
-  LeaveFinish();
+  gameplay::UnsubscribeGameUpdate<&Domino::GameUpdate>(this);
+  gameplay::UnsubscribeSuccessUpdate<&Domino::GameUpdate>(this);
 }
 
 void Domino::OnEnable() {
@@ -36,7 +36,7 @@ void Domino::OnEnable() {
   // With no finish in the scene there is nothing to listen to.
   if (auto finish = gameplay::LiveInstance<FinishBrain>()) {
     LeaveFinish();
-    finish->onDominoAddForce.Add(this, &Domino::OnDominoAddForce);
+    finish->onDominoAddForce.Add<&Domino::OnDominoAddForce>(this);
     finishListenedTo_ = finish;
   }
   isFirst = false;

@@ -48,7 +48,6 @@ class Domino : public engine::Component {
   void GameUpdate();
 
  private:
-  gameplay::GameplaySubscriptions subs_;
   void OnDominoAddForce();
   void KinematikOn();
   void LeaveFinish();

@@ -1,25 +1,24 @@
 #include "gameplay/path_walker.h"
 
+#include <algorithm>
+
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 
 void PathWalker::Start() {
   auto p = path;
   if (!p) return;
-  p->pathUpdated.Add(this, &PathWalker::OnPathChanged);
-  listenedTo_ = p;
+  p->pathUpdated.Add<&PathWalker::OnPathChanged>(this);
   distanceTravelled = p->GetClosestDistanceAlongPath(transform().position());
-}
-
-void PathWalker::OnDestroy() {
-  if (auto p = listenedTo_) p->pathUpdated.Remove(this, &PathWalker::OnPathChanged);
-  listenedTo_.reset();
 }
 
 void PathWalker::Update() {
   auto p = path;
   if (!p) return;
   distanceTravelled += speed * engine::Time::deltaTime();
+  // Held at the ends, so a walker stopped by the path's end starts back from there.
+  if (endOfPathInstruction == engine::EndOfPathInstruction::Stop)
+    distanceTravelled = std::clamp(distanceTravelled, 0.0f, p->length());
   transform().SetLocalPosition(p->GetPointAtDistance(distanceTravelled, endOfPathInstruction));
   const engine::Vec3 e = engine::QuatToEuler(p->GetRotationAtDistance(distanceTravelled, endOfPathInstruction));
   transform().SetEulerAngles({e.x, e.y, e.z + 90});

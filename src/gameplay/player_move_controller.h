@@ -21,8 +21,8 @@ class PlayerMoveController : public KelvoStandardUtils::Scripts::Core::Singleton
   void PlayerMove();
 
  private:
-  gameplay::GameplaySubscriptions subs_;
   void GameStart();
+  void StopOnLevelFailed();
   void GameUpdate();
   bool _getMouseButtonDown = false;
   gameplay::FirstEntry firstEntry_;

@@ -123,7 +123,7 @@ int RunWindowed(Scene& scene, const RunOptions& options) {
       st->drawCalls += renderer.stats().drawCalls;
       frameStart = end;
     }
-    if (last_frame) break;
+    if (last_frame || (options.stopWhen && options.stopWhen())) break;
   }
   if (Application::isPaused()) Application::SetPaused(false);
   return 0;

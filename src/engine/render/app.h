@@ -44,6 +44,8 @@ struct RunOptions {
   bool pauseOnFocusLoss = false;
   // Runs before each frame's scene step (after input polling).
   std::function<void(Renderer&)> beforeFrame;
+  // Checked after each frame; true ends the run as if the window had been closed.
+  std::function<bool()> stopWhen;
   // Filled during the run when set.
   RunStats* stats = nullptr;
 };
