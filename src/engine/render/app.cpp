@@ -62,11 +62,30 @@ int RunWindowed(Scene& scene, const RunOptions& options) {
     if (options.pauseOnFocusLoss) Application::SetPaused(!focused);
   };
 
+  // The window follows the game's fullscreen request; its place is reported once it settles.
+  Application::RequestFullscreen(window->fullscreen());
+  WindowGeometry reported = window->geometry(), seen = reported;
+  double seenAt = glfwGetTime();
+  auto reportGeometry = [&](bool force) {
+    const WindowGeometry g = window->geometry();
+    if (!(g == seen)) {
+      seen = g;
+      seenAt = glfwGetTime();
+    }
+    if ((force || glfwGetTime() - seenAt >= 0.5) && !(seen == reported)) {
+      reported = seen;
+      if (Application::onWindowGeometry) Application::onWindowGeometry(reported);
+    }
+  };
+
   double last = glfwGetTime();
   bool resumed = true;  // the first frame and the first after a pause take a nominal step
   int ran = 0;
   while (!window->shouldClose()) {
     window->PollEvents();
+    if (Application::fullscreenRequested() != window->fullscreen())
+      window->SetFullscreen(Application::fullscreenRequested());
+    reportGeometry(false);
     if (Application::isPaused()) {
       window->WaitEvents(0.25);
       resumed = true;
@@ -91,6 +110,7 @@ int RunWindowed(Scene& scene, const RunOptions& options) {
     window->SwapBuffers();
     if (last_frame || (options.stopWhen && options.stopWhen())) break;
   }
+  reportGeometry(true);
   if (Application::isPaused()) Application::SetPaused(false);
   return 0;
 }
