@@ -20,6 +20,7 @@
 #include "engine/render/app.h"
 #include "framework/startup.h"
 #include "game/game_scene.h"
+#include "game/player_window.h"
 #include "game/level_watch.h"
 #include "game/run_report.h"
 #include "gameplay/domino.h"
@@ -177,6 +178,12 @@ int RunGameWindowed(const Options& options, const GamePaths& paths, std::shared_
   run.render = GameRenderSettings();
   if (options.frames) run.frames = static_cast<int>(std::min<uint64_t>(*options.frames, 100000000));
   run.screenshotPath = options.screenshotFile;
+  run.window.width = options.windowWidth;
+  run.window.height = options.windowHeight;
+  // A size asked for on the command line wins over the window the player left.
+  UsePlayerWindow(run, options.frames.has_value() || !options.screenshotFile.empty() || options.windowSizeGiven);
+  engine::render::RunStats stats;
+  if (options.stats) run.stats = &stats;
   if (engine::render::DisplayAvailable()) engine::AudioDevice::Open();
   engine::render::Application::onPause = [](bool paused) {
     paused ? engine::AudioDevice::Pause() : engine::AudioDevice::Resume();
@@ -203,6 +210,8 @@ int RunGameWindowed(const Options& options, const GamePaths& paths, std::shared_
     }
   }
   engine::render::Application::onPause = nullptr;
+  ForgetPlayerWindow();
+  if (options.stats) std::printf("%s\n", stats.Line().c_str());
   return code;
 }
 
