@@ -11,6 +11,7 @@
 #include "engine/io/json_log_sink.h"
 #include "engine/io/scripted_input.h"
 #include "engine/io/settings_store.h"
+#include "engine/render/window.h"
 
 namespace topple {
 
@@ -134,11 +135,7 @@ std::string Usage() {
          "  --help              this text\n";
 }
 
-bool HasDisplay() {
-  for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY"})
-    if (const char* v = std::getenv(var); v && *v) return true;
-  return false;
-}
+bool HasDisplay() { return engine::render::DisplayAvailable(); }
 
 bool ApplyOptions(const Options& o, std::string& error) {
   // A bad script is found before anything touches the disk.

@@ -33,7 +33,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args);  // without 
 ParseResult ParseCommandLine(int argc, const char* const* argv);
 std::string Usage();
 
-// Whether a window could open (DISPLAY or WAYLAND_DISPLAY is set).
+// Whether a window could open (DISPLAY or WAYLAND_DISPLAY is set; always in the browser).
 bool HasDisplay();
 
 // Applies what the options ask of the engine before the first frame: the JSON Lines log,

@@ -1,5 +1,6 @@
 #include "game/game_run.h"
 
+#include <memory>
 #include <sstream>
 
 #include "engine/audio/audio.h"
@@ -59,10 +60,12 @@ int RunGameWindowed(const Options& options, const GamePaths& paths) {
   engine::render::Application::onPause = [](bool paused) {
     paused ? engine::AudioDevice::Pause() : engine::AudioDevice::Resume();
   };
-  engine::Scene scene;
+  // On the heap: in the browser this frame is gone once the page's display loop takes over
+  // (RunWindowed does not return there), and the scene must live on.
+  auto scene = std::make_unique<engine::Scene>();
   KelvoStandardUtils::NeloFramework::BeforeFirstSceneLoad();  // the framework boots first
-  BuildGameScene(scene, {paths.levelsDir, paths.assetsDir});
-  const int code = engine::render::RunWindowed(scene, run);
+  BuildGameScene(*scene, {paths.levelsDir, paths.assetsDir});
+  const int code = engine::render::RunWindowed(*scene, run);
   engine::render::Application::onPause = nullptr;
   return code;
 }

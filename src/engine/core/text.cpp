@@ -6,8 +6,13 @@
 #include <cstdlib>
 #include <memory>
 
+#include "engine/core/shortest_float.h"
+
 namespace engine::text {
 
+// Floating-point to_chars where the standard library has it; the portable path gives the
+// same text elsewhere.
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
 std::string Float(double v) {
   char buf[64];
   auto r = std::to_chars(buf, buf + sizeof buf, v);
@@ -19,6 +24,10 @@ std::string Float(float v) {
   auto r = std::to_chars(buf, buf + sizeof buf, v);
   return std::string(buf, r.ptr);
 }
+#else
+std::string Float(double v) { return ShortestFloatPortable(v); }
+std::string Float(float v) { return ShortestFloatPortable(v); }
+#endif
 
 std::string Int(long long v) { return std::to_string(v); }
 

@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -41,36 +46,27 @@ bool ParseRunArgs(int argc, const char* const* argv, RunOptions& options, std::s
   return true;
 }
 
-int RunWindowed(Scene& scene, const RunOptions& options) {
-  const bool capture = options.frames > 0 || !options.screenshotPath.empty();
-  const float fixedDt = options.fixedDeltaTime >= 0 ? options.fixedDeltaTime : (capture ? 1.0f / 60.0f : 0.0f);
-  // A screenshot without a frame count shows the first second.
-  const int frames = options.frames > 0 ? options.frames : (options.screenshotPath.empty() ? 0 : 60);
+namespace {
 
-  std::unique_ptr<Window> window = Window::Open(options.window);
-  if (!window) {
-    if (frames > 0) scene.RunFrames(frames, fixedDt > 0 ? fixedDt : 1.0f / 60.0f);
-    if (!options.screenshotPath.empty()) {
-      Log::Error("screenshot: no display, \"" + options.screenshotPath + "\" not written");
-      return 1;
-    }
-    return 0;
+// One windowed run's state; the loop (desktop) or the browser (web) calls Frame until it
+// says the run is over.
+struct WindowedRun {
+  WindowedRun(Scene& s, const RunOptions& o, std::unique_ptr<Window> w)
+      : scene(s), options(o), window(std::move(w)), renderer(o.render) {
+    const bool capture = options.frames > 0 || !options.screenshotPath.empty();
+    fixedDt = options.fixedDeltaTime >= 0 ? options.fixedDeltaTime : (capture ? 1.0f / 60.0f : 0.0f);
+    // A screenshot without a frame count shows the first second.
+    frames = options.frames > 0 ? options.frames : (options.screenshotPath.empty() ? 0 : 60);
   }
-  Renderer renderer(options.render);
-  window->onMinimize = [](bool minimized) { Application::SetPaused(minimized); };
-  window->onFocus = [&options](bool focused) {
-    if (options.pauseOnFocusLoss) Application::SetPaused(!focused);
-  };
 
-  double last = glfwGetTime();
-  bool resumed = true;  // the first frame and the first after a pause take a nominal step
-  int ran = 0;
-  while (!window->shouldClose()) {
+  // Runs one frame; false once the run is over (`code` holds the exit code).
+  bool Frame() {
+    if (window->shouldClose()) return false;
     window->PollEvents();
     if (Application::isPaused()) {
       window->WaitEvents(0.25);
       resumed = true;
-      continue;
+      return true;
     }
     double now = glfwGetTime();
     float dt = fixedDt > 0 ? fixedDt : static_cast<float>(now - last);
@@ -85,14 +81,74 @@ int RunWindowed(Scene& scene, const RunOptions& options) {
                             v.height);
     ++ran;
     bool last_frame = frames > 0 && ran >= frames;
-    if (last_frame && !options.screenshotPath.empty()) {
-      if (!renderer.SaveScreenshot(options.screenshotPath)) return 1;
+    if (last_frame && !options.screenshotPath.empty() && !renderer.SaveScreenshot(options.screenshotPath)) {
+      code = 1;
+      return false;
     }
     window->SwapBuffers();
-    if (last_frame) break;
+    return !last_frame;
   }
-  if (Application::isPaused()) Application::SetPaused(false);
-  return 0;
+
+  // After the last frame: leaves the application unpaused and reports the exit code.
+  int Finish() {
+    if (Application::isPaused()) Application::SetPaused(false);
+    if (options.onEnd) options.onEnd(code);
+    return code;
+  }
+
+  Scene& scene;
+  const RunOptions options;
+  std::unique_ptr<Window> window;
+  Renderer renderer;
+  float fixedDt = 0;
+  int frames = 0;
+  double last = glfwGetTime();
+  bool resumed = true;  // the first frame and the first after a pause take a nominal step
+  int ran = 0;
+  int code = 0;
+};
+
+}  // namespace
+
+int RunWindowed(Scene& scene, const RunOptions& options) {
+  std::unique_ptr<Window> window = Window::Open(options.window);
+  if (!window) {
+    const RunOptions o = options;
+    const float fixedDt = o.fixedDeltaTime > 0 ? o.fixedDeltaTime : 1.0f / 60.0f;
+    const int frames = o.frames > 0 ? o.frames : (o.screenshotPath.empty() ? 0 : 60);
+    if (frames > 0) scene.RunFrames(frames, fixedDt);
+    int code = 0;
+    if (!o.screenshotPath.empty()) {
+      Log::Error("screenshot: no display, \"" + o.screenshotPath + "\" not written");
+      code = 1;
+    }
+    if (o.onEnd) o.onEnd(code);
+    return code;
+  }
+  auto run = std::make_unique<WindowedRun>(scene, options, std::move(window));
+  run->window->onMinimize = [](bool minimized) { Application::SetPaused(minimized); };
+  run->window->onFocus = [pause = options.pauseOnFocusLoss](bool focused) {
+    if (pause) Application::SetPaused(!focused);
+  };
+#if defined(__EMSCRIPTEN__)
+  // The browser owns the loop: it calls back once per display frame. The run lives on the
+  // heap until its last frame; this call never returns (the caller's frame stays alive, as
+  // emscripten keeps the stack of a simulated infinite loop), so onEnd is where it ends.
+  emscripten_set_main_loop_arg(
+      [](void* arg) {
+        auto* r = static_cast<WindowedRun*>(arg);
+        if (r->Frame()) return;
+        emscripten_cancel_main_loop();
+        r->Finish();
+        delete r;
+      },
+      run.release(), 0, 1);
+  return 0;  // not reached
+#else
+  while (run->Frame()) {
+  }
+  return run->Finish();
+#endif
 }
 
 }  // namespace engine::render

@@ -30,6 +30,9 @@ struct RunOptions {
   bool pauseOnFocusLoss = false;
   // Runs before each frame's scene step (after input polling).
   std::function<void(Renderer&)> beforeFrame;
+  // Runs once when the run ends, with its exit code. In the browser RunWindowed never
+  // returns (the page drives the frames), so work that follows a run belongs here.
+  std::function<void(int exitCode)> onEnd;
 };
 
 // Application-wide pause, raised when the window is minimised and restored. The game's
@@ -51,7 +54,8 @@ bool ParseRunArgs(int argc, const char* const* argv, RunOptions& options, std::s
 
 // Opens a window and runs `scene` in it until closed or `frames` ran; returns a process
 // exit code (non-zero when a requested screenshot could not be written). With no display
-// it says "no display: running headless" once and runs the frames headless.
+// it says "no display: running headless" once and runs the frames headless. In the
+// browser it hands the frames to the page's display loop and does not return.
 int RunWindowed(Scene& scene, const RunOptions& options);
 
 }  // namespace engine::render

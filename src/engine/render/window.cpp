@@ -1,7 +1,7 @@
 #include "engine/render/window.h"
 
-#include <epoxy/gl.h>
-// GLFW after epoxy so it does not pull in a second set of GL declarations.
+#include "engine/render/gl_api.h"
+// GLFW after the GL API so it does not pull in a second set of GL declarations.
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
@@ -11,6 +11,10 @@
 
 #include "engine/core/input.h"
 #include "engine/core/log.h"
+
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/html5.h>
+#endif
 
 namespace engine::render {
 
@@ -22,7 +26,9 @@ void OnGlfwError(int code, const char* description) {
   g_lastGlfwError = std::string(description ? description : "unknown error") + " (" + std::to_string(code) + ")";
 }
 
+#if !defined(__EMSCRIPTEN__)
 Window* Self(GLFWwindow* w) { return static_cast<Window*>(glfwGetWindowUserPointer(w)); }
+#endif
 }  // namespace
 
 // The X and GL driver libraries keep allocations for the life of the process and never
@@ -51,6 +57,9 @@ ViewRect FitAspect(int fbWidth, int fbHeight, int aspectW, int aspectH) {
 }
 
 bool DisplayAvailable() {
+#if defined(__EMSCRIPTEN__)
+  return true;  // the page's canvas
+#endif
   const char* x = std::getenv("DISPLAY");
   const char* wl = std::getenv("WAYLAND_DISPLAY");
   return (x && *x) || (wl && *wl);
@@ -78,8 +87,10 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
   glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
   glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
   glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+#if defined(GLFW_SCALE_TO_MONITOR)  // GLFW 3.3; the browser's port is older and sizes by CSS
   glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
   glfwWindowHint(GLFW_COCOA_RETINA_FRAMEBUFFER, GLFW_TRUE);
+#endif
   glfwWindowHint(GLFW_RESIZABLE, options.resizable ? GLFW_TRUE : GLFW_FALSE);
   glfwWindowHint(GLFW_VISIBLE, options.visible ? GLFW_TRUE : GLFW_FALSE);
   // Frames are drawn straight in (with depth) unless they need multisampling or a depth
@@ -88,6 +99,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
   glfwWindowHint(GLFW_STENCIL_BITS, 0);
 
   int w = std::max(options.width, 1), h = std::max(options.height, 1);
+#if !defined(__EMSCRIPTEN__)  // in the browser the page sizes the canvas (see UpdateSizes)
   if (options.visible) {
     // Keep the window on screen on small monitors, shrinking it at the same aspect.
     if (GLFWmonitor* mon = glfwGetPrimaryMonitor()) {
@@ -102,6 +114,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
       }
     }
   }
+#endif
   GLFWwindow* gw = glfwCreateWindow(w, h, options.title.c_str(), nullptr, nullptr);
   if (!gw) {
     Log::Error("window: cannot create an OpenGL 3.3 core window: " +
@@ -113,9 +126,14 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
   win->window_ = gw;
   glfwSetWindowUserPointer(gw, win.get());
   glfwMakeContextCurrent(gw);
+#if !defined(__EMSCRIPTEN__)  // the browser paces frames by its display loop
   glfwSwapInterval(options.vsync ? 1 : 0);
+#endif
   glfwSetWindowSizeLimits(gw, 90, 160, GLFW_DONT_CARE, GLFW_DONT_CARE);
 
+#if defined(__EMSCRIPTEN__)
+  win->ListenToPage();
+#else
   glfwSetMouseButtonCallback(gw, [](GLFWwindow* gw2, int button, int action, int) {
     if (button != GLFW_MOUSE_BUTTON_LEFT) return;
     Window* self = Self(gw2);
@@ -147,6 +165,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     }
     if (self->onFocus) self->onFocus(self->focused_);
   });
+#endif
   win->UpdateSizes();
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
@@ -157,12 +176,33 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
 
 Window::~Window() {
   if (!window_) return;
+#if defined(__EMSCRIPTEN__)
+  emscripten_html5_remove_all_event_listeners();
+#endif
   glfwDestroyWindow(window_);
 }
 
 void Window::UpdateSizes() {
+#if defined(__EMSCRIPTEN__)
+  // The canvas's CSS box is its window; its drawing buffer follows the box at the device's
+  // pixel ratio, so text and edges stay sharp on HiDPI screens.
+  double cssW = 0, cssH = 0;
+  emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
+  const double ratio = emscripten_get_device_pixel_ratio();
+  winW_ = static_cast<int>(cssW + 0.5);
+  winH_ = static_cast<int>(cssH + 0.5);
+  const int wantW = std::max(1, static_cast<int>(cssW * ratio + 0.5));
+  const int wantH = std::max(1, static_cast<int>(cssH * ratio + 0.5));
+  emscripten_get_canvas_element_size(kCanvas, &fbW_, &fbH_);
+  if (cssW > 0 && cssH > 0 && (fbW_ != wantW || fbH_ != wantH)) {
+    emscripten_set_canvas_element_size(kCanvas, wantW, wantH);
+    fbW_ = wantW;
+    fbH_ = wantH;
+  }
+#else
   glfwGetFramebufferSize(window_, &fbW_, &fbH_);
   glfwGetWindowSize(window_, &winW_, &winH_);
+#endif
   ViewRect v = FitAspect(fbW_, fbH_);
   // A minimised window reports a zero-sized framebuffer; keep the last good view.
   if (v.width > 0 && v.height > 0) {
@@ -170,6 +210,94 @@ void Window::UpdateSizes() {
     Screen::SetSize(view_.width, view_.height);
   }
 }
+
+#if defined(__EMSCRIPTEN__)
+namespace {
+// Where a page event happened, in the canvas's CSS pixels.
+Vec2 CanvasPoint(long clientX, long clientY) {
+  double left = 0, top = 0;
+  // The canvas's box can move (page zoom, an address bar that hides); read it per event.
+  left = EM_ASM_DOUBLE({ return Module["canvas"].getBoundingClientRect().left; });
+  top = EM_ASM_DOUBLE({ return Module["canvas"].getBoundingClientRect().top; });
+  return {static_cast<float>(clientX - left), static_cast<float>(clientY - top)};
+}
+}  // namespace
+
+void Window::PagePress(bool down, Vec2 cssPoint) {
+  lastPointer_ = ToViewPixels(cssPoint.x, cssPoint.y);
+  if (down == buttonHeld_) return;
+  buttonHeld_ = down;
+  Input::Push({down ? PointerEvent::Action::Down : PointerEvent::Action::Up, lastPointer_});
+}
+
+void Window::PageMove(Vec2 cssPoint) {
+  lastPointer_ = ToViewPixels(cssPoint.x, cssPoint.y);
+  Input::Push({PointerEvent::Action::Move, lastPointer_});
+}
+
+// Mouse and the first finger drive the one pointer. Handling the touch events (returning
+// true prevents the browser's default) keeps the page from scrolling, zooming or
+// synthesising mouse events from the same touch.
+void Window::ListenToPage() {
+  emscripten_set_mousedown_callback(kCanvas, this, 1, [](int, const EmscriptenMouseEvent* e, void* user) -> EM_BOOL {
+    if (e->button != 0) return 0;
+    static_cast<Window*>(user)->PagePress(true, CanvasPoint(e->clientX, e->clientY));
+    return 1;
+  });
+  // A release anywhere ends the hold, even outside the canvas.
+  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, 1,
+                                  [](int, const EmscriptenMouseEvent* e, void* user) -> EM_BOOL {
+                                    if (e->button == 0)
+                                      static_cast<Window*>(user)->PagePress(false, CanvasPoint(e->clientX, e->clientY));
+                                    return 0;
+                                  });
+  emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, 1,
+                                    [](int, const EmscriptenMouseEvent* e, void* user) -> EM_BOOL {
+                                      static_cast<Window*>(user)->PageMove(CanvasPoint(e->clientX, e->clientY));
+                                      return 0;
+                                    });
+  auto onTouch = [](int type, const EmscriptenTouchEvent* e, void* user) -> EM_BOOL {
+    auto* self = static_cast<Window*>(user);
+    for (int i = 0; i < e->numTouches; ++i) {
+      const EmscriptenTouchPoint& t = e->touches[i];
+      if (!t.isChanged) continue;
+      const Vec2 p = CanvasPoint(t.clientX, t.clientY);
+      if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
+        if (self->touchId_ >= 0) continue;  // a second finger does not move the pointer
+        self->touchId_ = t.identifier;
+        self->PageMove(p);
+        self->PagePress(true, p);
+      } else if (t.identifier == self->touchId_) {
+        if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
+          self->PageMove(p);
+        } else {
+          self->touchId_ = -1;
+          self->PagePress(false, p);
+        }
+      }
+    }
+    return 1;
+  };
+  emscripten_set_touchstart_callback(kCanvas, this, 1, onTouch);
+  emscripten_set_touchmove_callback(kCanvas, this, 1, onTouch);
+  emscripten_set_touchend_callback(kCanvas, this, 1, onTouch);
+  emscripten_set_touchcancel_callback(kCanvas, this, 1, onTouch);
+  // A hidden tab is the page's minimised window; a hold cannot outlive it (its release
+  // would never arrive).
+  emscripten_set_visibilitychange_callback(this, 1,
+                                           [](int, const EmscriptenVisibilityChangeEvent* e, void* user) -> EM_BOOL {
+                                             auto* self = static_cast<Window*>(user);
+                                             self->minimized_ = e->hidden != 0;
+                                             if (self->minimized_ && self->buttonHeld_) {
+                                               self->buttonHeld_ = false;
+                                               self->touchId_ = -1;
+                                               Input::Push({PointerEvent::Action::Up, self->lastPointer_});
+                                             }
+                                             if (self->onMinimize) self->onMinimize(self->minimized_);
+                                             return 0;
+                                           });
+}
+#endif
 
 Vec2 Window::ToViewPixels(double cx, double cy) const {
   double sx = winW_ > 0 ? static_cast<double>(fbW_) / winW_ : 1.0;
