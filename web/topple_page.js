@@ -24,7 +24,8 @@
   var statusBox = document.getElementById('status');
   var statusText = document.getElementById('status-text');
   var progress = document.getElementById('progress');
-  var stats = (window.toppleStats = { frames: 0, firstFrameMs: null, runStartMs: null, lastFrameMs: null, ended: false });
+  // Frames drawn and when (performance.now()): the first frame and the latest.
+  var stats = (window.toppleStats = { frames: 0, firstFrameMs: null, lastFrameMs: null });
 
   function showStatus(text, fraction) {
     if (text === null) {
@@ -50,7 +51,6 @@
     print: function (line) {
       console.log(line);
       report.textContent += line + '\n';
-      stats.ended = true;
     },
     // The engine's log: "error: " and "warning: " lines keep their level.
     printErr: function (line) {
@@ -58,7 +58,10 @@
       else if (line.indexOf('warning: ') === 0) console.warn(line);
       else console.log(line);
       // A command line the game refuses stops it; say why on the page.
-      if (line.indexOf('topple: ') === 0) report.textContent += line + '\n';
+      if (line.indexOf('topple: ') === 0) {
+        report.textContent += line + '\n';
+        showStatus(null);
+      }
     },
     setStatus: function (text) {
       // emscripten reports downloads as "Downloading data... (done/total)".
