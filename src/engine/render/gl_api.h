@@ -7,6 +7,12 @@
 
 // The few desktop spellings the renderer uses, in their GLES 3 form.
 inline void glClearDepth(double depth) { glClearDepthf(static_cast<GLfloat>(depth)); }
+
+// WebGL names every device "WebKit WebGL"; the real one (which tells a software
+// rasteriser such as SwiftShader from a GPU) comes from WEBGL_debug_renderer_info where
+// the browser offers it.
+const GLubyte* WebGlString(GLenum name);
+#define glGetString(name) WebGlString(name)
 #define TOPPLE_GL_ES 1
 #else
 #include <epoxy/gl.h>
