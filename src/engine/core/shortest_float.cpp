@@ -58,7 +58,7 @@ bool RoundTrips(const Decimal& d, T v) {
 }
 
 template <class T>
-std::string Shortest(T v) {
+std::string Shortest(T v, bool fixedOnly) {
   if (std::isnan(v)) return std::signbit(v) ? "-nan" : "nan";
   if (std::isinf(v)) return v < 0 ? "-inf" : "inf";
   const std::string sign = std::signbit(v) ? "-" : "";
@@ -103,12 +103,14 @@ std::string Shortest(T v) {
   } else {
     fixed = "0." + std::string(-best.exp - 1, '0') + best.digits;
   }
-  return sign + (fixed.size() <= sci.size() ? fixed : sci);
+  return sign + (fixedOnly || fixed.size() <= sci.size() ? fixed : sci);
 }
 
 }  // namespace
 
-std::string ShortestFloatPortable(double v) { return Shortest(v); }
-std::string ShortestFloatPortable(float v) { return Shortest(v); }
+std::string ShortestFloatPortable(double v) { return Shortest(v, false); }
+std::string ShortestFloatPortable(float v) { return Shortest(v, false); }
+std::string ShortestFixedPortable(double v) { return Shortest(v, true); }
+std::string ShortestFixedPortable(float v) { return Shortest(v, true); }
 
 }  // namespace engine::text

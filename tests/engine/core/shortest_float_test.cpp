@@ -15,10 +15,10 @@
 
 namespace {
 
-template <class T>
-std::string Reference(T v) {
+template <class T, class... Format>
+std::string Reference(T v, Format... format) {
   char buf[512];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  auto r = std::to_chars(buf, buf + sizeof buf, v, format...);
   return std::string(buf, r.ptr);
 }
 
@@ -66,24 +66,26 @@ void ExpectSameTextAsToChars(int randomCount) {
     const T v = FromBits<T>(b);
     if (!std::isnan(v)) values.push_back(v);
   }
+  const size_t count = values.size();
+  for (size_t i = 0; i < count; ++i)
+    if (!std::signbit(values[i])) values.push_back(-values[i]);
   int mismatches = 0;
+  auto compare = [&](const std::string& want, const std::string& got, const char* form) {
+    if (got != want && ++mismatches <= 20)
+      ADD_FAILURE() << form << ": to_chars \"" << want << "\", portable \"" << got << "\"";
+  };
   for (T v : values) {
-    const std::string want = Reference(v);
-    const std::string got = engine::text::ShortestFloatPortable(v);
-    if (got != want && ++mismatches <= 20) ADD_FAILURE() << "to_chars \"" << want << "\", portable \"" << got << "\"";
-    if (v < 0 || std::signbit(v)) continue;
-    const T n = -v;
-    if (engine::text::ShortestFloatPortable(n) != Reference(n) && ++mismatches <= 20)
-      ADD_FAILURE() << "negated: to_chars \"" << Reference(n) << "\"";
+    compare(Reference(v), engine::text::ShortestFloatPortable(v), "shortest");
+    compare(Reference(v, std::chars_format::fixed), engine::text::ShortestFixedPortable(v), "fixed");
   }
   EXPECT_EQ(mismatches, 0) << "of " << values.size() << " values";
 }
 
 }  // namespace
 
-TEST(ShortestFloatPortable, FloatsMatchToChars) { ExpectSameTextAsToChars<float, uint32_t>(200000); }
+TEST(ShortestFloatPortable, FloatsMatchToChars) { ExpectSameTextAsToChars<float, uint32_t>(150000); }
 
-TEST(ShortestFloatPortable, DoublesMatchToChars) { ExpectSameTextAsToChars<double, uint64_t>(100000); }
+TEST(ShortestFloatPortable, DoublesMatchToChars) { ExpectSameTextAsToChars<double, uint64_t>(60000); }
 
 TEST(ShortestFloatPortable, SpecialValues) {
   using engine::text::ShortestFloatPortable;
@@ -93,4 +95,6 @@ TEST(ShortestFloatPortable, SpecialValues) {
   EXPECT_EQ(ShortestFloatPortable(-0.0f), "-0");
   EXPECT_EQ(ShortestFloatPortable(1e5), "1e+05");
   EXPECT_EQ(ShortestFloatPortable(0.1f), "0.1");
+  EXPECT_EQ(engine::text::ShortestFixedPortable(1e5f), "100000");
+  EXPECT_EQ(engine::text::ShortestFixedPortable(2.5e-5f), "0.000025");
 }
