@@ -169,9 +169,9 @@ async function main() {
     if (failures.length) console.log(log.slice(-30).map((l) => '  > ' + l).join('\n'));
     await page.close();
 
-    // 2. The main menu, as a phone shows it; with level 2 stored from the address.
+    // 2. The main menu, as a phone shows it; with level 3 stored from the address.
     log = [];
-    page = await openPage(browser, base, '?level=2', log);
+    page = await openPage(browser, base, '?level=3', log);
     await waitFor(page, () => window.toppleStats && window.toppleStats.frames > 30, 30000, 'the main menu');
     const png = await page.screenshot({ type: 'png' });
     if (shotFile) fs.writeFileSync(shotFile, png);
@@ -184,7 +184,7 @@ async function main() {
     // The level setting reaches IndexedDB (its flush ends after the write).
     await waitFor(page, () => {
       try {
-        return /"level": *2/.test(window.Module.FS.readFile('/persistent/topple/settings.json', { encoding: 'utf8' }));
+        return /"level": *3/.test(window.Module.FS.readFile('/persistent/topple/settings.json', { encoding: 'utf8' }));
       } catch (e) {
         return false;
       }
@@ -202,8 +202,8 @@ async function main() {
         return '';
       }
     });
-    check(/"level": *2\b/.test(stored), 'a reload keeps the stored level (' + stored.replace(/\s+/g, ' ').trim() + ')');
-    check(log.some((l) => /Level start :2\b/.test(l)), 'the reloaded game starts at the stored level');
+    check(/"level": *3\b/.test(stored), 'a reload keeps the stored level (' + stored.replace(/\s+/g, ' ').trim() + ')');
+    check(log.some((l) => /Level start :3\b/.test(l)), 'the reloaded game starts at the stored level');
     await page.close();
   } finally {
     await browser.close();

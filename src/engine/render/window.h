@@ -70,7 +70,8 @@ class Window {
   Window() = default;
   void UpdateSizes();
 #if defined(__EMSCRIPTEN__)
-  void ListenToPage();  // pointer, touch and visibility events of the page
+  void ListenToPage();   // pointer, touch and visibility events of the page
+  void ReadPageSizes();  // the canvas's CSS box and drawing buffer
   void PagePress(bool down, Vec2 cssPoint);
   void PageMove(Vec2 cssPoint);
   Vec2 lastPointer_{0, 0};  // view pixels
