@@ -92,8 +92,7 @@ struct WindowedRun {
   // After the last frame: leaves the application unpaused and reports the exit code.
   int Finish() {
     if (Application::isPaused()) Application::SetPaused(false);
-    if (options.onEnd) options.onEnd(code);
-    return code;
+    return options.onEnd ? options.onEnd(code) : code;
   }
 
   Scene& scene;
@@ -113,17 +112,15 @@ struct WindowedRun {
 int RunWindowed(Scene& scene, const RunOptions& options) {
   std::unique_ptr<Window> window = Window::Open(options.window);
   if (!window) {
-    const RunOptions o = options;
-    const float fixedDt = o.fixedDeltaTime > 0 ? o.fixedDeltaTime : 1.0f / 60.0f;
-    const int frames = o.frames > 0 ? o.frames : (o.screenshotPath.empty() ? 0 : 60);
+    const float fixedDt = options.fixedDeltaTime > 0 ? options.fixedDeltaTime : 1.0f / 60.0f;
+    const int frames = options.frames > 0 ? options.frames : (options.screenshotPath.empty() ? 0 : 60);
     if (frames > 0) scene.RunFrames(frames, fixedDt);
     int code = 0;
-    if (!o.screenshotPath.empty()) {
-      Log::Error("screenshot: no display, \"" + o.screenshotPath + "\" not written");
+    if (!options.screenshotPath.empty()) {
+      Log::Error("screenshot: no display, \"" + options.screenshotPath + "\" not written");
       code = 1;
     }
-    if (o.onEnd) o.onEnd(code);
-    return code;
+    return options.onEnd ? options.onEnd(code) : code;
   }
   auto run = std::make_unique<WindowedRun>(scene, options, std::move(window));
   run->window->onMinimize = [](bool minimized) { Application::SetPaused(minimized); };
@@ -131,9 +128,9 @@ int RunWindowed(Scene& scene, const RunOptions& options) {
     if (pause) Application::SetPaused(!focused);
   };
 #if defined(__EMSCRIPTEN__)
-  // The browser owns the loop: it calls back once per display frame. The run lives on the
-  // heap until its last frame; this call never returns (the caller's frame stays alive, as
-  // emscripten keeps the stack of a simulated infinite loop), so onEnd is where it ends.
+  // The browser owns the loop: it calls back once per display frame. This call does not
+  // return and the callers' stack frames are dropped, so the run lives on the heap until
+  // its last frame and ends in onEnd.
   emscripten_set_main_loop_arg(
       [](void* arg) {
         auto* r = static_cast<WindowedRun*>(arg);

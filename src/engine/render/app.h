@@ -30,9 +30,10 @@ struct RunOptions {
   bool pauseOnFocusLoss = false;
   // Runs before each frame's scene step (after input polling).
   std::function<void(Renderer&)> beforeFrame;
-  // Runs once when the run ends, with its exit code. In the browser RunWindowed never
-  // returns (the page drives the frames), so work that follows a run belongs here.
-  std::function<void(int exitCode)> onEnd;
+  // Runs once when the run ends, given its exit code, and returns the code the run ends
+  // with. In the browser RunWindowed never returns (the page drives the frames), so work
+  // that follows a run belongs here.
+  std::function<int(int exitCode)> onEnd;
 };
 
 // Application-wide pause, raised when the window is minimised and restored. The game's
@@ -55,7 +56,8 @@ bool ParseRunArgs(int argc, const char* const* argv, RunOptions& options, std::s
 // Opens a window and runs `scene` in it until closed or `frames` ran; returns a process
 // exit code (non-zero when a requested screenshot could not be written). With no display
 // it says "no display: running headless" once and runs the frames headless. In the
-// browser it hands the frames to the page's display loop and does not return.
+// browser it hands the frames to the page's display loop and does not return: the
+// callers' stack frames are dropped, so `scene` must live on the heap there.
 int RunWindowed(Scene& scene, const RunOptions& options);
 
 }  // namespace engine::render
