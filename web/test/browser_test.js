@@ -181,15 +181,23 @@ async function main() {
       pic.spread.toFixed(1);
     check(img.height > img.width, 'the main menu screenshot is portrait (' + img.width + 'x' + img.height + ')');
     check(pic.colours >= 16 && pic.spread > 10, 'the main menu screenshot is not blank (' + figures.screenshot + ')');
-    // The level setting reaches IndexedDB (its flush ends after the write).
-    await waitFor(page, () => {
-      try {
-        return /"level": *3/.test(window.Module.FS.readFile('/persistent/topple/settings.json', { encoding: 'utf8' }));
-      } catch (e) {
-        return false;
-      }
-    }, 10000, 'the stored level');
-    await new Promise((r) => setTimeout(r, 500));
+    // The settings write reaches IndexedDB by itself (no reload or hidden page flushes it).
+    const inDb = await waitFor(page, async () => {
+      const db = await new Promise((resolve) => {
+        const r = indexedDB.open('/persistent');
+        r.onsuccess = () => resolve(r.result);
+        r.onerror = () => resolve(null);
+      });
+      if (!db || !db.objectStoreNames.contains('FILE_DATA')) return false;
+      const entry = await new Promise((resolve) => {
+        const g = db.transaction('FILE_DATA').objectStore('FILE_DATA').get('/persistent/topple/settings.json');
+        g.onsuccess = () => resolve(g.result);
+        g.onerror = () => resolve(null);
+      });
+      db.close();
+      return !!entry && /"level": *3\b/.test(new TextDecoder().decode(entry.contents));
+    }, 10000, 'the stored level in IndexedDB');
+    check(inDb, 'the changed setting is flushed to IndexedDB after the write');
 
     // 3. A reload with no options keeps it.
     log.length = 0;
