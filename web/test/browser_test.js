@@ -130,14 +130,23 @@ async function openPage(browser, base, query, log) {
   return page;
 }
 
+// Waits until fn holds in the page; gives up early when the game refused to start (its
+// "topple: ..." line is on the page).
 async function waitFor(page, fn, timeoutMs, what) {
+  const refused = () => /^topple: /m.test(document.getElementById('report').textContent);
   try {
-    await page.waitForFunction(fn, { timeout: timeoutMs, polling: 100 });
-    return true;
+    await page.waitForFunction(async (f, r) => (await eval('(' + f + ')')()) || eval('(' + r + ')')(),
+      { timeout: timeoutMs, polling: 100 }, fn.toString(), refused.toString());
   } catch (e) {
     console.log('timed out waiting for ' + what);
     return false;
   }
+  if (await page.evaluate(refused)) {
+    console.log('the game refused to start while waiting for ' + what + ': ' +
+      (await page.evaluate(() => document.getElementById('report').textContent.trim())));
+    return false;
+  }
+  return true;
 }
 
 async function main() {

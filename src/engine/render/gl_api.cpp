@@ -11,8 +11,8 @@
 // clang-format off
 EM_JS(char*, UnmaskedRenderer, (), {
   var ctx = GLctx;
-  var ext = ctx && ctx.getExtension('WEBGL_debug_renderer_info');
-  var name = ext ? ctx.getParameter(ext.UNMASKED_RENDERER_WEBGL) : '';
+  var ext = ctx && ctx.getExtension("WEBGL_debug_renderer_info");
+  var name = ext ? ctx.getParameter(ext.UNMASKED_RENDERER_WEBGL) : "";
   if (!name) return 0;
   var size = lengthBytesUTF8(name) + 1;
   var out = _malloc(size);
