@@ -182,7 +182,7 @@ engine::Template StandInTemplate(const LevelLoadResult& broken, const engine::Te
 }
 
 ShellScene BuildGameScene(engine::Scene& scene, const GameSceneOptions& options) {
-  const std::vector<LevelLoadResult> files = LoadLevelSlots(options.levelsDir);
+  const std::vector<LevelLoadResult> files = options.levels ? *options.levels : LoadLevelSlots(options.levelsDir);
   const engine::Template domino = gt::DominoTemplate();
   ShellSceneOptions shell;
   shell.family = options.family;
@@ -210,7 +210,17 @@ ShellScene BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
         MakeSound(kToppleSound, sounds + "topple_clatter.wav", sfxGroup, false, false, 1.0f),
     };
   };
-  shell.extra = [domino](engine::Scene& s) {
+  shell.extra = [domino, bits = options.debugTypes](engine::Scene& s) {
+    // The switches are scene data, set before anything wakes so start-up lines pass too.
+    if (VortanDebugManager* debug = s.FindObjectOfType<VortanDebugManager>()) {
+      auto on = [bits](DebugType t) { return (bits >> static_cast<unsigned>(t) & 1u) != 0; };
+      debug->UIDebug = on(DebugType::UI);
+      debug->InputDebug = on(DebugType::Input);
+      debug->StateDebug = on(DebugType::State);
+      debug->GameManager = on(DebugType::GameManager);
+      debug->SingletonManager = on(DebugType::SingletonManager);
+      debug->AudioManager = on(DebugType::AudioManager);
+    }
     gt::AddGameplayServices(s, domino);
     // A high sun well to the side with a generous ambient: the runner is seen from behind on
     // the run and from the other side at the finish, and neither view is left in shade.

@@ -1,6 +1,7 @@
 #pragma once
 // The Topple scene: the shell (managers, panels, sounds) with one level per level file,
 // and the gameplay services the levels share.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@ struct GameSceneOptions {
   std::string levelsDir;  // *.json level files
   std::string assetsDir;  // sounds/
   UI_TYPE family = UI_TYPE::Runner;
+  // Level slots already loaded (a designer's folder or file); when set, levelsDir is not read.
+  std::optional<std::vector<LevelLoadResult>> levels{};
+  // Debug channel types let through, bit i for DebugType value i (0: none).
+  unsigned debugTypes = 0;
 };
 
 // Holds the place of a level file that could not be loaded (`broken` is its failed result).

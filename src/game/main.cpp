@@ -1,5 +1,7 @@
-// topple [options]: see topple::Usage() in cli.cpp.
+// topple [options] and topple validate [FILE|DIR ...]: see topple::Usage() in cli.cpp.
 #include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "engine/core/log.h"
@@ -7,6 +9,8 @@
 #include "game/framework_demo.h"
 #include "game/game_run.h"
 #include "game/headless_demo.h"
+#include "game/run_report.h"
+#include "game/validate.h"
 #include "game/window_demo.h"
 
 namespace {
@@ -19,9 +23,21 @@ int RunHeadless(const topple::Options& options) {
   return 0;
 }
 
+// The report is written at the end of a long run: find a missing folder at the start.
+bool ReportWritable(const std::string& file, std::string& error) {
+  if (file.empty()) return true;
+  const std::filesystem::path parent = std::filesystem::path(file).parent_path();
+  std::error_code ec;
+  if (parent.empty() || std::filesystem::is_directory(parent, ec)) return true;
+  error = file + ": the folder for the report does not exist";
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "validate")
+    return topple::RunValidateCommand(argc - 2, argv + 2, {TOPPLE_SOURCE_DIR "/levels", TOPPLE_SOURCE_DIR "/assets"});
   const topple::ParseResult parsed = topple::ParseCommandLine(argc, argv);
   if (!parsed.ok()) {
     std::fprintf(stderr, "topple: %s\n", parsed.error.c_str());
@@ -32,8 +48,15 @@ int main(int argc, char** argv) {
     std::fputs(topple::Usage().c_str(), stdout);
     return 0;
   }
+  // The bot's progress bar takes over the terminal's log lines, so they scroll above it.
+  std::shared_ptr<topple::ProgressBar> bar;
+  if (topple::ProgressBar::Wanted(options)) {
+    bar = std::make_shared<topple::ProgressBar>();
+    engine::Log::ClearSinks();
+    engine::Log::AddSink(bar);
+  }
   std::string error;
-  if (!topple::ApplyOptions(options, error)) {
+  if (!ReportWritable(options.reportFile, error) || !topple::ApplyOptions(options, error)) {
     std::fprintf(stderr, "topple: %s\n", error.c_str());
     return 2;
   }
@@ -50,8 +73,18 @@ int main(int argc, char** argv) {
     return RunHeadless(options);
   }
   const topple::GamePaths paths{TOPPLE_SOURCE_DIR "/levels", TOPPLE_SOURCE_DIR "/assets"};
-  if (windowed) return topple::RunGameWindowed(options, paths);
+  auto catalog = std::make_shared<topple::LevelCatalog>();
+  if (!topple::LoadLevelCatalog(options, paths, *catalog, error)) {
+    std::fprintf(stderr, "topple: %s\n", error.c_str());
+    return 2;
+  }
+  if (windowed) return topple::RunGameWindowed(options, paths, catalog);
   if (!options.headless) engine::Log::Info("no display: running headless");
-  std::fputs(topple::Summary(topple::RunGameHeadless(options, paths)).c_str(), stdout);
+  const topple::HeadlessReport report = topple::RunGameHeadless(options, paths, catalog, bar.get());
+  std::fputs(topple::Summary(report).c_str(), stdout);
+  if (!options.reportFile.empty() && !topple::WriteReport(options.reportFile, report.levels, error)) {
+    std::fprintf(stderr, "topple: %s\n", error.c_str());
+    return 1;
+  }
   return 0;
 }

@@ -86,7 +86,7 @@ struct WindowedRun {
       return false;
     }
     window->SwapBuffers();
-    return !last_frame;
+    return !last_frame && !(options.stopWhen && options.stopWhen());
   }
 
   // After the last frame: leaves the application unpaused and reports the exit code.

@@ -30,6 +30,8 @@ struct RunOptions {
   bool pauseOnFocusLoss = false;
   // Runs before each frame's scene step (after input polling).
   std::function<void(Renderer&)> beforeFrame;
+  // Checked after each frame; true ends the run as if the window had been closed.
+  std::function<bool()> stopWhen;
   // Runs once when the run ends, given its exit code, and returns the code the run ends
   // with. In the browser RunWindowed never returns (the page drives the frames), so work
   // that follows a run belongs here.
