@@ -121,9 +121,9 @@ async function launch() {
   return puppeteer.launch({ executablePath: chromium, headless: true, args, defaultViewport: null });
 }
 
-async function openPage(browser, base, query, log) {
+async function openPage(browser, base, query, log, pixelRatio = 1) {
   const page = await browser.newPage();
-  await page.setViewport({ width: 540, height: 960, deviceScaleFactor: 1 });
+  await page.setViewport({ width: 540, height: 960, deviceScaleFactor: pixelRatio });
   page.on('console', (m) => log.push(m.text()));
   page.on('pageerror', (e) => log.push('page error: ' + (e.stack || e.message)));
   await page.goto(base + query, { waitUntil: 'load' });
@@ -178,10 +178,18 @@ async function main() {
     if (failures.length) console.log(log.slice(-30).map((l) => '  > ' + l).join('\n'));
     await page.close();
 
-    // 2. The main menu, as a phone shows it; with level 3 stored from the address.
+    // 2. The main menu, as a phone with a HiDPI screen shows it; with level 3 stored from the
+    // address.
     log = [];
-    page = await openPage(browser, base, '?level=3', log);
+    page = await openPage(browser, base, '?level=3', log, 2);
     await waitFor(page, () => window.toppleStats && window.toppleStats.frames > 30, 30000, 'the main menu');
+    const canvas = await page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      return { w: c.width, h: c.height, cssW: c.clientWidth, cssH: c.clientHeight };
+    });
+    check(canvas.w === 2 * canvas.cssW && canvas.h === 2 * canvas.cssH && canvas.cssH > canvas.cssW,
+      'the canvas is portrait and drawn at the screen\'s pixel ratio (' + canvas.w + 'x' + canvas.h + ' for ' +
+      canvas.cssW + 'x' + canvas.cssH + ' CSS pixels)');
     const png = await page.screenshot({ type: 'png' });
     if (shotFile) fs.writeFileSync(shotFile, png);
     const img = decodePng(png);
@@ -221,6 +229,19 @@ async function main() {
     });
     check(/"level": *3\b/.test(stored), 'a reload keeps the stored level (' + stored.replace(/\s+/g, ' ').trim() + ')');
     check(log.some((l) => /Level start :3\b/.test(l)), 'the reloaded game starts at the stored level');
+
+    // 4. A hidden tab pauses the game like a minimised window, and showing it resumes.
+    const setHidden = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await setHidden(true);
+    await new Promise((r) => setTimeout(r, 300));
+    await setHidden(false);
+    await new Promise((r) => setTimeout(r, 300));
+    check(log.includes('application: paused') && log.indexOf('application: resumed') > log.indexOf('application: paused'),
+      'a hidden tab pauses the game and showing it resumes');
     await page.close();
   } finally {
     await browser.close();

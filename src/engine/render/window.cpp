@@ -97,6 +97,10 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
   // texture, which get an offscreen frame of their own.
   glfwWindowHint(GLFW_DEPTH_BITS, 24);
   glfwWindowHint(GLFW_STENCIL_BITS, 0);
+#if defined(__EMSCRIPTEN__)
+  // An opaque canvas: the page need not blend the frame over what lies behind it.
+  glfwWindowHint(GLFW_ALPHA_BITS, 0);
+#endif
 
   int w = std::max(options.width, 1), h = std::max(options.height, 1);
 #if !defined(__EMSCRIPTEN__)  // in the browser the page sizes the canvas (see UpdateSizes)
