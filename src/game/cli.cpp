@@ -65,6 +65,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
        }},
       {"--seed", number(o.seed, "a non-negative integer")},
       {"--screenshot", file(o.screenshotFile)},
+      {"--ui", [&o](const std::string& v) -> std::string {
+         if (v != "runner" && v != "race" && v != "casual") return "needs runner, race or casual, got '" + v + "'";
+         o.ui = v;
+         return "";
+       }},
       {"--level-dir", [&o](const std::string& v) -> std::string {
          if (v.empty()) return "needs a directory";
          o.levelDir = v;
@@ -163,6 +168,7 @@ std::string Usage() {
          "                      (default $XDG_DATA_HOME/topple or ~/.local/share/topple)\n"
          "  --seed N            seed the gameplay random generator\n"
          "  --screenshot FILE   save a screenshot of the last frame\n"
+         "  --ui NAME           panel family: runner, race or casual\n"
          "  --level-dir DIR     play the levels of DIR (*.json, in file-name order) instead of\n"
          "                      the shipped ones\n"
          "  --level N|FILE      start at level N, or play the one level FILE\n"
@@ -171,7 +177,7 @@ std::string Usage() {
          "  --report FILE       write one JSON entry per level played\n"
          "  --watch             reload the level file when it changes on disk and restart it\n"
          "  --debug LIST        debug channel types: ui,input,state,gamemanager,singleton,audio\n"
-         "                      or all (default: none)\n"
+         "                      or all (default: none); also the level debug panel in the HUD\n"
          "  --demo              run the demo scene\n"
          "  --framework-demo    run the service framework samples\n"
          "  --help              this text\n"

@@ -20,6 +20,7 @@ struct Options {
   bool frameworkDemo = false;         // --framework-demo
   bool demo = false;                  // --demo
   bool help = false;                  // --help, -h
+  std::string ui;                     // --ui runner|race|casual: the panel family
 
   // Levels and the tools for level designers.
   std::string levelDir;               // --level-dir DIR: play the levels of DIR instead of the shipped ones
@@ -29,7 +30,8 @@ struct Options {
   std::optional<uint64_t> count;      // --count N: stop after N finished levels
   std::string reportFile;             // --report FILE: one JSON entry per level played
   bool watch = false;                 // --watch: reload the level file when it changes
-  unsigned debugTypes = 0;            // --debug LIST: one bit per DebugType let through
+  unsigned debugTypes = 0;            // --debug LIST: one bit per DebugType let through; any
+                                      // --debug also puts the level debug panel in the HUD
 };
 
 struct ParseResult {

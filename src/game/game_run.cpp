@@ -33,12 +33,18 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-GameSceneOptions SceneOptions(const Options& options, const GamePaths& paths, const LevelCatalog& catalog) {
+// `botPlays`: the bot moves on from a level it could not finish through the level debug
+// panel, so its button is in the HUD then.
+GameSceneOptions SceneOptions(const Options& options, const GamePaths& paths, const LevelCatalog& catalog,
+                              bool botPlays) {
   GameSceneOptions o;
   o.levelsDir = paths.levelsDir;
   o.assetsDir = paths.assetsDir;
   o.levels = catalog.levels;
   o.debugTypes = options.debugTypes;
+  o.settings = LoadGameSettings(paths.assetsDir + "/game_settings.json");
+  ApplyCommandLine(options, o.settings);
+  if (botPlays) o.settings.adminPanel = true;
   return o;
 }
 
@@ -161,6 +167,9 @@ bool LoadLevelCatalog(const Options& options, const GamePaths& paths, LevelCatal
 
 int RunGameWindowed(const Options& options, const GamePaths& paths, std::shared_ptr<LevelCatalog> catalog) {
   engine::render::RunOptions run;
+  // The top-down finish shot stands high over a long line; the fog starts beyond it.
+  run.render.fogStart = 560;
+  run.render.fogEnd = 1800;
   if (options.frames) run.frames = static_cast<int>(std::min<uint64_t>(*options.frames, 100000000));
   run.screenshotPath = options.screenshotFile;
   if (engine::render::DisplayAvailable()) engine::AudioDevice::Open();
@@ -172,7 +181,7 @@ int RunGameWindowed(const Options& options, const GamePaths& paths, std::shared_
   // (RunWindowed does not return there), and the scene must live on.
   auto scene = std::make_unique<engine::Scene>();
   KelvoStandardUtils::NeloFramework::BeforeFirstSceneLoad();  // the framework boots first
-  const ShellScene shell = BuildGameScene(*scene, SceneOptions(options, paths, *catalog));
+  const ShellScene shell = BuildGameScene(*scene, SceneOptions(options, paths, *catalog, options.autoplay));
   if (options.watch) AddLevelWatcher(*scene, shell, catalog);
   engine::Ref<AutoPlayer> bot;
   if (options.autoplay) {
@@ -210,7 +219,7 @@ HeadlessReport RunGameHeadless(const Options& options, const GamePaths& paths, s
   StoreStartLevel(options);
   engine::Scene scene;
   KelvoStandardUtils::NeloFramework::BeforeFirstSceneLoad();
-  const ShellScene shell = BuildGameScene(scene, SceneOptions(options, paths, *catalog));
+  const ShellScene shell = BuildGameScene(scene, SceneOptions(options, paths, *catalog, options.inputFile.empty()));
   if (options.watch) AddLevelWatcher(scene, shell, catalog);
   scene.Step(kFrame);  // the game manager starts: main menu
 
@@ -255,6 +264,7 @@ LevelRecord PlayLevelHeadless(const LevelData& level, AutoPlayer::Strategy strat
   GameSceneOptions o;
   o.assetsDir = assetsDir;
   o.levels = catalog->levels;
+  o.settings.adminPanel = true;  // the bot leaves a failed level through the level panel
   const ShellScene shell = BuildGameScene(scene, o);
   AutoPlayer& bot = AddBot(scene, shell, catalog, strategy, 1);
   // The bot's own limit ends every level; this only guards against a menu it cannot leave.

@@ -153,7 +153,10 @@ TEST_F(ValidateTest, TheBotLeavesAFailedLevelForTheNextOne) {
   EXPECT_EQ(report.levels[0].id, 1);
   EXPECT_EQ(report.levels[0].result, "failed");
   EXPECT_EQ(report.levels[0].finalStack, 0);
-  EXPECT_NEAR(report.levels[0].endDistance, 15, 3) << "three dominoes last about 15 units";
+  // Three dominoes are laid by 15 units; the level fails at the next contact or, at the
+  // latest, when the fourth is due at 20.
+  EXPECT_GE(report.levels[0].endDistance, 13) << "three dominoes last about 15 to 20 units";
+  EXPECT_LE(report.levels[0].endDistance, 22) << "three dominoes last about 15 to 20 units";
   EXPECT_EQ(report.levels[1].id, 2);
   EXPECT_EQ(report.levels[1].result, "completed");
   engine::Log::ResetSinks();
