@@ -84,4 +84,7 @@
     },
   };
   showStatus('Loading…', 0);
+  if (!window.WebGL2RenderingContext || !window.WebAssembly) {
+    showStatus('Topple needs a browser with WebGL 2 and WebAssembly.');
+  }
 })();
