@@ -75,12 +75,12 @@ constexpr const char* kLaySound = "DominoTick";
 class GameSounds : public engine::Component {
  public:
   void Awake() override {
-    VortanLevelManager::On_LevelCompleted.Add(this, &GameSounds::Completed);
-    VortanLevelManager::On_LevelFailed.Add(this, &GameSounds::Failed);
-    gameplay::FeedbackEvents::On_GateTaken.Add(this, &GameSounds::Gate);
-    gameplay::FeedbackEvents::On_ObstacleHit.Add(this, &GameSounds::Hit);
-    gameplay::FeedbackEvents::On_DominoLaid.Add(this, &GameSounds::Laid);
-    gameplay::FeedbackEvents::On_DominoToppled.Add(this, &GameSounds::Toppled);
+    VortanLevelManager::On_LevelCompleted.Add<&GameSounds::Completed>(this);
+    VortanLevelManager::On_LevelFailed.Add<&GameSounds::Failed>(this);
+    gameplay::FeedbackEvents::On_GateTaken.Add<&GameSounds::Gate>(this);
+    gameplay::FeedbackEvents::On_ObstacleHit.Add<&GameSounds::Hit>(this);
+    gameplay::FeedbackEvents::On_DominoLaid.Add<&GameSounds::Laid>(this);
+    gameplay::FeedbackEvents::On_DominoToppled.Add<&GameSounds::Toppled>(this);
   }
   void Update() override {
     // The finish of the current level changes with the level; follow it.
@@ -88,16 +88,7 @@ class GameSounds : public engine::Component {
     if (finish == finish_.get()) return;
     if (finish_) finish_->onDominoAddForce.Remove(this, &GameSounds::Topple);
     finish_ = engine::Ref<FinishBrain>(finish);
-    if (finish) finish->onDominoAddForce.Add(this, &GameSounds::Topple);
-  }
-  void OnDestroy() override {
-    VortanLevelManager::On_LevelCompleted.Remove(this, &GameSounds::Completed);
-    VortanLevelManager::On_LevelFailed.Remove(this, &GameSounds::Failed);
-    gameplay::FeedbackEvents::On_GateTaken.Remove(this, &GameSounds::Gate);
-    gameplay::FeedbackEvents::On_ObstacleHit.Remove(this, &GameSounds::Hit);
-    gameplay::FeedbackEvents::On_DominoLaid.Remove(this, &GameSounds::Laid);
-    gameplay::FeedbackEvents::On_DominoToppled.Remove(this, &GameSounds::Toppled);
-    if (finish_) finish_->onDominoAddForce.Remove(this, &GameSounds::Topple);
+    if (finish) finish->onDominoAddForce.Add<&GameSounds::Topple>(this);
   }
 
  private:

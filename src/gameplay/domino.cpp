@@ -16,13 +16,10 @@ using KelvoStandardUtils::Scripts::Core::AsyncService;
 void Domino::Awake() {
   if (auto* collider = gameObject().GetComponent<engine::Collider>())
     dominoLength = Extensions::GetColliderLengthYAxis(*collider);
-  subs_.Executed(this, &Domino::GameUpdate);
+  gameplay::SubscribeGameUpdate<&Domino::GameUpdate>(this);
 }
 
-void Domino::OnDestroy() {
-  subs_.Clear();
-  LeaveFinish();
-}
+void Domino::OnDestroy() { gameplay::UnsubscribeGameUpdate<&Domino::GameUpdate>(this); }
 
 void Domino::OnEnable() {
   if (auto holder = gameplay::LiveInstance<PrefabHolder>(); holder && holder->dominoPrefab) {
@@ -33,7 +30,7 @@ void Domino::OnEnable() {
   // With no finish in the scene there is nothing to listen to.
   if (auto finish = gameplay::LiveInstance<FinishBrain>()) {
     LeaveFinish();
-    finish->onDominoAddForce.Add(this, &Domino::OnDominoAddForce);
+    finish->onDominoAddForce.Add<&Domino::OnDominoAddForce>(this);
     finishListenedTo_ = finish;
   }
   isFirst = false;

@@ -45,7 +45,6 @@ class Domino : public engine::Component {
   void GameUpdate();
 
  private:
-  gameplay::GameplaySubscriptions subs_;
   void OnDominoAddForce();
   void KinematikOn();
   void LeaveFinish();

@@ -46,7 +46,6 @@ class PlayerStackController : public engine::Component {
   void OnDestroy() override;
 
  private:
-  gameplay::GameplaySubscriptions subs_;
   void GameStart();
   void DominoPool(int poolCount);
   void RefreshScore();

@@ -27,11 +27,10 @@ Level& VortanLevelManager::AddLevel(engine::Template prefab, LevelType type) {
 }
 
 void VortanLevelManager::AwakeVortanLevelManager() {
-  UIInputManager::On_NextLevelButton.Add(this, &VortanLevelManager::SetNextLevel);
-  UIInputManager::On_PreLevelButton.Add(this, &VortanLevelManager::SetPreLevel);
-  UIInputManager::On_ResetLevelButton.Add(this, &VortanLevelManager::ResetLevels);
-  UIInputManager::On_RestartLevelButton.Add(this, &VortanLevelManager::RestartLevel);
-  subscribed_ = true;
+  UIInputManager::On_NextLevelButton.Add<&VortanLevelManager::SetNextLevel>(this);
+  UIInputManager::On_PreLevelButton.Add<&VortanLevelManager::SetPreLevel>(this);
+  UIInputManager::On_ResetLevelButton.Add<&VortanLevelManager::ResetLevels>(this);
+  UIInputManager::On_RestartLevelButton.Add<&VortanLevelManager::RestartLevel>(this);
 
   if (levels.empty()) {
     engine::Log::Error("VortanLevelManager: the level list (levels) is empty; the game runs without a level");
@@ -163,14 +162,4 @@ void VortanLevelManager::Success() {
   if (!currentLevel) return;
   shell::ReportLevelCompleted(currentLevel->levelId);
   engine::Log::Info("TESSARO Level completed :" + std::to_string(currentLevel->levelId));
-}
-
-void VortanLevelManager::OnDestroy() {
-  VortanSingletonManager<VortanLevelManager>::OnDestroy();
-  // The button events are static and outlive this component.
-  if (!subscribed_) return;
-  UIInputManager::On_NextLevelButton.RemoveAll(this, &VortanLevelManager::SetNextLevel);
-  UIInputManager::On_PreLevelButton.RemoveAll(this, &VortanLevelManager::SetPreLevel);
-  UIInputManager::On_ResetLevelButton.RemoveAll(this, &VortanLevelManager::ResetLevels);
-  UIInputManager::On_RestartLevelButton.RemoveAll(this, &VortanLevelManager::RestartLevel);
 }

@@ -48,8 +48,6 @@ class VortanLevelManager : public VortanSingletonManager<VortanLevelManager> {
   void Fail();
   void Success();
 
-  void OnDestroy() override;
-
  private:
   void SetPreLevel();
   std::shared_ptr<Level> FindLevel(int levelId) const;
@@ -58,5 +56,4 @@ class VortanLevelManager : public VortanSingletonManager<VortanLevelManager> {
   int SkipStandIns(int levelId, int step) const;
   void InitiliazeLevel(int levelId);
   void DestroyLevelObject(engine::GameObject* levelObject);
-  bool subscribed_ = false;
 };

@@ -6,6 +6,7 @@
 #include "engine/scene/renderers.h"
 #include "gameplay/constants.h"
 #include "gameplay/domino.h"
+#include "gameplay/domino_body.h"
 #include "gameplay/finish_brain.h"
 #include "gameplay/path_walker.h"
 #include "gameplay/player_base.h"
@@ -103,11 +104,30 @@ TEST(Stack, ALaidDominoStandsBehindTheCharacterAndTheNextLayOnAnEmptyStackFails)
   EXPECT_EQ(d.gameObject().tag(), Constants::TAG_DOMİNO);
   EXPECT_EQ(d.gameObject().tag(), "LinedUp");
   w.Run(0.6f);
-  ExpectNear(d.transform().localScale(), {2, 1.5f, 2});
+  ExpectNear(d.transform().localScale(), gameplay::kDominoLaidScale);
 
   s.ConsumeDomino();
   EXPECT_EQ(w.FailReports(), 1);
   EXPECT_EQ(w.laidCount(), 1);
+}
+
+TEST(Stack, AScalePulseOverTheCallersOwnListOutlivesThatList) {
+  GameplayWorld w(PlainLevel(4));
+  w.Play();
+  w.scene().RunFrames(1);
+  auto& s = w.stack();
+  {
+    // Scene data may pulse a list of its own, which goes before the pulse has climbed it.
+    std::vector<engine::Ref<Domino>> own(s.activeDominos.begin(), s.activeDominos.begin() + 3);
+    s.CorDoScaleStack(own);
+  }
+  std::vector<bool> pulsed(4, false);
+  for (int frame = 0; frame < 10; ++frame) {
+    w.scene().RunFrames(1);
+    for (size_t i = 0; i < 4; ++i)
+      pulsed[i] = pulsed[i] || glm::distance(s.activeDominos[i]->transform().lossyScale(), s.startScale) > 1e-4f;
+  }
+  EXPECT_EQ(pulsed, (std::vector<bool>{true, true, true, false}));
 }
 
 TEST(Stack, TheScalePulseClimbsOneDominoPerFrame) {
@@ -211,7 +231,7 @@ TEST(Domino, ThePushIsATorqueOfTenThousandAboutTheLeftAxis) {
     d->transform().SetParent(nullptr, true);
     d->transform().SetPosition({d == &pushed ? 50.0f : -50.0f, 20, 0});
     d->transform().SetEulerAngles({0, 90, 0});
-    d->SetScale({2, 1.5f, 2});
+    d->SetScale(gameplay::kDominoLaidScale);
     d->rigid->SetUseGravity(false);
     d->rigid->SetKinematic(false);
   }

@@ -49,9 +49,12 @@ class Transform final : public Component {
   Transform* root();
   // Re-parents; with worldPositionStays the world pose is kept, otherwise the local one.
   void SetParent(Transform* parent, bool worldPositionStays = true);
-  int childCount() const { return static_cast<int>(children_.size()); }
-  Transform* GetChild(int i) const { return children_.at(static_cast<size_t>(i)); }
-  const std::vector<Transform*>& children() const { return children_; }
+  int childCount() const { return static_cast<int>(children().size()); }
+  Transform* GetChild(int i) const { return children().at(static_cast<size_t>(i)); }
+  const std::vector<Transform*>& children() const {
+    if (childHoles_) CompactChildren();
+    return children_;
+  }
   // Direct child by name, or nullptr.
   Transform* Find(const std::string& name) const;
   int GetSiblingIndex() const;
@@ -67,11 +70,18 @@ class Transform final : public Component {
   friend class GameObject;
   friend class Scene;
   void Touch() { ++version_; }
+  // Children in order; a removal leaves a hole (constant time, so a parent's whole content
+  // goes in linear time) that the next read closes.
+  void AddChild(Transform& child);
+  void RemoveChild(Transform& child);
+  void CompactChildren() const;
   Vec3 localPosition_{0, 0, 0};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1, 1, 1};
   Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
+  mutable std::vector<Transform*> children_;
+  mutable bool childHoles_ = false;
+  mutable int siblingSlot_ = -1;  // index in the parent's children_
   uint64_t version_ = 0;
 };
 

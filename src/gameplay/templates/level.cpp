@@ -12,6 +12,7 @@
 #include "gameplay/camera_brain.h"
 #include "gameplay/constants.h"
 #include "gameplay/follow_framing.h"
+#include "gameplay/domino_body.h"
 #include "gameplay/path_walker.h"
 #include "gameplay/player_animator_controller.h"
 #include "gameplay/player_base.h"
@@ -27,7 +28,7 @@ using engine::GameObject;
 using engine::Ref;
 using engine::Transform;
 using engine::Vec3;
-namespace phys = engine::physics;
+namespace phys = gameplay;
 
 namespace {
 

@@ -436,18 +436,20 @@ TEST_P(ColliderBounds, AreTheWorldBoxAroundTheVolume) {
   }
 }
 
-Collider& Domino(GameObject& g) {
+// A tall thin box standing on its origin, scaled unevenly (as the game's laid domino is).
+constexpr Vec3 kSlabScale{2.0f, 1.5f, 2.0f};
+Collider& Slab(GameObject& g) {
   auto& box = g.AddComponent<BoxCollider>();
-  box.SetSize(physics::kDominoSize);
-  box.SetCenter(physics::kDominoCenter);
+  box.SetSize(Vec3(1.5f, 5.0f, 0.75f));
+  box.SetCenter(Vec3(0, 2.5f, 0));
   return box;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, ColliderBounds,
     ::testing::Values(
-        BoundsCase{"LaidDomino", Domino, physics::kDominoLaidScale, Vec3(0), Vec3(0), Vec3(0, 3.75f, 0), Vec3(3, 7.5f, 1.5f)},
-        BoundsCase{"LaidDominoTurned", Domino, physics::kDominoLaidScale, Vec3(0, 90, 0), Vec3(1, 0, 2),
+        BoundsCase{"ScaledSlab", Slab, kSlabScale, Vec3(0), Vec3(0), Vec3(0, 3.75f, 0), Vec3(3, 7.5f, 1.5f)},
+        BoundsCase{"ScaledSlabTurned", Slab, kSlabScale, Vec3(0, 90, 0), Vec3(1, 0, 2),
                    Vec3(1, 3.75f, 2), Vec3(1.5f, 7.5f, 3)},
         BoundsCase{"BoxTiltedAboutX",
                    [](GameObject& g) -> Collider& {

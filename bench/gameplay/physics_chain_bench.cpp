@@ -18,10 +18,12 @@
 
 #include "engine/core/engine.h"
 #include "engine/physics/physics.h"
+#include "gameplay/domino_body.h"
 
 namespace {
 
 using namespace engine;
+namespace physics = gameplay;  // the game's domino tuning
 
 // Thread CPU time: the machine is shared, and being descheduled should not count.
 double NowMs() {
