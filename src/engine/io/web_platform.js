@@ -29,8 +29,7 @@ Module['preRun'].push(function () {
     FS.syncfs(false, function (err) {
       running = false;
       if (err) console.error('storage: saving failed (' + err + ')');
-      if (again) { again = false; Module['toppleFlushStorage'](); return; }
-      if (Module['onStorageFlushed']) Module['onStorageFlushed'](err);
+      if (again) { again = false; Module['toppleFlushStorage'](); }
     });
   };
   var flush = function () { if (runtimeInitialized) Module['toppleFlushStorage'](); };
