@@ -13,6 +13,7 @@
 #include "engine/io/scripted_input.h"
 #include "engine/io/settings_store.h"
 #include "engine/render/window.h"
+#include "ui/localisation.h"
 
 namespace topple {
 
@@ -68,6 +69,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       {"--ui", [&o](const std::string& v) -> std::string {
          if (v != "runner" && v != "race" && v != "casual") return "needs runner, race or casual, got '" + v + "'";
          o.ui = v;
+         return "";
+       }},
+      {"--lang", [&o](const std::string& v) -> std::string {
+         localisation::Language l;
+         if (!localisation::ParseLocale(v, l)) return "needs en or tr, got '" + v + "'";
+         o.lang = v;
          return "";
        }},
       {"--level-dir", [&o](const std::string& v) -> std::string {
@@ -178,6 +185,9 @@ std::string Usage() {
          "  --watch             reload the level file when it changes on disk and restart it\n"
          "  --debug LIST        debug channel types: ui,input,state,gamemanager,singleton,audio\n"
          "                      or all (default: none); also the level debug panel in the HUD\n"
+         "                      and every level open in the level select\n"
+         "  --lang CODE         language, en or tr (default: the system's, LANG/LC_ALL),\n"
+         "                      unless one was chosen on the settings screen\n"
          "  --demo              run the demo scene\n"
          "  --framework-demo    run the service framework samples\n"
          "  --help              this text\n"
@@ -236,6 +246,7 @@ bool ApplyOptions(const Options& o, std::string& error) {
     engine::Log::AddSink(sink);
   }
   if (!o.dataDir.empty()) engine::DataDirectory::SetOverride(o.dataDir);
+  localisation::SetCommandLineLanguage(o.lang);
   if (o.seed) {
     engine::Random::Seed(*o.seed);
   } else {

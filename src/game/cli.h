@@ -21,6 +21,7 @@ struct Options {
   bool demo = false;                  // --demo
   bool help = false;                  // --help, -h
   std::string ui;                     // --ui runner|race|casual: the panel family
+  std::string lang;                   // --lang en|tr: the language, unless the player chose one
 
   // Levels and the tools for level designers.
   std::string levelDir;               // --level-dir DIR: play the levels of DIR instead of the shipped ones

@@ -21,6 +21,7 @@
 #include "engine/render/app.h"
 #include "framework/startup.h"
 #include "game/game_scene.h"
+#include "game/player_window.h"
 #include "game/level_watch.h"
 #include "game/run_report.h"
 #include "gameplay/domino.h"
@@ -172,6 +173,7 @@ int RunGameWindowed(const Options& options, const GamePaths& paths, std::shared_
   run.render.fogEnd = 1800;
   if (options.frames) run.frames = static_cast<int>(std::min<uint64_t>(*options.frames, 100000000));
   run.screenshotPath = options.screenshotFile;
+  UsePlayerWindow(run, options.frames.has_value() || !options.screenshotFile.empty());
   if (engine::render::DisplayAvailable()) engine::AudioDevice::Open();
   engine::render::Application::onPause = [](bool paused) {
     paused ? engine::AudioDevice::Pause() : engine::AudioDevice::Resume();
@@ -208,6 +210,7 @@ int RunGameWindowed(const Options& options, const GamePaths& paths, std::shared_
       }
     }
     engine::render::Application::onPause = nullptr;
+    ForgetPlayerWindow();
     return code;
   };
   return engine::render::RunWindowed(*scene, run);

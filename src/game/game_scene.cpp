@@ -12,6 +12,12 @@
 #include "gameplay/feedback_events.h"
 #include "gameplay/finish_brain.h"
 #include "gameplay/run_presenter.h"
+#include "game/keyboard_controls.h"
+#include "game/localiser.h"
+#include "game/option_effects.h"
+#include "ui/game_options_panel.h"
+#include "ui/level_select.h"
+#include "ui/screen_fade.h"
 #include "platform/startup_hooks.h"
 
 namespace topple {
@@ -192,6 +198,8 @@ engine::Template StandInTemplate(const LevelLoadResult& broken, const engine::Te
 }
 
 ShellScene BuildGameScene(engine::Scene& scene, const GameSceneOptions& options) {
+  // The vibration switch sits between the game and the device.
+  platform::Haptics::Install(std::make_shared<SwitchedHaptics>(std::make_shared<platform::LocalHaptics>()));
   const std::vector<LevelLoadResult> files = options.levels ? *options.levels : LoadLevelSlots(options.levelsDir);
   const engine::Template domino = gt::DominoTemplate();
   ShellSceneOptions shell;
@@ -249,6 +257,15 @@ ShellScene BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
     light.ambient = engine::Color(0.62f, 0.62f, 0.68f, 1);
     s.CreateGameObject("GameSounds").AddComponent<GameSounds>();
     s.CreateGameObject("RunPresenter").AddComponent<RunPresenter>();
+    const engine::Ref<UIInputManager> relay(s.FindObjectOfType<UIInputManager>());
+    s.CreateGameObject("KeyboardControls").AddComponent<KeyboardControls>().input = relay;
+    s.CreateGameObject("OptionEffects").AddComponent<OptionEffects>();
+    s.CreateGameObject("GameOptions").AddComponent<GameOptionsPanel>();
+    s.CreateGameObject("Localiser").AddComponent<Localiser>();
+    s.CreateGameObject("ScreenFade").AddComponent<ScreenFade>();
+    auto& levelSelect = s.CreateGameObject("LevelSelect").AddComponent<LevelSelect>();
+    levelSelect.input = relay;
+    levelSelect.unlockAll = settings.unlockAllLevels;
     // The outside services start from these components, placed like any other scene data.
     s.CreateGameObject("Vemo_Initialize").AddComponent<Vemo_Initialize>();
     s.CreateGameObject("Quillo_Initialize").AddComponent<Quillo_Initialize>();

@@ -146,6 +146,21 @@ void VortanLevelManager::ResetLevels() {
   InitiliazeLevel(currentLevel ? currentLevel->levelId : 1);
 }
 
+bool VortanLevelManager::PlayLevel(int levelId) {
+  std::shared_ptr<Level> level = FindLevel(levelId);
+  if (!level || !level->standIn.empty()) {
+    engine::Log::Warning("VortanLevelManager: level " + std::to_string(levelId) + " cannot be played" +
+                         (level ? ": " + level->standIn : " (the list has " + std::to_string(levels.size()) +
+                                                               ")"));
+    return false;
+  }
+  DestroyLevelObject(currentLevelObject.get());
+  Raise(On_LevelStarted);
+  currentLevel = level;
+  InitiliazeLevel(levelId);
+  return true;
+}
+
 void VortanLevelManager::Fail() {
   if (!currentLevel || currentLevel->IsLevelFailed) return;
   currentLevel->IsLevelFailed = true;

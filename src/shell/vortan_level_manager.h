@@ -45,6 +45,10 @@ class VortanLevelManager : public VortanSingletonManager<VortanLevelManager> {
   void SetNextLevel();
   void RestartLevel();
   void ResetLevels();
+  // Goes to the level with this id (a chosen level) as the other moves do: the old content
+  // goes, On_LevelStarted is raised and the level is created, stored and reported. An id
+  // outside the list, or of a stand-in, is refused with a warning and changes nothing.
+  bool PlayLevel(int levelId);
   void Fail();
   void Success();
 

@@ -5,7 +5,8 @@
 // (Time::frameCount(): the first frame is 1; 0 also lands on the first frame), ACTION is
 // `down`, `up` or `move`, X and Y are in [0,1] from the top-left of the screen. Blank lines
 // and `#` comments (whole lines or the end of a line) are ignored. Lines apply in frame
-// order; lines of the same frame in file order.
+// order; lines of the same frame in file order. A key line is `FRAME key NAME down|up`, NAME
+// one of `space`, `enter`, `escape`, `f11`.
 #include <cstdint>
 #include <istream>
 #include <memory>
@@ -27,7 +28,15 @@ struct ScriptedPointerEvent {
   uint64_t frame = 0;
   PointerEvent::Action action = PointerEvent::Action::Move;
   float x = 0, y = 0;  // screen fractions from the top-left
+  // A key line instead of a pointer line (action, x and y unused).
+  bool isKey = false;
+  KeyEvent keyEvent{Key::Space, false};
 };
+
+// One key line of the format (no newline).
+std::string FormatKeyLine(uint64_t frame, const KeyEvent& e);
+// The script name of a key ("space", "enter", "escape", "f11").
+const char* KeyName(Key key);
 
 // Parses a whole script; `name` is used in error messages. Throws InputScriptError.
 std::vector<ScriptedPointerEvent> ParseInputScript(std::istream& in, const std::string& name);
@@ -57,7 +66,7 @@ class ScriptedInput {
   size_t next_ = 0;
 };
 
-// Writes every pointer event the frame loop applies to `path`, in the script format, through
+// Writes every pointer and key event the frame loop applies to `path`, in the script format, through
 // Input's recorder hook (any recorder installed before keeps running). Lines are flushed as
 // written. Returns false and sets `error` when the file cannot be created.
 bool RecordInputTo(const std::string& path, std::string* error = nullptr);

@@ -57,12 +57,31 @@ struct WindowedRun {
     fixedDt = options.fixedDeltaTime >= 0 ? options.fixedDeltaTime : (capture ? 1.0f / 60.0f : 0.0f);
     // A screenshot without a frame count shows the first second.
     frames = options.frames > 0 ? options.frames : (options.screenshotPath.empty() ? 0 : 60);
+    // The window follows the game's fullscreen request; its place is reported once it settles.
+    Application::RequestFullscreen(window->fullscreen());
+    reported = seen = window->geometry();
+    seenAt = glfwGetTime();
+  }
+
+  void ReportGeometry(bool force) {
+    const WindowGeometry g = window->geometry();
+    if (!(g == seen)) {
+      seen = g;
+      seenAt = glfwGetTime();
+    }
+    if ((force || glfwGetTime() - seenAt >= 0.5) && !(seen == reported)) {
+      reported = seen;
+      if (Application::onWindowGeometry) Application::onWindowGeometry(reported);
+    }
   }
 
   // Runs one frame; false once the run is over (`code` holds the exit code).
   bool Frame() {
     if (window->shouldClose()) return false;
     window->PollEvents();
+    if (Application::fullscreenRequested() != window->fullscreen())
+      window->SetFullscreen(Application::fullscreenRequested());
+    ReportGeometry(false);
     if (Application::isPaused()) {
       window->WaitEvents(0.25);
       resumed = true;
@@ -91,6 +110,7 @@ struct WindowedRun {
 
   // After the last frame: leaves the application unpaused and reports the exit code.
   int Finish() {
+    ReportGeometry(true);
     if (Application::isPaused()) Application::SetPaused(false);
     return options.onEnd ? options.onEnd(code) : code;
   }
@@ -105,6 +125,8 @@ struct WindowedRun {
   bool resumed = true;  // the first frame and the first after a pause take a nominal step
   int ran = 0;
   int code = 0;
+  WindowGeometry reported, seen;
+  double seenAt = 0;
 };
 
 }  // namespace

@@ -47,8 +47,16 @@ class Application {
   static inline std::function<void(bool paused)> onPause;
   static void SetPaused(bool paused);
 
+  // Fullscreen as the game asks for it; a running window follows on its next frame.
+  static void RequestFullscreen(bool on) { fullscreen_ = on; }
+  static bool fullscreenRequested() { return fullscreen_; }
+  // Called with the window's windowed place and size once a move or resize has settled
+  // (half a second without change) and when the window closes.
+  static inline std::function<void(const WindowGeometry&)> onWindowGeometry;
+
  private:
   static inline bool paused_ = false;
+  static inline bool fullscreen_ = false;
 };
 
 // Parses "--screenshot FILE" and "--frames N" from the command line (other arguments are

@@ -26,9 +26,19 @@ void OnGlfwError(int code, const char* description) {
   g_lastGlfwError = std::string(description ? description : "unknown error") + " (" + std::to_string(code) + ")";
 }
 
-#if !defined(__EMSCRIPTEN__)
 Window* Self(GLFWwindow* w) { return static_cast<Window*>(glfwGetWindowUserPointer(w)); }
-#endif
+
+// The GLFW key of each engine::Key the game reads (Enter also on the keypad).
+bool ToKey(int glfwKey, Key& out) {
+  switch (glfwKey) {
+    case GLFW_KEY_SPACE: out = Key::Space; return true;
+    case GLFW_KEY_ENTER:
+    case GLFW_KEY_KP_ENTER: out = Key::Enter; return true;
+    case GLFW_KEY_ESCAPE: out = Key::Escape; return true;
+    case GLFW_KEY_F11: out = Key::F11; return true;
+    default: return false;
+  }
+}
 }  // namespace
 
 // The X and GL driver libraries keep allocations for the life of the process and never
@@ -134,7 +144,16 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
   glfwSwapInterval(options.vsync ? 1 : 0);
 #endif
   glfwSetWindowSizeLimits(gw, 90, 160, GLFW_DONT_CARE, GLFW_DONT_CARE);
+  if (options.x != WindowOptions::kAnyPosition && options.y != WindowOptions::kAnyPosition)
+    glfwSetWindowPos(gw, options.x, options.y);
 
+  glfwSetKeyCallback(gw, [](GLFWwindow* gw2, int glfwKey, int, int action, int) {
+    Key key;
+    if (action == GLFW_REPEAT || !ToKey(glfwKey, key)) return;
+    Self(gw2)->keysHeld_[static_cast<int>(key)] = action == GLFW_PRESS;
+    Input::Push(KeyEvent{key, action == GLFW_PRESS});
+  });
+  glfwSetScrollCallback(gw, [](GLFWwindow*, double, double lines) { Input::PushScroll(static_cast<float>(lines)); });
 #if defined(__EMSCRIPTEN__)
   win->ListenToPage();
 #else
@@ -167,10 +186,18 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
       glfwGetCursorPos(gw2, &cx, &cy);
       Input::Push({PointerEvent::Action::Up, self->ToViewPixels(cx, cy)});
     }
+    if (!self->focused_)
+      for (Key k : kAllKeys)
+        if (self->keysHeld_[static_cast<int>(k)]) {
+          self->keysHeld_[static_cast<int>(k)] = false;
+          Input::Push(KeyEvent{k, false});
+        }
     if (self->onFocus) self->onFocus(self->focused_);
   });
 #endif
   win->UpdateSizes();
+  win->windowed_ = win->geometry();
+  if (options.fullscreen) win->SetFullscreen(true);
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   Log::Info(std::string("window: ") + std::to_string(win->fbW_) + "x" + std::to_string(win->fbH_) + " on " +
@@ -215,6 +242,33 @@ void Window::PollEvents() {
 
 void Window::WaitEvents(double timeoutSeconds) {
   glfwWaitEventsTimeout(timeoutSeconds);
+  UpdateSizes();
+}
+
+WindowGeometry Window::geometry() const {
+  if (fullscreen_) return windowed_;
+  WindowGeometry g;
+  glfwGetWindowPos(window_, &g.x, &g.y);
+  glfwGetWindowSize(window_, &g.width, &g.height);
+  return g;
+}
+
+void Window::SetFullscreen(bool on) {
+  if (on == fullscreen_) return;
+  if (on) {
+    GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+    const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+    if (!mode) {
+      Log::Warning("window: no monitor to go fullscreen on");
+      return;
+    }
+    windowed_ = geometry();
+    glfwSetWindowMonitor(window_, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
+  } else {
+    glfwSetWindowMonitor(window_, nullptr, windowed_.x, windowed_.y, std::max(windowed_.width, 90),
+                         std::max(windowed_.height, 160), GLFW_DONT_CARE);
+  }
+  fullscreen_ = on;
   UpdateSizes();
 }
 
