@@ -108,6 +108,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
          std::string problem;
          return ParseDebugTypes(v, o.debugTypes, problem) ? "" : problem;
        }},
+      {"--size", [&o](const std::string& v) -> std::string {
+         o.windowSizeGiven = true;
+         return ParseWindowSize(v, o.windowWidth, o.windowHeight) ? "" : "needs WIDTHxHEIGHT, got '" + v + "'";
+       }},
   };
   struct Flag {
     const char* name;
@@ -116,7 +120,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   const Flag flags[] = {{"--headless", &o.headless},          {"--framework-demo", &o.frameworkDemo},
                         {"--demo", &o.demo},                  {"--help", &o.help},
                         {"-h", &o.help},                      {"--autoplay", &o.autoplay},
-                        {"--watch", &o.watch}};
+                        {"--watch", &o.watch},                {"--stats", &o.stats}};
 
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -175,6 +179,8 @@ std::string Usage() {
          "                      (default $XDG_DATA_HOME/topple or ~/.local/share/topple)\n"
          "  --seed N            seed the gameplay random generator\n"
          "  --screenshot FILE   save a screenshot of the last frame\n"
+         "  --size WxH          window size (default 540x960)\n"
+         "  --stats             print frame rate (window) or game speed (headless) at exit\n"
          "  --ui NAME           panel family: runner, race or casual\n"
          "  --level-dir DIR     play the levels of DIR (*.json, in file-name order) instead of\n"
          "                      the shipped ones\n"
@@ -224,6 +230,17 @@ bool ParseDebugTypes(const std::string& list, unsigned& bits, std::string& error
     start = comma + 1;
   }
   bits = out;
+  return true;
+}
+
+bool ParseWindowSize(const std::string& text, int& width, int& height) {
+  const size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  uint64_t w = 0, h = 0;
+  if (!ParseUnsigned(text.substr(0, x), w) || !ParseUnsigned(text.substr(x + 1), h)) return false;
+  if (w < 1 || h < 1 || w > 16384 || h > 16384) return false;
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
   return true;
 }
 

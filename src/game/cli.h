@@ -33,6 +33,10 @@ struct Options {
   bool watch = false;                 // --watch: reload the level file when it changes
   unsigned debugTypes = 0;            // --debug LIST: one bit per DebugType let through; any
                                       // --debug also puts the level debug panel in the HUD
+  // --size WxH: the window in screen coordinates (portrait by default).
+  int windowWidth = 540, windowHeight = 960;
+  bool windowSizeGiven = false;  // --size was given
+  bool stats = false;                 // --stats: one line of frame or speed figures at exit
 };
 
 struct ParseResult {
@@ -49,6 +53,8 @@ std::string Usage();
 // "ui,input,state,gamemanager,singleton,audio" (any of them, comma separated) or "all", as bits
 // 1 << DebugType; false with `error` naming the unknown entry.
 bool ParseDebugTypes(const std::string& list, unsigned& bits, std::string& error);
+// Parses "WxH" (each 1 to 16384); false on anything else.
+bool ParseWindowSize(const std::string& text, int& width, int& height);
 
 // Whether a window could open (DISPLAY or WAYLAND_DISPLAY is set; always in the browser).
 bool HasDisplay();

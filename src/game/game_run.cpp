@@ -173,7 +173,16 @@ int RunGameWindowed(const Options& options, const GamePaths& paths, std::shared_
   run.render.fogEnd = 1800;
   if (options.frames) run.frames = static_cast<int>(std::min<uint64_t>(*options.frames, 100000000));
   run.screenshotPath = options.screenshotFile;
-  UsePlayerWindow(run, options.frames.has_value() || !options.screenshotFile.empty());
+  run.window.width = options.windowWidth;
+  run.window.height = options.windowHeight;
+  // A size asked for on the command line wins over the window the player left.
+  UsePlayerWindow(run, options.frames.has_value() || !options.screenshotFile.empty() || options.windowSizeGiven);
+  // Shared with onEnd, which prints it (the browser drops this frame).
+  std::shared_ptr<engine::render::RunStats> stats;
+  if (options.stats) {
+    stats = std::make_shared<engine::render::RunStats>();
+    run.stats = stats.get();
+  }
   if (engine::render::DisplayAvailable()) engine::AudioDevice::Open();
   engine::render::Application::onPause = [](bool paused) {
     paused ? engine::AudioDevice::Pause() : engine::AudioDevice::Resume();
@@ -195,7 +204,7 @@ int RunGameWindowed(const Options& options, const GamePaths& paths, std::shared_
   }
   // What follows the run happens when it ends (the browser never returns from RunWindowed):
   // an autoplay run prints the summary a headless one does and writes its report.
-  run.onEnd = [bot, reportFile = options.reportFile](int code) {
+  run.onEnd = [bot, stats, reportFile = options.reportFile](int code) {
     if (bot) {
       HeadlessReport report;
       report.levels = bot->records();
@@ -211,6 +220,7 @@ int RunGameWindowed(const Options& options, const GamePaths& paths, std::shared_
     }
     engine::render::Application::onPause = nullptr;
     ForgetPlayerWindow();
+    if (stats) std::printf("%s\n", stats->Line().c_str());
     return code;
   };
   return engine::render::RunWindowed(*scene, run);

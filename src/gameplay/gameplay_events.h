@@ -24,6 +24,15 @@ template <auto Handler, class C>
 void UnsubscribeGameUpdate(C* target) {
   UnsubscribeFromState<Handler>(GamePlayState::Instance, &GamePlayState::Gameplay_OnExecuted, target);
 }
+// The level-completed state's per-frame event.
+template <auto Handler, class C>
+void SubscribeSuccessUpdate(C* target) {
+  SubscribeToState<Handler>(LevelSuccessState::Instance, &LevelSuccessState::LevelSuccessState_OnExecuted, target);
+}
+template <auto Handler, class C>
+void UnsubscribeSuccessUpdate(C* target) {
+  UnsubscribeFromState<Handler>(LevelSuccessState::Instance, &LevelSuccessState::LevelSuccessState_OnExecuted, target);
+}
 
 // What a level's first gameplay entry resets is reset once per component: the game manager
 // enters gameplay again on a resume (twice) and after a level restart, and a pause must

@@ -1,5 +1,6 @@
 // The domino stack, the laid line and the domino piece.
 #include <algorithm>
+#include <functional>
 #include <glm/geometric.hpp>
 
 #include "engine/physics/physics.h"
@@ -199,6 +200,44 @@ TEST(Domino, ListeningDominoesFreezeOneSecondAfterTippingExceptTheFirstLaid) {
   EXPECT_TRUE(second.rigid->isKinematic());
   w.Run(2);
   EXPECT_FALSE(first.rigid->isKinematic());
+}
+
+TEST(Domino, AListeningDominoSeesATiltMadeThroughAnyTransformAboveIt) {
+  struct Case {
+    const char* how;
+    std::function<void(Domino&, engine::Transform& holder, engine::Transform& other)> tilt;
+  };
+  const Case cases[] = {
+      {"itself", [](Domino& d, engine::Transform&, engine::Transform&) { d.transform().SetEulerAngles({40, 0, 0}); }},
+      {"its parent", [](Domino&, engine::Transform& h, engine::Transform&) { h.SetLocalEulerAngles({40, 0, 0}); }},
+      {"a tilted new parent", [](Domino& d, engine::Transform&, engine::Transform& o) {
+         o.SetEulerAngles({40, 0, 0});
+         d.transform().SetParent(&o, false);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    GameplayWorld w(PlainLevel(3));
+    w.Play();
+    w.scene().RunFrames(1);
+    w.stack().ConsumeDomino();
+    w.stack().ConsumeDomino();
+    Domino& d = *w.stack().falseDominos[1];
+    // Out of the world, so no physics step writes its pose: only the tilt moves it; the flag
+    // still shows the freeze.
+    d.rigid->SetEnabled(false);
+    d.rigid->SetKinematic(false);
+    engine::GameObject& holder = w.scene().CreateGameObject("Holder", d.transform().parent());
+    engine::GameObject& other = w.scene().CreateGameObject("Other");
+    d.transform().SetParent(&holder.transform(), true);
+    w.finish().onDominoAddForce.Invoke();
+    w.Run(1.5f);  // standing: tested every tick, never frozen
+    ASSERT_FALSE(d.rigid->isKinematic());
+    c.tilt(d, holder.transform(), other.transform());
+    w.Run(1.2f);
+    EXPECT_TRUE(d.isDropt());
+    EXPECT_TRUE(d.rigid->isKinematic());
+  }
 }
 
 TEST(Domino, AReusedDominoComesBackWithFreshFlagsAndTheTemplatePose) {

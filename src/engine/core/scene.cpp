@@ -80,6 +80,7 @@ GameObject* Scene::Build(const Template& t, Transform* parent, bool worldPositio
     RemoveRoot(*go);
     tr.parent_ = parent;
     parent->AddChild(tr);
+    tr.CountInAncestors(1);
     if (worldPositionStays) {
       tr.SetPosition(p);
       tr.SetRotation(q);
@@ -438,6 +439,7 @@ void Scene::DestroyNow(GameObject& go) {
 void Scene::DetachFromParent(GameObject& go) {
   Transform& t = go.transform();
   if (t.parent_) {
+    t.CountInAncestors(-1);
     t.parent_->RemoveChild(t);
     t.parent_ = nullptr;
   } else {

@@ -100,10 +100,12 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
   bool wasActive = gameObject().activeInHierarchy();
   gameObject().scene().DetachFromParent(gameObject());
   parent_ = p;
-  if (p)
+  if (p) {
     p->AddChild(*this);
-  else
+    CountInAncestors(1);
+  } else {
     gameObject().scene().AddRoot(gameObject());
+  }
   if (worldPositionStays) {
     SetPosition(wp);
     SetRotation(wr);
@@ -118,6 +120,23 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
     else
       gameObject().scene().Deactivate(gameObject());
   }
+}
+
+void Transform::SetObserver(TransformObserver* observer) {
+  const int delta = (observer ? 1 : 0) - (observer_ ? 1 : 0);
+  observer_ = observer;
+  for (Transform* t = this; t; t = t->parent_) t->observedBelow_ += delta;
+}
+
+void Transform::NotifyMoved() {
+  if (observer_) observer_->OnTransformMoved(*this);
+  for (Transform* c : children_)  // holes left by removals read as null
+    if (c && c->observedBelow_ > 0) c->NotifyMoved();
+}
+
+void Transform::CountInAncestors(int sign) {
+  if (observedBelow_ == 0) return;
+  for (Transform* a = parent_; a; a = a->parent_) a->observedBelow_ += sign * observedBelow_;
 }
 
 Transform* Transform::Find(const std::string& name) const {

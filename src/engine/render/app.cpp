@@ -4,6 +4,9 @@
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -46,13 +49,35 @@ bool ParseRunArgs(int argc, const char* const* argv, RunOptions& options, std::s
   return true;
 }
 
+std::string RunStats::Line() const {
+  const size_t n = frameSeconds.size();
+  double total = 0;
+  for (double s : frameSeconds) total += s;
+  // The mean of the slowest 1% of frames (at least one frame).
+  double worst = 0;
+  if (n) {
+    std::vector<double> sorted = frameSeconds;
+    const size_t k = std::max<size_t>(1, n / 100);
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(k - 1), sorted.end(), std::greater<>());
+    for (size_t i = 0; i < k; ++i) worst += sorted[i];
+    worst /= static_cast<double>(k);
+  }
+  char line[160];
+  std::snprintf(line, sizeof line, "frames: %zu, mean fps: %.1f, worst 1%% frame: %.1f ms, draw calls: %.0f", n,
+                total > 0 ? static_cast<double>(n) / total : 0.0, worst * 1000,
+                n ? static_cast<double>(drawCalls) / static_cast<double>(n) : 0.0);
+  return line;
+}
+
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 // One windowed run's state; the loop (desktop) or the browser (web) calls Frame until it
 // says the run is over.
 struct WindowedRun {
-  WindowedRun(Scene& s, const RunOptions& o, std::unique_ptr<Window> w)
-      : scene(s), options(o), window(std::move(w)), renderer(o.render) {
+  WindowedRun(Scene& s, const RunOptions& o, std::unique_ptr<Window> w, Clock::time_point startedAt)
+      : scene(s), options(o), window(std::move(w)), renderer(o.render), started(startedAt) {
     const bool capture = options.frames > 0 || !options.screenshotPath.empty();
     fixedDt = options.fixedDeltaTime >= 0 ? options.fixedDeltaTime : (capture ? 1.0f / 60.0f : 0.0f);
     // A screenshot without a frame count shows the first second.
@@ -85,6 +110,7 @@ struct WindowedRun {
     if (Application::isPaused()) {
       window->WaitEvents(0.25);
       resumed = true;
+      frameStart = Clock::now();
       return true;
     }
     double now = glfwGetTime();
@@ -105,6 +131,13 @@ struct WindowedRun {
       return false;
     }
     window->SwapBuffers();
+    if (RunStats* st = options.stats) {
+      const Clock::time_point end = Clock::now();
+      if (st->frameSeconds.empty()) st->startupSeconds = std::chrono::duration<double>(end - started).count();
+      st->frameSeconds.push_back(std::chrono::duration<double>(end - frameStart).count());
+      st->drawCalls += renderer.stats().drawCalls;
+      frameStart = end;
+    }
     return !last_frame && !(options.stopWhen && options.stopWhen());
   }
 
@@ -127,11 +160,13 @@ struct WindowedRun {
   int code = 0;
   WindowGeometry reported, seen;
   double seenAt = 0;
+  Clock::time_point started, frameStart = Clock::now();
 };
 
 }  // namespace
 
 int RunWindowed(Scene& scene, const RunOptions& options) {
+  const Clock::time_point started = Clock::now();
   std::unique_ptr<Window> window = Window::Open(options.window);
   if (!window) {
     const float fixedDt = options.fixedDeltaTime > 0 ? options.fixedDeltaTime : 1.0f / 60.0f;
@@ -144,7 +179,7 @@ int RunWindowed(Scene& scene, const RunOptions& options) {
     }
     return options.onEnd ? options.onEnd(code) : code;
   }
-  auto run = std::make_unique<WindowedRun>(scene, options, std::move(window));
+  auto run = std::make_unique<WindowedRun>(scene, options, std::move(window), started);
   run->window->onMinimize = [](bool minimized) { Application::SetPaused(minimized); };
   run->window->onFocus = [pause = options.pauseOnFocusLoss](bool focused) {
     if (pause) Application::SetPaused(!focused);

@@ -3,6 +3,7 @@
 // optionally for a fixed number of frames, writing the last one as a PNG.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
@@ -12,6 +13,19 @@ class Scene;
 }
 
 namespace engine::render {
+
+// What a windowed run measured: wall time of every frame (input, step, draw and swap) and
+// the draw calls issued.
+struct RunStats {
+  std::vector<double> frameSeconds;
+  long long drawCalls = 0;
+  // From the start of RunWindowed to the end of the first frame's swap (window, context,
+  // renderer and the first frame included).
+  double startupSeconds = 0;
+  // "frames: N, mean fps: X, worst 1% frame: Y ms, draw calls: Z": Y is the mean of the
+  // slowest 1% of frames, Z the draw calls per frame.
+  std::string Line() const;
+};
 
 struct RunOptions {
   WindowOptions window;
@@ -32,6 +46,8 @@ struct RunOptions {
   std::function<void(Renderer&)> beforeFrame;
   // Checked after each frame; true ends the run as if the window had been closed.
   std::function<bool()> stopWhen;
+  // Filled during the run when set.
+  RunStats* stats = nullptr;
   // Runs once when the run ends, given its exit code, and returns the code the run ends
   // with. In the browser RunWindowed never returns (the page drives the frames), so work
   // that follows a run belongs here.
