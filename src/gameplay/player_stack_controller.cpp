@@ -1,8 +1,11 @@
 #include "gameplay/player_stack_controller.h"
 
+#include <algorithm>
 #include <memory>
+#include <string>
 
 #include "core/pool_manager.h"
+#include "engine/core/log.h"
 #include "engine/core/statics.h"
 #include "engine/core/transform.h"
 #include "engine/physics/physics.h"
@@ -56,6 +59,7 @@ void PlayerStackController::DominoPool(int poolCount) {
     return;
   }
   pool->PrePool<Domino>(dominoPrefab, DominoCount, &transform());
+  poolCount = RoomFor(poolCount);
   for (int i = 0; i < poolCount; ++i) {
     Ref<Domino> d = pool->Instantiate<Domino>(dominoPrefab);
     if (!d) break;
@@ -92,6 +96,7 @@ void PlayerStackController::DominoAdd(int addValue) {
   auto pool = PoolManager::Instance();
   auto holder = PrefabHolder::Instance();
   if (!pool) return;
+  addValue = RoomFor(addValue);
   for (int n = 0; n < addValue && !activeDominos.empty(); ++n) {
     Ref<Domino> top = activeDominos.back();
     Ref<Domino> d = pool->Instantiate<Domino>(dominoPrefab);
@@ -102,6 +107,19 @@ void PlayerStackController::DominoAdd(int addValue) {
     activeDominos.push_back(d);
     RefreshScore();
   }
+}
+
+int PlayerStackController::RoomFor(int wanted) {
+  const int room = std::max(0, gameplay::kMaxStackDominoes - static_cast<int>(activeDominos.size()));
+  if (wanted <= room) return wanted;
+  // A level the loader let through can still get here (a runner meeting a swinging door row
+  // more often than the loader counts); the stack stays bounded, and a designer hears of it.
+  if (!capWarned_)
+    engine::Log::Warning("PlayerStackController: the stack is capped at " +
+                         std::to_string(gameplay::kMaxStackDominoes) + " dominoes; " +
+                         std::to_string(wanted - room) + " more were not added");
+  capWarned_ = true;
+  return room;
 }
 
 void PlayerStackController::DominoRemove(int removeValue) {

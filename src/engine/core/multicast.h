@@ -9,6 +9,7 @@
 // dropped, never called. Subscribing an Object does not need a matching unsubscribe to be
 // safe; unsubscribe where the behaviour asks for it.
 // Main thread only.
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <functional>
@@ -72,7 +73,12 @@ class Multicast {
   }
   // A handler identified by the key the caller gives; `handler` may carry an owner.
   void Add(Key key, Entry handler) {
-    PruneIfIdle();
+    // Dead entries are dropped by the raise that meets them; a list only ever added to
+    // sweeps them when it has doubled since the last sweep, so adding stays amortised O(1).
+    if (slots_.size() >= pruneAt_ && raising_ == 0) {
+      PruneIfIdle();
+      pruneAt_ = std::max<size_t>(16, slots_.size() * 2);
+    }
     Writable().push_back({std::move(handler), key});
   }
   void Remove(Key key) {
@@ -167,6 +173,7 @@ class Multicast {
   mutable std::vector<Slot> slots_;  // mutable: a raise drops dead entries when it ends
   mutable int raising_ = 0;
   mutable bool settle_ = false;  // retired lists to free or dead entries to drop
+  size_t pruneAt_ = 16;          // list size at which the next Add sweeps dead entries
   mutable std::vector<std::vector<Slot>> retired_;
 };
 
