@@ -12,6 +12,7 @@
 #include "engine/io/json_log_sink.h"
 #include "engine/io/scripted_input.h"
 #include "engine/io/settings_store.h"
+#include "engine/render/window.h"
 #include "ui/localisation.h"
 
 namespace topple {
@@ -243,11 +244,7 @@ bool ParseWindowSize(const std::string& text, int& width, int& height) {
   return true;
 }
 
-bool HasDisplay() {
-  for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY"})
-    if (const char* v = std::getenv(var); v && *v) return true;
-  return false;
-}
+bool HasDisplay() { return engine::render::DisplayAvailable(); }
 
 bool ApplyOptions(const Options& o, std::string& error) {
   // A bad script is found before anything touches the disk.

@@ -56,7 +56,7 @@ bool ParseDebugTypes(const std::string& list, unsigned& bits, std::string& error
 // Parses "WxH" (each 1 to 16384); false on anything else.
 bool ParseWindowSize(const std::string& text, int& width, int& height);
 
-// Whether a window could open (DISPLAY or WAYLAND_DISPLAY is set).
+// Whether a window could open (DISPLAY or WAYLAND_DISPLAY is set; always in the browser).
 bool HasDisplay();
 
 // Applies what the options ask of the engine before the first frame: the JSON Lines log,

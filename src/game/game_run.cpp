@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <sstream>
 
 #include "engine/audio/audio.h"
@@ -182,37 +183,53 @@ int RunGameWindowed(const Options& options, const GamePaths& paths, std::shared_
   run.window.height = options.windowHeight;
   // A size asked for on the command line wins over the window the player left.
   UsePlayerWindow(run, options.frames.has_value() || !options.screenshotFile.empty() || options.windowSizeGiven);
-  engine::render::RunStats stats;
-  if (options.stats) run.stats = &stats;
+  // Shared with onEnd, which prints it (the browser drops this frame).
+  std::shared_ptr<engine::render::RunStats> stats;
+  if (options.stats) {
+    stats = std::make_shared<engine::render::RunStats>();
+    run.stats = stats.get();
+  }
   if (engine::render::DisplayAvailable()) engine::AudioDevice::Open();
   engine::render::Application::onPause = [](bool paused) {
     paused ? engine::AudioDevice::Pause() : engine::AudioDevice::Resume();
   };
   StoreStartLevel(options);
-  engine::Scene scene;
+  // On the heap: in the browser this frame is gone once the page's display loop takes over
+  // (RunWindowed does not return there), and the scene must live on.
+  auto scene = std::make_unique<engine::Scene>();
   KelvoStandardUtils::NeloFramework::BeforeFirstSceneLoad();  // the framework boots first
-  const ShellScene shell = BuildGameScene(scene, SceneOptions(options, paths, *catalog, options.autoplay));
-  if (options.watch) AddLevelWatcher(scene, shell, catalog);
-  AutoPlayer* bot = nullptr;
+  const ShellScene shell = BuildGameScene(*scene, SceneOptions(options, paths, *catalog, options.autoplay));
+  if (options.watch) AddLevelWatcher(*scene, shell, catalog);
+  engine::Ref<AutoPlayer> bot;
   if (options.autoplay) {
     const int count = options.count ? static_cast<int>(*options.count) : options.watch ? 0 : LevelCount(*catalog);
-    bot = &AddBot(scene, shell, catalog, AutoPlayer::Strategy::LookAhead, count);
-    bot->panelPause = 0.6f;
-    engine::Ref<AutoPlayer> ref(bot);
-    run.stopWhen = [ref] { return !ref || ref->done(); };
+    AutoPlayer& player = AddBot(*scene, shell, catalog, AutoPlayer::Strategy::LookAhead, count);
+    player.panelPause = 0.6f;
+    bot = engine::Ref<AutoPlayer>(&player);
+    run.stopWhen = [bot] { return !bot || bot->done(); };
   }
-  int code = engine::render::RunWindowed(scene, run);
-  if (bot && !options.reportFile.empty()) {
-    std::string error;
-    if (!WriteReport(options.reportFile, bot->records(), error)) {
-      engine::Log::Error(error);
-      code = code ? code : 1;
+  // What follows the run happens when it ends (the browser never returns from RunWindowed):
+  // an autoplay run prints the summary a headless one does and writes its report.
+  run.onEnd = [bot, stats, reportFile = options.reportFile](int code) {
+    if (bot) {
+      HeadlessReport report;
+      report.levels = bot->records();
+      report.frames = engine::Time::frameCount();
+      report.gameSeconds = engine::Time::time();
+      std::fputs(Summary(report).c_str(), stdout);
+      std::fflush(stdout);
+      std::string error;
+      if (!reportFile.empty() && !WriteReport(reportFile, report.levels, error)) {
+        engine::Log::Error(error);
+        code = code ? code : 1;
+      }
     }
-  }
-  engine::render::Application::onPause = nullptr;
-  ForgetPlayerWindow();
-  if (options.stats) std::printf("%s\n", stats.Line().c_str());
-  return code;
+    engine::render::Application::onPause = nullptr;
+    ForgetPlayerWindow();
+    if (stats) std::printf("%s\n", stats->Line().c_str());
+    return code;
+  };
+  return engine::render::RunWindowed(*scene, run);
 }
 
 HeadlessReport RunGameHeadless(const Options& options, const GamePaths& paths, std::shared_ptr<LevelCatalog> catalog,

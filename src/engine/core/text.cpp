@@ -6,19 +6,31 @@
 #include <cstdlib>
 #include <memory>
 
+#include "engine/core/shortest_float.h"
+
 namespace engine::text {
 
-std::string Float(double v) {
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
+// Floating-point to_chars where the standard library has it; the portable path gives the
+// same text elsewhere.
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+namespace {
+template <class T, class... Format>
+std::string ToChars(T v, Format... format) {
+  char buf[400];  // the longest fixed form of a double (DBL_MAX) has 309 digits
+  auto r = std::to_chars(buf, buf + sizeof buf, v, format...);
   return std::string(buf, r.ptr);
 }
-
-std::string Float(float v) {
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
-}
+}  // namespace
+std::string Float(double v) { return ToChars(v); }
+std::string Float(float v) { return ToChars(v); }
+std::string FixedFloat(double v) { return ToChars(v, std::chars_format::fixed); }
+std::string FixedFloat(float v) { return ToChars(v, std::chars_format::fixed); }
+#else
+std::string Float(double v) { return ShortestFloatPortable(v); }
+std::string Float(float v) { return ShortestFloatPortable(v); }
+std::string FixedFloat(double v) { return ShortestFixedPortable(v); }
+std::string FixedFloat(float v) { return ShortestFixedPortable(v); }
+#endif
 
 std::string Int(long long v) { return std::to_string(v); }
 

@@ -8,6 +8,9 @@ namespace engine::text {
 
 std::string Float(double v);  // 1 -> "1", 0.5 -> "0.5"
 std::string Float(float v);
+// The same digits in plain decimal notation, never an exponent: 1e5 -> "100000".
+std::string FixedFloat(double v);
+std::string FixedFloat(float v);
 inline std::string Bool(bool b) { return b ? "True" : "False"; }
 std::string Int(long long v);
 // Demangled, with "::" written as ".": "KelvoStandardUtils.Scripts.Core.AsyncService".

@@ -19,6 +19,7 @@
 #include "engine/core/log.h"
 #include "engine/core/statics.h"
 #include "engine/io/data_directory.h"
+#include "engine/io/persistent_storage.h"
 
 namespace engine {
 
@@ -261,6 +262,7 @@ bool FileSettingsStore::WriteFile(const std::string& contents, std::string& erro
     ::fsync(dir);
     ::close(dir);
   }
+  FlushPersistentStorage();
   return true;
 }
 

@@ -9,6 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -64,34 +69,26 @@ std::string RunStats::Line() const {
   return line;
 }
 
-int RunWindowed(Scene& scene, const RunOptions& options) {
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point started = Clock::now();
-  const bool capture = options.frames > 0 || !options.screenshotPath.empty();
-  const float fixedDt = options.fixedDeltaTime >= 0 ? options.fixedDeltaTime : (capture ? 1.0f / 60.0f : 0.0f);
-  // A screenshot without a frame count shows the first second.
-  const int frames = options.frames > 0 ? options.frames : (options.screenshotPath.empty() ? 0 : 60);
+namespace {
 
-  std::unique_ptr<Window> window = Window::Open(options.window);
-  if (!window) {
-    if (frames > 0) scene.RunFrames(frames, fixedDt > 0 ? fixedDt : 1.0f / 60.0f);
-    if (!options.screenshotPath.empty()) {
-      Log::Error("screenshot: no display, \"" + options.screenshotPath + "\" not written");
-      return 1;
-    }
-    return 0;
+using Clock = std::chrono::steady_clock;
+
+// One windowed run's state; the loop (desktop) or the browser (web) calls Frame until it
+// says the run is over.
+struct WindowedRun {
+  WindowedRun(Scene& s, const RunOptions& o, std::unique_ptr<Window> w, Clock::time_point startedAt)
+      : scene(s), options(o), window(std::move(w)), renderer(o.render), started(startedAt) {
+    const bool capture = options.frames > 0 || !options.screenshotPath.empty();
+    fixedDt = options.fixedDeltaTime >= 0 ? options.fixedDeltaTime : (capture ? 1.0f / 60.0f : 0.0f);
+    // A screenshot without a frame count shows the first second.
+    frames = options.frames > 0 ? options.frames : (options.screenshotPath.empty() ? 0 : 60);
+    // The window follows the game's fullscreen request; its place is reported once it settles.
+    Application::RequestFullscreen(window->fullscreen());
+    reported = seen = window->geometry();
+    seenAt = glfwGetTime();
   }
-  Renderer renderer(options.render);
-  window->onMinimize = [](bool minimized) { Application::SetPaused(minimized); };
-  window->onFocus = [&options](bool focused) {
-    if (options.pauseOnFocusLoss) Application::SetPaused(!focused);
-  };
 
-  // The window follows the game's fullscreen request; its place is reported once it settles.
-  Application::RequestFullscreen(window->fullscreen());
-  WindowGeometry reported = window->geometry(), seen = reported;
-  double seenAt = glfwGetTime();
-  auto reportGeometry = [&](bool force) {
+  void ReportGeometry(bool force) {
     const WindowGeometry g = window->geometry();
     if (!(g == seen)) {
       seen = g;
@@ -101,22 +98,20 @@ int RunWindowed(Scene& scene, const RunOptions& options) {
       reported = seen;
       if (Application::onWindowGeometry) Application::onWindowGeometry(reported);
     }
-  };
+  }
 
-  double last = glfwGetTime();
-  Clock::time_point frameStart = Clock::now();
-  bool resumed = true;  // the first frame and the first after a pause take a nominal step
-  int ran = 0;
-  while (!window->shouldClose()) {
+  // Runs one frame; false once the run is over (`code` holds the exit code).
+  bool Frame() {
+    if (window->shouldClose()) return false;
     window->PollEvents();
     if (Application::fullscreenRequested() != window->fullscreen())
       window->SetFullscreen(Application::fullscreenRequested());
-    reportGeometry(false);
+    ReportGeometry(false);
     if (Application::isPaused()) {
       window->WaitEvents(0.25);
       resumed = true;
       frameStart = Clock::now();
-      continue;
+      return true;
     }
     double now = glfwGetTime();
     float dt = fixedDt > 0 ? fixedDt : static_cast<float>(now - last);
@@ -131,8 +126,9 @@ int RunWindowed(Scene& scene, const RunOptions& options) {
                             v.height);
     ++ran;
     bool last_frame = frames > 0 && ran >= frames;
-    if (last_frame && !options.screenshotPath.empty()) {
-      if (!renderer.SaveScreenshot(options.screenshotPath)) return 1;
+    if (last_frame && !options.screenshotPath.empty() && !renderer.SaveScreenshot(options.screenshotPath)) {
+      code = 1;
+      return false;
     }
     window->SwapBuffers();
     if (RunStats* st = options.stats) {
@@ -142,11 +138,71 @@ int RunWindowed(Scene& scene, const RunOptions& options) {
       st->drawCalls += renderer.stats().drawCalls;
       frameStart = end;
     }
-    if (last_frame || (options.stopWhen && options.stopWhen())) break;
+    return !last_frame && !(options.stopWhen && options.stopWhen());
   }
-  reportGeometry(true);
-  if (Application::isPaused()) Application::SetPaused(false);
-  return 0;
+
+  // After the last frame: leaves the application unpaused and reports the exit code.
+  int Finish() {
+    ReportGeometry(true);
+    if (Application::isPaused()) Application::SetPaused(false);
+    return options.onEnd ? options.onEnd(code) : code;
+  }
+
+  Scene& scene;
+  const RunOptions options;
+  std::unique_ptr<Window> window;
+  Renderer renderer;
+  float fixedDt = 0;
+  int frames = 0;
+  double last = glfwGetTime();
+  bool resumed = true;  // the first frame and the first after a pause take a nominal step
+  int ran = 0;
+  int code = 0;
+  WindowGeometry reported, seen;
+  double seenAt = 0;
+  Clock::time_point started, frameStart = Clock::now();
+};
+
+}  // namespace
+
+int RunWindowed(Scene& scene, const RunOptions& options) {
+  const Clock::time_point started = Clock::now();
+  std::unique_ptr<Window> window = Window::Open(options.window);
+  if (!window) {
+    const float fixedDt = options.fixedDeltaTime > 0 ? options.fixedDeltaTime : 1.0f / 60.0f;
+    const int frames = options.frames > 0 ? options.frames : (options.screenshotPath.empty() ? 0 : 60);
+    if (frames > 0) scene.RunFrames(frames, fixedDt);
+    int code = 0;
+    if (!options.screenshotPath.empty()) {
+      Log::Error("screenshot: no display, \"" + options.screenshotPath + "\" not written");
+      code = 1;
+    }
+    return options.onEnd ? options.onEnd(code) : code;
+  }
+  auto run = std::make_unique<WindowedRun>(scene, options, std::move(window), started);
+  run->window->onMinimize = [](bool minimized) { Application::SetPaused(minimized); };
+  run->window->onFocus = [pause = options.pauseOnFocusLoss](bool focused) {
+    if (pause) Application::SetPaused(!focused);
+  };
+#if defined(__EMSCRIPTEN__)
+  // The browser owns the loop: it calls back once per display frame. This call does not
+  // return and the callers' stack frames are dropped, so the run lives on the heap until
+  // its last frame and ends in onEnd.
+  emscripten_set_main_loop_arg(
+      [](void* arg) {
+        auto* r = static_cast<WindowedRun*>(arg);
+        if (r->Frame()) return;
+        emscripten_cancel_main_loop();
+        r->Finish();
+        delete r;
+      },
+      run.release(), 0, 1);
+  return 0;  // not reached
+#else
+  while (run->Frame()) {
+  }
+  return run->Finish();
+#endif
 }
 
 }  // namespace engine::render

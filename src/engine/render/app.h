@@ -48,6 +48,10 @@ struct RunOptions {
   std::function<bool()> stopWhen;
   // Filled during the run when set.
   RunStats* stats = nullptr;
+  // Runs once when the run ends, given its exit code, and returns the code the run ends
+  // with. In the browser RunWindowed never returns (the page drives the frames), so work
+  // that follows a run belongs here.
+  std::function<int(int exitCode)> onEnd;
 };
 
 // Application-wide pause, raised when the window is minimised and restored. The game's
@@ -77,7 +81,9 @@ bool ParseRunArgs(int argc, const char* const* argv, RunOptions& options, std::s
 
 // Opens a window and runs `scene` in it until closed or `frames` ran; returns a process
 // exit code (non-zero when a requested screenshot could not be written). With no display
-// it says "no display: running headless" once and runs the frames headless.
+// it says "no display: running headless" once and runs the frames headless. In the
+// browser it hands the frames to the page's display loop and does not return: the
+// callers' stack frames are dropped, so `scene` must live on the heap there.
 int RunWindowed(Scene& scene, const RunOptions& options);
 
 }  // namespace engine::render

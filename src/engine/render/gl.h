@@ -1,6 +1,7 @@
 #pragma once
-// OpenGL through epoxy, and the small helpers every GL file of the renderer shares.
-#include <epoxy/gl.h>
+// OpenGL (through the platform's GL API), and the small helpers every GL file of the
+// renderer shares.
+#include "engine/render/gl_api.h"
 
 #include <string>
 
@@ -10,12 +11,14 @@ namespace engine::render::gl {
 // version line; the right one is prepended so the same code runs on desktop GL 3.3 and on
 // GLES 3.0 / WebGL 2.
 enum class Dialect { Desktop330, Es300 };
+// The dialect of the context this platform opens.
+constexpr Dialect kNativeDialect = TOPPLE_GL_ES ? Dialect::Es300 : Dialect::Desktop330;
 std::string WithVersion(const std::string& body, Dialect dialect);
 
 // Compiles and links a program; on failure logs the driver's message (with `name`) and
 // returns 0.
 GLuint CompileProgram(const char* name, const std::string& vertex, const std::string& fragment,
-                      Dialect dialect = Dialect::Desktop330);
+                      Dialect dialect = kNativeDialect);
 
 // The renderer's built-in shader sources (without version lines), for tests that check
 // both dialects compile.

@@ -1,7 +1,7 @@
 #include "engine/render/window.h"
 
-#include <epoxy/gl.h>
-// GLFW after epoxy so it does not pull in a second set of GL declarations.
+#include "engine/render/gl_api.h"
+// GLFW after the GL API so it does not pull in a second set of GL declarations.
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
@@ -11,6 +11,10 @@
 
 #include "engine/core/input.h"
 #include "engine/core/log.h"
+
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/html5.h>
+#endif
 
 namespace engine::render {
 
@@ -63,6 +67,9 @@ ViewRect FitAspect(int fbWidth, int fbHeight, int aspectW, int aspectH) {
 }
 
 bool DisplayAvailable() {
+#if defined(__EMSCRIPTEN__)
+  return true;  // the page's canvas
+#endif
   const char* x = std::getenv("DISPLAY");
   const char* wl = std::getenv("WAYLAND_DISPLAY");
   return (x && *x) || (wl && *wl);
@@ -90,16 +97,23 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
   glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
   glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
   glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+#if defined(GLFW_SCALE_TO_MONITOR)  // GLFW 3.3; the browser's port is older and sizes by CSS
   glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
   glfwWindowHint(GLFW_COCOA_RETINA_FRAMEBUFFER, GLFW_TRUE);
+#endif
   glfwWindowHint(GLFW_RESIZABLE, options.resizable ? GLFW_TRUE : GLFW_FALSE);
   glfwWindowHint(GLFW_VISIBLE, options.visible ? GLFW_TRUE : GLFW_FALSE);
   // Frames are drawn straight in (with depth) unless they need multisampling or a depth
   // texture, which get an offscreen frame of their own.
   glfwWindowHint(GLFW_DEPTH_BITS, 24);
   glfwWindowHint(GLFW_STENCIL_BITS, 0);
+#if defined(__EMSCRIPTEN__)
+  // An opaque canvas: the page need not blend the frame over what lies behind it.
+  glfwWindowHint(GLFW_ALPHA_BITS, 0);
+#endif
 
   int w = std::max(options.width, 1), h = std::max(options.height, 1);
+#if !defined(__EMSCRIPTEN__)  // in the browser the page sizes the canvas (see UpdateSizes)
   if (options.visible) {
     // Keep the window on screen on small monitors, shrinking it at the same aspect.
     if (GLFWmonitor* mon = glfwGetPrimaryMonitor()) {
@@ -114,6 +128,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
       }
     }
   }
+#endif
   GLFWwindow* gw = glfwCreateWindow(w, h, options.title.c_str(), nullptr, nullptr);
   if (!gw) {
     Log::Error("window: cannot create an OpenGL 3.3 core window: " +
@@ -125,11 +140,23 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
   win->window_ = gw;
   glfwSetWindowUserPointer(gw, win.get());
   glfwMakeContextCurrent(gw);
+#if !defined(__EMSCRIPTEN__)  // the browser paces frames by its display loop
   glfwSwapInterval(options.vsync ? 1 : 0);
+#endif
   glfwSetWindowSizeLimits(gw, 90, 160, GLFW_DONT_CARE, GLFW_DONT_CARE);
   if (options.x != WindowOptions::kAnyPosition && options.y != WindowOptions::kAnyPosition)
     glfwSetWindowPos(gw, options.x, options.y);
 
+  glfwSetKeyCallback(gw, [](GLFWwindow* gw2, int glfwKey, int, int action, int) {
+    Key key;
+    if (action == GLFW_REPEAT || !ToKey(glfwKey, key)) return;
+    Self(gw2)->keysHeld_[static_cast<int>(key)] = action == GLFW_PRESS;
+    Input::Push(KeyEvent{key, action == GLFW_PRESS});
+  });
+  glfwSetScrollCallback(gw, [](GLFWwindow*, double, double lines) { Input::PushScroll(static_cast<float>(lines)); });
+#if defined(__EMSCRIPTEN__)
+  win->ListenToPage();
+#else
   glfwSetMouseButtonCallback(gw, [](GLFWwindow* gw2, int button, int action, int) {
     if (button != GLFW_MOUSE_BUTTON_LEFT) return;
     Window* self = Self(gw2);
@@ -140,13 +167,6 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     self->buttonHeld_ = down;
     Input::Push({down ? PointerEvent::Action::Down : PointerEvent::Action::Up, self->ToViewPixels(cx, cy)});
   });
-  glfwSetKeyCallback(gw, [](GLFWwindow* gw2, int glfwKey, int, int action, int) {
-    Key key;
-    if (action == GLFW_REPEAT || !ToKey(glfwKey, key)) return;
-    Self(gw2)->keysHeld_[static_cast<int>(key)] = action == GLFW_PRESS;
-    Input::Push(KeyEvent{key, action == GLFW_PRESS});
-  });
-  glfwSetScrollCallback(gw, [](GLFWwindow*, double, double lines) { Input::PushScroll(static_cast<float>(lines)); });
   glfwSetCursorPosCallback(gw, [](GLFWwindow* gw2, double cx, double cy) {
     Input::Push({PointerEvent::Action::Move, Self(gw2)->ToViewPixels(cx, cy)});
   });
@@ -174,6 +194,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
         }
     if (self->onFocus) self->onFocus(self->focused_);
   });
+#endif
   win->UpdateSizes();
   win->windowed_ = win->geometry();
   if (options.fullscreen) win->SetFullscreen(true);
@@ -186,12 +207,19 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
 
 Window::~Window() {
   if (!window_) return;
+#if defined(__EMSCRIPTEN__)
+  emscripten_html5_remove_all_event_listeners();
+#endif
   glfwDestroyWindow(window_);
 }
 
 void Window::UpdateSizes() {
+#if defined(__EMSCRIPTEN__)
+  ReadPageSizes();
+#else
   glfwGetFramebufferSize(window_, &fbW_, &fbH_);
   glfwGetWindowSize(window_, &winW_, &winH_);
+#endif
   ViewRect v = FitAspect(fbW_, fbH_);
   // A minimised window reports a zero-sized framebuffer; keep the last good view.
   if (v.width > 0 && v.height > 0) {

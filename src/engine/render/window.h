@@ -87,6 +87,15 @@ class Window {
  private:
   Window() = default;
   void UpdateSizes();
+#if defined(__EMSCRIPTEN__)
+  void ListenToPage();   // pointer, touch and visibility events of the page
+  void ReadPageSizes();  // the canvas's CSS box and drawing buffer
+  void PagePress(bool down, Vec2 cssPoint);
+  void PageMove(Vec2 cssPoint);
+  Vec2 lastPointer_{0, 0};  // view pixels
+  static constexpr const char* kCanvas = "#canvas";
+  long touchId_ = -1;  // the finger that drives the pointer, -1 when none is down
+#endif
   GLFWwindow* window_ = nullptr;
   int fbW_ = 0, fbH_ = 0, winW_ = 0, winH_ = 0;
   ViewRect view_;

@@ -1,7 +1,6 @@
 #include "framework/command/base_command.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "engine/core/text.h"
 #include "engine/core/time.h"
@@ -45,11 +44,7 @@ void BaseCommand::StopWaitingOn(Interface::ICommand& command) {
   std::erase_if(list, [](const std::weak_ptr<BaseCommand>& w) { return w.expired(); });
 }
 
-std::string ClockText(double seconds) {
-  char text[64];  // the longest plain form of a float is 48 characters
-  const auto end = std::to_chars(text, text + sizeof text, static_cast<float>(seconds), std::chars_format::fixed).ptr;
-  return std::string(text, end);
-}
+std::string ClockText(double seconds) { return engine::text::FixedFloat(static_cast<float>(seconds)); }
 
 void BaseCommand::Trace(const char* text) {
   LogTrace(engine::text::ShortName(typeid(*this)) + text + ClockText(engine::Time::time()) + "ms)");

@@ -1,0 +1,90 @@
+# The WebAssembly build (configured through emcmake; see scripts/web). It provides the
+# same targets the desktop build finds through pkg-config and CMake packages, from
+# emscripten's own ports (GLFW on a canvas, WebGL 2, OpenAL), Bullet built from source
+# (TOPPLE_WEB_BULLET_DIR) and the header-only libraries of the build machine
+# (TOPPLE_WEB_HOST_HEADERS: a folder holding only glm/, nlohmann/ and stb/).
+# pkg-config must not offer the build machine's own libraries to the wasm link: optional
+# ones (stb_vorbis) are simply not found.
+set(ENV{PKG_CONFIG_LIBDIR} "${EMSCRIPTEN_SYSROOT}/lib/pkgconfig")
+set(ENV{PKG_CONFIG_PATH} "")
+find_package(PkgConfig QUIET)
+
+set(TOPPLE_WEB_BULLET_DIR "" CACHE PATH "Bullet for emscripten: SRC/src headers and BUILD/src/*/lib*.a")
+set(TOPPLE_WEB_BULLET_BUILD "" CACHE PATH "Bullet's emscripten build tree")
+set(TOPPLE_WEB_HOST_HEADERS "" CACHE PATH "glm/, nlohmann/ and stb/ headers for the web build")
+set(TOPPLE_WEB_SITE "${CMAKE_BINARY_DIR}/site" CACHE PATH "Where the page, topple.js, .wasm and .data go")
+foreach(v TOPPLE_WEB_BULLET_DIR TOPPLE_WEB_BULLET_BUILD TOPPLE_WEB_HOST_HEADERS)
+  if(NOT IS_DIRECTORY "${${v}}")
+    message(FATAL_ERROR "${v} is not a directory: '${${v}}' (build the web target through scripts/web)")
+  endif()
+endforeach()
+
+# C++ exceptions carry the framework's errors; emscripten turns them off unless asked.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+
+add_library(PkgConfig::BULLET INTERFACE IMPORTED)
+target_include_directories(PkgConfig::BULLET SYSTEM INTERFACE ${TOPPLE_WEB_BULLET_DIR}/src)
+# Link order matters for static archives: dependants before what they use.
+foreach(lib BulletDynamics BulletCollision LinearMath)
+  set(archive ${TOPPLE_WEB_BULLET_BUILD}/src/${lib}/lib${lib}.a)
+  if(NOT EXISTS ${archive})
+    message(FATAL_ERROR "Bullet for emscripten is missing ${archive}")
+  endif()
+  target_link_libraries(PkgConfig::BULLET INTERFACE ${archive})
+endforeach()
+
+add_library(PkgConfig::GLFW INTERFACE IMPORTED)
+target_link_options(PkgConfig::GLFW INTERFACE -sUSE_GLFW=3)
+# The GL entry points come from the browser's WebGL 2 context (engine/render/gl.h picks
+# the GLES 3 headers on this platform).
+add_library(PkgConfig::EPOXY INTERFACE IMPORTED)
+target_link_options(PkgConfig::EPOXY INTERFACE -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
+add_library(PkgConfig::OPENAL INTERFACE IMPORTED)
+target_link_options(PkgConfig::OPENAL INTERFACE -lopenal)
+
+add_library(topple_web_host_headers INTERFACE)
+target_include_directories(topple_web_host_headers SYSTEM INTERFACE ${TOPPLE_WEB_HOST_HEADERS}
+                           ${TOPPLE_WEB_HOST_HEADERS}/stb)
+add_library(glm::glm ALIAS topple_web_host_headers)
+add_library(nlohmann_json::nlohmann_json ALIAS topple_web_host_headers)
+if(NOT TARGET Threads::Threads)
+  add_library(Threads::Threads INTERFACE IMPORTED)
+endif()
+
+# topple_web_program(<target>): links the program as topple.js + topple.wasm + topple.data
+# beside the game's own page, with the levels, sounds and fonts preloaded at the paths the
+# game reads them from.
+function(topple_web_program target)
+  set(fonts /usr/share/fonts/truetype/dejavu)
+  foreach(f DejaVuSans.ttf DejaVuSans-Bold.ttf)
+    if(NOT EXISTS ${fonts}/${f})
+      message(FATAL_ERROR "${fonts}/${f} is missing (Debian package fonts-dejavu-core)")
+    endif()
+  endforeach()
+  set(web ${PROJECT_SOURCE_DIR}/web)
+  target_link_options(${target} PRIVATE
+    -sALLOW_MEMORY_GROWTH=1
+    -sINITIAL_MEMORY=64MB
+    -sENVIRONMENT=web
+    -sEXIT_RUNTIME=0
+    -sFORCE_FILESYSTEM=1
+    -lidbfs.js
+    "-sEXPORTED_RUNTIME_METHODS=['FS','callMain']"
+    # SHELL: keeps CMake from merging the repeated flags.
+    "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/src/engine/io/web_platform.js"
+    "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/levels@/levels"
+    "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
+    "SHELL:--preload-file ${fonts}/DejaVuSans.ttf@${fonts}/DejaVuSans.ttf"
+    "SHELL:--preload-file ${fonts}/DejaVuSans-Bold.ttf@${fonts}/DejaVuSans-Bold.ttf")
+  # Relink when a preloaded file changes.
+  file(GLOB_RECURSE data CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/levels/* ${PROJECT_SOURCE_DIR}/assets/*)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
+    ${PROJECT_SOURCE_DIR}/src/engine/io/web_platform.js ${data})
+  set_target_properties(${target} PROPERTIES SUFFIX ".js")
+  # The page and its script sit beside the program.
+  foreach(f index.html topple_page.js)
+    configure_file(${web}/${f} ${TOPPLE_WEB_SITE}/${f} COPYONLY)
+  endforeach()
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TOPPLE_WEB_SITE})
+endfunction()

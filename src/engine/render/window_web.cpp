@@ -1,0 +1,119 @@
+// The browser side of the window: the page's pointer, touch and visibility events.
+#include "engine/render/window.h"
+
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+
+#include "engine/core/input.h"
+
+namespace engine::render {
+
+namespace {
+// Where a page event happened, in the canvas's CSS pixels.
+Vec2 CanvasPoint(long clientX, long clientY) {
+  double left = 0, top = 0;
+  // The canvas's box can move (page zoom, an address bar that hides); read it per event.
+  left = EM_ASM_DOUBLE({ return Module["canvas"].getBoundingClientRect().left; });
+  top = EM_ASM_DOUBLE({ return Module["canvas"].getBoundingClientRect().top; });
+  return {static_cast<float>(clientX - left), static_cast<float>(clientY - top)};
+}
+}  // namespace
+
+void Window::ReadPageSizes() {
+  // The canvas's CSS box is its window; its drawing buffer follows the box at the device's
+  // pixel ratio, so text and edges stay sharp on HiDPI screens.
+  double cssW = 0, cssH = 0;
+  emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
+  const double ratio = emscripten_get_device_pixel_ratio();
+  winW_ = static_cast<int>(cssW + 0.5);
+  winH_ = static_cast<int>(cssH + 0.5);
+  const int wantW = std::max(1, static_cast<int>(cssW * ratio + 0.5));
+  const int wantH = std::max(1, static_cast<int>(cssH * ratio + 0.5));
+  emscripten_get_canvas_element_size(kCanvas, &fbW_, &fbH_);
+  if (cssW > 0 && cssH > 0 && (fbW_ != wantW || fbH_ != wantH)) {
+    emscripten_set_canvas_element_size(kCanvas, wantW, wantH);
+    fbW_ = wantW;
+    fbH_ = wantH;
+  }
+}
+
+void Window::PagePress(bool down, Vec2 cssPoint) {
+  lastPointer_ = ToViewPixels(cssPoint.x, cssPoint.y);
+  if (down == buttonHeld_) return;
+  buttonHeld_ = down;
+  Input::Push({down ? PointerEvent::Action::Down : PointerEvent::Action::Up, lastPointer_});
+}
+
+void Window::PageMove(Vec2 cssPoint) {
+  lastPointer_ = ToViewPixels(cssPoint.x, cssPoint.y);
+  Input::Push({PointerEvent::Action::Move, lastPointer_});
+}
+
+// Mouse and the first finger drive the one pointer. Handling the touch events (returning
+// true prevents the browser's default) keeps the page from scrolling, zooming or
+// synthesising mouse events from the same touch.
+void Window::ListenToPage() {
+  emscripten_set_mousedown_callback(kCanvas, this, 1, [](int, const EmscriptenMouseEvent* e, void* user) -> EM_BOOL {
+    if (e->button != 0) return 0;
+    static_cast<Window*>(user)->PagePress(true, CanvasPoint(e->clientX, e->clientY));
+    return 1;
+  });
+  // A release anywhere ends the hold, even outside the canvas.
+  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, 1,
+                                  [](int, const EmscriptenMouseEvent* e, void* user) -> EM_BOOL {
+                                    if (e->button == 0)
+                                      static_cast<Window*>(user)->PagePress(false, CanvasPoint(e->clientX, e->clientY));
+                                    return 0;
+                                  });
+  emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, 1,
+                                    [](int, const EmscriptenMouseEvent* e, void* user) -> EM_BOOL {
+                                      static_cast<Window*>(user)->PageMove(CanvasPoint(e->clientX, e->clientY));
+                                      return 0;
+                                    });
+  auto onTouch = [](int type, const EmscriptenTouchEvent* e, void* user) -> EM_BOOL {
+    auto* self = static_cast<Window*>(user);
+    for (int i = 0; i < e->numTouches; ++i) {
+      const EmscriptenTouchPoint& t = e->touches[i];
+      if (!t.isChanged) continue;
+      const Vec2 p = CanvasPoint(t.clientX, t.clientY);
+      if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
+        if (self->touchId_ >= 0) continue;  // a second finger does not move the pointer
+        self->touchId_ = t.identifier;
+        self->PageMove(p);
+        self->PagePress(true, p);
+      } else if (t.identifier == self->touchId_) {
+        if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
+          self->PageMove(p);
+        } else {
+          self->touchId_ = -1;
+          self->PagePress(false, p);
+        }
+      }
+    }
+    return 1;
+  };
+  emscripten_set_touchstart_callback(kCanvas, this, 1, onTouch);
+  emscripten_set_touchmove_callback(kCanvas, this, 1, onTouch);
+  emscripten_set_touchend_callback(kCanvas, this, 1, onTouch);
+  emscripten_set_touchcancel_callback(kCanvas, this, 1, onTouch);
+  // A hidden tab is the page's minimised window; a hold cannot outlive it (its release
+  // would never arrive).
+  emscripten_set_visibilitychange_callback(this, 1,
+                                           [](int, const EmscriptenVisibilityChangeEvent* e, void* user) -> EM_BOOL {
+                                             auto* self = static_cast<Window*>(user);
+                                             self->minimized_ = e->hidden != 0;
+                                             if (self->minimized_ && self->buttonHeld_) {
+                                               self->buttonHeld_ = false;
+                                               self->touchId_ = -1;
+                                               Input::Push({PointerEvent::Action::Up, self->lastPointer_});
+                                             }
+                                             if (self->onMinimize) self->onMinimize(self->minimized_);
+                                             return 0;
+                                           });
+}
+
+}  // namespace engine::render
+#endif
