@@ -21,11 +21,12 @@ struct HeadlessReport {
   std::string outcome;  // "completed", "failed", "unfinished"
   int laid = 0, fallen = 0, stackLeft = 0;
   double gameSeconds = 0;
-  uint64_t frames = 0;
+  uint64_t frames = 0;     // frames this run stepped
+  uint64_t stateHash = 0;  // of every object's name, active flag and pose, and the clock
 };
-// Headless: with scripted input (--input) runs --frames frames (default 3600) as the script
-// plays; otherwise a bot plays the stored level: play, hold to the finish, tap, and watch
-// the line fall.
+// Headless: with scripted input (--input) runs exactly --frames frames (default 3600) as the
+// script plays; otherwise a bot plays the stored level: play, hold to the finish, tap, and
+// watch the line fall, in at most --frames frames (default 10800).
 HeadlessReport RunGameHeadless(const Options& options, const GamePaths& paths);
 std::string Summary(const HeadlessReport& report);
 

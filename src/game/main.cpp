@@ -19,13 +19,33 @@ int RunHeadless(const topple::Options& options) {
   return 0;
 }
 
+// Each way of running is one branch here (window, framework samples, scripted demo). A
+// window run fails only when its screenshot could not be written.
+int Run(const topple::Options& options) {
+  if (options.frameworkDemo) {
+    std::fputs(topple::FrameworkDemoReport(topple::RunFrameworkDemo()).c_str(), stdout);
+    return 0;
+  }
+  const bool windowed = !options.headless && (topple::HasDisplay() || !options.screenshotFile.empty());
+  if (options.demo) {
+    if (windowed) return topple::RunWindowDemo(options, TOPPLE_SOURCE_DIR "/assets") ? topple::kExitOutput : 0;
+    if (!options.headless) engine::Log::Info("no display: running headless");
+    return RunHeadless(options);
+  }
+  const topple::GamePaths paths{TOPPLE_SOURCE_DIR "/levels", TOPPLE_SOURCE_DIR "/assets"};
+  if (windowed) return topple::RunGameWindowed(options, paths) ? topple::kExitOutput : 0;
+  if (!options.headless) engine::Log::Info("no display: running headless");
+  std::fputs(topple::Summary(topple::RunGameHeadless(options, paths)).c_str(), stdout);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const topple::ParseResult parsed = topple::ParseCommandLine(argc, argv);
   if (!parsed.ok()) {
     std::fprintf(stderr, "topple: %s\n", parsed.error.c_str());
-    return 2;
+    return topple::kExitUsage;
   }
   const topple::Options& options = parsed.options;
   if (options.help) {
@@ -33,25 +53,16 @@ int main(int argc, char** argv) {
     return 0;
   }
   std::string error;
-  if (!topple::ApplyOptions(options, error)) {
+  topple::RunOutputs outputs;
+  if (const int code = topple::PrepareRun(options, error, &outputs); code != topple::kExitOk) {
     std::fprintf(stderr, "topple: %s\n", error.c_str());
-    return 2;
+    return code;
   }
-
-  // Each way of running is one branch here (window, framework samples, scripted demo).
-  if (options.frameworkDemo) {
-    std::fputs(topple::FrameworkDemoReport(topple::RunFrameworkDemo()).c_str(), stdout);
-    return 0;
+  int code = Run(options);
+  // A run whose log or recording was cut short must not look like a clean one.
+  if (!outputs.Check(error)) {
+    std::fprintf(stderr, "topple: %s\n", error.c_str());
+    code = topple::kExitOutput;
   }
-  const bool windowed = !options.headless && (topple::HasDisplay() || !options.screenshotFile.empty());
-  if (options.demo) {
-    if (windowed) return topple::RunWindowDemo(options, TOPPLE_SOURCE_DIR "/assets");
-    if (!options.headless) engine::Log::Info("no display: running headless");
-    return RunHeadless(options);
-  }
-  const topple::GamePaths paths{TOPPLE_SOURCE_DIR "/levels", TOPPLE_SOURCE_DIR "/assets"};
-  if (windowed) return topple::RunGameWindowed(options, paths);
-  if (!options.headless) engine::Log::Info("no display: running headless");
-  std::fputs(topple::Summary(topple::RunGameHeadless(options, paths)).c_str(), stdout);
-  return 0;
+  return code;
 }
