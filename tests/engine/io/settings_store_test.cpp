@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -295,13 +297,16 @@ TEST(SettingsStoreTest, UnwritableFileIsReportedOnceAndValuesStayInMemory) {
 }
 
 // A writer process is killed with SIGKILL at random moments; every reopen must see a whole
-// file holding either the last acknowledged state or the one being written.
+// file holding either the last acknowledged state or the one being written. scripts/stress
+// runs it with TOPPLE_STORE_KILLS trials.
 TEST(SettingsStoreTest, WriterKilledAtRandomMomentsLeavesOldOrNewValue) {
   TempDir dir;
   const std::string path = dir / "settings.json";
   std::mt19937 rng(20240611);
   int acknowledged = 0;
-  for (int trial = 0; trial < 80; ++trial) {
+  const char* trialsText = std::getenv("TOPPLE_STORE_KILLS");
+  const int trials = trialsText && *trialsText ? std::atoi(trialsText) : 80;
+  for (int trial = 0; trial < trials; ++trial) {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     const pid_t pid = fork();
@@ -340,6 +345,7 @@ TEST(SettingsStoreTest, WriterKilledAtRandomMomentsLeavesOldOrNewValue) {
     }
     acknowledged = counter;
   }
+  std::printf("store kills: %d trials, %d acknowledged writes, no torn or lost file\n", trials, acknowledged);
   EXPECT_GT(acknowledged, 0) << "no trial got a single write through";
   EXPECT_EQ(CountFilesEndingWith(dir.path, ".tmp"), 0) << "temporary files of killed writers are cleaned up";
   EXPECT_EQ(CountFilesEndingWith(dir.path, ".corrupt"), 0);
