@@ -38,7 +38,7 @@ std::unique_ptr<Level> Build(int laid) {
   const engine::Template domino = DominoTemplate();
   AddGameplayServices(s, domino);
   const float length = 5.0f * static_cast<float>(laid) + 40;
-  LevelSpec desc;
+  LevelDesc desc;
   desc.path = {{0, 0, 0}, {0, 0, length}};
   desc.startDominoes = 10;
   ObstacleAt swing, slide, block;
@@ -51,7 +51,7 @@ std::unique_ptr<Level> Build(int laid) {
   block.block.rotationY = true;
   block.block.rotationSpeed = 90;
   desc.obstacles = {swing, slide, block};
-  GateRowSpec gate;
+  GateRowDesc gate;
   gate.at = 50;
   gate.panels = {{DoorsType::Add, 5, 0, 5}};
   gate.swingX = 3;

@@ -1,12 +1,14 @@
 #include "game/game_scene.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/scene/camera.h"
+#include "engine/scene/renderers.h"
 #include "gameplay/finish_brain.h"
 
 namespace topple {
@@ -95,8 +97,8 @@ class GameSounds : public engine::Component {
 
 }  // namespace
 
-gt::LevelSpec ToLevelSpec(const LevelData& level) {
-  gt::LevelSpec desc;
+gt::LevelDesc ToLevelDesc(const LevelData& level) {
+  gt::LevelDesc desc;
   desc.name = level.name;
   desc.path = level.path;
   desc.closed = level.closed;
@@ -104,7 +106,7 @@ gt::LevelSpec ToLevelSpec(const LevelData& level) {
   desc.startDominoes = level.startDominoes;
   desc.finishAt = level.finishAt.value_or(-1);
   for (const GateRow& g : level.gates) {
-    gt::GateRowSpec row;
+    gt::GateRowDesc row;
     row.at = g.at;
     std::optional<std::pair<DoorsType, int>> beside;
     if (g.beside) beside = std::make_pair(ToDoorsType(g.beside->op), g.beside->count);
@@ -114,14 +116,14 @@ gt::LevelSpec ToLevelSpec(const LevelData& level) {
     desc.gates.push_back(row);
   }
   for (const ColorGateRow& c : level.colorGates) {
-    gt::GateRowSpec row;
+    gt::GateRowDesc row;
     row.at = c.at;
     std::optional<std::pair<DoorsType, int>> beside;
     if (c.beside) beside = std::make_pair(ToDoorsType(*c.beside), 0);
     row.panels = Panels(ToDoorsType(c.color), 0, beside, c.side, level.trackWidth);
     desc.gates.push_back(row);
   }
-  for (const ObstacleSpec& o : level.obstacles) {
+  for (const ObstacleDesc& o : level.obstacles) {
     gt::ObstacleAt at;
     at.at = o.at;
     at.side = o.side;
@@ -157,17 +159,44 @@ gt::LevelSpec ToLevelSpec(const LevelData& level) {
   return desc;
 }
 
+engine::Template StandInTemplate(const LevelLoadResult& broken, const engine::Template& domino) {
+  const std::string file = std::filesystem::path(broken.file).filename().string();
+  gt::LevelDesc desc = gt::TestLevelDesc();
+  desc.name = "Stand-in for " + file;
+  const engine::Template practice = gt::LevelTemplate(desc, domino);
+  const std::string says = file + " is broken" + (broken.pointer.empty() ? "" : " (" + broken.pointer + ")");
+  return engine::Template(desc.name, [practice, says](engine::GameObject& root) {
+    practice.BuildInto(root);
+#ifndef NDEBUG
+    engine::GameObject& sign = root.scene().CreateGameObject("StandInLabel", &root.transform());
+    sign.transform().SetLocalPosition({0, 9, 30});
+    auto& label = sign.AddComponent<engine::TextLabel>();
+    label.text = says;
+    label.size = 1.6f;
+    label.color = engine::Color(1, 0.25f, 0.2f, 1);
+#else
+    (void)says;
+#endif
+  });
+}
+
 ShellScene BuildGameScene(engine::Scene& scene, const GameSceneOptions& options) {
-  std::vector<LevelData> files = LoadLevelDirectory(options.levelsDir);
+  const std::vector<LevelLoadResult> files = LoadLevelSlots(options.levelsDir);
   const engine::Template domino = gt::DominoTemplate();
   ShellSceneOptions shell;
   shell.family = options.family;
   shell.debugOn = false;
-  if (files.empty()) {
+  const bool anyPlayable = std::any_of(files.begin(), files.end(), [](auto& f) { return f.level.has_value(); });
+  if (!anyPlayable)
     engine::Log::Error(options.levelsDir + ": no usable level file; playing the built-in practice level");
-    shell.levels.push_back(gt::LevelTemplate(gt::TestLevelSpec(), domino));
+  if (files.empty()) shell.levels.push_back(gt::LevelTemplate(gt::TestLevelDesc(), domino));
+  // A broken file keeps its place in the list, so every level after it keeps its number and
+  // a stored level still names the same level.
+  for (const LevelLoadResult& file : files) {
+    shell.levels.push_back(file.level ? gt::LevelTemplate(ToLevelDesc(*file.level), domino)
+                                      : StandInTemplate(file, domino));
+    shell.levelStandIns.push_back(file.level ? "" : file.error);
   }
-  for (const LevelData& level : files) shell.levels.push_back(gt::LevelTemplate(ToLevelSpec(level), domino));
 
   const std::string sounds = options.assetsDir + "/sounds/";
   shell.makeSounds = [sounds](const engine::AudioMixerPtr& sfx, const engine::AudioMixerPtr& music) {

@@ -11,7 +11,9 @@
 namespace topple {
 
 // What a level file says, in the gameplay's terms.
-gameplay::templates::LevelSpec ToLevelSpec(const LevelData& level);
+gameplay::templates::LevelDesc ToLevelDesc(const LevelData& level);
+// Former name, kept while callers move to the new one.
+inline gameplay::templates::LevelDesc ToLevelSpec(const LevelData& level) { return ToLevelDesc(level); }
 
 struct GameSceneOptions {
   std::string levelsDir;  // *.json level files
@@ -19,7 +21,13 @@ struct GameSceneOptions {
   UI_TYPE family = UI_TYPE::Runner;
 };
 
-// Builds the whole game into `scene` (with Scene::Load). With no usable level file the
+// Holds the place of a level file that could not be loaded (`broken` is its failed result).
+// The level manager skips it; should no level be playable it plays the built-in practice
+// level, in debug builds with a label naming the file and the field at fault.
+engine::Template StandInTemplate(const LevelLoadResult& broken, const engine::Template& domino);
+
+// Builds the whole game into `scene` (with Scene::Load): one level per level file, in file
+// name order, a broken file's place held by a stand-in. With no usable level file the
 // built-in practice level is played and an error says why.
 ShellScene BuildGameScene(engine::Scene& scene, const GameSceneOptions& options);
 

@@ -1,63 +1,135 @@
 #include "game/level_file.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/core/log.h"
+#include "engine/path/path.h"
 
 namespace topple {
+
+GateColor NextColor(GateColor color) {
+  return static_cast<GateColor>((static_cast<int>(color) + 1) % (static_cast<int>(GateColor::Pink) + 1));
+}
 
 namespace {
 using nlohmann::json;
 
-// Thrown inside the parser with the field path; turned into the result's error.
+// Thrown inside the parser with the field's JSON pointer; turned into the result's error.
 struct FieldError {
-  std::string field, what;
+  std::string pointer, reason;
 };
 
-[[noreturn]] void Fail(const std::string& field, const std::string& what) { throw FieldError{field, what}; }
+[[noreturn]] void Fail(const std::string& pointer, const std::string& reason) { throw FieldError{pointer, reason}; }
+
+// Numbers in messages: as short as they read ("0.05", "20000", "1e+39").
+std::string Text(double v) {
+  std::ostringstream out;
+  out << v;
+  return out.str();
+}
+
+std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+
+std::string Escape(const std::string& key) {
+  std::string out;
+  for (char c : key) {
+    if (c == '~') out += "~0";
+    else if (c == '/') out += "~1";
+    else out += c;
+  }
+  return out;
+}
+
+std::string Child(const std::string& at, const std::string& key) { return at + "/" + Escape(key); }
+std::string Child(const std::string& at, size_t index) { return at + "/" + std::to_string(index); }
+
+// Edit distance, to suggest the field a misspelt key was meant to be.
+size_t EditDistance(const std::string& a, const std::string& b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t up = row[j];
+      const bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) ==
+                        std::tolower(static_cast<unsigned char>(b[j - 1]));
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+      diagonal = up;
+    }
+  }
+  return row[b.size()];
+}
+
+// Refuses any key of `obj` that is not one of `known`: a misspelt optional field would
+// otherwise be dropped without a word.
+void KnownKeys(const json& obj, const std::string& at, std::initializer_list<const char*> known, const char* what) {
+  for (auto it = obj.begin(); it != obj.end(); ++it) {
+    const std::string& key = it.key();
+    if (std::find(known.begin(), known.end(), key) != known.end()) continue;
+    const char* best = nullptr;
+    size_t bestDistance = 3;  // suggest only near misses
+    for (const char* k : known) {
+      const size_t d = EditDistance(key, k);
+      if (d < bestDistance) bestDistance = d, best = k;
+    }
+    if (best) Fail(Child(at, key), "unknown field in " + std::string(what) + "; did you mean " + Quoted(best) + "?");
+    std::string list;
+    for (const char* k : known) list += std::string(list.empty() ? "" : ", ") + k;
+    Fail(Child(at, key), "unknown field in " + std::string(what) + " (its fields: " + list + ")");
+  }
+}
+
+void RequireObject(const json& v, const std::string& at, const char* what) {
+  if (!v.is_object()) Fail(at, std::string("must be an object (") + what + ")");
+}
 
 const json* Member(const json& obj, const char* key, const std::string& at, bool required) {
   auto it = obj.find(key);
   if (it == obj.end()) {
-    if (required) Fail(at.empty() ? key : at + "." + key, "is missing");
+    if (required) Fail(Child(at, key), "is missing");
     return nullptr;
   }
   return &*it;
 }
 
-std::string Join(const std::string& at, const std::string& key) { return at.empty() ? key : at + "." + key; }
-
-float Number(const json& obj, const char* key, const std::string& at, std::optional<float> def, float lo, float hi) {
-  const json* v = Member(obj, key, at, !def.has_value());
-  if (!v) return *def;
-  if (!v->is_number()) Fail(Join(at, key), "must be a number");
-  float f = v->get<float>();
-  if (!(f >= lo && f <= hi))
-    Fail(Join(at, key), "must be between " + std::to_string(lo) + " and " + std::to_string(hi));
-  return f;
+// Parse overflow is caught by the parser, so every number here is finite; ranges are checked
+// in double, before anything narrows to float.
+double CheckedNumber(const json& v, const std::string& at, double lo, double hi) {
+  if (!v.is_number()) Fail(at, "must be a number");
+  const double d = v.get<double>();
+  if (!(d >= lo && d <= hi)) Fail(at, "must be between " + Text(lo) + " and " + Text(hi) + " (is " + Text(d) + ")");
+  return d;
 }
 
-int Integer(const json& obj, const char* key, const std::string& at, std::optional<int> def, int lo, int hi) {
+float Number(const json& obj, const char* key, const std::string& at, std::optional<float> def, double lo,
+             double hi) {
   const json* v = Member(obj, key, at, !def.has_value());
   if (!v) return *def;
-  if (!v->is_number_integer()) Fail(Join(at, key), "must be a whole number");
-  long long i = v->get<long long>();
-  if (i < lo || i > hi) Fail(Join(at, key), "must be between " + std::to_string(lo) + " and " + std::to_string(hi));
-  return static_cast<int>(i);
+  return static_cast<float>(CheckedNumber(*v, Child(at, key), lo, hi));
+}
+
+int Integer(const json& obj, const char* key, const std::string& at, int lo, int hi) {
+  const json* v = Member(obj, key, at, true);
+  const std::string field = Child(at, key);
+  if (!v->is_number_integer()) Fail(field, "must be a whole number");
+  return static_cast<int>(CheckedNumber(*v, field, lo, hi));
 }
 
 template <class E, size_t N>
-E Choice(const json& v, const std::string& field, const std::pair<const char*, E> (&names)[N]) {
+E Choice(const json& v, const std::string& at, const std::pair<const char*, E> (&names)[N]) {
   std::string expected;
   for (auto& n : names) expected += std::string(expected.empty() ? "" : ", ") + n.first;
-  if (!v.is_string()) Fail(field, "must be one of " + expected);
+  if (!v.is_string()) Fail(at, "must be one of " + expected);
   for (auto& n : names)
     if (v.get<std::string>() == n.first) return n.second;
-  Fail(field, "unknown value \"" + v.get<std::string>() + "\" (expected " + expected + ")");
+  Fail(at, "unknown value " + Quoted(v.get<std::string>()) + " (expected " + expected + ")");
 }
 
 constexpr std::pair<const char*, GateOp> kOps[] = {
@@ -68,31 +140,25 @@ constexpr std::pair<const char*, GateColor> kColors[] = {{"Yellow", GateColor::Y
 constexpr std::pair<const char*, ObstacleKind> kKinds[] = {
     {"swing", ObstacleKind::Swing}, {"slide", ObstacleKind::Slide}, {"block", ObstacleKind::Block}};
 
-engine::Vec3 Point(const json& v, const std::string& field) {
-  if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
-    Fail(field, "must be [x, y, z]");
-  return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+engine::Vec3 Point(const json& v, const std::string& at, double bound) {
+  if (!v.is_array() || v.size() != 3) Fail(at, "must be [x, y, z]");
+  engine::Vec3 p;
+  for (size_t i = 0; i < 3; ++i) {
+    if (!v[i].is_number()) Fail(at, "must be [x, y, z]");
+    p[static_cast<int>(i)] = static_cast<float>(CheckedNumber(v[i], Child(at, i), -bound, bound));
+  }
+  return p;
 }
 
-const json& Array(const json& obj, const char* key, const std::string& at, bool required, const json& empty) {
+const json& List(const json& obj, const char* key, const std::string& at, bool required, size_t max,
+                 const char* items) {
+  static const json kEmpty = json::array();
   const json* v = Member(obj, key, at, required);
-  if (!v) return empty;
-  if (!v->is_array()) Fail(Join(at, key), "must be a list");
+  if (!v) return kEmpty;
+  if (!v->is_array()) Fail(Child(at, key), "must be a list");
+  if (v->size() > max)
+    Fail(Child(at, key), "has " + std::to_string(v->size()) + " " + items + ", at most " + std::to_string(max));
   return *v;
-}
-
-void RequireObject(const json& v, const std::string& field) {
-  if (!v.is_object()) Fail(field, "must be an object");
-}
-
-constexpr float kFar = 100000;
-
-GateSide ParseSide(const json& v, const std::string& at) {
-  RequireObject(v, at);
-  GateSide s;
-  s.op = Choice(*Member(v, "op", at, true), Join(at, "op"), kOps);
-  s.count = Integer(v, "count", at, std::nullopt, 0, 1000);
-  return s;
 }
 
 // "side": "left" or "right" (default right) for the door beside the centre line.
@@ -101,80 +167,170 @@ float Side(const json& obj, const std::string& at) {
   if (!v) return 1;
   if (v->is_string() && v->get<std::string>() == "left") return -1;
   if (v->is_string() && v->get<std::string>() == "right") return 1;
-  Fail(Join(at, "side"), "must be \"left\" or \"right\"");
+  Fail(Child(at, "side"), "must be \"left\" or \"right\"");
+}
+
+GateSide ParseDoor(const json& v, const std::string& at) {
+  GateSide s;
+  s.op = Choice(*Member(v, "op", at, true), Child(at, "op"), kOps);
+  s.count = Integer(v, "count", at, 0, kMaxGateCount);
+  // Dividing by 0 means nothing; the door would leave the stack as it is.
+  if (s.op == GateOp::Divide && s.count < 1) Fail(Child(at, "count"), "a Divide door needs a count of at least 1");
+  return s;
+}
+
+// A distance along the path, which the path must reach.
+float Distance(const json& obj, const char* key, const std::string& at, float pathLength) {
+  const float d = Number(obj, key, at, std::nullopt, 0, kMaxPathLength);
+  if (d > pathLength)
+    Fail(Child(at, key), "is " + Text(d) + ", beyond the end of the path (" + Text(pathLength) + " units long)");
+  return d;
+}
+
+// The path's control points and its length as the track will be built.
+float ParsePath(const json& path, LevelData& d) {
+  RequireObject(path, "/path", "with points, and optionally closed and width");
+  KnownKeys(path, "/path", {"points", "closed", "width"}, "the path");
+  const json& pts = List(path, "points", "/path", true, kMaxPathPoints, "points");
+  if (pts.size() < 2) Fail("/path/points", "needs at least 2 points");
+  for (size_t i = 0; i < pts.size(); ++i) d.path.push_back(Point(pts[i], Child("/path/points", i), kMaxCoordinate));
+  if (const json* c = Member(path, "closed", "/path", false)) {
+    if (!c->is_boolean()) Fail("/path/closed", "must be true or false");
+    d.closed = c->get<bool>();
+  }
+  d.trackWidth = Number(path, "width", "/path", 10.0f, 2, 100);
+  // The polyline through the points is no longer than the curve; refusing a long one here
+  // keeps a huge path from being sampled at all.
+  double polyline = 0;
+  for (size_t i = 1; i < d.path.size(); ++i) polyline += glm::distance(glm::dvec3(d.path[i - 1]), glm::dvec3(d.path[i]));
+  if (d.closed) polyline += glm::distance(glm::dvec3(d.path.back()), glm::dvec3(d.path.front()));
+  const float length = polyline > kMaxPathLength ? static_cast<float>(polyline) : engine::Path(d.path, d.closed).length();
+  if (!(length > 0)) Fail("/path/points", "the points all lie in one place: the path has no length");
+  if (length > kMaxPathLength)
+    Fail("/path/points", "the path is " + Text(length) + " units long, at most " + Text(kMaxPathLength));
+  return length;
+}
+
+// The most dominoes the level can make exist at once: start with startDominoes and take, at
+// every gate in track order, the door that helps most, never laying a domino nor hitting
+// anything. Laid and knocked-off dominoes stay built (the pool reuses them), so what counts
+// is every domino ever added; the stack only bounds what a Multiply adds.
+void CheckReachableStack(const LevelData& d) {
+  std::vector<size_t> order(d.gates.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return d.gates[a].at < d.gates[b].at; });
+  double stack = d.startDominoes, built = d.startDominoes;
+  for (size_t i : order) {
+    const GateRow& g = d.gates[i];
+    double bestStack = -1, bestGain = 0;
+    const char* bestDoor = "";
+    auto consider = [&](const GateSide& door, const char* pointer) {
+      double next = stack, gain = 0;
+      switch (door.op) {
+        case GateOp::Add: next = stack + door.count, gain = door.count; break;
+        case GateOp::Subtract: next = std::max(0.0, stack - door.count); break;
+        case GateOp::Multiply:
+          if (door.count >= 1) next = stack * door.count, gain = stack * (door.count - 1);
+          break;
+        case GateOp::Divide: next = std::floor(stack / door.count); break;
+      }
+      if (next > bestStack) bestStack = next, bestGain = gain, bestDoor = pointer;
+    };
+    consider(g.door, "");
+    if (g.beside) consider(*g.beside, "/beside");
+    stack = bestStack;
+    built += bestGain;
+    if (built > kMaxDominoes)
+      Fail(Child("/gates", i) + bestDoor + "/count",
+           "this door can bring the level to " + std::to_string(static_cast<long long>(built)) + " dominoes (best case from " +
+               std::to_string(d.startDominoes) + " startDominoes through every gate up to here), at most " +
+               std::to_string(kMaxDominoes));
+  }
 }
 
 LevelData ParseBody(const json& j) {
-  RequireObject(j, "(top level)");
+  if (!j.is_object()) Fail("", "must be a JSON object (a level)");
+  KnownKeys(j, "", {"name", "startDominoes", "path", "gates", "colorGates", "obstacles", "finishAt"}, "a level");
   LevelData d;
   const json* name = Member(j, "name", "", true);
-  if (!name->is_string() || name->get<std::string>().empty()) Fail("name", "must be a non-empty text");
+  if (!name->is_string() || name->get<std::string>().empty()) Fail("/name", "must be a non-empty text");
   d.name = name->get<std::string>();
-  d.startDominoes = Integer(j, "startDominoes", "", std::nullopt, 1, 1000);
-  const json* path = Member(j, "path", "", true);
-  RequireObject(*path, "path");
-  const json empty = json::array();
-  const json& pts = Array(*path, "points", "path", true, empty);
-  if (pts.size() < 2) Fail("path.points", "needs at least 2 points");
-  for (size_t i = 0; i < pts.size(); ++i) d.path.push_back(Point(pts[i], "path.points[" + std::to_string(i) + "]"));
-  if (const json* c = Member(*path, "closed", "path", false)) {
-    if (!c->is_boolean()) Fail("path.closed", "must be true or false");
-    d.closed = c->get<bool>();
-  }
-  d.trackWidth = Number(*path, "width", "path", 10.0f, 2, 100);
+  d.startDominoes = Integer(j, "startDominoes", "", 1, kMaxStartDominoes);
+  const float length = ParsePath(*Member(j, "path", "", true), d);
 
-  const json& gates = Array(j, "gates", "", false, empty);
+  const json& gates = List(j, "gates", "", false, kMaxRows, "gates");
   for (size_t i = 0; i < gates.size(); ++i) {
-    std::string at = "gates[" + std::to_string(i) + "]";
-    RequireObject(gates[i], at);
+    const std::string at = Child("/gates", i);
+    RequireObject(gates[i], at, "a gate");
+    KnownKeys(gates[i], at, {"at", "op", "count", "beside", "side", "swingX", "swingDuration"}, "a gate");
     GateRow g;
-    g.at = Number(gates[i], "at", at, std::nullopt, 0, kFar);
-    g.door = ParseSide(gates[i], at);
-    if (const json* b = Member(gates[i], "beside", at, false)) g.beside = ParseSide(*b, Join(at, "beside"));
+    g.at = Distance(gates[i], "at", at, length);
+    g.door = ParseDoor(gates[i], at);
+    if (const json* b = Member(gates[i], "beside", at, false)) {
+      const std::string bat = Child(at, "beside");
+      RequireObject(*b, bat, "a door, with op and count");
+      KnownKeys(*b, bat, {"op", "count"}, "a door");
+      g.beside = ParseDoor(*b, bat);
+    }
     g.side = Side(gates[i], at);
     g.swingX = Number(gates[i], "swingX", at, 0.0f, -50, 50);
-    g.swingDuration = Number(gates[i], "swingDuration", at, 1.0f, 0.05f, 60);
+    g.swingDuration = Number(gates[i], "swingDuration", at, 1.0f, 0.05, 60);
     d.gates.push_back(g);
   }
-  const json& colors = Array(j, "colorGates", "", false, empty);
+  const json& colors = List(j, "colorGates", "", false, kMaxRows, "colour gates");
   for (size_t i = 0; i < colors.size(); ++i) {
-    std::string at = "colorGates[" + std::to_string(i) + "]";
-    RequireObject(colors[i], at);
+    const std::string at = Child("/colorGates", i);
+    RequireObject(colors[i], at, "a colour gate");
+    KnownKeys(colors[i], at, {"at", "color", "beside", "side"}, "a colour gate");
     ColorGateRow c;
-    c.at = Number(colors[i], "at", at, std::nullopt, 0, kFar);
-    c.color = Choice(*Member(colors[i], "color", at, true), Join(at, "color"), kColors);
-    if (const json* b = Member(colors[i], "beside", at, false)) c.beside = Choice(*b, Join(at, "beside"), kColors);
+    c.at = Distance(colors[i], "at", at, length);
+    c.color = Choice(*Member(colors[i], "color", at, true), Child(at, "color"), kColors);
+    const json* b = Member(colors[i], "beside", at, false);
+    c.beside = b ? Choice(*b, Child(at, "beside"), kColors) : NextColor(c.color);
     c.side = Side(colors[i], at);
     d.colorGates.push_back(c);
   }
-  const json& obs = Array(j, "obstacles", "", false, empty);
+  const json& obs = List(j, "obstacles", "", false, kMaxRows, "obstacles");
   for (size_t i = 0; i < obs.size(); ++i) {
-    std::string at = "obstacles[" + std::to_string(i) + "]";
+    const std::string at = Child("/obstacles", i);
     const json& o = obs[i];
-    RequireObject(o, at);
-    ObstacleSpec s;
-    s.at = Number(o, "at", at, std::nullopt, 0, kFar);
-    s.kind = Choice(*Member(o, "kind", at, true), Join(at, "kind"), kKinds);
+    RequireObject(o, at, "an obstacle");
+    ObstacleDesc s;
+    s.kind = Choice(*Member(o, "kind", at, true), Child(at, "kind"), kKinds);
+    switch (s.kind) {
+      case ObstacleKind::Swing:
+        KnownKeys(o, at, {"at", "kind", "side", "duration", "from", "to", "returnDuration"}, "a swing obstacle");
+        break;
+      case ObstacleKind::Slide:
+        KnownKeys(o, at, {"at", "kind", "side", "duration", "x", "spin"}, "a slide obstacle");
+        break;
+      case ObstacleKind::Block:
+        // Each move has its own duration; one for the whole block would be ignored.
+        KnownKeys(o, at, {"at", "kind", "side", "moves", "spin"}, "a block obstacle");
+        break;
+    }
+    s.at = Distance(o, "at", at, length);
     s.side = Number(o, "side", at, 0.0f, -50, 50);
-    s.duration = Number(o, "duration", at, 1.0f, 0.05f, 60);
+    s.duration = Number(o, "duration", at, 1.0f, 0.05, 60);
     switch (s.kind) {
       case ObstacleKind::Swing:
         s.from = Number(o, "from", at, -45.0f, -180, 180);
         s.to = Number(o, "to", at, 45.0f, -180, 180);
-        s.returnDuration = Number(o, "returnDuration", at, s.duration, 0.05f, 60);
+        s.returnDuration = Number(o, "returnDuration", at, s.duration, 0.05, 60);
         break;
       case ObstacleKind::Slide:
         s.slideX = Number(o, "x", at, 3.0f, -50, 50);
         s.spin = Number(o, "spin", at, 0.0f, -3600, 3600);
         break;
       case ObstacleKind::Block: {
-        const json& moves = Array(o, "moves", at, true, empty);
-        if (moves.empty()) Fail(Join(at, "moves"), "needs at least 1 move");
+        const json& moves = List(o, "moves", at, true, kMaxMoves, "moves");
+        if (moves.empty()) Fail(Child(at, "moves"), "needs at least 1 move");
         for (size_t m = 0; m < moves.size(); ++m) {
-          std::string mat = Join(at, "moves[" + std::to_string(m) + "]");
-          RequireObject(moves[m], mat);
-          s.moves.push_back(Point(*Member(moves[m], "to", mat, true), Join(mat, "to")));
-          s.moveDurations.push_back(Number(moves[m], "duration", mat, std::nullopt, 0.05f, 60));
+          const std::string mat = Child(Child(at, "moves"), m);
+          RequireObject(moves[m], mat, "a move, with to and duration");
+          KnownKeys(moves[m], mat, {"to", "duration"}, "a move");
+          s.moves.push_back(Point(*Member(moves[m], "to", mat, true), Child(mat, "to"), 50));
+          s.moveDurations.push_back(Number(moves[m], "duration", mat, std::nullopt, 0.05, 60));
         }
         s.spin = Number(o, "spin", at, 0.0f, -3600, 3600);
         break;
@@ -182,55 +338,142 @@ LevelData ParseBody(const json& j) {
     }
     d.obstacles.push_back(s);
   }
-  if (Member(j, "finishAt", "", false)) d.finishAt = Number(j, "finishAt", "", std::nullopt, 0, kFar);
+  if (Member(j, "finishAt", "", false)) {
+    d.finishAt = Distance(j, "finishAt", "", length);
+    if (!(*d.finishAt > 0)) Fail("/finishAt", "must be more than 0: the finish cannot stand at the start");
+  } else if (!(length > kDefaultFinishBeforeEnd)) {
+    Fail("/finishAt", "is missing, and the path (" + Text(length) + " units) is too short for the finish " +
+                          Text(kDefaultFinishBeforeEnd) + " units before its end; give finishAt");
+  }
+  CheckReachableStack(d);
   return d;
+}
+
+// Follows the parser through the document, so an error while parsing (bad syntax, a number
+// too large for a double) can name the field it happened in.
+class PointerTracker {
+ public:
+  bool operator()(int /*depth*/, json::parse_event_t event, json& parsed) {
+    using E = json::parse_event_t;
+    switch (event) {
+      case E::object_start: Push(false); break;
+      case E::array_start: Push(true); break;
+      case E::key:
+        frames_.back().key = parsed.get<std::string>();
+        frames_.back().inValue = true;
+        break;
+      case E::object_end:
+      case E::array_end:
+        frames_.pop_back();
+        ValueDone();
+        break;
+      case E::value: ValueDone(); break;
+    }
+    return true;
+  }
+  std::string Pointer() const {
+    std::string p;
+    for (const Frame& f : frames_) {
+      if (f.array) p = Child(p, f.index);
+      else if (f.inValue) p = Child(p, f.key);
+      else break;
+    }
+    return p;
+  }
+
+ private:
+  struct Frame {
+    bool array = false;
+    size_t index = 0;
+    std::string key;
+    bool inValue = false;
+  };
+  void Push(bool array) {
+    frames_.emplace_back();
+    frames_.back().array = array;
+  }
+  void ValueDone() {
+    if (frames_.empty()) return;
+    if (frames_.back().array) ++frames_.back().index;
+    else frames_.back().inValue = false;
+  }
+  std::vector<Frame> frames_;
+};
+
+// nlohmann's message without its "[json.exception.kind.N] " tag.
+std::string Untagged(const std::string& what) {
+  if (what.rfind("[json.exception.", 0) != 0) return what;
+  const size_t close = what.find("] ");
+  return close == std::string::npos ? what : what.substr(close + 2);
+}
+
+LevelLoadResult Failure(const std::string& file, const std::string& pointer, const std::string& reason) {
+  LevelLoadResult r;
+  r.file = file;
+  r.pointer = pointer;
+  r.reason = reason;
+  r.error = file + ": " + (pointer.empty() ? "" : pointer + ": ") + reason;
+  return r;
 }
 }  // namespace
 
 LevelLoadResult ParseLevel(const std::string& text, const std::string& file) {
-  LevelLoadResult r;
+  // Any failure of one file, whatever nlohmann or the checks throw, is that file's error.
+  PointerTracker tracker;
   json j;
   try {
-    j = json::parse(text);
-  } catch (const json::parse_error& e) {
-    r.error = file + ": not valid JSON: " + e.what();
-    return r;
+    j = json::parse(text, json::parser_callback_t(std::ref(tracker)));
+  } catch (const json::out_of_range& e) {
+    return Failure(file, tracker.Pointer(), Untagged(e.what()));
+  } catch (const json::exception& e) {
+    return Failure(file, tracker.Pointer(), "not valid JSON: " + Untagged(e.what()));
+  } catch (const std::exception& e) {
+    return Failure(file, tracker.Pointer(), std::string("cannot be parsed: ") + e.what());
   }
   try {
-    LevelData d = ParseBody(j);
-    d.file = file;
-    r.level = std::move(d);
+    LevelLoadResult r;
+    r.level = ParseBody(j);
+    r.level->file = file;
+    r.file = file;
+    return r;
   } catch (const FieldError& e) {
-    r.error = file + ": " + e.field + ": " + e.what;
-  } catch (const json::exception& e) {
-    r.error = file + ": " + e.what();
+    return Failure(file, e.pointer, e.reason);
+  } catch (const std::exception& e) {
+    return Failure(file, "", std::string("cannot be read as a level: ") + Untagged(e.what()));
   }
-  return r;
 }
 
 LevelLoadResult LoadLevelFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return {std::nullopt, path + ": cannot be read"};
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ParseLevel(ss.str(), path);
+  if (!in) return Failure(path, "", "cannot be read");
+  std::string text;
+  text.resize(kMaxFileBytes + 1);
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(in.gcount()));
+  if (text.size() > kMaxFileBytes)
+    return Failure(path, "", "is larger than " + std::to_string(kMaxFileBytes) + " bytes, too large for a level");
+  return ParseLevel(text, path);
 }
 
-std::vector<LevelData> LoadLevelDirectory(const std::string& dir) {
+std::vector<LevelLoadResult> LoadLevelSlots(const std::string& dir) {
   std::vector<std::string> files;
   std::error_code ec;
   for (auto& e : std::filesystem::directory_iterator(dir, ec))
     if (e.path().extension() == ".json") files.push_back(e.path().string());
   if (ec) engine::Log::Error(dir + ": level folder cannot be read: " + ec.message());
   std::sort(files.begin(), files.end());
-  std::vector<LevelData> out;
+  std::vector<LevelLoadResult> out;
   for (auto& f : files) {
-    LevelLoadResult r = LoadLevelFile(f);
-    if (r.level)
-      out.push_back(std::move(*r.level));
-    else
-      engine::Log::Error(r.error);
+    out.push_back(LoadLevelFile(f));
+    if (!out.back().level) engine::Log::Error(out.back().error);
   }
+  return out;
+}
+
+std::vector<LevelData> LoadLevelDirectory(const std::string& dir) {
+  std::vector<LevelData> out;
+  for (LevelLoadResult& r : LoadLevelSlots(dir))
+    if (r.level) out.push_back(std::move(*r.level));
   return out;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Level files: human-written JSON in levels/, one level per file, describing the track and
-// what stands along it by distance. Loading validates every field and names the file and
-// the field in its error; a bad file is skipped, never fatal.
+// what stands along it by distance (the format, every field and its range: docs/levels.md).
+// Loading is strict and bounded: every field is checked, unknown fields are refused, and no
+// file can make the game build more than kMaxDominoes dominoes. An error names the file, the
+// JSON pointer of the field and what is wrong; a bad file is reported, never fatal.
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,14 +32,18 @@ struct GateRow {
   float swingDuration = 1;  // seconds per leg
 };
 
+// A colour gate: the runner takes `color`; the loader always fills `beside` (a file without
+// it gets the colour after `color` in the order Yellow, Orange, Green, Blue, Purple, Pink,
+// then Yellow again: NextColor), because a colour row needs its two panels.
 struct ColorGateRow {
   float at = 0;
   GateColor color = GateColor::Blue;
   std::optional<GateColor> beside;
   float side = 1;
 };
+GateColor NextColor(GateColor color);
 
-struct ObstacleSpec {
+struct ObstacleDesc {
   float at = 0;
   ObstacleKind kind = ObstacleKind::Swing;
   float side = 0;  // sideways offset from the centre line
@@ -59,20 +65,40 @@ struct LevelData {
   float trackWidth = 10;
   std::vector<GateRow> gates;
   std::vector<ColorGateRow> colorGates;
-  std::vector<ObstacleSpec> obstacles;
+  std::vector<ObstacleDesc> obstacles;
   std::optional<float> finishAt;  // distance of the finish; default: 15 units before the end
 };
+using ObstacleSpec = ObstacleDesc;  // former name, kept while callers move to the new one
 
+// Bounds of a level file (each is also in docs/levels.md).
+inline constexpr int kMaxDominoes = 10000;         // dominoes in existence at once, best case
+inline constexpr int kMaxStartDominoes = 1000;
+inline constexpr int kMaxGateCount = 1000;         // the number on a gate's door
+inline constexpr size_t kMaxPathPoints = 1000;
+inline constexpr float kMaxCoordinate = 10000;     // |x|, |y|, |z| of a path point
+inline constexpr float kMaxPathLength = 20000;     // units along the path
+inline constexpr size_t kMaxRows = 200;            // gates, colour gates, obstacles: each
+inline constexpr size_t kMaxMoves = 50;            // moves of one block obstacle
+inline constexpr size_t kMaxFileBytes = 1 << 20;
+inline constexpr float kDefaultFinishBeforeEnd = 15;  // where the finish stands without finishAt
+
+// One level file's outcome. A broken file carries its error, and `file` either way, so a
+// folder's broken files keep their places in the level list.
 struct LevelLoadResult {
   std::optional<LevelData> level;
-  std::string error;  // "file: field: what is wrong"
+  std::string error;    // "file: pointer: reason", or empty
+  std::string file;     // the file as named in messages
+  std::string pointer;  // JSON pointer of the field at fault ("/gates/2/beside/op"); "" for the whole file
+  std::string reason;   // what is wrong with it
 };
 
 // Parses one level from text; `file` only names it in messages.
 LevelLoadResult ParseLevel(const std::string& text, const std::string& file);
 LevelLoadResult LoadLevelFile(const std::string& path);
-// Every *.json in `dir`, sorted by file name. Bad files are reported through the engine log
-// as errors and left out; the others load.
+// Every *.json in `dir`, sorted by file name, broken ones included; each broken file is also
+// reported through the engine log as an error. An unreadable folder gives an empty list.
+std::vector<LevelLoadResult> LoadLevelSlots(const std::string& dir);
+// The loadable levels of LoadLevelSlots (broken files reported and left out).
 std::vector<LevelData> LoadLevelDirectory(const std::string& dir);
 
 }  // namespace topple

@@ -377,7 +377,8 @@ ShellScene BuildShellScene(engine::Scene& scene, const ShellSceneOptions& option
 
     auto& levels = managers.AddComponent<VortanLevelManager>();
     if (!options.levels.empty()) {
-      for (const Template& t : options.levels) levels.AddLevel(t);
+      for (size_t k = 0; k < options.levels.size(); ++k)
+        levels.AddLevel(options.levels[k]).standIn = k < options.levelStandIns.size() ? options.levelStandIns[k] : "";
     } else {
       for (int i = 1; i <= options.levelCount; ++i)
         levels.AddLevel(Template("Level" + std::to_string(i), [i](GameObject& root) {

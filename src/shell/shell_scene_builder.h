@@ -24,6 +24,8 @@ struct ShellSceneOptions {
   UI_INPUTTYPE input = UI_INPUTTYPE::TapAndHold;
   // Level templates; when empty, `levelCount` trivial levels ("Level1", ...) are made.
   std::vector<engine::Template> levels;
+  // Per entry of `levels`: why it only stands in for a level (Level::standIn); "" or absent: a real level.
+  std::vector<std::string> levelStandIns;
   int levelCount = 3;
   // Debug switches: every type on by default, so tests see every channel line.
   bool debugOn = true;

@@ -55,6 +55,7 @@ void VortanLevelManager::AwakeVortanLevelManager() {
     stored = 1;
     shell::SetSettingsInt(kLevelKey, stored);
   }
+  stored = SkipStandIns(stored, +1);
   InitiliazeLevel(stored);
   currentLevel = FindLevel(stored);
 }
@@ -62,6 +63,22 @@ void VortanLevelManager::AwakeVortanLevelManager() {
 std::shared_ptr<Level> VortanLevelManager::FindLevel(int levelId) const {
   if (levelId < 1 || levelId > static_cast<int>(levels.size())) return nullptr;
   return levels[static_cast<size_t>(levelId - 1)];
+}
+
+int VortanLevelManager::SkipStandIns(int levelId, int step) const {
+  const int n = static_cast<int>(levels.size());
+  auto isStandIn = [this](int id) {
+    std::shared_ptr<Level> level = FindLevel(id);
+    return level && !level->standIn.empty();
+  };
+  auto after = [n, step](int id) { return (id - 1 + step + n) % n + 1; };
+  int id = levelId;
+  for (int tried = 0; tried < n && isStandIn(id); ++tried) id = after(id);
+  if (isStandIn(id)) return levelId;  // nothing in the list is playable: the stand-in itself plays
+  for (int skipped = levelId; skipped != id; skipped = after(skipped))
+    engine::Log::Warning("VortanLevelManager: level " + std::to_string(skipped) + " is skipped: " +
+                         FindLevel(skipped)->standIn);
+  return id;
 }
 
 void VortanLevelManager::InitiliazeLevel(int levelId) {
@@ -102,10 +119,11 @@ void VortanLevelManager::SetNextLevel() {
   DestroyLevelObject(currentLevelObject.get());
   Raise(On_LevelStarted);
   if (id == n) {
-    currentLevel = FindLevel(1);
-    InitiliazeLevel(1);
+    const int first = SkipStandIns(1, +1);
+    currentLevel = FindLevel(first);
+    InitiliazeLevel(first);
   } else {
-    currentLevel = FindLevel(id + 1);
+    currentLevel = FindLevel(SkipStandIns(id + 1, +1));
     InitiliazeLevel(currentLevel ? currentLevel->levelId : id + 1);  // reports a missing entry
   }
 }
@@ -116,7 +134,7 @@ void VortanLevelManager::SetPreLevel() {
   DestroyLevelObject(currentLevelObject.get());
   Raise(On_LevelStarted);
   const int n = static_cast<int>(levels.size());
-  const int target = id == 1 ? (levels.back() ? levels.back()->levelId : n) : id - 1;
+  const int target = SkipStandIns(id == 1 ? (levels.back() ? levels.back()->levelId : n) : id - 1, -1);
   currentLevel = FindLevel(target);
   InitiliazeLevel(currentLevel ? currentLevel->levelId : target);
 }
@@ -124,7 +142,7 @@ void VortanLevelManager::SetPreLevel() {
 void VortanLevelManager::ResetLevels() {
   if (levels.empty()) return;
   DestroyLevelObject(currentLevelObject.get());
-  currentLevel = levels.front();
+  currentLevel = FindLevel(SkipStandIns(1, +1));
   Raise(On_LevelStarted);
   InitiliazeLevel(currentLevel ? currentLevel->levelId : 1);
 }

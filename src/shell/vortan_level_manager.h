@@ -3,6 +3,7 @@
 // cycles next / previous / first, restarts, and records a level's end once per attempt.
 // Persists the reached level under "level" and reports progress to the level analytics.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -19,6 +20,10 @@ struct Level {
   int levelId = 0;                 // 1-based position in the list
   bool IsLevelCompleted = false;   // Success ran since the level was last created
   bool IsLevelFailed = false;      // Fail ran since the level was last created
+  // Not empty: this entry only holds the place of a level whose content could not be made
+  // (a broken level file), and says why. It keeps the numbers of the levels after it, and
+  // the level manager skips it unless no level in the list is playable.
+  std::string standIn;
 };
 
 class VortanLevelManager : public VortanSingletonManager<VortanLevelManager> {
@@ -48,6 +53,9 @@ class VortanLevelManager : public VortanSingletonManager<VortanLevelManager> {
  private:
   void SetPreLevel();
   std::shared_ptr<Level> FindLevel(int levelId) const;
+  // `levelId`, or past stand-ins the nearest playable level going `step` (+1 or -1) round
+  // the list; `levelId` itself when none is playable.
+  int SkipStandIns(int levelId, int step) const;
   void InitiliazeLevel(int levelId);
   void DestroyLevelObject(engine::GameObject* levelObject);
   bool subscribed_ = false;

@@ -30,7 +30,7 @@ TEST_F(GameRunTest, EveryShippedLevelBuildsWithAllItsPieces) {
   for (const topple::LevelData& level : topple::LoadLevelDirectory(src + "/levels")) {
     SCOPED_TRACE(level.file);
     engine::Scene scene;
-    gameplay::templates::LevelSpec desc = topple::ToLevelSpec(level);
+    gameplay::templates::LevelDesc desc = topple::ToLevelDesc(level);
     engine::Template t = gameplay::templates::LevelTemplate(desc, gameplay::templates::DominoTemplate());
     engine::GameObject& built = t.sample();
     size_t doors = 0;

@@ -136,8 +136,8 @@ TEST(Finish, AContactWithAnEmptyStackOrBySomethingElseDoesNotStartIt) {
 }
 
 TEST(Finish, APauseAndAResumeChangeNothingInARun) {
-  LevelSpec desc = PlainLevel(30, 300);
-  GateRowSpec moving;
+  LevelDesc desc = PlainLevel(30, 300);
+  GateRowDesc moving;
   moving.at = 200;
   moving.panels = {{DoorsType::Add, 1, 0, 5}};
   moving.swingX = 3;

@@ -11,7 +11,7 @@
 
 using namespace gameplay::templates;
 
-GameplayWorld::GameplayWorld(const LevelSpec& desc, int levels) {
+GameplayWorld::GameplayWorld(const LevelDesc& desc, int levels) {
   engine::ResetEngineStatics();
   engine::Settings::SetCurrent(std::make_shared<engine::MemorySettingsStore>());
   haptics = std::make_shared<platform::RecordingHaptics>();
@@ -76,8 +76,8 @@ int GameplayWorld::CompleteReports() const {
   return n;
 }
 
-LevelSpec PlainLevel(int startDominoes, float length) {
-  LevelSpec desc;
+LevelDesc PlainLevel(int startDominoes, float length) {
+  LevelDesc desc;
   desc.name = "Plain";
   desc.path = {{0, 0, 0}, {0, 0, length / 2}, {0, 0, length}};
   desc.startDominoes = startDominoes;

@@ -26,7 +26,7 @@ class CameraShake;
 class GameplayWorld {
  public:
   // `levels` copies of the level make the shell's level list.
-  explicit GameplayWorld(const gameplay::templates::LevelSpec& desc = gameplay::templates::TestLevelSpec(),
+  explicit GameplayWorld(const gameplay::templates::LevelDesc& desc = gameplay::templates::TestLevelDesc(),
                          int levels = 1);
   ~GameplayWorld();
 
@@ -70,4 +70,4 @@ class GameplayWorld {
 
 // A level with just a short straight path and the player: for the stack, score and camera
 // cases that need no gate or obstacle.
-gameplay::templates::LevelSpec PlainLevel(int startDominoes, float length = 200);
+gameplay::templates::LevelDesc PlainLevel(int startDominoes, float length = 200);

@@ -147,7 +147,7 @@ TEST(Camera, TheAnchorMovesTakeTheirFixedDurations) {
 }
 
 TEST(Movement, TheWalkerStandsUprightAlongABendAndRereadsItsDistanceWhenThePathChanges) {
-  gameplay::templates::LevelSpec desc = PlainLevel(40);
+  gameplay::templates::LevelDesc desc = PlainLevel(40);
   desc.path = {{0, 0, 0}, {0, 0, 40}, {40, 0, 80}, {40, 0, 160}};
   GameplayWorld w(desc);
   w.Play();

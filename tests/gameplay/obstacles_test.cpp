@@ -17,8 +17,8 @@ namespace {
 // Signed angle in (-180, 180] of an angle read back in [0, 360).
 float Signed(float degrees) { return engine::DeltaAngle(0, degrees); }
 
-LevelSpec WithObstacle(ObstacleAt o, int start = 20) {
-  LevelSpec desc = PlainLevel(start);
+LevelDesc WithObstacle(ObstacleAt o, int start = 20) {
+  LevelDesc desc = PlainLevel(start);
   desc.obstacles = {o};
   return desc;
 }

@@ -30,17 +30,17 @@ void RunTo(GameplayWorld& w, float distance) {
   w.scene().RunFrames(1);
 }
 
-LevelSpec WithGate(std::vector<GatePanel> panels, int start = 10, float at = 12) {
-  LevelSpec desc = PlainLevel(start);
-  GateRowSpec row;
+LevelDesc WithGate(std::vector<GatePanel> panels, int start = 10, float at = 12) {
+  LevelDesc desc = PlainLevel(start);
+  GateRowDesc row;
   row.at = at;
   row.panels = std::move(panels);
   desc.gates = {row};
   return desc;
 }
 
-LevelSpec WithBlock(int start, float at) {
-  LevelSpec desc = PlainLevel(start);
+LevelDesc WithBlock(int start, float at) {
+  LevelDesc desc = PlainLevel(start);
   ObstacleAt block;
   block.at = at;
   block.kind = ObstacleAt::Block;
@@ -188,8 +188,8 @@ TEST(Gates, AColourGateRecoloursTheStackAndLaterAdditionsButNotTheLaidLine) {
 }
 
 TEST(Gates, ClearedGroupsFadeAndSwitchOffAfterHalfASecond) {
-  LevelSpec desc = WithGate({{DoorsType::Add, 1, 0, 5}, {DoorsType::Subtract, 1, 5.5f, 5}});
-  GateRowSpec colours;
+  LevelDesc desc = WithGate({{DoorsType::Add, 1, 0, 5}, {DoorsType::Subtract, 1, 5.5f, 5}});
+  GateRowDesc colours;
   colours.at = 30;
   colours.panels = {{DoorsType::Blue, 0, 0, 5}, {DoorsType::Pink, 0, 5.5f, 5}};
   desc.gates.push_back(colours);

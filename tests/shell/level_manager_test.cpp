@@ -110,6 +110,63 @@ TEST_F(LevelManagerTest, ResetGoesToTheFirstLevel) {
   EXPECT_EQ(Lines(), (std::vector<std::string>{"event started", "analytics started 1", "TESSARO Level start :1"}));
 }
 
+// Stand-ins hold the places of broken level files: they keep every other level's number and
+// the stored level, and play moves past them in the direction it was going.
+TEST_F(LevelManagerTest, StandInsKeepTheirPlacesAndAreSkipped) {
+  engine::Settings::Current().SetInt("level", 3);
+  auto& m = Make(5);
+  m.levels[1]->standIn = "two.json: /gates: must be a list";
+  m.levels[3]->standIn = "four.json: not valid JSON";
+  m.AwakeVortanLevelManager();
+  EXPECT_EQ(LevelName(m), "L3(Clone)");
+  EXPECT_EQ(Stored(), 3);
+  ClearLog();
+  m.SetNextLevel();
+  EXPECT_EQ(m.currentLevel->levelId, 5);
+  EXPECT_EQ(Stored(), 5);
+  m.SetNextLevel();  // wraps to 1
+  m.SetNextLevel();
+  EXPECT_EQ(m.currentLevel->levelId, 3);
+  UIInputManager::On_PreLevelButton.Invoke();
+  EXPECT_EQ(m.currentLevel->levelId, 1);
+  UIInputManager::On_PreLevelButton.Invoke();  // wraps to 5
+  UIInputManager::On_PreLevelButton.Invoke();
+  EXPECT_EQ(LevelName(m), "L3(Clone)");
+  EXPECT_EQ(Stored(), 3);
+  EXPECT_EQ(Lines("W: "), (std::vector<std::string>{
+                              "W: VortanLevelManager: level 4 is skipped: four.json: not valid JSON",
+                              "W: VortanLevelManager: level 2 is skipped: two.json: /gates: must be a list",
+                              "W: VortanLevelManager: level 2 is skipped: two.json: /gates: must be a list",
+                              "W: VortanLevelManager: level 4 is skipped: four.json: not valid JSON"}));
+  EXPECT_EQ(Lines("TESSARO"), (std::vector<std::string>{"TESSARO Level start :5", "TESSARO Level start :1",
+                                                        "TESSARO Level start :3", "TESSARO Level start :1",
+                                                        "TESSARO Level start :5", "TESSARO Level start :3"}));
+}
+
+TEST_F(LevelManagerTest, AStoredStandInMovesOnAndOnlyStandInsPlayThemselves) {
+  struct Case {
+    std::vector<int> standIns;
+    int stored, created;
+    int reset;  // what the reset button creates
+  };
+  const Case cases[] = {{{2}, 2, 3, 1}, {{1, 2}, 0, 3, 3}, {{3}, 3, 1, 1}, {{1, 2, 3}, 2, 2, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    Restart();
+    if (c.stored) engine::Settings::Current().SetInt("level", c.stored);
+    auto& m = Make(3);
+    for (int k : c.standIns) m.levels[static_cast<size_t>(k - 1)]->standIn = "broken";
+    m.AwakeVortanLevelManager();
+    EXPECT_EQ(m.currentLevel->levelId, c.created);
+    EXPECT_EQ(LevelName(m), "L" + std::to_string(c.created) + "(Clone)");
+    EXPECT_EQ(Stored(), c.created);
+    m.ResetLevels();
+    EXPECT_EQ(m.currentLevel->levelId, c.reset);
+    m.RestartLevel();
+    EXPECT_EQ(m.currentLevel->levelId, c.reset);
+  }
+}
+
 TEST_F(LevelManagerTest, EmptyListIsAConfigurationErrorNotACrash) {
   auto& m = Make(0);
   ClearLog();

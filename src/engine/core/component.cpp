@@ -48,4 +48,8 @@ RoutineId Component::Invoke(std::function<void()> fn, float seconds) {
 
 std::string Component::TypeName() const { return text::ShortName(typeid(*this)); }
 
+std::string Component::Describe(const char* hook) const {
+  return TypeName() + "." + hook + " on '" + gameObject_->name() + "'";
+}
+
 }  // namespace engine

@@ -56,6 +56,8 @@ class Component : public Object {
 
   // Short name of the component's kind ("Domino"); override for a custom display name.
   virtual std::string TypeName() const;
+  // Names one of this component's hooks in error lines: "Domino.Update on 'Domino(Clone)'".
+  std::string Describe(const char* hook) const;
 
  private:
   friend class GameObject;

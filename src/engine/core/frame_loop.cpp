@@ -34,7 +34,7 @@ void Scene::Step(float unscaledDeltaTime) {
   while (fixedDt > 0 && fixedAccumulator_ >= fixedDt && steps < maxFixedStepsPerFrame) {
     Time::inFixed_ = true;
     RunTickList(1, &Component::FixedUpdate, "FixedUpdate");
-    for (SceneSystem* s : systemOrder_) s->OnFixedStep(fixedDt);
+    ForEachSystem([&](SceneSystem& s) { s.OnFixedStep(fixedDt); });
     Time::inFixed_ = false;
     fixedAccumulator_ -= fixedDt;
     ++steps;
@@ -44,9 +44,9 @@ void Scene::Step(float unscaledDeltaTime) {
 
   RunTickList(0, &Component::Update, "Update");
   ResumeRoutines();
-  for (SceneSystem* s : systemOrder_) s->OnAdvance(Time::deltaTime_);
+  ForEachSystem([](SceneSystem& s) { s.OnAdvance(Time::deltaTime_); });
   RunTickList(2, &Component::LateUpdate, "LateUpdate");
-  for (SceneSystem* s : systemOrder_) s->OnRender();
+  ForEachSystem([](SceneSystem& s) { s.OnRender(); });
   DestroyPending();
 }
 

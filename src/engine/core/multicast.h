@@ -3,12 +3,20 @@
 // Remove drops the last equal pair, RemoveAll every equal pair. A raise runs over the list
 // as it was when the raise began; changes made during a raise copy the list (copy on
 // write), so a raise with no change since the last one allocates nothing.
+//
+// Every entry is an engine::Callback: a target that is an engine Object (a component, a game
+// object) is tied to its lifetime, so once it is destroyed its entries are skipped and
+// dropped, never called. Subscribing an Object does not need a matching unsubscribe to be
+// safe; unsubscribe where the behaviour asks for it.
 // Main thread only.
 #include <array>
 #include <cstring>
 #include <functional>
+#include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "engine/core/callback.h"
 
 namespace engine {
 
@@ -16,6 +24,7 @@ template <class... Args>
 class Multicast {
  public:
   using Handler = std::function<void(Args...)>;
+  using Entry = Callback<void(Args...)>;
   // Identity of a handler: the target object and the method (or a caller-chosen key).
   struct Key {
     const void* target = nullptr;
@@ -36,56 +45,83 @@ class Multicast {
     return k;
   }
 
+  // target->*method; tied to `target` when it is an engine Object.
   template <class C>
   void Add(C* target, void (C::*method)(Args...)) {
-    Add(KeyOf(target, method), [target, method](Args... a) { (target->*method)(a...); });
+    Add(KeyOf(target, method), Entry(target, method));
   }
   // The same subscription with the method known at compile time, so the call inlines:
   // `event.Add<&Listener::OnHit>(this)`. It equals (and removes like) Add(this, &Listener::OnHit).
   template <auto Method, class C>
   void Add(C* target) {
-    Add(KeyOf(target, static_cast<void (C::*)(Args...)>(Method)), [target](Args... a) { (target->*Method)(a...); });
+    Add(KeyOf(target, static_cast<void (C::*)(Args...)>(Method)), Entry::template Bind<Method>(target));
   }
   template <class C>
   void Remove(C* target, void (C::*method)(Args...)) { Remove(KeyOf(target, method)); }
   template <class C>
   void RemoveAll(C* target, void (C::*method)(Args...)) { RemoveAll(KeyOf(target, method)); }
 
-  // Free handlers (lambdas) are identified by the key the caller gives.
-  void Add(Key key, Handler h) { Writable().push_back({key, std::move(h)}); }
-  void Add(const void* target, Handler h) { Add(Key{target, {}}, std::move(h)); }
+  // A free handler (a lambda) identified by `target`; tied to `target` when it is an
+  // engine Object.
+  template <class C, class F, std::enable_if_t<!std::is_member_function_pointer_v<std::decay_t<F>>, int> = 0>
+  void Add(C* target, F&& handler) {
+    if constexpr (std::is_base_of_v<Object, C>)
+      Add(Key{target, {}}, Entry(static_cast<const Object*>(target), Handler(std::forward<F>(handler))));
+    else
+      Add(Key{target, {}}, Entry(Handler(std::forward<F>(handler))));
+  }
+  // A handler identified by the key the caller gives; `handler` may carry an owner.
+  void Add(Key key, Entry handler) {
+    PruneIfIdle();
+    Writable().push_back({key, std::move(handler)});
+  }
   void Remove(Key key) {
-    for (size_t i = entries_.size(); i-- > 0;)
-      if (entries_[i].key == key) {
-        Writable().erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
+    for (size_t i = slots_.size(); i-- > 0;)
+      if (slots_[i].key == key && slots_[i].handler.alive()) {
+        auto& w = Writable();
+        w.erase(w.begin() + static_cast<std::ptrdiff_t>(i));
         return;
       }
   }
   void Remove(const void* target) { Remove(Key{target, {}}); }
   void RemoveAll(Key key) {
     bool any = false;
-    for (auto& e : entries_) any |= e.key == key;
+    for (auto& s : slots_) any |= s.key == key;
     if (!any) return;
-    std::erase_if(Writable(), [&](const Entry& e) { return e.key == key; });
+    std::erase_if(Writable(), [&](const Slot& s) { return s.key == key; });
   }
   void Clear() {
-    if (!entries_.empty()) Writable().clear();
+    if (!slots_.empty()) Writable().clear();
   }
 
-  bool HasSubscribers() const { return !entries_.empty(); }
+  // Whether a raise would call anything (entries of destroyed targets do not count).
+  bool HasSubscribers() const {
+    for (const Slot& s : slots_)
+      if (s.handler.alive()) return true;
+    return false;
+  }
   explicit operator bool() const { return HasSubscribers(); }
-  size_t Count() const { return entries_.size(); }
+  size_t Count() const {
+    size_t n = 0;
+    for (const Slot& s : slots_) n += s.handler.alive();
+    return n;
+  }
 
-  // Runs every handler in order. An exception from a handler ends the raise and reaches
-  // the caller.
+  // Runs every live handler in order. An exception from a handler ends the raise and
+  // reaches the caller.
   void Invoke(Args... args) const {
     // A change during the raise moves the buffer we walk into `retired_` (a vector move
     // keeps its storage), so these pointers stay valid until the outermost raise ends.
-    const Entry* it = entries_.data();
-    const Entry* const end = it + entries_.size();
+    const Slot* it = slots_.data();
+    const Slot* const end = it + slots_.size();
     ++raising_;
     try {
-      for (; it != end; ++it) it->handler(args...);
+      for (; it != end; ++it) {
+        if (it->handler.alive())
+          it->handler(args...);
+        else
+          sawDead_ = true;
+      }
     } catch (...) {
       EndRaise();
       throw;
@@ -95,27 +131,36 @@ class Multicast {
   void operator()(Args... args) const { Invoke(args...); }
 
  private:
-  struct Entry {
+  struct Slot {
     Key key;
-    Handler handler;
+    Entry handler;
   };
 
   void EndRaise() const {
-    if (--raising_ == 0 && !retired_.empty()) retired_.clear();
+    if (--raising_ > 0) return;
+    if (!retired_.empty()) retired_.clear();
+    if (sawDead_) PruneIfIdle();
+  }
+  // Drops the entries of destroyed targets, in place (only while no raise walks the list).
+  void PruneIfIdle() const {
+    if (raising_ > 0) return;
+    sawDead_ = false;
+    std::erase_if(slots_, [](const Slot& s) { return !s.handler.alive(); });
   }
   // The list to modify: in place when no raise is running, else a fresh copy (the raise
   // keeps walking the old buffer).
-  std::vector<Entry>& Writable() {
+  std::vector<Slot>& Writable() {
     if (raising_ > 0) {
-      retired_.push_back(std::move(entries_));
-      entries_ = retired_.back();
+      retired_.push_back(std::move(slots_));
+      slots_ = retired_.back();
     }
-    return entries_;
+    return slots_;
   }
 
-  std::vector<Entry> entries_;
+  mutable std::vector<Slot> slots_;  // mutable: a raise drops dead entries when it ends
   mutable int raising_ = 0;
-  mutable std::vector<std::vector<Entry>> retired_;
+  mutable bool sawDead_ = false;
+  mutable std::vector<std::vector<Slot>> retired_;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "engine/core/callback.h"
 #include "engine/core/log.h"
 #include "engine/core/text.h"
 #include "engine/core/time.h"
@@ -10,13 +11,14 @@
 namespace engine {
 
 namespace {
-Scene*& CurrentSlot() {
-  static Scene* current = nullptr;
-  return current;
+// Live scenes in creation order; the newest is the current one. Scenes may end in any order.
+std::vector<Scene*>& LiveScenes() {
+  static std::vector<Scene*> scenes;
+  return scenes;
 }
 }  // namespace
 
-Scene::Scene() : previous_(CurrentSlot()) { CurrentSlot() = this; }
+Scene::Scene() { LiveScenes().push_back(this); }
 
 Scene::Scene(bool storage) : storage_(storage) {}
 
@@ -26,10 +28,10 @@ Scene::~Scene() {
     if (r->lifeToken()->alive) DestroyNow(*r);
   systemOrder_.clear();
   systems_.clear();
-  if (!storage_ && CurrentSlot() == this) CurrentSlot() = previous_;
+  if (!storage_) std::erase(LiveScenes(), this);
 }
 
-Scene* Scene::Current() { return CurrentSlot(); }
+Scene* Scene::Current() { return LiveScenes().empty() ? nullptr : LiveScenes().back(); }
 
 GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
   objects_.push_back(std::unique_ptr<GameObject>(new GameObject(*this, std::move(name))));
@@ -42,13 +44,6 @@ GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
   }
   return go;
 }
-
-// Hooks wait while a scope is open; the outermost scope's owner wakes what was built.
-struct Scene::ConstructionScope {
-  explicit ConstructionScope(Scene& s) : scene(s) { ++scene.constructionDepth_; }
-  ~ConstructionScope() { --scene.constructionDepth_; }
-  Scene& scene;
-};
 
 void Scene::Load(const std::function<void(Scene&)>& build) {
   std::vector<GameObject*> before(roots_.begin(), roots_.end());
@@ -166,14 +161,8 @@ std::vector<GameObject*> Scene::FindGameObjectsWithTag(const std::string& tag) c
 // ---- lifecycle -------------------------------------------------------------------------
 
 void Scene::CallHook(Component& c, void (Component::*hook)(), const char* name) {
-  try {
-    (c.*hook)();
-  } catch (const std::exception& e) {
-    Log::Error(std::string("Exception in ") + c.TypeName() + "." + name + " on '" + c.gameObject().name() +
-               "': " + e.what());
-  } catch (...) {
-    Log::Error(std::string("Exception in ") + c.TypeName() + "." + name + " on '" + c.gameObject().name() + "'");
-  }
+  // Destruction waits for the end of the frame, so `c` outlives its hook.
+  GuardedCall([&] { (c.*hook)(); }, [&] { return c.Describe(name); });
 }
 
 void Scene::Activate(GameObject& go) {
@@ -276,6 +265,13 @@ void Scene::RunStarts() {
 
 // ---- routines --------------------------------------------------------------------------
 
+namespace {
+std::string RoutineDescription(const Component* owner, const LifeToken& ownerToken, const char* what) {
+  if (!ownerToken.alive) return std::string("a routine ") + what + " of a destroyed component";
+  return std::string("a routine ") + what + " of " + owner->TypeName() + " on '" + owner->gameObject().name() + "'";
+}
+}  // namespace
+
 RoutineId Scene::StartRoutine(Component& owner, std::unique_ptr<Routine> r) {
   if (!owner.gameObject().activeInHierarchy() || owner.destroyed_) {
     Log::Error("StartRoutine: '" + owner.gameObject().name() + "' is inactive; the routine was not started");
@@ -296,17 +292,9 @@ void Scene::RunStep(std::vector<RoutineSlot>& list, size_t index, std::unique_pt
   list[index].running = true;
   list[index].stopped = false;
   Component* owner = list[index].owner;
+  const LifeToken* ownerToken = list[index].ownerToken.get();  // the slot holds it through the step
   Wait next;
-  bool ok = true;
-  try {
-    next = running->Step();
-  } catch (const std::exception& e) {
-    Log::Error(std::string("Exception in a routine of ") + owner->TypeName() + ": " + e.what());
-    ok = false;
-  } catch (...) {
-    Log::Error(std::string("Exception in a routine of ") + owner->TypeName());
-    ok = false;
-  }
+  const bool ok = GuardedCall([&] { next = running->Step(); }, [&] { return RoutineDescription(owner, *ownerToken, "step"); });
   RoutineSlot& slot = list[index];  // the list does not grow during a step (new ones queue aside)
   slot.running = false;
   bool ownerLive = slot.ownerToken->alive && !owner->destroyed_ && owner->gameObject().activeInHierarchy();
@@ -362,14 +350,16 @@ void Scene::ResumeRoutines() {
         s.waited += dt;
         ready = s.waited >= s.wait.seconds;
         break;
-      case Wait::Kind::Until:
-        try {
-          ready = s.wait.condition && s.wait.condition();
-        } catch (const std::exception& e) {
-          Log::Error(std::string("Exception in a routine condition: ") + e.what());
+      case Wait::Kind::Until: {
+        // A condition that throws ends its routine.
+        const bool ok = GuardedCall([&] { ready = s.wait.condition && s.wait.condition(); },
+                                    [&] { return RoutineDescription(s.owner, *s.ownerToken, "condition"); });
+        if (!ok) {
           s.routine.reset();
+          ready = false;
         }
         break;
+      }
       case Wait::Kind::Done: s.routine.reset(); break;
     }
     if (ready && routines_[i].routine) RunStep(routines_, i, std::move(routines_[i].routine));
@@ -421,7 +411,7 @@ void Scene::DestroyNow(GameObject& go) {
     if (c->awoken_ && c.get() != go.transform_) CallHook(*c, &Component::OnDestroy, "OnDestroy");
   }
   if (!self) return;
-  for (SceneSystem* s : systemOrder_) s->OnObjectDestroyed(go);
+  ForEachSystem([&](SceneSystem& s) { s.OnObjectDestroyed(go); });
   DetachFromParent(go);
   for (auto& c : go.components_)
     for (int i = 0; i < 3; ++i) Unregister(*c, i);

@@ -124,7 +124,20 @@ class Scene {
     bool stopped;  // stopped while running
   };
 
-  struct ConstructionScope;
+  // Hooks wait while a scope is open; the outermost scope's owner wakes what was built.
+  struct ConstructionScope {
+    explicit ConstructionScope(Scene& s) : scene(s) { ++scene.constructionDepth_; }
+    ~ConstructionScope() { --scene.constructionDepth_; }
+    ConstructionScope(const ConstructionScope&) = delete;
+    ConstructionScope& operator=(const ConstructionScope&) = delete;
+    Scene& scene;
+  };
+  // Systems created during a pass (a first tween made in a trigger contact) join from the
+  // next pass: the loop indexes the list as it was, since creating one may reallocate it.
+  template <class F>
+  void ForEachSystem(F&& f) {
+    for (size_t i = 0, n = systemOrder_.size(); i < n; ++i) f(*systemOrder_[i]);
+  }
   // Builds a template's copy without waking it.
   GameObject* Build(const Template& t, Transform* parent, bool worldPositionStays);
   // Hooks with the exception boundary.
@@ -166,7 +179,6 @@ class Scene {
   bool resumingRoutines_ = false;
   std::unordered_map<std::type_index, std::unique_ptr<SceneSystem>> systems_;
   std::vector<SceneSystem*> systemOrder_;
-  Scene* previous_ = nullptr;
   bool storage_ = false;
   friend class Template;
   explicit Scene(bool storage);

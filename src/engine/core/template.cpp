@@ -38,20 +38,29 @@ const std::string& Template::name() const {
 }
 
 GameObject& Template::sample() const {
+  if (!data_) throw MissingReference("Template.sample: the template reference is empty");
   auto& store = Store();
   if (!data_->sample || data_->generation != store.generation) {
     if (!store.scene) store.scene.reset(new Scene(true));
-    GameObject& root = store.scene->CreateGameObject(data_->name);
-    ++store.scene->constructionDepth_;
-    data_->build(root);
-    --store.scene->constructionDepth_;
+    Scene& scene = *store.scene;
+    GameObject& root = scene.CreateGameObject(data_->name);
+    try {
+      Scene::ConstructionScope scope(scene);
+      data_->build(root);
+    } catch (...) {
+      scene.DestroyNow(root);  // no half-built sample stays behind; the next read builds again
+      throw;
+    }
     data_->sample = &root;
     data_->generation = store.generation;
   }
   return *data_->sample;
 }
 
-void Template::BuildInto(GameObject& root) const { data_->build(root); }
+void Template::BuildInto(GameObject& root) const {
+  if (!data_) throw MissingReference("Template: the template reference is empty");
+  data_->build(root);
+}
 
 void ClearTemplateSamples() {
   auto& store = Store();

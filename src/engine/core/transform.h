@@ -60,6 +60,8 @@ class Transform final : public Component {
   // Bumped on every change of this transform's local pose (the world pose may also change
   // through a parent). Physics uses it to tell code moves from its own writes.
   uint64_t version() const { return version_; }
+  // Where the version is stored (to prefetch it; reads nothing).
+  const uint64_t* versionAddress() const { return &version_; }
 
  private:
   friend class GameObject;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/callback.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
@@ -547,11 +548,11 @@ struct PhysicsWorld::Impl {
     moved.clear();
     parentStamps.Clear();
     // One version read per body and step, from transforms scattered over the heap: fetch
-    // ahead (the version is the transform's last member) so the misses overlap.
+    // ahead so the misses overlap.
     const size_t count = scans.size();
     for (size_t i = 0; i < count; ++i) {
       if (i + 16 < count)
-        __builtin_prefetch(reinterpret_cast<const char*>(scans[i + 16].transform) + sizeof(Transform) - sizeof(uint64_t));
+        __builtin_prefetch(scans[i + 16].transform->versionAddress());
       Scan& scan = scans[i];
       Transform& t = *scan.transform;
       if (t.version() == scan.version && parentStamps.Of(scan.parent) == scan.parentStamp) continue;
@@ -731,14 +732,7 @@ struct PhysicsWorld::Impl {
       Collider* o = otherRef.get();
       if (!o) return;
       if (!c || !c->isActiveAndEnabled()) continue;
-      try {
-        c->OnTriggerEnter(*o);
-      } catch (const std::exception& e) {
-        Log::Error(std::string("Exception in ") + c->TypeName() + ".OnTriggerEnter on '" + c->gameObject().name() +
-                   "': " + e.what());
-      } catch (...) {
-        Log::Error(std::string("Exception in ") + c->TypeName() + ".OnTriggerEnter on '" + c->gameObject().name() + "'");
-      }
+      GuardedCall([&] { c->OnTriggerEnter(*o); }, [&] { return c->Describe("OnTriggerEnter"); });
     }
   }
 

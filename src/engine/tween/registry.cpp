@@ -51,6 +51,14 @@ inline Mapped Map(const Rec& r, float t) {
   return m;
 }
 
+struct Nesting {
+  explicit Nesting(int& depth) : n(depth) { ++n; }
+  ~Nesting() { --n; }
+  Nesting(const Nesting&) = delete;
+  Nesting& operator=(const Nesting&) = delete;
+  int& n;
+};
+
 inline float Lerp(float a, float b, float e) { return a + (b - a) * e; }
 inline Vec3 Lerp3(const float* a, const float* b, float e) {
   return {Lerp(a[0], b[0], e), Lerp(a[1], b[1], e), Lerp(a[2], b[2], e)};
@@ -151,9 +159,7 @@ void Registry::Apply(Rec& r, float e) {
   switch (r.kind) {
     case Kind::FloatPtr: *static_cast<float*>(r.target) = Lerp(r.from[0], r.to[0], e); break;
     case Kind::Setter: {
-      const float v = Lerp(r.from[0], r.to[0], e);
-      const auto& setter = cold_[r.slot].setter;
-      if (setter) setter(v);  // user code: `r` may be stale afterwards
+      CallSetter(r.slot, Lerp(r.from[0], r.to[0], e));  // user code: `r` may be stale afterwards
       break;
     }
     case Kind::Position: static_cast<Transform*>(r.target)->SetPosition(Lerp3(r.from, r.to, e)); break;
@@ -198,11 +204,11 @@ Registry::RenderResult Registry::Render(size_t idx, float t) {
     if (r->kind == Kind::Setter && !(r->flags & kHasFrom)) {
       const uint32_t slot = r->slot;
       r->flags |= kStarted;
-      if (const auto& getter = cold_[slot].getter) {
-        const float v = getter();  // user code
-        r = &recs_[idx];
-        r->from[0] = v;
-      }
+      float v = 0;
+      const bool ok = CallGetter(slot, v);  // user code
+      r = &recs_[idx];
+      if (!ok) return {false, false};
+      r->from[0] = v;
     } else {
       Startup(*r);
     }
@@ -212,7 +218,15 @@ Registry::RenderResult Registry::Render(size_t idx, float t) {
 }
 
 void Registry::Advance(float dt, uint32_t frame, bool skipNewborn) {
-  ++advancing_;
+  {
+    // Lowered again however the pass ends, or compaction would never run again.
+    Nesting nesting(advancing_);
+    AdvancePass(dt, frame, skipNewborn);
+  }
+  if (advancing_ == 0) Compact();
+}
+
+void Registry::AdvancePass(float dt, uint32_t frame, bool skipNewborn) {
   const size_t n = recs_.size();  // tweens created by callbacks wait for the next frame
   for (size_t i = 0; i < n; ++i) {
     Rec& r = recs_[i];
@@ -263,8 +277,6 @@ void Registry::Advance(float dt, uint32_t frame, bool skipNewborn) {
       if (flags & kHasComplete) CallComplete(slot);
     }
   }
-  --advancing_;
-  if (advancing_ == 0) Compact();
 }
 
 bool Registry::SeqTargetsAlive(uint32_t slot) {
@@ -339,11 +351,32 @@ void Registry::SeqSweep(uint32_t slot, float a, float b) {
 }
 
 void Registry::CallUpdate(uint32_t slot) {
+  if (SeqDead(slot)) return;  // its setter threw
   // A copy: the callback may kill its own tween or create others.
-  if (auto fn = cold_[slot].onUpdate) fn();
+  if (auto fn = cold_[slot].onUpdate) {
+    if (!GuardedCall(fn, [] { return "a tween's OnUpdate"; })) KillAfterFailure(slot);
+  }
 }
 void Registry::CallComplete(uint32_t slot) {
-  if (auto fn = cold_[slot].onComplete) fn();
+  if (auto fn = cold_[slot].onComplete) GuardedCall(fn, [] { return "a tween's OnComplete"; });
+}
+bool Registry::CallSetter(uint32_t slot, float value) {
+  const auto& setter = cold_[slot].setter;  // deque: stays put while the setter makes tweens
+  if (!setter) return true;
+  if (GuardedCall([&] { setter(value); }, [] { return "a tween's setter"; })) return true;
+  KillAfterFailure(slot);
+  return false;
+}
+bool Registry::CallGetter(uint32_t slot, float& value) {
+  const auto& getter = cold_[slot].getter;
+  if (!getter) return true;
+  if (GuardedCall([&] { value = getter(); }, [] { return "a tween's getter"; })) return true;
+  KillAfterFailure(slot);
+  return false;
+}
+void Registry::KillAfterFailure(uint32_t slot) {
+  while (cold_[slot].parent != kNone) slot = cold_[slot].parent;
+  MarkDead(slot);
 }
 
 void Registry::MarkDead(uint32_t slot) {
@@ -393,10 +426,9 @@ void Registry::Kill(uint32_t slot, bool complete) {
       if (!(r.flags & kStarted)) {
         if (r.kind == Kind::Setter) {
           r.flags |= kStarted;
-          if (!(r.flags & kHasFrom) && c.getter) {
-            const float v = c.getter();
-            recs_[idx].from[0] = v;
-          }
+          float v = recs_[idx].from[0];
+          if (!(r.flags & kHasFrom) && !CallGetter(slot, v)) return;
+          recs_[idx].from[0] = v;
         } else {
           Startup(r);
         }
@@ -499,10 +531,10 @@ void Registry::Compact() {
     c.owner = nullptr;
     c.keep.reset();
     c.link.reset();
-    c.onUpdate = nullptr;
-    c.onComplete = nullptr;
-    c.setter = nullptr;
-    c.getter = nullptr;
+    c.onUpdate.reset();
+    c.onComplete.reset();
+    c.setter.reset();
+    c.getter.reset();
     c.seq.reset();
     free_.push_back(slot);
   }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/callback.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/tween/ease.h"
@@ -88,10 +89,12 @@ struct Cold {
   std::shared_ptr<LifeToken> keep;  // keeps `Rec::token` valid
   const Object* owner = nullptr;    // the target's owner, for KillTweensOf
   std::shared_ptr<LifeToken> link;  // SetLink on a tween that has a target already
-  std::function<void()> onUpdate;
-  std::function<void()> onComplete;
-  std::function<void(float)> setter;
-  std::function<float()> getter;
+  // User code, run through the engine's guard; a throwing update, setter or getter ends the
+  // tween (its outermost sequence with it).
+  Callback<void()> onUpdate;
+  Callback<void()> onComplete;
+  Callback<void(float)> setter;
+  Callback<float()> getter;
   std::unique_ptr<SeqData> seq;
 };
 
@@ -127,6 +130,7 @@ class Registry {
     bool wrote, done;
   };
   RenderResult Render(size_t idx, float t);
+  void AdvancePass(float dt, uint32_t frame, bool skipNewborn);
   void Apply(Rec& r, float e);
   void Startup(Rec& r);
   // Moves the sequence's timeline to (iteration, position) through its children.
@@ -141,6 +145,12 @@ class Registry {
   void MarkDead(uint32_t slot);
   void CallUpdate(uint32_t slot);
   void CallComplete(uint32_t slot);
+  // Runs the setter or getter of `slot` through the guard; false when it threw (the tween
+  // is then dead).
+  bool CallSetter(uint32_t slot, float value);
+  bool CallGetter(uint32_t slot, float& value);
+  // Ends `slot`'s outermost tween after its user code threw.
+  void KillAfterFailure(uint32_t slot);
   void Compact();
 
   std::vector<Rec> recs_;

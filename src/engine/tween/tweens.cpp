@@ -329,7 +329,7 @@ Tween Float(float from, float to, float s, std::function<void(float)> onUpdate, 
   r.from[0] = from;
   r.to[0] = to;
   r.flags |= detail::kHasFrom;
-  reg.ColdOf(slot).setter = std::move(onUpdate);
+  reg.ColdOf(slot).setter = Callback<void(float)>(link, std::move(onUpdate));
   return reg.MakeTween(sys.registryPtr(), slot);
 }
 
@@ -338,8 +338,8 @@ Tween To(std::function<float()> getter, std::function<void(float)> setter, float
   Registry& reg = sys.registry();
   const uint32_t slot = reg.Create(Kind::Setter, nullptr, link, s);
   reg.RecOf(slot).to[0] = to;
-  reg.ColdOf(slot).setter = std::move(setter);
-  reg.ColdOf(slot).getter = std::move(getter);
+  reg.ColdOf(slot).setter = Callback<void(float)>(link, std::move(setter));
+  reg.ColdOf(slot).getter = Callback<float()>(link, std::move(getter));
   return reg.MakeTween(sys.registryPtr(), slot);
 }
 

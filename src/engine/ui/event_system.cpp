@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "engine/core/callback.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -103,13 +104,7 @@ void EventSystem::OnAdvance(float) {
   Button* b = pendingClick_.get();
   pendingClick_ = nullptr;
   if (!b) return;
-  try {
-    b->Click();
-  } catch (const std::exception& e) {
-    Log::Error("Button '" + b->gameObject().name() + "' onClick: " + e.what());
-  } catch (...) {
-    Log::Error("Button '" + b->gameObject().name() + "' onClick: unknown exception");
-  }
+  GuardedCall([b] { b->Click(); }, [b] { return b->Describe("onClick"); });
 }
 
 bool EventSystem::IsPointerOverUI() { return !RaycastPointer().empty(); }

@@ -5,16 +5,16 @@
 namespace engine::ui {
 
 void SceneEvent::AddPersistent(std::string label, Callback fn) {
-  persistent_.push_back({std::move(label), nullptr, std::move(fn)});
+  persistent_.push_back({std::move(label), engine::Callback<void()>(std::move(fn))});
 }
 
 void SceneEvent::AddPersistent(const Object& target, std::string label, Callback fn) {
-  persistent_.push_back({std::move(label), target.lifeToken(), std::move(fn)});
+  persistent_.push_back({std::move(label), engine::Callback<void()>(target, std::move(fn))});
 }
 
 SceneEvent::ListenerId SceneEvent::AddListener(Callback fn) {
   ListenerId id = nextId_++;
-  listeners_.push_back({id, std::move(fn)});
+  listeners_.push_back({id, engine::Callback<void()>(std::move(fn))});
   return id;
 }
 
@@ -30,10 +30,8 @@ void SceneEvent::Invoke() const {
   // run over copies; the target tokens are re-checked at call time.
   std::vector<Persistent> persistent = persistent_;
   std::vector<Listener> listeners = listeners_;
-  for (const Persistent& p : persistent) {
-    if (p.target && !p.target->alive) continue;
+  for (const Persistent& p : persistent)
     if (p.fn) p.fn();
-  }
   for (const Listener& l : listeners)
     if (l.fn) l.fn();
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/callback.h"
 #include "engine/core/ref.h"
 
 namespace engine::ui {
@@ -33,8 +34,8 @@ class SceneEvent {
   // Drops every run-time listener; scene-bound callbacks stay.
   void RemoveAllListeners();
 
-  // Runs every callback over a snapshot taken when the call begins (callbacks may add or
-  // remove listeners). An exception from a callback ends the call and reaches the caller.
+  // Runs every live callback over a snapshot taken when the call begins (callbacks may add
+  // or remove listeners). An exception from a callback ends the call and reaches the caller.
   void Invoke() const;
 
   int GetPersistentEventCount() const { return static_cast<int>(persistent_.size()); }
@@ -46,12 +47,11 @@ class SceneEvent {
  private:
   struct Persistent {
     std::string label;
-    std::shared_ptr<LifeToken> target;  // null when unbound to an object
-    Callback fn;
+    engine::Callback<void()> fn;  // tied to its target object when bound to one
   };
   struct Listener {
     ListenerId id;
-    Callback fn;
+    engine::Callback<void()> fn;
   };
   std::vector<Persistent> persistent_;
   std::vector<Listener> listeners_;

@@ -79,21 +79,21 @@ engine::GameObject& BuildGateRow(engine::Transform& parent, Pose pose, const std
                                  float swingX = 0, float swingSeconds = 1, const Palette& palette = DefaultPalette());
 
 // Obstacles; every collider is a trigger tagged "Obstacle".
-struct SwingSpec {
+struct SwingDesc {
   int firstPosition = -45, lastPosition = 45;
   float speed = 1, returnSpeed = 1;
   engine::tween::Ease ease = engine::tween::Ease::InOutSine, returnEase = engine::tween::Ease::InOutSine;
 };
 // A pendulum hung over the track swinging across it (Obstacle).
-engine::GameObject& BuildSwingObstacle(engine::Transform& parent, Pose pose, const SwingSpec& desc = {});
-struct SlideSpec {
+engine::GameObject& BuildSwingObstacle(engine::Transform& parent, Pose pose, const SwingDesc& desc = {});
+struct SlideDesc {
   float xStartValue = 3, speed = 1;
   bool isRail = false, isRailMove = false;
   float railRotSpeed = 90, railMoveTime = 1;
 };
 // A block sliding across the track, optionally spinning (RightLeftObs).
-engine::GameObject& BuildSlideObstacle(engine::Transform& parent, Pose pose, const SlideSpec& desc = {});
-struct BlockSpec {
+engine::GameObject& BuildSlideObstacle(engine::Transform& parent, Pose pose, const SlideDesc& desc = {});
+struct BlockDesc {
   std::vector<engine::Vec3> targetVectors;
   std::vector<float> durations;
   std::vector<engine::tween::Ease> eases;
@@ -102,7 +102,7 @@ struct BlockSpec {
   bool clearAfterTouch = false;  // ObstacleClear: gone 2 s after the touch
 };
 // A block that moves through local positions and sinks when touched (StableObstacle).
-engine::GameObject& BuildBlockObstacle(engine::Transform& parent, Pose pose, const BlockSpec& desc = {});
+engine::GameObject& BuildBlockObstacle(engine::Transform& parent, Pose pose, const BlockDesc& desc = {});
 
 // The finish line: a trigger across the track (FinishBrain), its hint, and the two camera
 // anchors (looking back along the line from behind the finish, and high above `lineMiddle`).
@@ -123,7 +123,7 @@ PlayerParts BuildPlayer(engine::Transform& parent, const engine::Template& domin
 
 // A level along a path: the track ribbon and ground, the path, the player at its start,
 // gates and obstacles placed by distance, and the finish.
-struct GateRowSpec {
+struct GateRowDesc {
   float at = 0;
   std::vector<GatePanel> panels;
   float swingX = 0, swingSeconds = 1;
@@ -132,25 +132,33 @@ struct ObstacleAt {
   float at = 0;
   float side = 0;
   enum Kind { Swing, Slide, Block } kind = Swing;
-  SwingSpec swing;
-  SlideSpec slide;
-  BlockSpec block;
+  SwingDesc swing;
+  SlideDesc slide;
+  BlockDesc block;
 };
-struct LevelSpec {
+struct LevelDesc {
   std::string name = "Level";
   std::vector<engine::Vec3> path;  // control points of the centre line
   bool closed = false;
   float trackWidth = 10;
   int startDominoes = 10;
-  std::vector<GateRowSpec> gates;
+  std::vector<GateRowDesc> gates;
   std::vector<ObstacleAt> obstacles;
   float finishAt = -1;  // distance of the finish; below 0: 15 units before the end
 };
-engine::Template LevelTemplate(const LevelSpec& desc, const engine::Template& domino);
+engine::Template LevelTemplate(const LevelDesc& desc, const engine::Template& domino);
 
 // The small test level: a straight 160-unit path along +z, 20 dominoes at the start, a gate
 // row at 30 ("+20" on the centre line, "-5" beside it), a block across the track at 75 and
 // the finish at 120.
-LevelSpec TestLevelSpec();
+LevelDesc TestLevelDesc();
+
+// Former names of these descriptions, kept while callers move to the new ones.
+using SwingSpec = SwingDesc;
+using SlideSpec = SlideDesc;
+using BlockSpec = BlockDesc;
+using GateRowSpec = GateRowDesc;
+using LevelSpec = LevelDesc;
+inline LevelDesc TestLevelSpec() { return TestLevelDesc(); }
 
 }  // namespace gameplay::templates

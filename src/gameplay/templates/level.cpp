@@ -130,7 +130,7 @@ PlayerParts BuildPlayer(Transform& parent, const engine::Template& domino, int s
   return parts;
 }
 
-engine::Template LevelTemplate(const LevelSpec& desc, const engine::Template& domino) {
+engine::Template LevelTemplate(const LevelDesc& desc, const engine::Template& domino) {
   return engine::Template(desc.name, [desc, domino](GameObject& level) {
     const engine::Path path(desc.path, desc.closed);
     Transform& root = level.transform();
@@ -208,12 +208,12 @@ engine::Template LevelTemplate(const LevelSpec& desc, const engine::Template& do
   });
 }
 
-LevelSpec TestLevelSpec() {
-  LevelSpec desc;
+LevelDesc TestLevelDesc() {
+  LevelDesc desc;
   desc.name = "TestLevel";
   desc.path = {{0, 0, 0}, {0, 0, 80}, {0, 0, 160}};
   desc.startDominoes = 20;
-  GateRowSpec gate;
+  GateRowDesc gate;
   gate.at = 30;
   gate.panels = {{DoorsType::Add, 20, 0, 5}, {DoorsType::Subtract, 5, 5.5f, 5}};
   desc.gates = {gate};

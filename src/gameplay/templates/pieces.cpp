@@ -195,7 +195,7 @@ GameObject& BuildGateRow(Transform& parent, Pose pose, const std::vector<GatePan
   return row;
 }
 
-GameObject& BuildSwingObstacle(Transform& parent, Pose pose, const SwingSpec& desc) {
+GameObject& BuildSwingObstacle(Transform& parent, Pose pose, const SwingDesc& desc) {
   constexpr float kPivotHeight = 11;
   GameObject& root = Child(parent, "SwingObstacle");
   Place(root, pose);
@@ -222,7 +222,7 @@ GameObject& BuildSwingObstacle(Transform& parent, Pose pose, const SwingSpec& de
   return root;
 }
 
-GameObject& BuildSlideObstacle(Transform& parent, Pose pose, const SlideSpec& desc) {
+GameObject& BuildSlideObstacle(Transform& parent, Pose pose, const SlideDesc& desc) {
   GameObject& root = Child(parent, "SlideObstacle");
   Place(root, pose);
   GameObject& block = Child(root.transform(), "Slider", {0, 1.5f, 0});
@@ -239,7 +239,7 @@ GameObject& BuildSlideObstacle(Transform& parent, Pose pose, const SlideSpec& de
   return root;
 }
 
-GameObject& BuildBlockObstacle(Transform& parent, Pose pose, const BlockSpec& desc) {
+GameObject& BuildBlockObstacle(Transform& parent, Pose pose, const BlockDesc& desc) {
   GameObject& root = Child(parent, "BlockObstacle");
   Place(root, pose);
   GameObject& block = Child(root.transform(), "Block", {0, 1.5f, 0});

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/multicast.h"
+#include "engine/core/engine.h"
 
 using engine::Multicast;
 
@@ -61,4 +61,73 @@ TEST(Multicast, AnExceptionEndsTheRaiseAndLeavesTheListUsable) {
   m.Remove(&k1);
   m.Invoke();
   EXPECT_EQ(ran, 1);
+}
+
+namespace {
+// A component that subscribes and is destroyed without unsubscribing.
+struct Subscriber : engine::Component {
+  std::vector<std::string>* out = nullptr;
+  std::string name;
+  void Hit() { out->push_back(name); }
+};
+}  // namespace
+
+TEST(Multicast, EntriesOfADestroyedComponentAreSkippedAndDropped) {
+  engine::ResetEngineStatics();
+  std::vector<std::string> out;
+  Multicast<> m;
+  {
+    engine::Scene scene;
+    auto make = [&](const char* name) -> Subscriber& {
+      auto& s = scene.CreateGameObject(name).AddComponent<Subscriber>();
+      s.out = &out;
+      s.name = name;
+      return s;
+    };
+    Subscriber& a = make("a");
+    Subscriber& b = make("b");
+    Subscriber& c = make("c");
+    m.Add(&a, &Subscriber::Hit);
+    m.Add<&Subscriber::Hit>(&b);
+    m.Add(&c, [&out] { out.push_back("c-lambda"); });  // a free handler keyed by a component
+    m.Add(&a, &Subscriber::Hit);
+    scene.Destroy(&a.gameObject());
+    m.Invoke();  // destruction waits for the end of the frame: all still run
+    EXPECT_EQ(out, (std::vector<std::string>{"a", "b", "c-lambda", "a"}));
+    scene.Destroy(&a.gameObject());
+    scene.Destroy(&c.gameObject());
+    scene.Step(0.016f);
+    out.clear();
+    m.Invoke();  // a read after free without the lifetime tie
+    EXPECT_EQ(out, (std::vector<std::string>{"b"}));
+    EXPECT_EQ(m.Count(), 1u);
+    // A new component at a freed one's address is a new subscriber: Remove never takes a dead entry for it.
+    m.Add(&b, &Subscriber::Hit);
+    m.Remove(&b, &Subscriber::Hit);
+    EXPECT_EQ(m.Count(), 1u);
+  }
+  out.clear();
+  EXPECT_FALSE(m.HasSubscribers());  // the scene took b with it
+  m.Invoke();
+  EXPECT_TRUE(out.empty());
+}
+
+TEST(Multicast, ATargetDestroyedDuringARaiseIsSkippedLaterInThatRaise) {
+  engine::ResetEngineStatics();
+  std::vector<std::string> out;
+  Multicast<> m;
+  auto scene = std::make_unique<engine::Scene>();
+  auto& victim = scene->CreateGameObject("v").AddComponent<Subscriber>();
+  victim.out = &out;
+  victim.name = "victim";
+  int k;
+  // The first handler tears the whole scene down (its objects are freed now, not at the end of a frame).
+  m.Add(&k, [&] {
+    out.push_back("first");
+    scene.reset();
+  });
+  m.Add(&victim, &Subscriber::Hit);
+  m.Invoke();
+  EXPECT_EQ(out, (std::vector<std::string>{"first"}));
+  EXPECT_EQ(m.Count(), 1u);
 }

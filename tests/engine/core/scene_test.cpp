@@ -146,7 +146,7 @@ TEST_F(SceneTest, ExceptionInAHookIsLoggedAndTheFrameGoesOn) {
   scene.CreateGameObject("r").AddComponent<Recorder>();
   scene.RunFrames(2);
   EXPECT_EQ(t.updates, 2);
-  EXPECT_TRUE(log->Contains("Exception in Thrower.Update on 't': boom"));
+  EXPECT_TRUE(log->Contains("Exception in Thrower.Update on 't' (frame 1): boom"));
   EXPECT_EQ(std::count(record.begin(), record.end(), "r.Update"), 2);
 }
 
@@ -212,4 +212,86 @@ TEST_F(SceneTest, ATemplateThatThrowsLeavesNoHalfBuiltCopy) {
   EXPECT_TRUE(scene.roots().empty());
   EXPECT_TRUE(record.empty());  // nothing of it ever woke
   EXPECT_NE(scene.Instantiate(Template("Fine", [](GameObject&) {})), nullptr);
+}
+
+TEST_F(SceneTest, TheCurrentSceneIsTheNewestLiveOneWhateverOrderScenesEndIn) {
+  auto a = std::make_unique<Scene>();
+  auto b = std::make_unique<Scene>();
+  EXPECT_EQ(Scene::Current(), b.get());
+  a.reset();
+  EXPECT_EQ(Scene::Current(), b.get());
+  b.reset();
+  EXPECT_EQ(Scene::Current(), nullptr);  // not the freed first scene
+  Scene c;
+  auto d = std::make_unique<Scene>();
+  d.reset();
+  EXPECT_EQ(Scene::Current(), &c);
+}
+
+namespace {
+// Systems that, in one of the three passes, create the next system kind of the scene.
+template <int N>
+struct Spawner : SceneSystem {
+  explicit Spawner(Scene& s) : scene(s) {}
+  Scene& scene;
+  int fixed = 0, advance = 0, render = 0;
+  void Spawn() {
+    if constexpr (N < 12) scene.System<Spawner<N + 1>>();
+  }
+  void OnFixedStep(float) override {
+    ++fixed;
+    if (N % 3 == 0) Spawn();
+  }
+  void OnAdvance(float) override {
+    ++advance;
+    if (N % 3 == 1) Spawn();
+  }
+  void OnRender() override {
+    ++render;
+    if (N % 3 == 2) Spawn();
+  }
+};
+}  // namespace
+
+TEST_F(SceneTest, ASystemCreatedDuringAPassJoinsFromTheNextPass) {
+  Scene scene;
+  Time::SetFixedDeltaTime(1.0f / 60.0f);
+  scene.System<Spawner<0>>();
+  // Each creation may reallocate the list the pass walks (a use after free under ASan).
+  scene.RunFrames(6);
+  ASSERT_NE(scene.FindSystem<Spawner<12>>(), nullptr);
+  auto& s0 = *scene.FindSystem<Spawner<0>>();
+  // Spawner<1> came during the first fixed pass: it missed that pass only.
+  auto& s1 = *scene.FindSystem<Spawner<1>>();
+  EXPECT_EQ(s1.fixed, s0.fixed - 1);
+  EXPECT_EQ(s1.advance, s0.advance);
+  // Spawner<2> came during the first advance pass: from that frame's render pass on.
+  auto& s2 = *scene.FindSystem<Spawner<2>>();
+  EXPECT_EQ(s2.advance, s0.advance - 1);
+  EXPECT_EQ(s2.render, s0.render);
+}
+
+namespace {
+int gLiveParts = 0;
+struct Part : Component {
+  Part() { ++gLiveParts; }
+  ~Part() override { --gLiveParts; }
+};
+}  // namespace
+
+TEST_F(SceneTest, TheSampleOfAnEmptyOrThrowingTemplateIsSafe) {
+  EXPECT_THROW(Template().sample(), MissingReference);
+  int builds = 0;
+  Template flaky("Flaky", [&](GameObject& root) {
+    root.AddComponent<Part>();
+    if (++builds == 1) throw std::runtime_error("bad data");
+  });
+  EXPECT_THROW(flaky.sample(), std::runtime_error);
+  EXPECT_EQ(gLiveParts, 0);  // the half-built sample went
+  GameObject& sample = flaky.sample();  // the next read builds it whole
+  EXPECT_NE(sample.GetComponent<Part>(), nullptr);
+  EXPECT_EQ(gLiveParts, 1);
+  EXPECT_EQ(&flaky.sample(), &sample);
+  ClearTemplateSamples();
+  EXPECT_EQ(gLiveParts, 0);
 }

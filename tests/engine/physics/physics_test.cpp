@@ -218,7 +218,8 @@ TEST_F(PhysicsTest, HandlersMayThrowDisableOrDestroyDuringDispatch) {
   EXPECT_EQ(Heard(gate), (std::vector<std::string>{"A", "B"}));
   EXPECT_EQ(Heard(a), std::vector<std::string>{"Gate"});  // still told after the gate threw
   EXPECT_TRUE(Heard(b).empty());
-  EXPECT_TRUE(log->Contains("Exception in Recorder.OnTriggerEnter on 'Gate': boom"));
+  EXPECT_TRUE(log->Contains("Exception in Recorder.OnTriggerEnter on 'Gate' (frame "));
+  EXPECT_TRUE(log->Contains("): boom"));
 
   // An object destroyed during dispatch goes at the end of the frame and leaves nothing behind.
   GameObject& c = Box("C", Vec3(5, 0, 0));

@@ -285,7 +285,8 @@ TEST_F(UiTest, ClickCallbacksRunAfterUpdateAndExceptionsAreLogged) {
   ScopedLogCapture log;
   Release(on);
   EXPECT_EQ(order, (std::vector<std::string>{"update", "click"}));
-  EXPECT_TRUE(log->Contains("Button 'B' onClick: boom"));
+  EXPECT_TRUE(log->Contains("Exception in Button.onClick on 'B' (frame "));
+  EXPECT_TRUE(log->Contains("): boom"));
   EXPECT_EQ(clicks, 1);
   Tap(on);  // the event system keeps working
   EXPECT_EQ(clicks, 2);
