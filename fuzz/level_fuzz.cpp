@@ -1,6 +1,6 @@
 // The level loader on arbitrary text. Properties, beyond not crashing:
 // - exactly one of a level or an error;
-// - an error names the file, and for a JSON object the field;
+// - an error names the file, and the field by its JSON pointer;
 // - a level's values are within the ranges the format documents.
 #include <cmath>
 #include <cstdint>
@@ -20,38 +20,49 @@ void Fail(const std::string& what) {
   std::abort();
 }
 
-bool In(float v, float lo, float hi) { return std::isfinite(v) && v >= lo && v <= hi; }
+bool In(float v, double lo, double hi) { return std::isfinite(v) && v >= lo && v <= hi; }
+bool Finite(engine::Vec3 p, float bound) {
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::fabs(p.x) <= bound &&
+         std::fabs(p.y) <= bound && std::fabs(p.z) <= bound;
+}
 
+// The ranges of docs/levels.md, as the game will see them.
 void CheckRanges(const topple::LevelData& d) {
-  constexpr float kFar = 100000;
+  using namespace topple;
   if (d.name.empty()) Fail("empty name");
-  if (d.startDominoes < 1 || d.startDominoes > 1000) Fail("startDominoes out of range");
-  if (d.path.size() < 2) Fail("a path of fewer than 2 points");
+  if (d.startDominoes < 1 || d.startDominoes > kMaxStartDominoes) Fail("startDominoes out of range");
+  if (d.path.size() < 2 || d.path.size() > kMaxPathPoints) Fail("a path of " + std::to_string(d.path.size()) + " points");
   for (const auto& p : d.path)
-    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) Fail("a path point is not finite");
+    if (!Finite(p, kMaxCoordinate)) Fail("a path point out of range");
   if (!In(d.trackWidth, 2, 100)) Fail("path width out of range");
+  if (d.gates.size() > kMaxRows || d.colorGates.size() > kMaxRows || d.obstacles.size() > kMaxRows)
+    Fail("too many rows");
   auto side = [](float s) { return s == -1.0f || s == 1.0f; };
+  auto count = [](const GateSide& g) {
+    return g.count >= 0 && g.count <= kMaxGateCount && (g.op != GateOp::Divide || g.count >= 1);
+  };
   for (const auto& g : d.gates) {
-    if (!In(g.at, 0, kFar) || !In(g.swingX, -50, 50) || !In(g.swingDuration, 0.05f, 60) || !side(g.side))
+    if (!In(g.at, 0, kMaxPathLength) || !In(g.swingX, -50, 50) || !In(g.swingDuration, 0.05, 60) || !side(g.side))
       Fail("a gate value out of range");
-    if (g.door.count < 0 || g.door.count > 1000 || (g.beside && (g.beside->count < 0 || g.beside->count > 1000)))
-      Fail("a gate count out of range");
+    if (!count(g.door) || (g.beside && !count(*g.beside))) Fail("a gate count out of range");
   }
   for (const auto& c : d.colorGates)
-    if (!In(c.at, 0, kFar) || !side(c.side)) Fail("a colour gate value out of range");
+    if (!In(c.at, 0, kMaxPathLength) || !side(c.side) || !c.beside) Fail("a colour gate out of range or alone");
   for (const auto& o : d.obstacles) {
-    if (!In(o.at, 0, kFar) || !In(o.side, -50, 50) || !In(o.duration, 0.05f, 60)) Fail("an obstacle value out of range");
-    if (!In(o.from, -180, 180) || !In(o.to, -180, 180) || !In(o.returnDuration, 0.05f, 60) || !In(o.slideX, -50, 50) ||
+    if (!In(o.at, 0, kMaxPathLength) || !In(o.side, -50, 50) || !In(o.duration, 0.05, 60))
+      Fail("an obstacle value out of range");
+    if (!In(o.from, -180, 180) || !In(o.to, -180, 180) || !In(o.returnDuration, 0.05, 60) || !In(o.slideX, -50, 50) ||
         !In(o.spin, -3600, 3600))
       Fail("an obstacle motion out of range");
-    if (o.kind == topple::ObstacleKind::Block && (o.moves.empty() || o.moves.size() != o.moveDurations.size()))
+    if (o.kind == ObstacleKind::Block &&
+        (o.moves.empty() || o.moves.size() > kMaxMoves || o.moves.size() != o.moveDurations.size()))
       Fail("a block without its moves");
     for (float t : o.moveDurations)
-      if (!In(t, 0.05f, 60)) Fail("a move duration out of range");
+      if (!In(t, 0.05, 60)) Fail("a move duration out of range");
     for (const auto& m : o.moves)
-      if (!std::isfinite(m.x) || !std::isfinite(m.y) || !std::isfinite(m.z)) Fail("a move is not finite");
+      if (!Finite(m, 1e30f)) Fail("a move is not finite");
   }
-  if (d.finishAt && !In(*d.finishAt, 0, kFar)) Fail("finishAt out of range");
+  if (d.finishAt && !In(*d.finishAt, 0, kMaxPathLength)) Fail("finishAt out of range");
 }
 
 }  // namespace
@@ -66,10 +77,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckRanges(*r.level);
     return 0;
   }
-  if (r.error.rfind("fuzz.json", 0) != 0) Fail("the error does not name the file: " + r.error.substr(0, 300));
-  // With a JSON object in hand the fault is in a field: "file: field: what".
+  // "file: pointer: reason", the pointer empty only for a fault of the whole file.
+  if (r.file != "fuzz.json" || r.error.rfind("fuzz.json: ", 0) != 0 || r.reason.empty())
+    Fail("the error does not name the file: " + r.error.substr(0, 300));
+  if (!r.pointer.empty() && (r.pointer[0] != '/' || r.error != "fuzz.json: " + r.pointer + ": " + r.reason))
+    Fail("the error does not name its field: " + r.error.substr(0, 300));
+  // A JSON object whose fault is not the whole level's names the field at fault.
   const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-  if (j.is_object() && r.error.find(": ", r.error.find(": ") + 2) == std::string::npos)
-    Fail("the error names no field: " + r.error.substr(0, 300));
+  if (j.is_object() && r.pointer.empty() && r.reason.find("domino") == std::string::npos)
+    Fail("an object's error names no field: " + r.error.substr(0, 300));
   return 0;
 }
