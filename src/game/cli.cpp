@@ -169,6 +169,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   }
   if (o.headless && !o.screenshotFile.empty())
     r.error = "--screenshot needs a window; it cannot be used with --headless";
+  else if (o.frames == 0u && !o.screenshotFile.empty())
+    r.error = "--screenshot needs at least one frame; it cannot be used with --frames 0";
   return r;
 }
 
@@ -181,7 +183,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
 std::string Usage() {
   return "usage: topple [options]\n"
          "  --headless          no window, null audio\n"
-         "  --frames N          stop after N frames\n"
+         "  --frames N          stop after N frames (0 to 2147483647)\n"
          "  --input FILE        scripted pointer input: lines 'FRAME down|up|move X Y',\n"
          "                      X and Y in [0,1] from the top-left; '#' starts a comment\n"
          "  --record FILE       write this run's pointer input in the same format\n"

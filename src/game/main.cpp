@@ -19,8 +19,14 @@ int RunHeadless(const topple::Options& options) {
   return 0;
 }
 
-// Each way of running is one branch here (window, framework samples, scripted demo). A
-// window run fails only when its screenshot could not be written.
+// A window run fails only when its screenshot could not be written.
+int WindowExit(int code, const topple::Options& options) {
+  if (code == 0) return 0;
+  std::fprintf(stderr, "topple: cannot write screenshot \"%s\"\n", options.screenshotFile.c_str());
+  return topple::kExitOutput;
+}
+
+// Each way of running is one branch here (window, framework samples, scripted demo).
 int Run(const topple::Options& options) {
   if (options.frameworkDemo) {
     std::fputs(topple::FrameworkDemoReport(topple::RunFrameworkDemo()).c_str(), stdout);
@@ -28,12 +34,12 @@ int Run(const topple::Options& options) {
   }
   const bool windowed = !options.headless && (topple::HasDisplay() || !options.screenshotFile.empty());
   if (options.demo) {
-    if (windowed) return topple::RunWindowDemo(options, TOPPLE_SOURCE_DIR "/assets") ? topple::kExitOutput : 0;
+    if (windowed) return WindowExit(topple::RunWindowDemo(options, TOPPLE_SOURCE_DIR "/assets"), options);
     if (!options.headless) engine::Log::Info("no display: running headless");
     return RunHeadless(options);
   }
   const topple::GamePaths paths{TOPPLE_SOURCE_DIR "/levels", TOPPLE_SOURCE_DIR "/assets"};
-  if (windowed) return topple::RunGameWindowed(options, paths) ? topple::kExitOutput : 0;
+  if (windowed) return WindowExit(topple::RunGameWindowed(options, paths), options);
   if (!options.headless) engine::Log::Info("no display: running headless");
   std::fputs(topple::Summary(topple::RunGameHeadless(options, paths)).c_str(), stdout);
   return 0;

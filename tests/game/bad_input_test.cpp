@@ -100,6 +100,9 @@ const BadInput kCases[] = {
     {"frames 2^32", [](const TempDir& d) { return With(d, {"--frames", "4294967296"}); }, 2, "--frames must be at most"},
     {"huge argument quoted short", [](const TempDir& d) { return With(d, {"--seed", std::string(100000, '9')}); }, 2,
      "--seed needs a non-negative integer, got '999"},
+    {"screenshot of no frame", [](const TempDir& d) {
+       return std::vector<std::string>{"--frames", "0", "--screenshot", d / "shot.png"};
+     }, 2, "--screenshot needs at least one frame"},
     {"headless screenshot", [](const TempDir& d) { return With(d, {"--screenshot", d / "shot.png"}); }, 2,
      "--screenshot needs a window; it cannot be used with --headless"},
     {"input is a directory", [](const TempDir& d) { return With(d, {"--input", d.path}); }, 2, "it is a directory"},
@@ -209,6 +212,14 @@ TEST(ToppleRunTest, FramesRunExactlyAsAsked) {
           << frames << (scripted ? " scripted: " : " bot: ") << r.out;
     }
   }
+}
+
+TEST(ToppleRunTest, WindowScreenshotThatCannotBeWrittenExits3) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (scripts/test gives one through xvfb-run)";
+  TempDir dir;
+  const RunResult r = RunTopple({"--frames", "2", "--data-dir", dir / "data", "--screenshot", dir / "missing/shot.png"}, dir);
+  EXPECT_EQ(r.exitCode, 3) << r.err;
+  EXPECT_NE(r.err.find("topple: cannot write screenshot \"" + dir / "missing/shot.png" + "\""), std::string::npos) << r.err;
 }
 
 // A recorded bot run replayed from its recording ends in the same state, run after run.
