@@ -1,25 +1,21 @@
-// Cached singleton lookups and filtered debug lines against their plain peers: a static
-// pointer read and a bare flag test. Each shell run reports its time over its peer's as
-// the "ratio" counter.
+// Cached singleton lookups and filtered debug lines against the plain ways of doing the same
+// job, timed in alternating batches within one benchmark (counter "ratio": ours over the peer).
+// Peers of a lookup: a static pointer checked and filled on first use (what a singleton without
+// lifetime safety does) and a map from kind to component (a registry of singletons). Peer of a
+// debug line: the filter test of a plain levelled logger, a flag array read through a pointer.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <typeindex>
+#include <unordered_map>
+
+#include "../framework/paired_timing.h"
 #include "core/singleton.h"
 #include "engine/core/engine.h"
 #include "shell/object_manager.h"
 #include "shell/vortan_debug_manager.h"
 
-#include <chrono>
-
 namespace {
-
-// Seconds per iteration of `body` over n iterations, timed outside the benchmark loop so
-// the peer's figure comes from the same run.
-template <class F>
-double PerIteration(int64_t n, F body) {
-  auto t0 = std::chrono::steady_clock::now();
-  for (int64_t i = 0; i < n; ++i) body();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / double(n);
-}
 
 struct Gadget : KelvoStandardUtils::Scripts::Core::Singleton<Gadget> {};
 
@@ -35,11 +31,15 @@ struct Fixture {
     (void)VortanDebugManager::Instance();
     (void)ObjectManager::Instance();
     (void)Gadget::Instance();
+    registry[typeid(VortanDebugManager)] = debug;
+    registry[typeid(ObjectManager)] = objects;
+    registry[typeid(Gadget)] = gadget;
   }
   std::unique_ptr<engine::Scene> scene;
   VortanDebugManager* debug;
   ObjectManager* objects;
   Gadget* gadget;
+  std::unordered_map<std::type_index, engine::Component*> registry;
 };
 
 Fixture& F() {
@@ -47,60 +47,62 @@ Fixture& F() {
   return f;
 }
 
-ObjectManager* volatile gPlainPointer = nullptr;
-bool volatile gPlainFlag = false;
+template <class T>
+T* StaticPointerLookup() {
+  static T* cached = nullptr;
+  if (!cached) cached = F().scene->FindObjectOfType<T>();
+  return cached;
+}
 
-void BM_PlainPointer(benchmark::State& state) {
-  gPlainPointer = F().objects;
+template <class T>
+T* MapLookup() {
+  auto it = F().registry.find(typeid(T));
+  return it == F().registry.end() ? nullptr : static_cast<T*>(it->second);
+}
+
+template <class T, class Ours>
+void Lookups(benchmark::State& state, Ours ours) {
+  bench_pair::PairedTiming vsPointer, vsMap;
   for (auto _ : state) {
-    ObjectManager* p = gPlainPointer;
-    benchmark::DoNotOptimize(p);
+    vsPointer.Batch([&] { benchmark::DoNotOptimize(ours()); },
+                    [] { benchmark::DoNotOptimize(StaticPointerLookup<T>()); });
+    vsMap.Batch([&] { benchmark::DoNotOptimize(ours()); }, [] { benchmark::DoNotOptimize(MapLookup<T>()); });
   }
-}
-BENCHMARK(BM_PlainPointer);
-
-void PlainRead() {
-  ObjectManager* p = gPlainPointer;
-  benchmark::DoNotOptimize(p);
+  vsPointer.Report(state, "ours", "static_pointer");
+  vsMap.Report(state, "", "map_lookup", "ratio_vs_map");
 }
 
-// ratio: our lookup's time over the plain pointer read's.
+// ratio: our lookup over a static pointer check; ratio_vs_map: over a map lookup.
 void BM_ShellManagerInstance(benchmark::State& state) {
-  gPlainPointer = F().objects;
-  for (auto _ : state) benchmark::DoNotOptimize(ObjectManager::Instance().get());
-  const int64_t n = state.iterations();
-  const double ours = PerIteration(n, [] { benchmark::DoNotOptimize(ObjectManager::Instance().get()); });
-  state.counters["ratio"] = ours / PerIteration(n, PlainRead);
+  Lookups<ObjectManager>(state, [] { return ObjectManager::Instance().get(); });
 }
 BENCHMARK(BM_ShellManagerInstance);
 
 void BM_GameplaySingletonInstance(benchmark::State& state) {
-  gPlainPointer = F().objects;
-  for (auto _ : state) benchmark::DoNotOptimize(Gadget::Instance().get());
-  const int64_t n = state.iterations();
-  const double ours = PerIteration(n, [] { benchmark::DoNotOptimize(Gadget::Instance().get()); });
-  state.counters["ratio"] = ours / PerIteration(n, PlainRead);
+  Lookups<Gadget>(state, [] { return Gadget::Instance().get(); });
 }
 BENCHMARK(BM_GameplaySingletonInstance);
 
-void BM_PlainFlagTest(benchmark::State& state) {
-  for (auto _ : state) {
-    bool on = gPlainFlag;
-    benchmark::DoNotOptimize(on);
+struct PlainLogger {
+  bool enabled[6] = {};
+  void Print(const std::string& message, int type) {
+    if (!enabled[type]) return;
+    benchmark::DoNotOptimize(message.data());
   }
-}
-BENCHMARK(BM_PlainFlagTest);
+};
+PlainLogger* volatile gPlainLogger = nullptr;
 
+// ratio: a switched-off debug line over a plain logger's switched-off line.
 void BM_FilteredDebugLine(benchmark::State& state) {
   const std::string message = "PauseState fixed executed";
   F().debug->StateDebug = false;
-  for (auto _ : state) F().debug->PrintDebug(message, DebugType::State);
-  const int64_t n = state.iterations();
-  const double ours = PerIteration(n, [&] { F().debug->PrintDebug(message, DebugType::State); });
-  state.counters["ratio"] = ours / PerIteration(n, [] {
-    bool on = gPlainFlag;
-    benchmark::DoNotOptimize(on);
-  });
+  PlainLogger plain;
+  gPlainLogger = &plain;
+  bench_pair::PairedTiming timing;
+  for (auto _ : state)
+    timing.Batch([&] { F().debug->PrintDebug(message, DebugType::State); },
+                 [&] { gPlainLogger->Print(message, static_cast<int>(DebugType::State)); });
+  timing.Report(state, "ours", "plain_logger");
 }
 BENCHMARK(BM_FilteredDebugLine);
 

@@ -40,7 +40,17 @@ Component* PoolManager::Take(std::type_index kind, const engine::Template& prefa
   passive.erase(passive.begin());
   if (!p->gameObject().activeSelf()) p->gameObject().SetActive(true);
   activePool.At(kind).push_back(p);
+  SweepGrownActiveList(kind);
   return p.get();
+}
+
+void PoolManager::SweepGrownActiveList(std::type_index kind) {
+  constexpr size_t kFirstCheck = 64;
+  auto at = activeCheckAt_.try_emplace(kind, kFirstCheck).first;
+  auto& active = activePool.At(kind);
+  if (active.size() < at->second) return;
+  if (std::any_of(active.begin(), active.end(), IsGhost)) CleanGhostsInPools();
+  at->second = std::max(kFirstCheck, 2 * activePool.At(kind).size());
 }
 
 void PoolManager::GiveBack(std::type_index kind, Component* poolObject) {

@@ -2,10 +2,13 @@
 // Recycles scene components by kind. Given-back components are switched off and parked in
 // a passive list (oldest first); taking one switches it on again. The pool owns nothing:
 // the scene does, so objects destroyed behind its back (a level change) leave ghosts that
-// are swept when one reaches the head of a passive list.
+// are swept when one reaches the head of a passive list, or when a kind's active list has
+// doubled since it was last checked and holds one (handed-out components, such as laid
+// dominoes, are never given back, so nothing else would clear them).
 #include <functional>
 #include <string>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "core/singleton.h"
@@ -73,7 +76,13 @@ class PoolManager : public Singleton<PoolManager> {
                           const std::string& kindName);
   void GiveBack(std::type_index kind, engine::Component* poolObject);
   void CleanGhostsInPools();
+  // Sweeps when the active list of `kind` reached its check size and holds a ghost, then
+  // sets the next check size to twice the list: amortised constant work per component.
+  void SweepGrownActiveList(std::type_index kind);
   static bool IsGhost(const engine::Ref<engine::Component>& c);
+
+  // Per kind, the active-list size at which it is next checked for ghosts.
+  std::unordered_map<std::type_index, size_t> activeCheckAt_;
 };
 
 }  // namespace KelvoStandardUtils::Scripts::Core

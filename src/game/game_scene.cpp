@@ -10,6 +10,7 @@
 #include "engine/scene/camera.h"
 #include "engine/scene/renderers.h"
 #include "gameplay/finish_brain.h"
+#include "platform/startup_hooks.h"
 
 namespace topple {
 
@@ -219,6 +220,9 @@ ShellScene BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
     light.intensity = 0.7f;
     light.ambient = engine::Color(0.62f, 0.62f, 0.68f, 1);
     s.CreateGameObject("GameSounds").AddComponent<GameSounds>();
+    // The outside services start from these components, placed like any other scene data.
+    s.CreateGameObject("Vemo_Initialize").AddComponent<Vemo_Initialize>();
+    s.CreateGameObject("Quillo_Initialize").AddComponent<Quillo_Initialize>();
   };
   return BuildShellScene(scene, shell);
 }

@@ -47,7 +47,7 @@ void PlayerBase::SubstractScore(int score) {
 void PlayerBase::MultiplyScore(int coeff) {
   DominoScale();
   // 32-bit arithmetic, wrapping as the integer kind does rather than overflowing undefined.
-  const int add = static_cast<int>(static_cast<unsigned>(coeff - 1) * static_cast<unsigned>(currentScore));
+  const int add = static_cast<int>((static_cast<unsigned>(coeff) - 1u) * static_cast<unsigned>(currentScore));
   if (auto stack = PlayerStackController::Instance) stack->DominoAdd(add);
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/engine.h"
 
 using namespace engine;
@@ -113,6 +115,31 @@ TEST_F(PoolTest, GhostsFoundAtTheHeadOfAPassiveListAreSweptFromBothPools) {
   EXPECT_EQ(Passive(), 0u);
   EXPECT_EQ(pool->activePool.At(typeid(Other)).size(), 1u);  // live components of other kinds stay
   EXPECT_TRUE(otherKind);
+}
+
+// The stack's pattern on every level restart: pre-pool under the level, take them all (the
+// passive list ends empty, so no ghost ever stands at its head), destroy the level. The active
+// list must not keep every level's ghosts.
+TEST_F(PoolTest, LevelRestartsLeaveTheActiveListBounded) {
+  const int perLevel = 30;
+  size_t largest = 0;
+  for (int restart = 0; restart < 200; ++restart) {
+    auto& level = scene.CreateGameObject("level");
+    pool->PrePool<Piece>(piece, perLevel, &level.transform());
+    for (int i = 0; i < perLevel; ++i) ASSERT_TRUE(pool->Instantiate<Piece>(piece));
+    largest = std::max(largest, Active());
+    EXPECT_EQ(Passive(), 0u);
+    scene.Destroy(&level);
+    scene.RunFrames(1);
+  }
+  EXPECT_LE(largest, size_t(4 * perLevel));  // 6,000 without a sweep
+
+  // Live components alone never start a sweep, however many are handed out.
+  log->Clear();
+  scene.RunFrames(1);
+  for (int i = 0; i < 300; ++i) pool->Instantiate<Other>(Template("Other", [](GameObject& r) { r.AddComponent<Other>(); }));
+  EXPECT_FALSE(log->Contains("Cleaning pool STARTED"));
+  EXPECT_EQ(pool->activePool.At(typeid(Other)).size(), 300u);
 }
 
 TEST_F(PoolTest, ATemplateWithoutTheKindYieldsNothingAndLeavesNoObject) {

@@ -1,8 +1,10 @@
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "framework/async/i_async_service.h"
 #include "framework/command/base_command.h"
 #include "framework/command/command_service.h"
 #include "framework/event/event_dispatcher_service.h"
@@ -81,6 +83,30 @@ TEST_F(Commands, TraceLinesCarryTheGameClock) {
   s->Complete();
   EXPECT_EQ(Traces(), (std::vector<std::string>{"Step Execute (Time:0.75ms)", "Step Cancel (Time:0.75ms)",
                                                 "Step Complete at (Time:0.75ms)"}));
+  engine::Time::SetTimeScale(1599988);  // one frame of 0.0625 s brings the clock to 100000 s
+  Frame(0.0625f);
+  s->Execute(nullptr);
+  EXPECT_EQ(Traces().back(), "Step Execute (Time:100000ms)");
+}
+
+TEST(CommandClock, PlainDigitsForEveryValueTheClockReaches) {
+  const struct {
+    double seconds;
+    const char* text;
+  } rows[] = {
+      {0, "0"},
+      {0.75, "0.75"},
+      {1.0 / 60, "0.016666668"},
+      {0.1, "0.1"},
+      {1e-7, "0.0000001"},
+      {100000, "100000"},        // the shortest round-trip form reads 1e+05
+      {123456.7, "123456.7"},
+      {86400.25, "86400.25"},
+      {16777217, "16777216"},     // beyond 2^24 the float keeps even seconds only
+      {1e10, "10000000000"},
+      {3.4028234663852886e38, "340282346638528859811704183484516925440"},
+  };
+  for (auto& row : rows) EXPECT_EQ(Fw::Command::ClockText(row.seconds), row.text) << row.seconds;
 }
 
 TEST_F(Commands, ChainOfImmediateCommandsRunsNestedBeforeExecuteReturns) {
@@ -138,17 +164,110 @@ TEST_F(Commands, GroupStartsAllAndCompletesOnceWhenEveryOneHas) {
   EXPECT_EQ(group->completedCount(), 2);
 }
 
-TEST_F(Commands, CompositeNobodyKeepsStillFinishes) {
+// Completes at the next frame through the framework's deferred actions, which hold it (and
+// whatever waits on it) until then.
+class NextFrame : public Step {
+ public:
+  using Step::Step;
+  void OnExecute(const EventPtr& e) override {
+    Step::OnExecute(e);
+    GetService<Fw::Async::Interface::IAsyncService>().ExecuteInUpdate(
+        [this, keep = KeepUntilReported()] { Complete(); });
+  }
+};
+
+TEST_F(Commands, CompositeNobodyKeepsFinishesWhenItsPendingCommandReports) {
+  for (bool chain : {true, false}) {
+    SCOPED_TRACE(chain ? "chain" : "group");
+    journal.clear();
+    std::weak_ptr<BaseCommand> gone;
+    {
+      std::shared_ptr<BaseCommand> composite;
+      if (chain) {
+        auto c = std::make_shared<CommandChain>();
+        c->Add(std::make_shared<NextFrame>("a"));
+        c->Add(std::make_shared<Step>("b", true));
+        composite = c;
+      } else {
+        auto g = std::make_shared<CommandGroup>();
+        g->Add(std::make_shared<NextFrame>("a"));
+        g->Add(std::make_shared<Step>("b", true));
+        composite = g;
+      }
+      Watch(*composite, "composite");
+      composite->Execute(nullptr);
+      gone = composite;
+    }
+    Frame();
+    EXPECT_EQ(journal, (std::vector<std::string>{"a runs", "b runs", "composite completed"}));
+    // Nothing holds it once it has finished (the async service keeps its last batch until the
+    // next tick with work).
+    locator().GetService<Fw::Async::Interface::IAsyncService>().ExecuteInUpdate([] {});
+    Frame();
+    EXPECT_TRUE(gone.expired());
+  }
+}
+
+// Composites whose commands can no longer report (nothing holds them but the composite) are
+// freed with their last holder: no ownership cycle through the completion handlers.
+TEST_F(Commands, CompositesThatCanNoLongerFinishGoWithTheirLastHolder) {
+  const struct {
+    const char* name;
+    std::function<std::shared_ptr<BaseCommand>()> make;
+  } cases[] = {
+      {"cancelled chain",
+       [] {
+         auto c = std::make_shared<CommandChain>();
+         c->Add(std::make_shared<Step>("a"));
+         c->Add(std::make_shared<Step>("b"));
+         c->Execute(nullptr);
+         c->Cancel();
+         return c;
+       }},
+      {"group holding a bound command",
+       [] {
+         auto g = std::make_shared<CommandGroup>();
+         g->Add(std::make_shared<Ex::BindExampleCommand>());
+         g->Add(std::make_shared<Step>("now", true));
+         g->Execute(nullptr);
+         return g;
+       }},
+      {"chain never executed",
+       [] {
+         auto c = std::make_shared<CommandChain>();
+         c->Add(std::make_shared<Step>("a"));
+         return c;
+       }},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::shared_ptr<BaseCommand> held = c.make();
+    std::weak_ptr<BaseCommand> watch = held;
+    held.reset();
+    EXPECT_TRUE(watch.expired());
+  }
+}
+
+// A composite or a delayed command that is not shared lives exactly as long as its scope: a
+// command completing after that scope does not call back into it.
+TEST_F(Commands, CompositesOnTheStackAreNotCalledBackAfterTheirScope) {
   auto a = std::make_shared<Step>("a");
+  auto b = std::make_shared<Step>("b", true);
   {
-    auto chain = std::make_shared<CommandChain>();
-    Watch(*chain, "chain");
-    chain->Add(a);
-    chain->Add(std::make_shared<Step>("b", true));
-    chain->Execute(nullptr);
+    CommandChain chain;
+    Watch(chain, "chain");
+    chain.Add(a);
+    chain.Add(b);
+    chain.Execute(nullptr);
+  }
+  {
+    CommandGroup group;
+    Watch(group, "group");
+    group.Add(a);
+    group.Execute(nullptr);
   }
   a->Complete();
-  EXPECT_EQ(journal, (std::vector<std::string>{"a runs", "b runs", "chain completed"}));
+  EXPECT_EQ(journal, (std::vector<std::string>{"a runs", "a runs"}));
 }
 
 TEST_F(Commands, BoundCommandIsAFreshInstancePerFire) {

@@ -4,6 +4,7 @@
 
 #include "framework/event/event_dispatcher_service.h"
 #include "framework/event/event_layer.h"
+#include "framework/example/examples.h"
 #include "framework/framework_fixture.h"
 #include "framework/view/base_mediator.h"
 
@@ -120,6 +121,32 @@ TEST_F(EventLayers, TwoLayerObjectsReachOneBus) {
   EXPECT_EQ(bus.ListenerCount("Hit"), 1u);
   mono.Unsubscribe("Hit", EventListener::Of(&mono, &SceneUser::OnHit));
   EXPECT_EQ(bus.ListenerCount("Hit"), 0u);
+}
+
+// A mediator built before the locator and enabled after it subscribed through the kept bus;
+// tearing the scene down frees the locator (and its bus) first, then disables the mediator.
+TEST_F(EventLayers, AMediatorDisabledAfterTheBusIsGoneUnsubscribesNothing) {
+  auto& host = scene_->CreateGameObject("Mediator");
+  host.SetActive(false);
+  host.AddComponent<KelvoStandardUtils::NeloFramework::Scripts::Example::TestMediator>();
+  KelvoStandardUtils::NeloFramework::Scripts::Core::ServiceLocator::InitServiceLocator::LoadMain();
+  host.SetActive(true);
+  scene_.reset();
+  EXPECT_TRUE(log_->Texts(engine::LogLevel::Error).empty()) << ::testing::PrintToString(log_->Texts());
+}
+
+// A layer that subscribed and was destroyed without unsubscribing is not called any more.
+TEST_F(EventLayers, ADestroyedSubscriberIsSkipped) {
+  KelvoStandardUtils::NeloFramework::Scripts::Core::ServiceLocator::InitServiceLocator::LoadMain();
+  auto& early = scene_->CreateGameObject("Early").AddComponent<SceneUser>();
+  early.Subscribe("Hit", EventListener::Of(&early, &SceneUser::OnHit));
+  auto& late = scene_->CreateGameObject("Late").AddComponent<SceneUser>();
+  late.Subscribe("Hit", EventListener::Of(&late, &SceneUser::OnHit));
+  scene_->Destroy(&early.gameObject());
+  Frame();
+  PlainUser plain;
+  plain.Fire("Hit", nullptr);
+  EXPECT_EQ(late.hits.size(), 1u);
 }
 
 }  // namespace

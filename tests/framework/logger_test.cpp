@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "framework/framework_fixture.h"
+#include "framework/event/event_layer.h"
 #include "framework/log/logger_service.h"
 
 namespace {
@@ -65,6 +66,21 @@ TEST_F(Logger, HistoryIsNewestFirstWithTheConfiguredLevelAndGameTime) {
   EXPECT_EQ(history[1].msg, "first");
   EXPECT_EQ(history[1].level, LogLevel::Info);
   EXPECT_EQ(history[1].time, 0.0f);
+}
+
+// A layer keeps the logger it found; once the logger's object is destroyed the layer finds the
+// one the locator runs then, instead of writing through the freed one.
+TEST_F(Logger, ALayerWhoseLoggerWasDestroyedFindsTheRunningOne) {
+  KelvoStandardUtils::NeloFramework::Scripts::Core::ServiceLocator::InitServiceLocator::LoadMain();
+  struct User : KelvoStandardUtils::NeloFramework::Scripts::Core::Event::EventLayer {} user;
+  user.LogWarning("first");
+  scene_->Destroy(scene_->Find("LoggerService"));
+  Frame();
+  user.LogWarning("second");
+  EXPECT_EQ(Printed(engine::LogLevel::Warning), (std::vector<std::string>{"first", "second"}));
+  auto& running = locator().GetService<Log::ILoggerService>();
+  ASSERT_EQ(running.LogHistories().size(), 1u);
+  EXPECT_EQ(running.LogHistories().front().msg, "second");
 }
 
 }  // namespace

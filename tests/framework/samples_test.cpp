@@ -101,4 +101,14 @@ TEST_F(Samples, ErrorAfterADelayGoesToTheEngineLog) {
   EXPECT_TRUE(ErrorLogged("late failure"));
 }
 
+TEST_F(Samples, ADelayedCommandGoneBeforeItsDelayEndsIsSkipped) {
+  {
+    Ex::B_ExampleCommand onTheStack;
+    onTheStack.Execute(nullptr);
+  }
+  for (int i = 0; i < 180; ++i) Tick();  // 3 s
+  EXPECT_TRUE(Warnings().empty());
+  EXPECT_TRUE(log_->Texts(engine::LogLevel::Error).empty()) << ::testing::PrintToString(log_->Texts());
+}
+
 }  // namespace

@@ -148,6 +148,27 @@ TEST_F(LocatorTest, SceneComponentServiceGetsItsOwnSurvivingObject) {
   EXPECT_EQ(&L().GetService<IAlpha>(), static_cast<IAlpha*>(host->GetComponent<SceneAlpha>()));
 }
 
+// Nothing in the game destroys a service's object, but a test or a scene teardown may: the
+// entry then reads as not running, a kept handle reads empty, and the next request creates the
+// service again instead of handing out the freed one.
+TEST_F(LocatorTest, AServiceWhoseObjectIsDestroyedIsCreatedAgainOnRequest) {
+  InitServiceLocator::LoadMain(With({}));
+  using Async::Interface::IAsyncService;
+  auto kept = L().GetServiceRef<IAsyncService>();
+  ASSERT_TRUE(kept);
+  scene_->Destroy(scene_->Find("AsyncService"));
+  Frame();
+  EXPECT_FALSE(kept);
+  EXPECT_FALSE(locator().IsRunning(typeid(IAsyncService)));
+  bool ran = false;
+  L().GetService<IAsyncService>().ExecuteInUpdate([&] { ran = true; });
+  Frame();
+  EXPECT_TRUE(ran);
+  ASSERT_NE(scene_->Find("AsyncService"), nullptr);
+  EXPECT_TRUE(scene_->Find("AsyncService")->survivesSceneChange());
+  EXPECT_EQ(locator().RunningCount(), 1u);
+}
+
 TEST_F(LocatorTest, InitializeMayAskForItselfAndForEachOther) {
   InitServiceLocator::LoadMain(With({ServiceEntry<SelfAsker, IAlpha>()}));
   auto& self = dynamic_cast<SelfAsker&>(L().GetService<IAlpha>());

@@ -6,6 +6,8 @@
 #include "engine/core/statics.h"
 #include "game/game_scene.h"
 #include "gameplay/doors.h"
+#include "platform/analytics_sdk.h"
+#include "platform/social_sdk.h"
 
 namespace {
 struct GameRunTest : testing::Test {
@@ -40,4 +42,18 @@ TEST_F(GameRunTest, EveryShippedLevelBuildsWithAllItsPieces) {
     EXPECT_EQ(desc.obstacles.size(), level.obstacles.size());
   }
   EXPECT_TRUE(log->Texts(engine::LogLevel::Error).empty());
+}
+
+TEST_F(GameRunTest, ALaunchStartsBothOutsideSdks) {
+  auto social = std::make_shared<platform::RecordingSocialSdk>();
+  auto analytics = std::make_shared<platform::RecordingAnalyticsSdk>();
+  platform::SocialSdk::Install(social);
+  platform::AnalyticsSdk::Install(analytics);
+  engine::Scene scene;
+  topple::BuildGameScene(scene, {src + "/levels", src + "/assets"});
+  EXPECT_EQ(social->initializeCalls, 1);
+  EXPECT_EQ(social->activations, 1);
+  EXPECT_EQ(analytics->initializeCalls, 0);  // at its first tick
+  scene.Step(1.0f / 60.0f);
+  EXPECT_EQ(analytics->initializeCalls, 1);
 }

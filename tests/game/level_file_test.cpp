@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/core/statics.h"
 #include "engine/io/settings_store.h"
+#include "engine/scene/renderers.h"
 #include "game/game_scene.h"
 
 using namespace topple;

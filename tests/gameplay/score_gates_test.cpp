@@ -1,5 +1,6 @@
 // Score arithmetic, obstacle contacts and the gates, with contacts from real trigger overlaps.
 #include <algorithm>
+#include <limits>
 
 #include "engine/physics/physics.h"
 #include "engine/scene/particles.h"
@@ -67,6 +68,8 @@ TEST(Score, ArithmeticOnTheStack) {
       {"chain", 4, {{Add, 3, 7}, {Mul, 3, 21}, {Div, 2, 10}, {Sub, 4, 6}}, 0},
       {"divide truncates", 7, {{Div, 2, 3}}, 0},
       {"multiply by 0 or 1 keeps", 5, {{Mul, 0, 5}, {Mul, 1, 5}, {Mul, -2, 5}}, 0},
+      // (INT_MIN - 1) * 2 wraps to -2 in 32 bits: nothing is added.
+      {"multiply by the lowest int wraps", 2, {{Mul, std::numeric_limits<int>::min(), 2}}, 0},
       {"divide by 0 keeps", 5, {{Div, 0, 5}}, 0},
       {"divide by 1 keeps", 5, {{Div, 1, 5}}, 0},
       {"negative divisor empties", 5, {{Div, -1, 0}}, 1},

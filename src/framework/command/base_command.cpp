@@ -1,6 +1,7 @@
 #include "framework/command/base_command.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "engine/core/text.h"
 #include "engine/core/time.h"
@@ -9,19 +10,49 @@ namespace KelvoStandardUtils::NeloFramework::Scripts::Core::Command {
 
 using Event::Interface::EventPtr;
 
-namespace {
-// A composite listens with a handler that holds it, so a composite nobody else keeps still
-// finishes once its commands report (the hold ends when the handler is removed).
-template <class Composite>
-CommandEvent::Handlers::Handler HoldingHandler(Composite* self, std::shared_ptr<BaseCommand> hold,
-                                               void (Composite::*method)(Interface::ICommand*)) {
-  return [self, hold, method](Interface::ICommand* c) { (self->*method)(c); };
+std::shared_ptr<void> BaseCommand::KeepUntilReported() {
+  auto holds = std::make_shared<std::vector<std::shared_ptr<BaseCommand>>>();
+  CollectHolds(*holds);
+  return holds;
 }
-}  // namespace
+
+void BaseCommand::CollectHolds(std::vector<std::shared_ptr<BaseCommand>>& out) {
+  auto self = SelfOrEmpty();
+  if (self) {
+    for (auto& held : out)
+      if (held == self) return;  // a composite reached twice (or nested in itself)
+    out.push_back(self);
+  }
+  for (auto& w : waiting_)
+    if (auto composite = w.lock()) composite->CollectHolds(out);
+}
+
+void BaseCommand::WaitOn(Interface::ICommand& command) {
+  auto* base = dynamic_cast<BaseCommand*>(&command);
+  std::weak_ptr<BaseCommand> self = weak_from_this();
+  if (base && !self.expired()) base->waiting_.push_back(self);
+}
+
+void BaseCommand::StopWaitingOn(Interface::ICommand& command) {
+  auto* base = dynamic_cast<BaseCommand*>(&command);
+  if (!base) return;
+  auto& list = base->waiting_;
+  for (auto it = list.begin(); it != list.end(); ++it)
+    if (it->lock().get() == this) {
+      list.erase(it);
+      break;
+    }
+  std::erase_if(list, [](const std::weak_ptr<BaseCommand>& w) { return w.expired(); });
+}
+
+std::string ClockText(double seconds) {
+  char text[64];  // the longest plain form of a float is 48 characters
+  const auto end = std::to_chars(text, text + sizeof text, static_cast<float>(seconds), std::chars_format::fixed).ptr;
+  return std::string(text, end);
+}
 
 void BaseCommand::Trace(const char* text) {
-  LogTrace(engine::text::ShortName(typeid(*this)) + text + engine::text::Float(static_cast<float>(engine::Time::time())) +
-           "ms)");
+  LogTrace(engine::text::ShortName(typeid(*this)) + text + ClockText(engine::Time::time()) + "ms)");
 }
 
 void BaseCommand::Execute(const EventPtr& e) {
@@ -48,8 +79,9 @@ void BaseCommand::Cancel() {
 // ---- CommandChain ---------------------------------------------------------------------
 
 void CommandChain::Add(std::shared_ptr<Interface::ICommand> command, EventPtr e) {
-  auto key = CommandEvent::Handlers::KeyOf(this, &CommandChain::OnSubCommandCompleted);
-  command->OnCompleted().Add(key, HoldingHandler(this, SelfOrEmpty(), &CommandChain::OnSubCommandCompleted));
+  // Tied to this chain's lifetime: a chain on the stack that is gone is not called back.
+  command->OnCompleted().Add(this, &CommandChain::OnSubCommandCompleted);
+  WaitOn(*command);
   _stack.push_back({std::move(command), std::move(e)});
 }
 
@@ -65,8 +97,9 @@ void CommandChain::Next() {
 }
 
 void CommandChain::OnSubCommandCompleted(Interface::ICommand* command) {
-  auto keep = SelfOrEmpty();  // removing the handler below drops its hold on the chain
-  command->OnCompleted().Remove(CommandEvent::Handlers::KeyOf(this, &CommandChain::OnSubCommandCompleted));
+  auto keep = SelfOrEmpty();
+  command->OnCompleted().Remove(this, &CommandChain::OnSubCommandCompleted);
+  StopWaitingOn(*command);
   std::vector<CommandEventPair> removed;
   for (auto it = _stack.begin(); it != _stack.end();) {
     if (it->command.get() == command) {
@@ -90,8 +123,8 @@ void CommandChain::Cancel() {
 // ---- CommandGroup ---------------------------------------------------------------------
 
 void CommandGroup::Add(std::shared_ptr<Interface::ICommand> command, EventPtr e) {
-  auto key = CommandEvent::Handlers::KeyOf(this, &CommandGroup::OnSubCommandCompleted);
-  command->OnCompleted().Add(key, HoldingHandler(this, SelfOrEmpty(), &CommandGroup::OnSubCommandCompleted));
+  command->OnCompleted().Add(this, &CommandGroup::OnSubCommandCompleted);
+  WaitOn(*command);
   _stack.push_back({std::move(command), std::move(e)});
 }
 
@@ -105,7 +138,8 @@ void CommandGroup::OnExecute(const EventPtr&) {
 
 void CommandGroup::OnSubCommandCompleted(Interface::ICommand* command) {
   auto keep = SelfOrEmpty();
-  command->OnCompleted().Remove(CommandEvent::Handlers::KeyOf(this, &CommandGroup::OnSubCommandCompleted));
+  command->OnCompleted().Remove(this, &CommandGroup::OnSubCommandCompleted);
+  StopWaitingOn(*command);
   ++_completedCount;
   if (_completedCount == static_cast<int>(_stack.size())) Complete();
 }

@@ -1,6 +1,11 @@
 #pragma once
-// Commands and their two composites. Commands are shared objects: a composite keeps the
-// commands it runs, and a command that finishes later keeps itself alive until it does.
+// Commands and their two composites. Ownership runs one way, so nothing forms a cycle: a
+// composite keeps the commands it was given; the work a command leaves running (a delay, a
+// deferred action) holds KeepUntilReported(), which keeps that command and every composite
+// waiting on it alive until it reports. A composite nobody holds thus finishes when its pending
+// command reports, and one whose commands can no longer report goes away with its last holder.
+// Completion handlers are tied to their composite's lifetime, so a composite on the stack
+// that goes out of scope is never called back.
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +14,11 @@
 #include "framework/event/event_layer.h"
 
 namespace KelvoStandardUtils::NeloFramework::Scripts::Core::Command {
+
+// The game clock as trace lines write it: the seconds as a single-precision number in plain
+// decimal digits, never with an exponent ("100000", "0.75", "0.0000001"), with as few
+// fractional digits as read back as the same number.
+std::string ClockText(double seconds);
 
 class BaseCommand : public Event::EventLayer,
                     public virtual Interface::ICommand,
@@ -33,10 +43,20 @@ class BaseCommand : public Event::EventLayer,
   void Trace(const char* text);
   // A strong handle to this command when something shares it (empty for a command on the stack).
   std::shared_ptr<BaseCommand> SelfOrEmpty() { return weak_from_this().lock(); }
+  // For work that completes this command later: keeps this command (when shared) and the
+  // composites waiting on it, and theirs, alive while the work holds it.
+  std::shared_ptr<void> KeepUntilReported();
+  // A composite starts or stops waiting on `command`'s completion (commands not derived from
+  // BaseCommand keep whatever they need themselves).
+  void WaitOn(Interface::ICommand& command);
+  void StopWaitingOn(Interface::ICommand& command);
 
  private:
+  void CollectHolds(std::vector<std::shared_ptr<BaseCommand>>& out);
+
   std::shared_ptr<CommandEvent> onCompleted_ = std::make_shared<CommandEvent>();
   std::shared_ptr<CommandEvent> onCanceled_ = std::make_shared<CommandEvent>();
+  std::vector<std::weak_ptr<BaseCommand>> waiting_;  // shared composites listening to this command
 };
 
 // Runs its commands one after another, each when the previous one completed.

@@ -18,9 +18,10 @@ class ICommand;
 class CommandEvent {
  public:
   using Handlers = engine::Multicast<Interface::ICommand*>;
+  // Tied to `target`'s lifetime when it is an engine object (every command is).
   template <class C>
   void Add(C* target, void (C::*method)(Interface::ICommand*)) { handlers_.Add(target, method); }
-  void Add(Handlers::Key key, Handlers::Handler handler) { handlers_.Add(key, std::move(handler)); }
+  void Add(Handlers::Key key, Handlers::Entry handler) { handlers_.Add(key, std::move(handler)); }
   template <class C>
   void Remove(C* target, void (C::*method)(Interface::ICommand*)) { handlers_.RemoveAll(target, method); }
   void Remove(Handlers::Key key) { handlers_.RemoveAll(key); }

@@ -1,5 +1,6 @@
 #pragma once
-// Layers that reach the bus: the first bus call fetches it from the locator and keeps it.
+// Layers that reach the bus: the first bus call fetches it from the locator and keeps it, as a
+// handle tied to the bus's lifetime.
 #include <string>
 
 #include "framework/event/i_event_dispatcher_service.h"
@@ -15,6 +16,8 @@ class EventLayerOn : public Layer, public virtual Interface::IEventLayer {
     GetEventService().Subscribe(eventName, listener);
   }
   void Unsubscribe(const std::string& eventName, const Interface::EventListener& listener) override {
+    // The subscriptions went with the kept bus (a scene teardown may free it first).
+    if (_eventDispatcher.Expired()) return;
     GetEventService().Unsubscribe(eventName, listener);
   }
   void Fire(const std::string& eventName, const Interface::EventPtr& e) override { GetEventService().Fire(eventName, e); }
@@ -24,10 +27,10 @@ class EventLayerOn : public Layer, public virtual Interface::IEventLayer {
 
  private:
   Interface::IEventDispatcherService& GetEventService() {
-    if (!_eventDispatcher) _eventDispatcher = &this->template GetService<Interface::IEventDispatcherService>();
-    return *_eventDispatcher;
+    if (!_eventDispatcher) _eventDispatcher = this->template GetServiceRef<Interface::IEventDispatcherService>();
+    return *_eventDispatcher.get();
   }
-  Interface::IEventDispatcherService* _eventDispatcher = nullptr;
+  ServiceLocator::Interface::ServiceRef<Interface::IEventDispatcherService> _eventDispatcher;
 };
 
 class EventLayer : public EventLayerOn<ServiceLocator::ServiceLayer> {

@@ -20,18 +20,20 @@ using EventPtr = std::shared_ptr<IEvent>;
 using EventHandlers = engine::Multicast<const EventPtr&>;
 
 // A listener: the handler to call and its identity (owning object and method), so the owner
-// can remove it by naming the same handler again.
+// can remove it by naming the same handler again. A target that is an engine object (every
+// layer is) ties the listener to its lifetime: once it is destroyed the bus skips and drops
+// the listener, so a subscription it never removed cannot call it after it is gone.
 struct EventListener {
   EventHandlers::Key key;
-  EventHandlers::Handler handler;
+  EventHandlers::Entry handler;
 
   template <class C>
   static EventListener Of(C* target, void (C::*method)(const EventPtr&)) {
-    return {EventHandlers::KeyOf(target, method), [target, method](const EventPtr& e) { (target->*method)(e); }};
+    return {EventHandlers::KeyOf(target, method), EventHandlers::Entry(target, method)};
   }
   // A free handler identified by `target` alone.
   static EventListener Of(const void* target, EventHandlers::Handler handler) {
-    return {EventHandlers::Key{target, {}}, std::move(handler)};
+    return {EventHandlers::Key{target, {}}, EventHandlers::Entry(std::move(handler))};
   }
 };
 

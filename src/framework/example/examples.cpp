@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/core/ref.h"
 #include "framework/async/real_time_delay.h"
 
 namespace KelvoStandardUtils::NeloFramework::Scripts::Example {
@@ -10,15 +11,15 @@ using Fw::Event::Interface::EventListener;
 using Fw::Event::Interface::EventPtr;
 
 namespace {
-// Completes `self` after a real-time delay. The delay holds the command, so a command nobody
-// else keeps still reports; a command on the stack must outlive its delay.
-void CompleteLater(Fw::Command::BaseCommand& self, std::shared_ptr<Fw::Command::BaseCommand> hold, int ms,
-                   const char* warning) {
-  auto* raw = &self;
+// Completes `self` after a real-time delay. The delay holds `keep`, so a command nobody else
+// keeps still reports; one on the stack that is gone by then is skipped.
+void CompleteLater(Fw::Command::BaseCommand& self, std::shared_ptr<void> keep, int ms, const char* warning) {
+  engine::Ref<Fw::Command::BaseCommand> command(&self);
   Fw::Async::RealTimeDelay::Start(self.GetService<Fw::Async::Interface::IAsyncService>(), ms,
-                                  [raw, hold, warning] {
-                                    raw->LogWarning(warning);
-                                    raw->Complete();
+                                  [command, keep, warning] {
+                                    if (!command) return;
+                                    command->LogWarning(warning);
+                                    command->Complete();
                                   });
 }
 }  // namespace
@@ -29,9 +30,9 @@ void A_ExampleCommand::OnExecute(const EventPtr&) {
   Complete();
 }
 
-void B_ExampleCommand::OnExecute(const EventPtr&) { CompleteLater(*this, SelfOrEmpty(), 2000, "ExampleCommand2 OnExecute"); }
+void B_ExampleCommand::OnExecute(const EventPtr&) { CompleteLater(*this, KeepUntilReported(), 2000, "ExampleCommand2 OnExecute"); }
 
-void C_ExampleCommand::OnExecute(const EventPtr&) { CompleteLater(*this, SelfOrEmpty(), 1000, "ExampleCommand3 OnExecute"); }
+void C_ExampleCommand::OnExecute(const EventPtr&) { CompleteLater(*this, KeepUntilReported(), 1000, "ExampleCommand3 OnExecute"); }
 
 void BindExampleCommand::OnExecute(const EventPtr& e) {
   if (auto example = std::dynamic_pointer_cast<ExampleEvent>(e))

@@ -56,6 +56,7 @@ InterfaceInfo Iface() {
 // What creating a catalogued class gives back.
 struct CreatedObject {
   std::shared_ptr<void> owner;             // plain objects; empty for scene components (the scene owns those)
+  std::shared_ptr<engine::LifeToken> life;  // scene components: the component's lifetime
   Interface::IService* service = nullptr;  // when the class implements IService
   std::shared_ptr<Command::Interface::ICommand> command;  // when the class implements ICommand
 };
@@ -108,6 +109,7 @@ ClassInfo Class() {
       T* obj = nullptr;
       if constexpr (std::is_base_of_v<engine::Component, T>) {
         obj = &host->AddComponent<T>();
+        out.life = obj->lifeToken();
         // The scene owns it; the command handle only borrows.
         if constexpr (std::is_base_of_v<Command::Interface::ICommand, T>)
           out.command = std::shared_ptr<Command::Interface::ICommand>(std::shared_ptr<void>(), obj);

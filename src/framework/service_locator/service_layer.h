@@ -1,7 +1,8 @@
 #pragma once
 // Bases through which framework code logs and asks for services: ServiceLayer for plain
 // objects, MonoServiceLayer for scene components. The logger is fetched on the first log call
-// and kept; services are not cached.
+// and kept (as a handle that reads empty once the logger's object is gone, and is then fetched
+// again); services are not cached.
 #include <string>
 #include <typeinfo>
 
@@ -12,7 +13,7 @@
 namespace KelvoStandardUtils::NeloFramework::Scripts::Core::ServiceLocator {
 
 // Asks the running locator (engine::MissingReference when there is none yet).
-void* GetServiceFromLocator(const std::type_info& type, bool isInterface);
+Interface::ServiceRef<void> GetServiceFromLocator(const std::type_info& type, bool isInterface);
 
 // The logging and service calls, written once over the object kind the layer sits on.
 template <class Host>
@@ -23,7 +24,7 @@ class ServiceLayerOn : public Host, public virtual Interface::IServiceLayer {
   void LogWarning(const std::string& msg) { GetLogger().LogWarning(msg); }
   void LogError(const std::string& msg) { GetLogger().LogError(msg); }
   using Interface::IServiceLayer::GetService;
-  void* GetServiceOf(const std::type_info& type, bool isInterface) override {
+  Interface::ServiceRef<void> GetServiceOf(const std::type_info& type, bool isInterface) override {
     return GetServiceFromLocator(type, isInterface);
   }
 
@@ -32,13 +33,14 @@ class ServiceLayerOn : public Host, public virtual Interface::IServiceLayer {
 
  private:
   Core::Log::ILoggerService& GetLogger() {
-    if (!_logger) _logger = &GetService<Core::Log::ILoggerService>();
-    return *_logger;
+    if (!_logger) _logger = GetServiceRef<Core::Log::ILoggerService>();
+    return *_logger.get();
   }
-  Core::Log::ILoggerService* _logger = nullptr;
+  Interface::ServiceRef<Core::Log::ILoggerService> _logger;
 };
 
-struct PlainObject {};
+// Plain layers carry a lifetime too, so what they subscribe can be tied to them.
+struct PlainObject : engine::Object {};
 
 class ServiceLayer : public ServiceLayerOn<PlainObject> {
  protected:

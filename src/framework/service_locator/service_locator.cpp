@@ -15,12 +15,30 @@ namespace {
 const bool kInstanceReset = engine::OnResetStatics([] { ServiceLocator::Instance.reset(); });
 }  // namespace
 
-void* GetServiceFromLocator(const std::type_info& type, bool isInterface) {
+Interface::ServiceRef<void> GetServiceFromLocator(const std::type_info& type, bool isInterface) {
   return ServiceLocator::Instance->GetServiceOf(type, isInterface);
 }
 
 ServiceLocator::ServiceLocator() : ServiceLocator(ProgramCatalogue()) {}
 ServiceLocator::ServiceLocator(ClassCatalogue catalogue) : catalogue_(std::move(catalogue)) {}
+
+ServiceLocator::~ServiceLocator() {
+  // Handles to the plain-object services read empty before the services are freed, newest
+  // first so that none outlives a service it was created after.
+  ownedLife_->alive = false;
+  while (!owned_.empty()) owned_.pop_back();
+}
+
+bool ServiceLocator::IsRunning(const std::type_info& serviceInterface) const {
+  auto it = _runningServices.find(std::type_index(serviceInterface));
+  return it != _runningServices.end() && it->second;
+}
+
+size_t ServiceLocator::RunningCount() const {
+  size_t n = 0;
+  for (auto& [type, running] : _runningServices) n += running ? 1 : 0;
+  return n;
+}
 
 void ServiceLocator::Awake() {
   (void)kInstanceReset;
@@ -68,7 +86,11 @@ void ServiceLocator::InitNotLazyServices() {
 
 void ServiceLocator::InitService(const std::type_info& serviceType) {
   const std::type_index key(serviceType);
-  if (_runningServices.count(key)) return;
+  auto running = _runningServices.find(key);
+  if (running != _runningServices.end()) {
+    if (running->second) return;
+    _runningServices.erase(running);  // its host object is gone
+  }
   auto found = allIndex_.find(key);
   if (found == allIndex_.end())
     throw std::runtime_error("There is no registered service as " + engine::text::ShortName(serviceType) +
@@ -87,6 +109,7 @@ void ServiceLocator::InitService(const std::type_info& serviceType) {
   } else {
     made = impl.create(nullptr);
     owned_.push_back(made.owner);
+    made.life = ownedLife_;
   }
   void* view = made.service ? reg.viewAs->fromService(made.service) : nullptr;
   if (!view)
@@ -94,21 +117,22 @@ void ServiceLocator::InitService(const std::type_info& serviceType) {
                            reg.viewAs->shortName + ", but it does not");
   // Registered before Initialize, so a request made inside Initialize (even for this service)
   // finds it running.
-  _runningServices.emplace(key, Running{made.service, view});
+  Running entry(view, made.life);
+  _runningServices.emplace(key, entry);
   made.service->Initialize();
 }
 
-void* ServiceLocator::GetServiceOf(const std::type_info& type, bool isInterface) {
+Interface::ServiceRef<void> ServiceLocator::GetServiceOf(const std::type_info& type, bool isInterface) {
   if (!isInterface)
     throw std::runtime_error("ServiceLocator: GetService<T>() T have to be interface. " +
                              engine::text::ShortName(type) + " is NOT interface");
   const std::type_index key(type);
   auto it = _runningServices.find(key);
-  if (it == _runningServices.end()) {
+  if (it == _runningServices.end() || !it->second) {
     InitService(type);
     it = _runningServices.find(key);
   }
-  return it->second.asInterface;
+  return it->second;
 }
 
 void ServiceLocator::BootGame() {

@@ -25,21 +25,21 @@ class ServiceLocator final : public engine::Component, public virtual Interface:
 
   ServiceLocator();  // reads the program's catalogue
   explicit ServiceLocator(ClassCatalogue catalogue);
+  ~ServiceLocator() override;
 
   // Creation step: map, create the eager services, defer the boot.
   void Awake() override;
 
   using Interface::IServiceLayer::GetService;
-  void* GetServiceOf(const std::type_info& type, bool isInterface) override;
+  // A service whose host object was destroyed counts as not running: it is created again.
+  Interface::ServiceRef<void> GetServiceOf(const std::type_info& type, bool isInterface) override;
 
   const ClassCatalogue& catalogue() const { return catalogue_; }
   Stage stage() const { return stage_; }
   // Registered service interfaces in registration order (short names), and how many services run.
   std::vector<std::string> RegisteredInterfaces() const;
-  bool IsRunning(const std::type_info& serviceInterface) const {
-    return _runningServices.count(std::type_index(serviceInterface)) != 0;
-  }
-  size_t RunningCount() const { return _runningServices.size(); }
+  bool IsRunning(const std::type_info& serviceInterface) const;
+  size_t RunningCount() const;
 
  private:
   struct Registration {
@@ -47,10 +47,8 @@ class ServiceLocator final : public engine::Component, public virtual Interface:
     const ClassInfo* implementation;
     const InterfaceInfo* viewAs;  // the selected interface (casts a service to it)
   };
-  struct Running {
-    Interface::IService* service;
-    void* asInterface;  // the service seen as its interface
-  };
+  // The service seen as its interface, tied to its host's lifetime.
+  using Running = Interface::ServiceRef<void>;
 
   void MapServices();
   void InitNotLazyServices();
@@ -63,6 +61,8 @@ class ServiceLocator final : public engine::Component, public virtual Interface:
   std::unordered_map<std::type_index, size_t> allIndex_;
   std::unordered_map<std::type_index, Running> _runningServices;
   std::vector<std::shared_ptr<void>> owned_;  // plain-object services live as long as the locator
+  // The lifetime of the plain-object services: ends before they are freed.
+  std::shared_ptr<engine::LifeToken> ownedLife_ = std::make_shared<engine::LifeToken>();
   Stage stage_ = Stage::Created;
 };
 
