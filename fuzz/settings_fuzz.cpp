@@ -64,9 +64,13 @@ bool SameBits(const Probe& a, const Probe& b, const std::string& skip) {
     if (key == skip) continue;
     auto it = b.values().find(key);
     if (it == b.values().end() || it->second.index() != v.index()) return false;
-    if (v.index() == 0 ? std::get<0>(v) != std::get<0>(it->second)
-                       : std::memcmp(&std::get<1>(v), &std::get<1>(it->second), sizeof(float)) != 0)
-      return false;
+    if (v.index() == 0) {
+      if (std::get<0>(v) != std::get<0>(it->second)) return false;
+      continue;
+    }
+    // A NaN is written as "NaN": its payload is not kept, only that it is one.
+    const float a = std::get<1>(v), b = std::get<1>(it->second);
+    if (std::isnan(a) ? !std::isnan(b) : std::memcmp(&a, &b, sizeof(float)) != 0) return false;
   }
   return true;
 }
@@ -86,13 +90,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!first.values().empty()) Quiet::Fail("a corrupt file left values behind");
     return 0;
   }
-  // A NaN's payload is not kept (it is written as "NaN"); skip the bit check for such files.
-  bool nan = false;
-  for (const auto& [key, v] : first.values()) nan |= v.index() == 1 && std::isnan(std::get<1>(v));
   first.SetInt("\x01 fuzz", 1);  // forces a rewrite of everything read
   Probe second(path);
   if (!fs::exists(path) || fs::exists(path + ".2.corrupt")) Quiet::Fail("the store's own file did not read back");
-  if (!nan && !SameBits(first, second, "\x01 fuzz")) Quiet::Fail("values changed across a rewrite");
+  if (!SameBits(first, second, "\x01 fuzz")) Quiet::Fail("values changed across a rewrite");
   if (second.values().size() != first.values().size()) Quiet::Fail("keys appeared or went across a rewrite");
   return 0;
 }
