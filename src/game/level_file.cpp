@@ -211,10 +211,19 @@ float ParsePath(const json& path, LevelData& d) {
   return length;
 }
 
+// How often a runner can meet a row's doors: once for a still row. A runner waiting inside a
+// swinging row meets a door each time the swing brings one under it, until the row switches
+// off (0.5 s after the first contact); each leg of the swing can bring both doors across.
+int RowEntries(const GateRow& g) {
+  constexpr double kRowClearSeconds = 0.5;
+  return g.swingX == 0 ? 1 : 1 + 2 * static_cast<int>(std::ceil(kRowClearSeconds / g.swingDuration));
+}
+
 // The most dominoes the level can make exist at once: start with startDominoes and take, at
-// every gate in track order, the door that helps most, never laying a domino nor hitting
-// anything. Laid and knocked-off dominoes stay built (the pool reuses them), so what counts
-// is every domino ever added; the stack only bounds what a Multiply adds.
+// every gate in track order, the door that helps most, as often as the row can be met, never
+// laying a domino nor hitting anything. Laid and knocked-off dominoes stay built (the pool
+// reuses them), so what counts is every domino ever added; the stack only bounds what a
+// Multiply adds.
 void CheckReachableStack(const LevelData& d) {
   std::vector<size_t> order(d.gates.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -222,29 +231,34 @@ void CheckReachableStack(const LevelData& d) {
   double stack = d.startDominoes, built = d.startDominoes;
   for (size_t i : order) {
     const GateRow& g = d.gates[i];
-    double bestStack = -1, bestGain = 0;
-    const char* bestDoor = "";
-    auto consider = [&](const GateSide& door, const char* pointer) {
-      double next = stack, gain = 0;
-      switch (door.op) {
-        case GateOp::Add: next = stack + door.count, gain = door.count; break;
-        case GateOp::Subtract: next = std::max(0.0, stack - door.count); break;
-        case GateOp::Multiply:
-          if (door.count >= 1) next = stack * door.count, gain = stack * (door.count - 1);
-          break;
-        case GateOp::Divide: next = std::floor(stack / door.count); break;
-      }
-      if (next > bestStack) bestStack = next, bestGain = gain, bestDoor = pointer;
-    };
-    consider(g.door, "");
-    if (g.beside) consider(*g.beside, "/beside");
-    stack = bestStack;
-    built += bestGain;
-    if (built > kMaxDominoes)
-      Fail(Child("/gates", i) + bestDoor + "/count",
-           "this door can bring the level to " + std::to_string(static_cast<long long>(built)) + " dominoes (best case from " +
-               std::to_string(d.startDominoes) + " startDominoes through every gate up to here), at most " +
-               std::to_string(kMaxDominoes));
+    const int entries = RowEntries(g);
+    for (int entry = 0; entry < entries; ++entry) {
+      double bestStack = -1, bestGain = 0;
+      const char* bestDoor = "";
+      auto consider = [&](const GateSide& door, const char* pointer) {
+        double next = stack, gain = 0;
+        switch (door.op) {
+          case GateOp::Add: next = stack + door.count, gain = door.count; break;
+          case GateOp::Subtract: next = std::max(0.0, stack - door.count); break;
+          case GateOp::Multiply:
+            if (door.count >= 1) next = stack * door.count, gain = stack * (door.count - 1);
+            break;
+          case GateOp::Divide: next = std::floor(stack / door.count); break;
+        }
+        if (next > bestStack) bestStack = next, bestGain = gain, bestDoor = pointer;
+      };
+      consider(g.door, "");
+      if (g.beside) consider(*g.beside, "/beside");
+      stack = bestStack;
+      built += bestGain;
+      if (built > kMaxDominoes)
+        Fail(Child("/gates", i) + bestDoor + "/count",
+             "this door can bring the level to " + std::to_string(static_cast<long long>(built)) +
+                 " dominoes (best case from " + std::to_string(d.startDominoes) +
+                 " startDominoes through every gate up to here" +
+                 (entries > 1 ? ", this swinging row met " + std::to_string(entries) + " times" : "") +
+                 "), at most " + std::to_string(kMaxDominoes));
+    }
   }
 }
 
@@ -458,8 +472,9 @@ LevelLoadResult LoadLevelFile(const std::string& path) {
 std::vector<LevelLoadResult> LoadLevelSlots(const std::string& dir) {
   std::vector<std::string> files;
   std::error_code ec;
-  for (auto& e : std::filesystem::directory_iterator(dir, ec))
-    if (e.path().extension() == ".json") files.push_back(e.path().string());
+  // Incremented with an error code: a folder that fails while being listed must not throw.
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().extension() == ".json") files.push_back(it->path().string());
   if (ec) engine::Log::Error(dir + ": level folder cannot be read: " + ec.message());
   std::sort(files.begin(), files.end());
   std::vector<LevelLoadResult> out;

@@ -84,6 +84,7 @@ TEST(LevelFile, ValuesAtTheirBoundsLoad) {
   const std::string cases[] = {
       LevelWith(R"("finishAt": 100, "gates": [{"at": 100, "op": "Multiply", "count": 0}])"),
       LevelWith(R"("gates": [{"at": 10, "op": "Multiply", "count": 10}])", 1000),  // exactly 10000 dominoes
+      LevelWith(R"("gates": [{"at": 10, "op": "Add", "count": 1, "beside": {"op": "Multiply", "count": 3}}])", 1000),
       LevelWith(Gates(200, R"({"at": 10, "op": "Subtract", "count": 1000})"), 1000),
       LevelWith(R"("colorGates": [{"at": 0, "color": "Blue", "side": "left"}])"),
       R"({"name": "x", "startDominoes": 3, "path": {"points": [[-10000,0,0],[10000,0,0]]}})",
@@ -171,6 +172,12 @@ TEST(LevelFile, BrokenFilesNameTheFileTheFieldAndTheReason) {
        "/gates/0/beside/count",
        "this door can bring the level to 10200 dominoes (best case from 10 startDominoes through every gate up "
        "to here), at most 10000"},
+      // A swinging row can be met again while the runner waits in it: three times here (still, it loads).
+      {LevelWith(R"("gates": [{"at": 10, "op": "Add", "count": 1, "beside": {"op": "Multiply", "count": 3},
+                               "swingX": 3, "swingDuration": 0.5}])", 1000),
+       "/gates/0/beside/count",
+       "this door can bring the level to 27000 dominoes (best case from 1000 startDominoes through every gate up "
+       "to here, this swinging row met 3 times), at most 10000"},
       {LevelWith(Gates(201, R"({"at": 10, "op": "Add", "count": 0})")), "/gates", "has 201 gates, at most 200"},
   };
   for (const Case& c : cases) {

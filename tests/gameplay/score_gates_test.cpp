@@ -247,3 +247,18 @@ TEST(Gates, AColliderWithoutThePlayerTagDoesNothing) {
   EXPECT_EQ(w.stackCount(), 10);
   EXPECT_TRUE(w.scene().FindObjectOfType<DoorDestroy>()->gameObject().activeSelf());
 }
+
+// A runner that stops inside a swinging row, between the panels and the row's far side, must
+// not have the door applied again each time the swing brings it back.
+TEST(Gates, StoppingInsideASwingingRowAppliesItsDoorOnce) {
+  LevelDesc desc = WithGate({{DoorsType::Multiply, 2, 0, 5}, {DoorsType::Add, 1, 5, 4.5f}}, 20, 40);
+  desc.gates[0].swingX = 5;
+  desc.gates[0].swingSeconds = 0.5f;
+  GameplayWorld w(desc);
+  w.Play();
+  RunTo(w, 38.8f);  // the runner's front overlaps the panels, its back is clear of them
+  const int doubled = w.stackCount();
+  EXPECT_EQ(doubled, 2 * (20 - w.laidCount()));
+  w.Run(6);
+  EXPECT_EQ(w.stackCount(), doubled);
+}

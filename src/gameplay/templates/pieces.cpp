@@ -156,8 +156,12 @@ GameObject& BuildGateRow(Transform& parent, Pose pose, const std::vector<GatePan
     left = std::min(left, p.x - p.width / 2);
     right = std::max(right, p.x + p.width / 2);
   }
-  // The group's trigger sits just past the panels, so the panel's effect comes first.
-  Trigger(group, {right - left, kHeight, kDepth}, {(left + right) / 2, kHeight / 2, 1.0f});
+  // The group's trigger reaches from the panels' front to just past them: no panel can be
+  // touched without clearing the row, even by a runner standing inside it while the row
+  // swings doors across it (each entry would apply its door again).
+  constexpr float kGroupFront = -kDepth / 2, kGroupBack = 1.2f;
+  Trigger(group, {right - left, kHeight, kGroupBack - kGroupFront},
+          {(left + right) / 2, kHeight / 2, (kGroupFront + kGroupBack) / 2});
   DoorDestroyColor* colourClear = colour ? &group.AddComponent<DoorDestroyColor>() : nullptr;
   if (!colour) group.AddComponent<DoorDestroy>();
   for (const auto& p : panels) {
