@@ -3,6 +3,7 @@
 // the last loop. The suite runs two loops (the loop itself must work); scripts/stress runs
 // many under ASan and UBSan with TOPPLE_SOAK_LOOPS.
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -23,7 +24,10 @@
 
 namespace {
 
+// Resident memory once the allocator has handed its free pages back: what the game holds,
+// not what glibc keeps cached after a restart frees a whole scene.
 long ResidentKb() {
+  malloc_trim(0);
   std::ifstream statm("/proc/self/statm");
   long pages = 0, resident = 0;
   statm >> pages >> resident;
@@ -69,6 +73,7 @@ struct Game {
     if (lastFailed && shell.Tap(shell_buttons::kAdmin)) {
       shell.Tap(shell_buttons::kNextLevel);  // back in the main menu, on the next level
       shell.Tap(shell_buttons::kPlay);
+      shell.Tap(shell_buttons::kAdminClose);  // the level panel stays open over the track otherwise
     }
     Press();
     Run(45);
@@ -106,32 +111,36 @@ struct Game {
 
 }  // namespace
 
+// A loop plays every level once (so the first loop has built each of them); the game is
+// restarted from scratch every other loop.
 TEST(SoakTest, BotLoopsThroughTheLevelsWithPausesRetriesAndRestarts) {
   const int loops = EnvInt("TOPPLE_SOAK_LOOPS", 2);
-  const int restartEvery = 5;  // a whole-game restart (new scene, fresh statics) every few loops
   auto settings = std::make_shared<engine::MemorySettingsStore>();
   long firstKb = 0, lastKb = 0;
   uint64_t frames = 0;
-  int played = 0, completed = 0;
+  int played = 0, completed = 0, plays = 0;
   auto game = std::make_unique<Game>(settings);
+  const int levels = static_cast<int>(game->shell.levelManager->levels.size());
+  ASSERT_GT(levels, 0);
+  auto retire = [&] {
+    played += game->played, completed += game->completed;
+    frames += engine::Time::frameCount();
+    game.reset();
+  };
   for (int loop = 0; loop < loops; ++loop) {
-    if (loop > 0 && loop % restartEvery == 0) {
-      played += game->played, completed += game->completed;
-      frames += engine::Time::frameCount();
-      game.reset();
+    if (loop > 0 && loop % 2 == 0) {
+      retire();
       game = std::make_unique<Game>(settings);
     }
-    game->PlayLevel(loop);
+    for (int k = 0; k < levels; ++k) game->PlayLevel(plays++);
     (loop == 0 ? firstKb : lastKb) = ResidentKb();
   }
-  played += game->played, completed += game->completed;
-  frames += engine::Time::frameCount();
-  game.reset();
+  retire();
   std::printf("soak: %d loops, %d levels played, %d completed, %llu frames, resident after the first loop %ld KB, "
               "after the last %ld KB (%+.1f%%)\n",
               loops, played, completed, static_cast<unsigned long long>(frames), firstKb, lastKb,
               loops > 1 ? 100.0 * (lastKb - firstKb) / firstKb : 0.0);
-  EXPECT_EQ(played, loops);
+  EXPECT_EQ(played, loops * levels);
   EXPECT_GT(completed, 0) << "the bot completes levels on the way";
   EXPECT_GE(settings->GetInt("level"), 1);
   // Memory is judged over a real soak only; two loops show nothing but start-up noise.
