@@ -47,7 +47,8 @@ bool SameFile(const std::string& a, const std::string& b) {
   return !ea && !eb && ca == cb;
 }
 
-bool IsDevice(const std::string& path) {
+// A FIFO or device such as /dev/null, which two outputs may share.
+bool IsSpecialFile(const std::string& path) {
   std::error_code ec;
   const auto st = std::filesystem::status(path, ec);
   return !ec && std::filesystem::exists(st) && !std::filesystem::is_regular_file(st);
@@ -74,7 +75,7 @@ std::string OutputClash(const Options& o) {
       if (!file.empty() && SameFile(*path, file)) return clash(what);
     // Two outputs may share a device such as /dev/null, never a file.
     for (size_t j = 0; j < i; ++j)
-      if (!outputs[j].second->empty() && SameFile(*path, *outputs[j].second) && !IsDevice(*path))
+      if (!outputs[j].second->empty() && SameFile(*path, *outputs[j].second) && !IsSpecialFile(*path))
         return clash(std::string("also given to ") + outputs[j].first);
   }
   return "";
