@@ -1,5 +1,6 @@
 #include "game/cli.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -62,9 +63,13 @@ std::string OutputClash(const Options& o) {
       {(fs::path(dataDir) / "settings.json").string(), "the settings file"},
       {(fs::path(dataDir) / "analytics.jsonl").string(), "the analytics file"},
       {o.inputFile, "the --input file"},
+      {o.levelFile, "the --level file"},
   };
   const std::pair<const char*, const std::string*> outputs[] = {
-      {"--log", &o.logFile}, {"--record", &o.recordFile}, {"--screenshot", &o.screenshotFile}};
+      {"--log", &o.logFile},
+      {"--record", &o.recordFile},
+      {"--screenshot", &o.screenshotFile},
+      {"--report", &o.reportFile}};
   for (size_t i = 0; i < std::size(outputs); ++i) {
     const auto& [option, path] = outputs[i];
     if (path->empty()) continue;
@@ -123,6 +128,42 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
        }},
       {"--seed", number(o.seed, "a non-negative integer")},
       {"--screenshot", file(o.screenshotFile)},
+      {"--ui", [&o](const std::string& v) -> std::string {
+         if (v != "runner" && v != "race" && v != "casual") return "needs runner, race or casual, got '" + v + "'";
+         o.ui = v;
+         return "";
+       }},
+      {"--level-dir", [&o](const std::string& v) -> std::string {
+         if (v.empty()) return "needs a directory";
+         o.levelDir = v;
+         return "";
+       }},
+      // A number picks a level of the set; anything else names one level file.
+      {"--level", [&o](const std::string& v) -> std::string {
+         if (v.empty()) return "needs a level number or a file name";
+         uint64_t n;
+         o.level.reset();
+         o.levelFile.clear();
+         if (!ParseUnsigned(v, n)) {
+           o.levelFile = v;
+         } else if (n == 0) {
+           return "counts levels from 1, got '0'";
+         } else {
+           o.level = n;
+         }
+         return "";
+       }},
+      {"--count", [&o](const std::string& v) -> std::string {
+         uint64_t n;
+         if (!ParseUnsigned(v, n) || n == 0) return "needs a number of levels (1 or more), got '" + v + "'";
+         o.count = n;
+         return "";
+       }},
+      {"--report", file(o.reportFile)},
+      {"--debug", [&o](const std::string& v) -> std::string {
+         std::string problem;
+         return ParseDebugTypes(v, o.debugTypes, problem) ? "" : problem;
+       }},
   };
   struct Flag {
     const char* name;
@@ -130,7 +171,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   };
   const Flag flags[] = {{"--headless", &o.headless},          {"--framework-demo", &o.frameworkDemo},
                         {"--demo", &o.demo},                  {"--help", &o.help},
-                        {"-h", &o.help}};
+                        {"-h", &o.help},                      {"--autoplay", &o.autoplay},
+                        {"--watch", &o.watch}};
 
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -193,9 +235,53 @@ std::string Usage() {
          "                      (default $XDG_DATA_HOME/topple or ~/.local/share/topple)\n"
          "  --seed N            seed the gameplay random generator\n"
          "  --screenshot FILE   save a screenshot of the last frame\n"
+         "  --ui NAME           panel family: runner, race or casual\n"
+         "  --level-dir DIR     play the levels of DIR (*.json, in file-name order) instead of\n"
+         "                      the shipped ones\n"
+         "  --level N|FILE      start at level N, or play the one level FILE\n"
+         "  --autoplay          a bot plays through the pointer input: hold, release, tap, next\n"
+         "  --count N           stop after N finished levels (default: every level once)\n"
+         "  --report FILE       write one JSON entry per level played\n"
+         "  --watch             reload the level file when it changes on disk and restart it\n"
+         "  --debug LIST        debug channel types: ui,input,state,gamemanager,singleton,audio\n"
+         "                      or all (default: none); also the level debug panel in the HUD\n"
          "  --demo              run the demo scene\n"
          "  --framework-demo    run the service framework samples\n"
-         "  --help              this text\n";
+         "  --help              this text\n"
+         "\n"
+         "usage: topple validate [FILE|DIR ...] [--plot DIR]\n"
+         "  checks level files (default: the shipped levels), plays each with the bot and with\n"
+         "  the pointer held all the way, and prints one row a level; exit 0 when every level\n"
+         "  is valid and completed with its whole line toppled\n";
+}
+
+bool ParseDebugTypes(const std::string& list, unsigned& bits, std::string& error) {
+  // Bit i lets DebugType value i through.
+  static const std::pair<const char*, unsigned> kNames[] = {{"ui", 0},          {"input", 1},     {"state", 2},
+                                                            {"gamemanager", 3}, {"singleton", 4}, {"audio", 5}};
+  unsigned out = 0;
+  size_t start = 0;
+  while (start <= list.size()) {
+    const size_t comma = std::min(list.find(',', start), list.size());
+    const std::string name = list.substr(start, comma - start);
+    bool known = false;
+    if (name == "all") {
+      out |= (1u << 6) - 1;
+      known = true;
+    }
+    for (const auto& [n, bit] : kNames)
+      if (name == n) {
+        out |= 1u << bit;
+        known = true;
+      }
+    if (!known) {
+      error = "has no debug type '" + name + "' (ui, input, state, gamemanager, singleton, audio or all)";
+      return false;
+    }
+    start = comma + 1;
+  }
+  bits = out;
+  return true;
 }
 
 bool HasDisplay() {
@@ -237,7 +323,13 @@ int PrepareRun(const Options& o, std::string& error, RunOutputs* outputs) {
     std::random_device device;
     engine::Random::Seed((uint64_t(device()) << 32) ^ device());
   }
-  engine::Settings::SetCurrent(engine::FileSettingsStore::InDataDirectory());
+  // Playing a designer's folder or file must not move the player's stored level, so those
+  // runs keep their settings in memory unless a data directory was named.
+  const bool designerLevels = !o.levelDir.empty() || !o.levelFile.empty();
+  if (designerLevels && o.dataDir.empty())
+    engine::Settings::SetCurrent(std::make_shared<engine::MemorySettingsStore>());
+  else
+    engine::Settings::SetCurrent(engine::FileSettingsStore::InDataDirectory());
   if (!o.inputFile.empty()) engine::ScriptedInput::Play(std::move(script));
   if (!o.recordFile.empty() && !(opened.record = engine::RecordInputTo(o.recordFile, &error))) return kExitOutput;
   if (outputs) *outputs = std::move(opened);

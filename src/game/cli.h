@@ -34,6 +34,18 @@ struct Options {
   bool frameworkDemo = false;         // --framework-demo
   bool demo = false;                  // --demo
   bool help = false;                  // --help, -h
+  std::string ui;                     // --ui runner|race|casual: the panel family
+
+  // Levels and the tools for level designers.
+  std::string levelDir;               // --level-dir DIR: play the levels of DIR instead of the shipped ones
+  std::optional<uint64_t> level;      // --level N: start at level N (1-based)
+  std::string levelFile;              // --level FILE: play this one file
+  bool autoplay = false;              // --autoplay: the bot plays through the pointer input
+  std::optional<uint64_t> count;      // --count N: stop after N finished levels
+  std::string reportFile;             // --report FILE: one JSON entry per level played
+  bool watch = false;                 // --watch: reload the level file when it changes
+  unsigned debugTypes = 0;            // --debug LIST: one bit per DebugType let through; any
+                                      // --debug also puts the level debug panel in the HUD
 };
 
 struct ParseResult {
@@ -46,6 +58,10 @@ struct ParseResult {
 ParseResult ParseCommandLine(const std::vector<std::string>& args);  // without the program name
 ParseResult ParseCommandLine(int argc, const char* const* argv);
 std::string Usage();
+
+// "ui,input,state,gamemanager,singleton,audio" (any of them, comma separated) or "all", as bits
+// 1 << DebugType; false with `error` naming the unknown entry.
+bool ParseDebugTypes(const std::string& list, unsigned& bits, std::string& error);
 
 // Whether a window could open (DISPLAY or WAYLAND_DISPLAY is set).
 bool HasDisplay();

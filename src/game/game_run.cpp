@@ -1,19 +1,29 @@
 #include "game/game_run.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 
 #include "engine/audio/audio.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
+#include "engine/core/markup.h"
 #include "engine/core/scene.h"
+#include "engine/core/statics.h"
 #include "engine/core/text.h"
 #include "engine/core/time.h"
+#include "engine/io/settings_store.h"
 #include "engine/render/app.h"
+#include "engine/ui/rect_transform.h"
 #include "framework/startup.h"
 #include "game/game_scene.h"
+#include "game/level_watch.h"
+#include "game/run_report.h"
 #include "gameplay/domino.h"
-#include "gameplay/finish_brain.h"
 #include "gameplay/player_stack_controller.h"
 #include "shell/game_states.h"
 
@@ -23,12 +33,61 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-bool InState(State* state, const ShellScene& shell) {
-  return state && shell.gameManager && shell.gameManager->stateMachine().currentState() == state;
+// `botPlays`: the bot moves on from a level it could not finish through the level debug
+// panel, so its button is in the HUD then.
+GameSceneOptions SceneOptions(const Options& options, const GamePaths& paths, const LevelCatalog& catalog,
+                              bool botPlays) {
+  GameSceneOptions o;
+  o.levelsDir = paths.levelsDir;
+  o.assetsDir = paths.assetsDir;
+  o.levels = catalog.levels;
+  o.debugTypes = options.debugTypes;
+  o.settings = LoadGameSettings(paths.assetsDir + "/game_settings.json");
+  ApplyCommandLine(options, o.settings);
+  if (botPlays) o.settings.adminPanel = true;
+  return o;
 }
 
-// FNV-1a over the scene: every object depth first with its name, active flag and world pose,
-// then the game clock. Two runs that end in the same state print the same hash.
+int LevelCount(const LevelCatalog& catalog) { return std::max<int>(1, static_cast<int>(catalog.levels.size())); }
+
+AutoPlayer& AddBot(engine::Scene& scene, const ShellScene& shell, std::shared_ptr<const LevelCatalog> catalog,
+                   AutoPlayer::Strategy strategy, int count) {
+  auto& bot = scene.CreateGameObject("AutoPlayer").AddComponent<AutoPlayer>();
+  bot.shell = shell;
+  bot.catalog = std::move(catalog);
+  bot.strategy = strategy;
+  bot.count = count;
+  return bot;
+}
+
+// The level as it stands, for a scripted run.
+LevelRecord Standing(const ShellScene& shell, const LevelCatalog& catalog) {
+  LevelRecord r;
+  if (shell.levelManager && shell.levelManager->currentLevel) {
+    r.id = shell.levelManager->currentLevel->levelId;
+    r.name = shell.levelManager->currentLevel->levelPrefab.name();
+    if (r.id >= 1 && r.id <= static_cast<int>(catalog.levels.size())) r.file = catalog.levels[r.id - 1].file;
+  }
+  if (PlayerStackController* stack = PlayerStackController::Instance.get()) {
+    r.laid = static_cast<int>(stack->falseDominos.size());
+    r.finalStack = static_cast<int>(stack->activeDominos.size());
+    for (auto& d : stack->falseDominos)
+      if (d && d->isDropt()) ++r.fallen;
+  }
+  auto in = [&](State* s) { return s && shell.gameManager->stateMachine().currentState() == s; };
+  r.result = in(LevelSuccessState::Instance) ? "completed" : in(LevelFailedState::Instance) ? "failed" : "unfinished";
+  r.gameSeconds = engine::Time::time();
+  return r;
+}
+
+// Starts the run at the asked level, as if the player had reached it.
+void StoreStartLevel(const Options& options) {
+  if (options.level) engine::Settings::Current().SetInt("level", static_cast<int>(*options.level));
+}
+
+// FNV-1a over the world: every object depth first with its name, active flag and world pose,
+// then the game clock. The UI and the bot are left out (a bot run shows the level panel's
+// button, a scripted one does not). Two runs that end in the same state print the same hash.
 struct StateHasher {
   uint64_t h = 1469598103934665603ull;
   void Bytes(const void* p, size_t n) {
@@ -37,6 +96,7 @@ struct StateHasher {
   template <class T>
   void Value(const T& v) { Bytes(&v, sizeof v); }
   void Object(const engine::GameObject& go) {
+    if (go.GetComponent<engine::ui::RectTransform>() || go.GetComponent<AutoPlayer>()) return;
     Bytes(go.name().data(), go.name().size());
     Value(go.activeSelf());
     const engine::Transform& t = go.transform();
@@ -55,34 +115,91 @@ uint64_t StateHash(const engine::Scene& scene) {
   return hasher.h;
 }
 
-void Fill(HeadlessReport& r, const ShellScene& shell) {
-  if (shell.levelManager && shell.levelManager->currentLevel)
-    r.level = std::to_string(shell.levelManager->currentLevel->levelId) + " (" +
-              shell.levelManager->currentLevel->levelPrefab.name() + ")";
-  if (PlayerStackController* stack = PlayerStackController::Instance.get()) {
-    r.laid = static_cast<int>(stack->falseDominos.size());
-    r.stackLeft = static_cast<int>(stack->activeDominos.size());
-    r.fallen = 0;
-    for (auto& d : stack->falseDominos)
-      if (d && d->isDropt()) ++r.fallen;
-  }
-  if (InState(LevelSuccessState::Instance, shell)) r.outcome = "completed";
-  else if (InState(LevelFailedState::Instance, shell)) r.outcome = "failed";
-  else r.outcome = "unfinished";
-  r.gameSeconds = engine::Time::time();
-  r.frames = engine::Time::frameCount();
-  if (shell.scene) r.stateHash = StateHash(*shell.scene);
-}
-
-// Where the bot holds its finger: low in the middle of the screen, clear of the buttons.
-engine::Vec2 HoldPoint() {
-  return {engine::Screen::width() * 0.5f, engine::Screen::height() * 0.35f};
-}
-
 }  // namespace
 
-int RunGameWindowed(const Options& options, const GamePaths& paths) {
+bool ProgressBar::Wanted(const Options& options) {
+  const bool headless = options.headless || (!HasDisplay() && options.screenshotFile.empty());
+  return headless && options.inputFile.empty() && !options.frameworkDemo && !options.demo &&
+         isatty(STDERR_FILENO) != 0;
+}
+
+ProgressBar::ProgressBar() = default;
+ProgressBar::~ProgressBar() { Clear(); }
+
+void ProgressBar::Show(const AutoPlayer::Progress& p) {
+  const auto now = std::chrono::steady_clock::now();
+  if (shown_ && now - last_ < std::chrono::milliseconds(100)) return;
+  last_ = now;
+  const float within = p.length > 0 ? std::clamp(p.distance / p.length, 0.0f, 1.0f) : 0;
+  const float done = std::min(1.0f, (static_cast<float>(p.finished) + within) / static_cast<float>(levels_));
+  constexpr int kWidth = 30;
+  const int filled = static_cast<int>(done * kWidth);
+  char text[160];
+  std::snprintf(text, sizeof text, "[%s%s] %d/%d levels  level %d  %.0f/%.0f  stack %d",
+                std::string(static_cast<size_t>(filled), '#').c_str(),
+                std::string(static_cast<size_t>(kWidth - filled), '-').c_str(), p.finished, levels_, p.level,
+                p.distance, p.length, p.stack);
+  line_ = text;
+  Draw();
+}
+
+void ProgressBar::Draw() {
+  std::fprintf(stderr, "\r\033[K%s", line_.c_str());
+  std::fflush(stderr);
+  shown_ = true;
+}
+
+void ProgressBar::Clear() {
+  if (!shown_) return;
+  std::fputs("\r\033[K", stderr);
+  std::fflush(stderr);
+  shown_ = false;
+}
+
+void ProgressBar::Write(const engine::LogEntry& e) {
+  const bool was = shown_;
+  Clear();
+  const char* tag = e.level == engine::LogLevel::Error ? "\033[31merror: " : e.level == engine::LogLevel::Warning ? "\033[33mwarning: " : "";
+  std::fprintf(stderr, "%s%s%s\n", tag, engine::markup::ToAnsi(e.text).c_str(), *tag ? "\033[0m" : "");
+  if (was) Draw();
+}
+
+bool LoadLevelCatalog(const Options& options, const GamePaths& paths, LevelCatalog& out, std::string& error) {
+  out.levels.clear();
+  if (!options.levelFile.empty()) {
+    LevelLoadResult r = LoadLevelFile(options.levelFile);
+    if (!r.level) {
+      error = r.error;
+      return false;
+    }
+    out.levels.push_back(std::move(r));
+  } else if (!options.levelDir.empty()) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(options.levelDir, ec)) {
+      error = options.levelDir + ": not a folder";
+      return false;
+    }
+    out.levels = LoadLevelSlots(options.levelDir);
+    if (std::none_of(out.levels.begin(), out.levels.end(), [](const LevelLoadResult& l) { return l.level.has_value(); })) {
+      error = options.levelDir + ": no level file loads (*.json)";
+      return false;
+    }
+  } else {
+    out.levels = LoadLevelSlots(paths.levelsDir);
+  }
+  if (options.level && *options.level > static_cast<uint64_t>(LevelCount(out))) {
+    error = "--level " + std::to_string(*options.level) + ": there are only " + std::to_string(LevelCount(out)) +
+            " levels";
+    return false;
+  }
+  return true;
+}
+
+int RunGameWindowed(const Options& options, const GamePaths& paths, std::shared_ptr<LevelCatalog> catalog) {
   engine::render::RunOptions run;
+  // The top-down finish shot stands high over a long line; the fog starts beyond it.
+  run.render.fogStart = 560;
+  run.render.fogEnd = 1800;
   if (options.frames == 0u) return 0;  // nothing to run; 0 would mean "until closed" below
   if (options.frames) run.frames = static_cast<int>(*options.frames);  // at most kMaxFrames
   run.screenshotPath = options.screenshotFile;
@@ -90,72 +207,115 @@ int RunGameWindowed(const Options& options, const GamePaths& paths) {
   engine::render::Application::onPause = [](bool paused) {
     paused ? engine::AudioDevice::Pause() : engine::AudioDevice::Resume();
   };
+  StoreStartLevel(options);
   engine::Scene scene;
   KelvoStandardUtils::NeloFramework::BeforeFirstSceneLoad();  // the framework boots first
-  BuildGameScene(scene, {paths.levelsDir, paths.assetsDir});
-  const int code = engine::render::RunWindowed(scene, run);
+  const ShellScene shell = BuildGameScene(scene, SceneOptions(options, paths, *catalog, options.autoplay));
+  if (options.watch) AddLevelWatcher(scene, shell, catalog);
+  AutoPlayer* bot = nullptr;
+  if (options.autoplay) {
+    const int count = options.count ? static_cast<int>(*options.count) : options.watch ? 0 : LevelCount(*catalog);
+    bot = &AddBot(scene, shell, catalog, AutoPlayer::Strategy::LookAhead, count);
+    bot->panelPause = 0.6f;
+    engine::Ref<AutoPlayer> ref(bot);
+    run.stopWhen = [ref] { return !ref || ref->done(); };
+  }
+  int code = engine::render::RunWindowed(scene, run);
+  if (bot && !options.reportFile.empty()) {
+    std::string error;
+    if (!WriteReport(options.reportFile, bot->records(), error)) {
+      engine::Log::Error(error);
+      code = code ? code : 1;
+    }
+  }
   engine::render::Application::onPause = nullptr;
   return code;
 }
 
-HeadlessReport RunGameHeadless(const Options& options, const GamePaths& paths) {
+HeadlessReport RunGameHeadless(const Options& options, const GamePaths& paths, std::shared_ptr<LevelCatalog> catalog,
+                               ProgressBar* bar) {
   HeadlessReport report;
+  StoreStartLevel(options);
   engine::Scene scene;
   KelvoStandardUtils::NeloFramework::BeforeFirstSceneLoad();
-  ShellScene shell = BuildGameScene(scene, {paths.levelsDir, paths.assetsDir});
+  const ShellScene shell = BuildGameScene(scene, SceneOptions(options, paths, *catalog, options.inputFile.empty()));
+  if (options.watch) AddLevelWatcher(scene, shell, catalog);
   // --frames is a hard budget: a scripted run takes exactly that many, the bot at most.
-  const uint64_t budget = options.frames.value_or(options.inputFile.empty() ? 60 * 180 : 3600);
+  const int count = options.count ? static_cast<int>(*options.count) : options.autoplay ? LevelCount(*catalog) : 1;
+  // The bot's own limits end every level; the default only guards against a run that never ends.
+  double perLevel = 600;
+  for (const LevelLoadResult& slot : catalog->levels)
+    if (slot.level) perLevel = std::max(perLevel, autoplay::Course(ToLevelDesc(*slot.level)).TimeLimit() + 120);
+  const uint64_t budget =
+      options.frames.value_or(options.inputFile.empty() ? static_cast<uint64_t>(count * perLevel / kFrame) : 3600);
   const uint64_t first = engine::Time::frameCount();
-  auto framesLeft = [&] {
-    const uint64_t ran = engine::Time::frameCount() - first;
-    return static_cast<int>(std::min<uint64_t>(budget > ran ? budget - ran : 0, kMaxFrames));
-  };
-  if (framesLeft() > 0) scene.Step(kFrame);  // the game manager starts: main menu
+  auto ran = [&] { return engine::Time::frameCount() - first; };
+  if (ran() < budget) scene.Step(kFrame);  // the game manager starts: main menu
 
   if (!options.inputFile.empty()) {
-    scene.RunFrames(framesLeft(), kFrame);
-    Fill(report, shell);
-    report.frames = engine::Time::frameCount() - first;
-    return report;
+    scene.RunFrames(static_cast<int>(std::min<uint64_t>(budget - ran(), kMaxFrames)), kFrame);
+    report.levels.push_back(Standing(shell, *catalog));
+  } else {
+    AutoPlayer& bot = AddBot(scene, shell, catalog, AutoPlayer::Strategy::LookAhead, count);
+    if (bar) bar->SetLevels(count);
+    while (!bot.done() && ran() < budget) {
+      scene.Step(kFrame);
+      if (bar) bar->Show(bot.progress());
+    }
+    if (bar) bar->Clear();
+    if (!bot.done())
+      engine::Log::Warning("autoplay: stopped after " + std::to_string(ran()) + " frames with " +
+                           std::to_string(bot.records().size()) + " of " + std::to_string(count) +
+                           " levels finished");
+    report.levels = bot.records();
   }
-
-  auto runUntil = [&](const std::function<bool()>& done, float seconds) {
-    const int left = framesLeft();
-    return left > 0 && scene.RunUntil(done, std::min(left, static_cast<int>(seconds * 60)), kFrame);
-  };
-  // A tap is a press frame and a release frame; one that does not fit is not started.
-  auto tap = [&](const std::function<void()>& press) {
-    if (framesLeft() >= 2) press();
-    else scene.RunFrames(framesLeft(), kFrame);
-  };
-  auto ended = [&] { return InState(LevelFailedState::Instance, shell) || InState(LevelSuccessState::Instance, shell); };
-
-  tap([&] { shell.Tap(shell_buttons::kPlay); });
-  engine::Log::Info("bot: play, holding");
-  engine::Input::Push({engine::PointerEvent::Action::Down, HoldPoint()});
-  runUntil([&] { return ended() || (FinishBrain::Instance() && FinishBrain::Instance()->isFinishTrigged); }, 120);
-  engine::Input::Push({engine::PointerEvent::Action::Up, HoldPoint()});
-  if (!ended() && runUntil([&] { return FinishBrain::Instance() && FinishBrain::Instance()->waitingForTap(); }, 5)) {
-    engine::Log::Info("bot: at the finish, tapping");
-    tap([&] { shell.TapAt(HoldPoint()); });
-    runUntil(ended, 60);
-    // The level completes while the wave is still running; watch the rest of the line fall.
-    runUntil([] { return false; }, 8);
-  }
-  Fill(report, shell);
-  report.frames = engine::Time::frameCount() - first;
+  report.frames = ran();
+  report.gameSeconds = engine::Time::time();
+  report.stateHash = StateHash(scene);
   return report;
 }
 
-std::string Summary(const HeadlessReport& r) {
+LevelRecord PlayLevelHeadless(const LevelData& level, AutoPlayer::Strategy strategy, const std::string& assetsDir) {
+  engine::ResetEngineStatics();
+  auto catalog = std::make_shared<LevelCatalog>();
+  LevelLoadResult slot;
+  slot.level = level;
+  slot.file = level.file;
+  catalog->levels.push_back(std::move(slot));
+  engine::Scene scene;
+  KelvoStandardUtils::NeloFramework::BeforeFirstSceneLoad();
+  GameSceneOptions o;
+  o.assetsDir = assetsDir;
+  o.levels = catalog->levels;
+  o.settings.adminPanel = true;  // the bot leaves a failed level through the level panel
+  const ShellScene shell = BuildGameScene(scene, o);
+  AutoPlayer& bot = AddBot(scene, shell, catalog, strategy, 1);
+  // The bot's own limit ends every level; this only guards against a menu it cannot leave.
+  const double limit = autoplay::Course(ToLevelDesc(level)).TimeLimit();
+  const auto frames = static_cast<uint64_t>((limit + 60) / kFrame);
+  while (!bot.done() && engine::Time::frameCount() < frames) scene.Step(kFrame);
+  LevelRecord r;
+  if (!bot.records().empty()) {
+    r = bot.records().front();
+  } else {
+    r.name = level.name;
+    r.file = level.file;
+    r.result = "unfinished";
+  }
+  engine::ResetEngineStatics();
+  return r;
+}
+
+std::string Summary(const HeadlessReport& report) {
   std::ostringstream out;
-  out << "level: " << r.level << "\n"
-      << "outcome: " << r.outcome << "\n"
-      << "dominoes laid: " << r.laid << ", fallen: " << r.fallen << ", left on the stack: " << r.stackLeft << "\n"
-      << "game time: " << engine::text::Float(static_cast<float>(r.gameSeconds)) << " s over " << r.frames
+  for (const LevelRecord& r : report.levels)
+    out << "level: " << r.id << " (" << r.name << ")\n"
+        << "outcome: " << r.result << "\n"
+        << "dominoes laid: " << r.laid << ", fallen: " << r.fallen << ", left on the stack: " << r.finalStack << "\n";
+  out << "game time: " << engine::text::Float(static_cast<float>(report.gameSeconds)) << " s over " << report.frames
       << " frames\n";
   char hash[17];
-  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(r.stateHash));
+  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(report.stateHash));
   out << "state hash: " << hash << "\n";
   return out.str();
 }

@@ -9,7 +9,9 @@
 #include "engine/core/transform.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/renderers.h"
+#include "gameplay/feedback_events.h"
 #include "gameplay/finish_brain.h"
+#include "gameplay/run_presenter.h"
 #include "platform/startup_hooks.h"
 
 namespace topple {
@@ -63,14 +65,22 @@ Sound MakeSound(const std::string& name, const std::string& file, engine::AudioM
 constexpr const char* kSuccessSound = "SuccessFanfare";
 constexpr const char* kFailSound = "FailSting";
 constexpr const char* kToppleSound = "ToppleClatter";
+constexpr const char* kGateSound = "GateChime";
+constexpr const char* kHitSound = "ObstacleThud";
+constexpr const char* kLaySound = "DominoTick";
 
-// Plays the level's stings through the audio manager: the fanfare and the failure on the
-// level events, the clatter at the finish tap.
+// Plays the level's sounds through the audio manager: the fanfare and the failure on the
+// level events, the clatter at the finish tap, a chime at a gate, a thud at a hit and a
+// tick for every domino laid.
 class GameSounds : public engine::Component {
  public:
   void Awake() override {
     VortanLevelManager::On_LevelCompleted.Add(this, &GameSounds::Completed);
     VortanLevelManager::On_LevelFailed.Add(this, &GameSounds::Failed);
+    gameplay::FeedbackEvents::On_GateTaken.Add(this, &GameSounds::Gate);
+    gameplay::FeedbackEvents::On_ObstacleHit.Add(this, &GameSounds::Hit);
+    gameplay::FeedbackEvents::On_DominoLaid.Add(this, &GameSounds::Laid);
+    gameplay::FeedbackEvents::On_DominoToppled.Add(this, &GameSounds::Toppled);
   }
   void Update() override {
     // The finish of the current level changes with the level; follow it.
@@ -83,6 +93,10 @@ class GameSounds : public engine::Component {
   void OnDestroy() override {
     VortanLevelManager::On_LevelCompleted.Remove(this, &GameSounds::Completed);
     VortanLevelManager::On_LevelFailed.Remove(this, &GameSounds::Failed);
+    gameplay::FeedbackEvents::On_GateTaken.Remove(this, &GameSounds::Gate);
+    gameplay::FeedbackEvents::On_ObstacleHit.Remove(this, &GameSounds::Hit);
+    gameplay::FeedbackEvents::On_DominoLaid.Remove(this, &GameSounds::Laid);
+    gameplay::FeedbackEvents::On_DominoToppled.Remove(this, &GameSounds::Toppled);
     if (finish_) finish_->onDominoAddForce.Remove(this, &GameSounds::Topple);
   }
 
@@ -93,6 +107,11 @@ class GameSounds : public engine::Component {
   void Completed() { PlayNamed(kSuccessSound); }
   void Failed() { PlayNamed(kFailSound); }
   void Topple() { PlayNamed(kToppleSound); }
+  void Gate(DoorBase&, const std::string&) { PlayNamed(kGateSound); }
+  void Hit(int, engine::Vec3) { PlayNamed(kHitSound); }
+  void Laid(engine::Vec3) { PlayNamed(kLaySound); }
+  // A click for every domino that falls: the clatter runs along with the wave.
+  void Toppled(int, int) { PlayNamed(kLaySound); }
   engine::Ref<FinishBrain> finish_;
 };
 
@@ -182,11 +201,14 @@ engine::Template StandInTemplate(const LevelLoadResult& broken, const engine::Te
 }
 
 ShellScene BuildGameScene(engine::Scene& scene, const GameSceneOptions& options) {
-  const std::vector<LevelLoadResult> files = LoadLevelSlots(options.levelsDir);
+  const std::vector<LevelLoadResult> files = options.levels ? *options.levels : LoadLevelSlots(options.levelsDir);
   const engine::Template domino = gt::DominoTemplate();
   ShellSceneOptions shell;
-  shell.family = options.family;
-  shell.debugOn = false;
+  const GameSettings& settings = options.settings;
+  shell.family = settings.family;
+  shell.input = settings.controls;
+  shell.debugOn = settings.debugLog;
+  shell.adminButton = settings.adminPanel;
   const bool anyPlayable = std::any_of(files.begin(), files.end(), [](auto& f) { return f.level.has_value(); });
   if (!anyPlayable)
     engine::Log::Error(options.levelsDir + ": no usable level file; playing the built-in practice level");
@@ -200,18 +222,33 @@ ShellScene BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
   }
 
   const std::string sounds = options.assetsDir + "/sounds/";
-  shell.makeSounds = [sounds](const engine::AudioMixerPtr& sfx, const engine::AudioMixerPtr& music) {
+  shell.makeSounds = [sounds, settings](const engine::AudioMixerPtr& sfx, const engine::AudioMixerPtr& music) {
     auto sfxGroup = sfx->Share(*sfx->FindGroup("SFX"));
     auto musicGroup = music->Share(*music->FindGroup("Music"));
     return std::vector<Sound>{
-        MakeSound("Music", sounds + "music_loop.wav", musicGroup, true, true, 0.5f),
-        MakeSound(kSuccessSound, sounds + "success_fanfare.wav", sfxGroup, false, false, 0.9f),
-        MakeSound(kFailSound, sounds + "fail_sting.wav", sfxGroup, false, false, 0.9f),
-        MakeSound(kToppleSound, sounds + "topple_clatter.wav", sfxGroup, false, false, 1.0f),
+        MakeSound("Music", sounds + "music_loop.wav", musicGroup, true, true, settings.musicVolume),
+        MakeSound(kSuccessSound, sounds + "success_fanfare.wav", sfxGroup, false, false, settings.effectsVolume),
+        MakeSound(kFailSound, sounds + "fail_sting.wav", sfxGroup, false, false, settings.effectsVolume),
+        MakeSound(kToppleSound, sounds + "topple_clatter.wav", sfxGroup, false, false, settings.effectsVolume),
+        MakeSound(kGateSound, sounds + "gate_chime.wav", sfxGroup, false, false, settings.effectsVolume),
+        MakeSound(kHitSound, sounds + "obstacle_thud.wav", sfxGroup, false, false, settings.effectsVolume),
+        MakeSound(kLaySound, sounds + "domino_tick.wav", sfxGroup, false, false, settings.tickVolume),
     };
   };
-  shell.extra = [domino](engine::Scene& s) {
-    gt::AddGameplayServices(s, domino);
+  // The settings file's log switch lets every channel through; --debug picks channels.
+  const unsigned allTypes = ~0u;
+  shell.extra = [domino, settings, bits = settings.debugLog ? allTypes : options.debugTypes](engine::Scene& s) {
+    // The switches are scene data, set before anything wakes so start-up lines pass too.
+    if (VortanDebugManager* debug = s.FindObjectOfType<VortanDebugManager>()) {
+      auto on = [bits](DebugType t) { return (bits >> static_cast<unsigned>(t) & 1u) != 0; };
+      debug->UIDebug = on(DebugType::UI);
+      debug->InputDebug = on(DebugType::Input);
+      debug->StateDebug = on(DebugType::State);
+      debug->GameManager = on(DebugType::GameManager);
+      debug->SingletonManager = on(DebugType::SingletonManager);
+      debug->AudioManager = on(DebugType::AudioManager);
+    }
+    gt::AddGameplayServices(s, domino, settings.stackColor);
     // A high sun well to the side with a generous ambient: the runner is seen from behind on
     // the run and from the other side at the finish, and neither view is left in shade.
     engine::GameObject& sun = s.CreateGameObject("Sun");
@@ -220,6 +257,7 @@ ShellScene BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
     light.intensity = 0.7f;
     light.ambient = engine::Color(0.62f, 0.62f, 0.68f, 1);
     s.CreateGameObject("GameSounds").AddComponent<GameSounds>();
+    s.CreateGameObject("RunPresenter").AddComponent<RunPresenter>();
     // The outside services start from these components, placed like any other scene data.
     s.CreateGameObject("Vemo_Initialize").AddComponent<Vemo_Initialize>();
     s.CreateGameObject("Quillo_Initialize").AddComponent<Quillo_Initialize>();

@@ -1,9 +1,11 @@
 #pragma once
 // The Topple scene: the shell (managers, panels, sounds) with one level per level file,
 // and the gameplay services the levels share.
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "game/game_settings.h"
 #include "game/level_file.h"
 #include "gameplay/templates/gameplay_templates.h"
 #include "shell/shell_scene_builder.h"
@@ -18,7 +20,11 @@ inline gameplay::templates::LevelDesc ToLevelSpec(const LevelData& level) { retu
 struct GameSceneOptions {
   std::string levelsDir;  // *.json level files
   std::string assetsDir;  // sounds/
-  UI_TYPE family = UI_TYPE::Runner;
+  GameSettings settings{};  // panel family, controls, debug switches, colours, sounds
+  // Level slots already loaded (a designer's folder or file); when set, levelsDir is not read.
+  std::optional<std::vector<LevelLoadResult>> levels{};
+  // Debug channel types let through, bit i for DebugType value i (0: none).
+  unsigned debugTypes = 0;
 };
 
 // Holds the place of a level file that could not be loaded (`broken` is its failed result).

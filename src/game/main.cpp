@@ -1,5 +1,7 @@
-// topple [options]: see topple::Usage() in cli.cpp.
+// topple [options] and topple validate [FILE|DIR ...]: see topple::Usage() in cli.cpp.
 #include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "engine/core/log.h"
@@ -7,6 +9,8 @@
 #include "game/framework_demo.h"
 #include "game/game_run.h"
 #include "game/headless_demo.h"
+#include "game/run_report.h"
+#include "game/validate.h"
 #include "game/window_demo.h"
 
 namespace {
@@ -19,6 +23,16 @@ int RunHeadless(const topple::Options& options) {
   return 0;
 }
 
+// The report is written at the end of a long run: find a missing folder at the start.
+bool ReportWritable(const std::string& file, std::string& error) {
+  if (file.empty()) return true;
+  const std::filesystem::path parent = std::filesystem::path(file).parent_path();
+  std::error_code ec;
+  if (parent.empty() || std::filesystem::is_directory(parent, ec)) return true;
+  error = file + ": the folder for the report does not exist";
+  return false;
+}
+
 // A window run fails only when its screenshot could not be written.
 int WindowExit(int code, const topple::Options& options) {
   if (code == 0) return 0;
@@ -26,8 +40,8 @@ int WindowExit(int code, const topple::Options& options) {
   return topple::kExitOutput;
 }
 
-// Each way of running is one branch here (window, framework samples, scripted demo).
-int Run(const topple::Options& options) {
+// Each way of running is one branch here (window, framework samples, scripted demo, the game).
+int Run(const topple::Options& options, topple::ProgressBar* bar) {
   if (options.frameworkDemo) {
     std::fputs(topple::FrameworkDemoReport(topple::RunFrameworkDemo()).c_str(), stdout);
     return 0;
@@ -39,15 +53,28 @@ int Run(const topple::Options& options) {
     return RunHeadless(options);
   }
   const topple::GamePaths paths{TOPPLE_SOURCE_DIR "/levels", TOPPLE_SOURCE_DIR "/assets"};
-  if (windowed) return WindowExit(topple::RunGameWindowed(options, paths), options);
+  auto catalog = std::make_shared<topple::LevelCatalog>();
+  std::string error;
+  if (!topple::LoadLevelCatalog(options, paths, *catalog, error)) {
+    std::fprintf(stderr, "topple: %s\n", error.c_str());
+    return topple::kExitUsage;
+  }
+  if (windowed) return WindowExit(topple::RunGameWindowed(options, paths, catalog), options);
   if (!options.headless) engine::Log::Info("no display: running headless");
-  std::fputs(topple::Summary(topple::RunGameHeadless(options, paths)).c_str(), stdout);
+  const topple::HeadlessReport report = topple::RunGameHeadless(options, paths, catalog, bar);
+  std::fputs(topple::Summary(report).c_str(), stdout);
+  if (!options.reportFile.empty() && !topple::WriteReport(options.reportFile, report.levels, error)) {
+    std::fprintf(stderr, "topple: %s\n", error.c_str());
+    return topple::kExitOutput;
+  }
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "validate")
+    return topple::RunValidateCommand(argc - 2, argv + 2, {TOPPLE_SOURCE_DIR "/levels", TOPPLE_SOURCE_DIR "/assets"});
   const topple::ParseResult parsed = topple::ParseCommandLine(argc, argv);
   if (!parsed.ok()) {
     std::fprintf(stderr, "topple: %s\n", parsed.error.c_str());
@@ -58,13 +85,24 @@ int main(int argc, char** argv) {
     std::fputs(topple::Usage().c_str(), stdout);
     return 0;
   }
+  // The bot's progress bar takes over the terminal's log lines, so they scroll above it.
+  std::shared_ptr<topple::ProgressBar> bar;
+  if (topple::ProgressBar::Wanted(options)) {
+    bar = std::make_shared<topple::ProgressBar>();
+    engine::Log::ClearSinks();
+    engine::Log::AddSink(bar);
+  }
   std::string error;
   topple::RunOutputs outputs;
+  if (!ReportWritable(options.reportFile, error)) {
+    std::fprintf(stderr, "topple: %s\n", error.c_str());
+    return topple::kExitOutput;
+  }
   if (const int code = topple::PrepareRun(options, error, &outputs); code != topple::kExitOk) {
     std::fprintf(stderr, "topple: %s\n", error.c_str());
     return code;
   }
-  int code = Run(options);
+  int code = Run(options, bar.get());
   // A run whose log or recording was cut short must not look like a clean one.
   if (!outputs.Check(error)) {
     std::fprintf(stderr, "topple: %s\n", error.c_str());

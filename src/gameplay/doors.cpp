@@ -9,6 +9,7 @@
 #include "engine/tween/tweens.h"
 #include "gameplay/constants.h"
 #include "gameplay/domino.h"
+#include "gameplay/feedback_events.h"
 #include "gameplay/player_base.h"
 #include "gameplay/player_stack_controller.h"
 #include "gameplay/prefab_holder.h"
@@ -91,6 +92,8 @@ void DoorBase::OnTriggerEnter(engine::Collider& other) {
     case DoorsType::Purple: recolour(purpleColor); break;
     case DoorsType::Pink: recolour(pinkColor); break;
   }
+  auto& taken = gameplay::FeedbackEvents::On_GateTaken;
+  if (taken) taken.Invoke(*this, LabelFor(doorsType, count));
 }
 
 void DoorBase::ColorAnimation(engine::Color valueColor) {

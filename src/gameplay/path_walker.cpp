@@ -1,5 +1,7 @@
 #include "gameplay/path_walker.h"
 
+#include <algorithm>
+
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 
@@ -20,6 +22,9 @@ void PathWalker::Update() {
   auto p = path;
   if (!p) return;
   distanceTravelled += speed * engine::Time::deltaTime();
+  // Held at the ends, so a walker stopped by the path's end starts back from there.
+  if (endOfPathInstruction == engine::EndOfPathInstruction::Stop)
+    distanceTravelled = std::clamp(distanceTravelled, 0.0f, p->length());
   transform().SetLocalPosition(p->GetPointAtDistance(distanceTravelled, endOfPathInstruction));
   const engine::Vec3 e = engine::QuatToEuler(p->GetRotationAtDistance(distanceTravelled, endOfPathInstruction));
   transform().SetEulerAngles({e.x, e.y, e.z + 90});

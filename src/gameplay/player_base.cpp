@@ -9,6 +9,7 @@
 #include "engine/scene/renderers.h"
 #include "gameplay/camera_brain.h"
 #include "gameplay/constants.h"
+#include "gameplay/feedback_events.h"
 #include "gameplay/player_stack_controller.h"
 #include "gameplay/prefab_holder.h"
 #include "platform/haptics.h"
@@ -63,7 +64,9 @@ void PlayerBase::OnTriggerEnter(engine::Collider& other) {
   engine::GameObject& obj = other.gameObject();
   if (obj.CompareTag(Constants::TAG_OBSTACLE)) {
     obj.SetTag(Constants::TAG_UNTAGGED);
+    const int before = ActiveDominoCount();
     SubstractScore(10);
+    const int knocked = before - ActiveDominoCount();
     if (CameraBrain::Instance) CameraBrain::Instance->ShakeCamera();
     auto particle = hitObstacleParticle;
     if (particle) particle->Stop();
@@ -75,6 +78,8 @@ void PlayerBase::OnTriggerEnter(engine::Collider& other) {
     engine::Log::Info(color.ToString());
     platform::Haptics::Current().MediumImpact();
     if (particle) particle->Play();
+    auto& hit = gameplay::FeedbackEvents::On_ObstacleHit;
+    if (hit) hit.Invoke(knocked, transform().position());
   }
   if (ActiveDominoCount() <= 0)
     if (auto levels = VortanLevelManager::Instance()) levels->Fail();

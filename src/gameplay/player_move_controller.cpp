@@ -5,17 +5,32 @@
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
 #include "engine/core/transform.h"
+#include "gameplay/finish_brain.h"
 #include "gameplay/path_walker.h"
 #include "gameplay/player_animator_controller.h"
 #include "gameplay/player_stack_controller.h"
+#include "shell/vortan_level_manager.h"
 
 void PlayerMoveController::Awake() {
   subs_.Entered(this, &PlayerMoveController::GameStart);
   subs_.Executed(this, &PlayerMoveController::GameUpdate);
+  levelSubs_.Add(VortanLevelManager::On_LevelFailed, this, &PlayerMoveController::StopOnLevelFailed);
 }
 
 void PlayerMoveController::OnDestroy() {
   subs_.Clear();
+  levelSubs_.RemoveAll();
+}
+
+// Every failure stops the runner, also one reported by a contact alone: the walker runs on
+// every frame whatever the state, so a runner left at speed would walk on under the panel.
+void PlayerMoveController::StopOnLevelFailed() {
+  auto walker = pathFollower;
+  if (!walker) walker = engine::Ref<PathWalker>(gameObject().GetComponent<PathWalker>());
+  if (!walker || walker->speed == 0) return;
+  if (auto finish = FinishBrain::Instance())
+    finish->FailFinsh();
+  walker->speed = 0;
 }
 
 void PlayerMoveController::GameStart() {

@@ -5,6 +5,7 @@
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "gameplay/gameplay_events.h"
+#include "shell/subscriptions.h"
 
 class PathWalker;
 
@@ -22,7 +23,9 @@ class PlayerMoveController : public KelvoStandardUtils::Scripts::Core::Singleton
 
  private:
   gameplay::GameplaySubscriptions subs_;
+  EventSubscriptions levelSubs_;
   void GameStart();
+  void StopOnLevelFailed();
   void GameUpdate();
   bool _getMouseButtonDown = false;
   gameplay::FirstEntry firstEntry_;

@@ -9,6 +9,7 @@
 #include "gameplay/constants.h"
 #include "gameplay/domino.h"
 #include "gameplay/extensions.h"
+#include "gameplay/feedback_events.h"
 #include "gameplay/finish_brain.h"
 #include "gameplay/live_instance.h"
 #include "gameplay/player_base.h"
@@ -137,6 +138,8 @@ void PlayerStackController::ConsumeDomino() {
     d->transform().SetRotation(engine::EulerToQuat({0, character.eulerAngles().y, 0}));
   }
   d->SetScale(newScale);
+  auto& laid = gameplay::FeedbackEvents::On_DominoLaid;
+  if (laid) laid.Invoke(d->transform().position());
 }
 
 void PlayerStackController::FinishDomino() {

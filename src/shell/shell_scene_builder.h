@@ -29,6 +29,8 @@ struct ShellSceneOptions {
   int levelCount = 3;
   // Debug switches: every type on by default, so tests see every channel line.
   bool debugOn = true;
+  // The HUD's button that opens the level debug panel (AdminPanel); the panel exists either way.
+  bool adminButton = true;
   // Sounds; when unset, a looping "Music" on the music mixer that plays at start and a
   // "Click" on the sound mixer.
   std::vector<Sound> sounds;
@@ -72,8 +74,10 @@ struct ShellScene {
 // scene after engine::ResetEngineStatics().
 ShellScene BuildShellScene(engine::Scene& scene, const ShellSceneOptions& options = {});
 
-// The default panel templates of a family, bound to `input`.
-std::vector<engine::Template> DefaultPanelTemplates(UI_TYPE family, engine::Ref<UIInputManager> input);
+// The default panel templates of a family, bound to `input`; `adminButton` puts the button
+// that opens the level debug panel in the HUD.
+std::vector<engine::Template> DefaultPanelTemplates(UI_TYPE family, engine::Ref<UIInputManager> input,
+                                                    bool adminButton = true);
 
 // Names of the default layout's buttons, by the input they raise.
 namespace shell_buttons {
@@ -92,4 +96,18 @@ inline constexpr const char* kResetLevels = "ResetLevelButton";
 inline constexpr const char* kRestartLevel = "RestartLevelButton";
 inline constexpr const char* kAdmin = "AdminButton";
 inline constexpr const char* kAdminClose = "AdminCloseButton";
+inline constexpr const char* kReplay = "ReplayButton";
 }  // namespace shell_buttons
+
+// Names of the default layout's widgets the game fills in.
+namespace shell_widgets {
+inline constexpr const char* kLevelLabel = "HudLevel";          // Text: the level number in the HUD
+inline constexpr const char* kProgressTrack = "ProgressTrack";  // Image behind the fill
+inline constexpr const char* kProgressFill = "ProgressFill";    // Image: fillAmount start -> finish
+inline constexpr const char* kToppled = "ToppledText";          // Text: "toppled N / M"
+inline constexpr const char* kStars = "Stars";                  // holder of Star0..Star2
+inline constexpr const char* kStar = "Star";                    // Image, lit or unlit
+inline constexpr const char* kBonus = "BonusText";              // Text: the stack bonus
+inline constexpr const char* kBest = "BestText";                // Text: the level's best result
+inline constexpr const char* kTimer = "RunTimer";               // Text: time on the run (Race HUD)
+}  // namespace shell_widgets

@@ -6,6 +6,7 @@
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/text.h"
+#include "shell/game_progress.h"
 #include "shell/game_states.h"
 #include "shell/player_prefs.h"
 #include "shell/ui_input_manager.h"
@@ -128,8 +129,9 @@ void TutorialScreen<Base>::InputSwich() {
 
 template <class Base>
 void TutorialScreen<Base>::OnMainMenuExecuted() {
-  // The press test comes first so the raycast runs only on the frame a press begins.
-  if (!engine::Input::GetMouseButtonDown(0)) return;
+  // The press test comes first so the raycast runs only on the frame a press begins. Every
+  // press counts here, also one a menu button captured: this panel is UI itself.
+  if (!engine::Input::PointerPressed()) return;
   if (InputRaycastUtils::IsPointerOverUIElement()) {
     if (reportsMenuHits_) engine::Log::Info("Object");
     return;
@@ -160,10 +162,8 @@ void MainMenuScreen<Base, SettingsT, TutorialT>::VortanPanelAwake() {
 template <class Base, class SettingsT, class TutorialT>
 void MainMenuScreen<Base, SettingsT, TutorialT>::On_MainMenuEntered() {
   UiLine("Main Menu panel is activated");
-  if (dinamicLevelText) {
-    auto levels = VortanLevelManager::Instance();
-    if (levels && levels->currentLevel) dinamicLevelText->text = "Level " + std::to_string(levels->currentLevel->levelId);
-  }
+  // The number a player sees keeps counting when the level list starts over.
+  if (dinamicLevelText) dinamicLevelText->text = levelCaption + std::to_string(game_progress::CurrentLevelNumber());
   this->ShowPanel();
 }
 

@@ -2,6 +2,8 @@
 // The screens every panel family has, written once over the family base. The concrete
 // panels of each family (runner_panels.h, race_panels.h, casual_panels.h) derive from these
 // with their own texts, so each has its own class for the UI manager's map.
+#include <string>
+
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 #include "engine/ui/graphic.h"
@@ -74,7 +76,8 @@ class TutorialScreen : public Base {
 template <class Base, class SettingsT, class TutorialT>
 class MainMenuScreen : public Base {
  public:
-  engine::Ref<engine::ui::Text> dinamicLevelText;  // shows "Level <n>" on each entry when set
+  engine::Ref<engine::ui::Text> dinamicLevelText;  // shows levelCaption and the level number on each entry when set
+  std::string levelCaption = "Level ";
   engine::Ref<SettingsT> settingsPanel;
   engine::Ref<TutorialT> tutorialPanel;
   // Subscribes to the main menu state, then wakes the settings and tutorial sub-panels.

@@ -16,6 +16,8 @@
 #include <sstream>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/io/temp_dir.h"
 
 extern char** environ;
@@ -73,7 +75,9 @@ RunResult RunTopple(const std::vector<std::string>& args, const TempDir& dir, in
 // Settings as the store writes them, so a run that stores the same level leaves the same bytes.
 const char* kSaved = "{\n  \"audioMasterVolume\": 0.5,\n  \"level\": 1\n}\n";
 
-enum class SettingsAfter { Unchanged, MovedAside, LeftAlone };
+// Unchanged: byte for byte (the run was refused). Kept: a run played, so the game wrote its own
+// keys, but every saved value is still there.
+enum class SettingsAfter { Unchanged, Kept, MovedAside, LeftAlone };
 
 struct BadInput {
   const char* name;
@@ -132,7 +136,7 @@ const BadInput kCases[] = {
     {"record onto a full disk", [](const TempDir& d) { return With(d, {"--record", "/dev/full"}); }, 3,
      "cannot write record file \"/dev/full\": No space left on device"},
     {"log onto a full disk", [](const TempDir& d) { return With(d, {"--log", "/dev/full"}); }, 3,
-     "cannot write log file \"/dev/full\": No space left on device"},
+     "cannot write log file \"/dev/full\": No space left on device", SettingsAfter::Kept},
     {"log in a missing directory", [](const TempDir& d) { return With(d, {"--log", d / "missing/run.jsonl"}); }, 3,
      "cannot open log file"},
     {"data directory under a file", [](const TempDir& d) {
@@ -150,7 +154,12 @@ const BadInput kCases[] = {
        fs::remove(d / "data/settings.json");
        mkfifo((d / "data/settings.json").c_str(), 0644);
      }},
-    {"good run", [](const TempDir& d) { return With(d, {"--input", d / "taps.txt", "--log", d / "run.jsonl"}); }, 0, ""},
+    {"game settings a FIFO", [](const TempDir& d) { return With(d, {}); }, 0, "", SettingsAfter::Kept,
+     [](const TempDir& d) { mkfifo((d / "data/game_settings.json").c_str(), 0644); }},  // once hung the start
+    {"game settings number past double", [](const TempDir& d) { return With(d, {}); }, 0, "", SettingsAfter::Kept,
+     [](const TempDir& d) { WriteText(d / "data/game_settings.json", "{\"sounds\": {\"music\": 1e400}}"); }},  // once crashed
+    {"good run", [](const TempDir& d) { return With(d, {"--input", d / "taps.txt", "--log", d / "run.jsonl"}); }, 0, "",
+     SettingsAfter::Kept},
 };
 
 class BadInputTest : public testing::TestWithParam<BadInput> {};
@@ -182,6 +191,11 @@ TEST_P(BadInputTest, ExitCodeOneLineAndSettingsKept) {
     case SettingsAfter::Unchanged:
       EXPECT_EQ(ReadText(dir / "data/settings.json"), before);
       break;
+    case SettingsAfter::Kept: {
+      const auto was = nlohmann::json::parse(before), now = nlohmann::json::parse(ReadText(dir / "data/settings.json"));
+      for (const auto& [key, value] : was.items()) EXPECT_EQ(now.value(key, nlohmann::json()), value) << key;
+      break;
+    }
     case SettingsAfter::MovedAside:
       EXPECT_EQ(ReadText(dir / "data/settings.json.corrupt"), before) << "kept byte for byte";
       break;

@@ -64,6 +64,22 @@ TEST(CommandLineTest, GoodCommandLines) {
          EXPECT_TRUE(o.frameworkDemo);
        }},
       {"--help", [](const Options& o) { EXPECT_TRUE(o.help); }},
+      {"--level-dir mine --level 3 --autoplay --count 2 --report r.json --watch", [](const Options& o) {
+         EXPECT_EQ(o.levelDir, "mine");
+         EXPECT_EQ(o.level, 3u);
+         EXPECT_TRUE(o.levelFile.empty());
+         EXPECT_TRUE(o.autoplay);
+         EXPECT_EQ(o.count, 2u);
+         EXPECT_EQ(o.reportFile, "r.json");
+         EXPECT_TRUE(o.watch);
+       }},
+      {"--level 2 --level levels/x.json", [](const Options& o) {  // the last one wins
+         EXPECT_FALSE(o.level);
+         EXPECT_EQ(o.levelFile, "levels/x.json");
+       }},
+      {"--debug state,input", [](const Options& o) { EXPECT_EQ(o.debugTypes, 0b110u); }},
+      {"--debug=all", [](const Options& o) { EXPECT_EQ(o.debugTypes, 0b111111u); }},
+      {"--debug ui,gamemanager,singleton,audio", [](const Options& o) { EXPECT_EQ(o.debugTypes, 0b111001u); }},
       {"-h", [](const Options& o) { EXPECT_TRUE(o.help); }},
   };
   for (const Case& c : cases) {
@@ -97,6 +113,14 @@ TEST(CommandLineTest, BadCommandLinesGiveOneLineErrors) {
       {{"--Headless"}, "unknown option"},
       {{"--frames", "2147483648"}, "--frames must be at most 2147483647"},
       {{"--headless", "--screenshot", "s.png"}, "--screenshot needs a window"},
+      {{"--level", "0"}, "--level counts levels from 1"},
+      {{"--level", ""}, "--level needs a level number or a file name"},
+      {{"--count", "0"}, "--count needs a number of levels"},
+      {{"--count", "x"}, "--count needs a number of levels"},
+      {{"--debug", "state,sound"}, "--debug has no debug type 'sound'"},
+      {{"--debug", ""}, "--debug has no debug type ''"},
+      {{"--autoplay=1"}, "--autoplay takes no value"},
+      {{"--report"}, "--report needs a value"},
   };
   for (const Case& c : cases) {
     auto r = ParseCommandLine(c.args);

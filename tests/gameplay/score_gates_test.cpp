@@ -171,7 +171,7 @@ TEST(Gates, RunningThroughAGateAppliesItsEffect) {
     SCOPED_TRACE(static_cast<int>(c.type));
     GameplayWorld w(WithGate({{c.type, c.count, 0, 5}}, 10, 13.5f));
     w.Play();
-    RunTo(w, 11.5f);
+    RunTo(w, 11.0f);  // the runner's body reaches 1.8 units ahead of it
     ASSERT_EQ(w.stackCount(), 8);
     RunTo(w, 14.5f);
     EXPECT_EQ(w.stackCount(), c.expected);
@@ -185,7 +185,12 @@ TEST(Gates, AColourGateRecoloursTheStackAndLaterAdditionsButNotTheLaidLine) {
   const auto green = DefaultPalette().green;
   EXPECT_EQ(PrefabHolder::Instance()->activeColor, green);
   for (auto& d : w.stack().activeDominos) EXPECT_EQ(ColourOf(*d), green);
-  for (auto& d : w.stack().falseDominos) EXPECT_EQ(ColourOf(*d), DefaultPalette().stackDefault);
+  // Laid dominoes near the follow camera are faded: compare the colour, not the alpha.
+  for (auto& d : w.stack().falseDominos) {
+    engine::Color c = ColourOf(*d);
+    c.a = 1;
+    EXPECT_EQ(c, DefaultPalette().stackDefault);
+  }
   w.player().AddScore(1);
   EXPECT_EQ(ColourOf(*w.stack().activeDominos.back()), green);
 }

@@ -89,7 +89,7 @@ int RunWindowed(Scene& scene, const RunOptions& options) {
       if (!renderer.SaveScreenshot(options.screenshotPath)) return 1;
     }
     window->SwapBuffers();
-    if (last_frame) break;
+    if (last_frame || (options.stopWhen && options.stopWhen())) break;
   }
   if (Application::isPaused()) Application::SetPaused(false);
   return 0;

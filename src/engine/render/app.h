@@ -30,6 +30,8 @@ struct RunOptions {
   bool pauseOnFocusLoss = false;
   // Runs before each frame's scene step (after input polling).
   std::function<void(Renderer&)> beforeFrame;
+  // Checked after each frame; true ends the run as if the window had been closed.
+  std::function<bool()> stopWhen;
 };
 
 // Application-wide pause, raised when the window is minimised and restored. The game's

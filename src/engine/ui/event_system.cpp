@@ -55,7 +55,15 @@ Button* HandlerAt(Scene& scene, Vec2 pos) {
   return hits.empty() ? nullptr : HandlerOf(hits.front());
 }
 
+// A press that lands on a button is the button's, not the game's.
+bool PressLandsOnButton(Vec2 pos) {
+  Scene* s = Scene::Current();
+  return s && HandlerAt(*s, pos) != nullptr;
+}
+
 }  // namespace
+
+EventSystem::EventSystem(Scene& scene) : scene_(scene) { Input::pressCapture = &PressLandsOnButton; }
 
 EventSystem* EventSystem::current() {
   Scene* s = Scene::Current();
@@ -67,9 +75,9 @@ void EventSystem::Process() {
   if (processedFrame_ == frame) return;
   processedFrame_ = frame;
 
-  const bool down = Input::GetMouseButtonDown();
-  const bool up = Input::GetMouseButtonUp();
-  const bool held = Input::GetMouseButton();
+  const bool down = Input::PointerPressed();
+  const bool up = Input::PointerReleased();
+  const bool held = Input::PointerHeld();
   const Vec2 pos = Input::mousePosition();
 
   if (down) {

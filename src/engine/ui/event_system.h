@@ -41,7 +41,8 @@ std::vector<RaycastResult> RaycastAll(Vec2 screenPos);
 // inside another component's query.
 class EventSystem : public SceneSystem {
  public:
-  explicit EventSystem(Scene& scene) : scene_(scene) {}
+  // Also makes presses that land on a button captured (Input::pressCapture).
+  explicit EventSystem(Scene& scene);
 
   // The current scene's event system, created on demand; nullptr without a scene.
   static EventSystem* current();

@@ -11,6 +11,7 @@
 #include "engine/scene/renderers.h"
 #include "gameplay/camera_brain.h"
 #include "gameplay/constants.h"
+#include "gameplay/follow_framing.h"
 #include "gameplay/path_walker.h"
 #include "gameplay/player_animator_controller.h"
 #include "gameplay/player_base.h"
@@ -44,6 +45,9 @@ Vec3 StackOrigin(const engine::Template& domino) {
   const Vec3 boxOffset = t.localRotation() * (phys::kDominoCenter * t.localScale());
   return Vec3{-boxOffset.x, 4.1f, 1.75f};
 }
+
+// The runner's trigger volume (see BuildPlayer).
+constexpr float kBodyRadius = 1.3f, kBodyHeight = 7.0f, kBodyForward = 0.5f;
 
 // The follow camera's place and the point it looks at, in the character's frame.
 constexpr Vec3 kFollowCameraAt{0, 24, -10};
@@ -80,10 +84,12 @@ PlayerParts BuildPlayer(Transform& parent, const engine::Template& domino, int s
   auto& body = root.AddComponent<engine::Rigidbody>();
   body.SetKinematic(true);
   body.SetUseGravity(false);
+  // As large as the body that is drawn: from the feet to the top of the head, and forward
+  // over the arms that hold the stack, so a hammer is felt where it is seen.
   auto& trigger = root.AddComponent<engine::CapsuleCollider>();
-  trigger.SetRadius(1.1f);
-  trigger.SetHeight(4.4f);
-  trigger.SetCenter({0, 2.2f, 0});
+  trigger.SetRadius(kBodyRadius);
+  trigger.SetHeight(kBodyHeight);
+  trigger.SetCenter({0, kBodyHeight / 2, kBodyForward});
   trigger.SetTrigger(true);
 
   BuildRunnerBody(root);
@@ -115,11 +121,16 @@ PlayerParts BuildPlayer(Transform& parent, const engine::Template& domino, int s
   const Vec3 rigAt = kFollowCameraAt, lookAt = kFollowCameraLooksAt;
   const Vec3 view = lookAt - rigAt;
   GameObject& rig = Child(root.transform(), "CameraRig", rigAt);
+  auto& framing = rig.AddComponent<FollowFraming>();
+  framing.restAt = rigAt;
+  framing.restLooksAt = lookAt;
   rig.transform().SetLocalEulerAngles({glm::degrees(std::atan2(-view.y, std::hypot(view.x, view.z))),
                                        glm::degrees(std::atan2(view.x, view.z)), 0});
   GameObject& cameraObject = Child(rig.transform(), "MainCamera");
   auto& camera = cameraObject.AddComponent<engine::Camera>();
   camera.fieldOfView = 60;
+  // The top-down finish shot of a long line stands several hundred units up.
+  camera.farClipPlane = 3000;
   auto& shake = cameraObject.AddComponent<CameraShake>();
   cameraObject.AddComponent<DepthTexture>();
   auto& brain = root.AddComponent<CameraBrain>();
@@ -164,7 +175,7 @@ engine::Template LevelTemplate(const LevelDesc& desc, const engine::Template& do
     far.transform().SetPosition({(lo.x + hi.x) / 2, -0.05f, (lo.z + hi.z) / 2});
     auto& farMesh = far.AddComponent<engine::MeshRenderer>();
     farMesh.mesh = engine::MeshKind::Plane;
-    farMesh.size = {hi.x - lo.x + 1200, 1, hi.z - lo.z + 1200};
+    farMesh.size = {hi.x - lo.x + 5000, 1, hi.z - lo.z + 5000};
     farMesh.material().color = groundMesh.material().color;
     GameObject& kerb = Child(root, "TrackEdge");
     auto& edge = kerb.AddComponent<engine::MeshRenderer>();

@@ -1,5 +1,6 @@
 // Domino, services, gates, obstacles and the finish.
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "core/async_service.h"
@@ -10,6 +11,7 @@
 #include "gameplay/constants.h"
 #include "gameplay/domino.h"
 #include "gameplay/finish_brain.h"
+#include "gameplay/finish_framing.h"
 #include "gameplay/obstacles.h"
 #include "gameplay/prefab_holder.h"
 #include "gameplay/templates/gameplay_templates.h"
@@ -223,6 +225,9 @@ GameObject& BuildSwingObstacle(Transform& parent, Pose pose, const SwingDesc& de
   GameObject& hammer = Child(pivot.transform(), "Hammer", {0, -8.5f, 0});
   hammer.SetTag(Constants::TAG_OBSTACLE);
   DangerBlock(hammer, {2.5f, 2.5f, 2.5f});
+  // The pole hits too: a second trigger on the hammer's object, over the rod that is drawn,
+  // so the one tag still makes one hit.
+  Trigger(hammer, {0.4f, 8, 0.4f}, {0, 4.5f, 0});
   return root;
 }
 
@@ -280,12 +285,20 @@ GameObject& BuildFinish(Transform& parent, Pose pose, engine::Ref<GameObject> pl
   Label(hint, "TAP!", 2.8f, {1, 0.9f, 0.2f, 1});
   hint.SetActive(false);
   finish.finishCanvas = engine::Ref<GameObject>(&hint);
-  // Past the finish, high, looking back at the character as it turns to its line.
-  GameObject& triggerAnchor = Child(root.transform(), "FinishTriggerCamera", {0, 12, 16});
-  triggerAnchor.transform().SetLocalEulerAngles({32, 180, 0});
-  // High above the middle of the line, for the top-down view of the toppling chain.
+  // Behind the character and to its side, on the line's side of the finish, looking at where
+  // it stops: close to the follow camera's pose, so the short move from one to the other
+  // keeps the runner in view all the way, and the runner turns to face this camera and its
+  // line.
+  const Vec3 anchorAt{12, 16, -8}, looksAt{0, 2.5f, -2.5f};
+  const Vec3 view = looksAt - anchorAt;
+  GameObject& triggerAnchor = Child(root.transform(), "FinishTriggerCamera", anchorAt);
+  triggerAnchor.transform().SetLocalEulerAngles({glm::degrees(std::atan2(-view.y, std::hypot(view.x, view.z))),
+                                                 glm::degrees(std::atan2(view.x, view.z)), 0});
+  // Above the line for the top-down view of the toppling chain; at the tap it moves over the
+  // line actually laid (LineFraming).
   GameObject& topAnchor = parent.scene().CreateGameObject("FinishCamera", &parent);
   topAnchor.transform().SetPosition(lineMiddle + Vec3{0, 90, 0});
+  topAnchor.AddComponent<LineFraming>();
   return root;
 }
 

@@ -1,0 +1,314 @@
+#include "game/autoplay.h"
+
+#include <algorithm>
+
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/text.h"
+#include "engine/core/time.h"
+#include "engine/ui/rect_transform.h"
+#include "game/game_scene.h"
+#include "gameplay/constants.h"
+#include "gameplay/domino.h"
+#include "gameplay/finish_brain.h"
+#include "gameplay/path_walker.h"
+#include "gameplay/player_move_controller.h"
+#include "gameplay/player_stack_controller.h"
+
+namespace topple {
+
+namespace {
+
+using autoplay::Course;
+using autoplay::kRunSpeed;
+
+// How far ahead of a stretch the bot makes up its mind, and where it stops short of it.
+constexpr float kLookAhead = 30;
+constexpr float kStopShort = 0.8f;
+// Released this far before the stop, the runner ends one frame's run later inside the gap.
+constexpr float kStopLead = 0.4f;
+// Taps at the finish come this often (game seconds) while the hint shows.
+constexpr double kTapEvery = 0.25;
+// The chain is at rest once no domino has gone down for this long (game seconds).
+constexpr double kRestAfter = 2.0;
+
+// Where the bot holds its finger: low in the middle of the screen, clear of the buttons.
+engine::Vec2 HoldPoint() { return {engine::Screen::width() * 0.5f, engine::Screen::height() * 0.35f}; }
+
+}  // namespace
+
+bool AutoPlayer::InState(const State* state) const {
+  return state && shell.gameManager && shell.gameManager->stateMachine().currentState() == state;
+}
+
+void AutoPlayer::Press(engine::Vec2 at) {
+  if (holding_ || releaseNext_) return;
+  engine::Input::Push({engine::PointerEvent::Action::Down, at});
+  holding_ = true;
+}
+
+void AutoPlayer::Release() {
+  if (!holding_) return;
+  engine::Input::Push({engine::PointerEvent::Action::Up, HoldPoint()});
+  holding_ = false;
+}
+
+void AutoPlayer::Tap(engine::Vec2 at) {
+  Release();
+  engine::Input::Push({engine::PointerEvent::Action::Down, at});
+  releaseNext_ = at;
+}
+
+bool AutoPlayer::TapButton(const char* name) {
+  engine::ui::Button* button = shell.FindButton(name);
+  if (!button) return false;
+  Tap(engine::ui::RectTransform::ScreenRectOf(button->gameObject()).center());
+  return true;
+}
+
+// A moment on each menu and panel before acting on it, so a window shows it.
+bool AutoPlayer::Linger() {
+  const void* on = shell.gameManager ? shell.gameManager->stateMachine().currentState() : nullptr;
+  if (on != lingerOn_) {
+    lingerOn_ = on;
+    lingerSince_ = engine::Time::unscaledTime();
+  }
+  return engine::Time::unscaledTime() - lingerSince_ < panelPause;
+}
+
+int AutoPlayer::Stack() const {
+  PlayerStackController* stack = PlayerStackController::Instance.get();
+  return stack ? static_cast<int>(stack->activeDominos.size()) : 0;
+}
+
+int AutoPlayer::Fallen() const {
+  PlayerStackController* stack = PlayerStackController::Instance.get();
+  int n = 0;
+  if (stack)
+    for (auto& d : stack->falseDominos)
+      if (d && d->isDropt()) ++n;
+  return n;
+}
+
+AutoPlayer::Progress AutoPlayer::progress() const {
+  Progress p;
+  p.finished = static_cast<int>(records_.size());
+  if (shell.levelManager && shell.levelManager->currentLevel) p.level = shell.levelManager->currentLevel->levelId;
+  p.distance = attempt_.distance;
+  p.length = attempt_.course ? attempt_.course->length() : 0;
+  p.stack = Stack();
+  return p;
+}
+
+void AutoPlayer::StartAttempt() {
+  attempt_ = Attempt{};
+  attempt_.active = true;
+  attempt_.levelObject = shell.levelManager->currentLevelObject;
+  // The level's motions started when gameplay was first entered with this level.
+  attempt_.start = enteredLevel_.get() == attempt_.levelObject.get() ? enteredAt_ : engine::Time::time();
+  attempt_.wallStart = std::chrono::steady_clock::now();
+  LevelRecord& r = attempt_.record;
+  r.id = shell.levelManager->currentLevel ? shell.levelManager->currentLevel->levelId : 0;
+  if (catalog && r.id >= 1 && r.id <= static_cast<int>(catalog->levels.size()) && catalog->levels[r.id - 1].level) {
+    const LevelData& level = *catalog->levels[r.id - 1].level;
+    r.name = level.name;
+    r.file = level.file;
+    attempt_.course.emplace(ToLevelDesc(level));
+    r.pathLength = attempt_.course->length();
+    attempt_.limit = attempt_.course->TimeLimit();
+  } else {
+    r.name = shell.levelManager->currentLevel ? shell.levelManager->currentLevel->levelPrefab.name() : "";
+    attempt_.limit = 600;
+  }
+  for (engine::GameObject* o : scene().FindGameObjectsWithTag(Constants::TAG_OBSTACLE))
+    attempt_.obstacles.emplace_back(o);
+  r.finalStack = r.minStack = Stack();
+  r.stackTrace.push_back({0, r.finalStack});
+}
+
+void AutoPlayer::Observe() {
+  LevelRecord& r = attempt_.record;
+  if (PlayerMoveController* move = PlayerMoveController::Instance().get())
+    if (PathWalker* walker = move->pathFollower.get()) attempt_.distance = walker->distanceTravelled;
+  const int stack = Stack();
+  if (!attempt_.tapped) {
+    r.finalStack = stack;
+    r.minStack = std::min(r.minStack, stack);
+    if (stack != r.stackTrace.back().second) r.stackTrace.push_back({attempt_.distance, stack});
+  }
+}
+
+void AutoPlayer::Finish(const char* result) {
+  Observe();
+  LevelRecord& r = attempt_.record;
+  r.result = result;
+  r.endDistance = attempt_.distance;
+  r.stackTrace.push_back({attempt_.distance, r.stackTrace.back().second});
+  if (PlayerStackController* stack = PlayerStackController::Instance.get())
+    r.laid = static_cast<int>(stack->falseDominos.size());
+  r.fallen = Fallen();
+  if (attempt_.course) {
+    r.gatesPassed = 0;
+    for (const auto& g : attempt_.course->gates())
+      if (g.at < r.endDistance + autoplay::kRunnerRadius) ++r.gatesPassed;
+  }
+  r.obstacleHits = 0;
+  for (auto& o : attempt_.obstacles)
+    if (o && o->tag() != Constants::TAG_OBSTACLE) ++r.obstacleHits;
+  r.gameSeconds = engine::Time::time() - attempt_.start;
+  r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - attempt_.wallStart).count();
+  engine::Log::Info("autoplay: level " + std::to_string(r.id) + " " + r.result + ", " + std::to_string(r.laid) +
+                    " laid, " + std::to_string(r.fallen) + " fallen, stack " + std::to_string(r.finalStack));
+  records_.push_back(std::move(r));
+  attempt_ = Attempt{};
+  if (count > 0 && static_cast<int>(records_.size()) >= count) done_ = true;
+}
+
+void AutoPlayer::Drive() {
+  if (strategy == Strategy::HoldOnly || !attempt_.course) return Press(HoldPoint());
+  const Course& course = *attempt_.course;
+  const float s = attempt_.distance;
+  const double now = engine::Time::time() - attempt_.start;
+  const autoplay::Stretch* next = course.Next(s);
+  // Nothing ahead but the finish, or already in a stretch: keep going.
+  if (!next || s >= next->start) return Press(HoldPoint());
+  const int index = static_cast<int>(next - course.stretches().data());
+  const bool stopped = !holding_ && s == attempt_.lastDistance;
+  attempt_.lastDistance = s;
+
+  if (holding_) {
+    if (attempt_.decided != index) {
+      if (next->start - s > kLookAhead) return;
+      // Holding on crosses the stretch now; stopping short leaves it for the best moment.
+      const autoplay::Crossing straight = course.Cross(*next, s, now, Stack());
+      const float stop = next->start - kStopShort;
+      const double arrive = now + std::max(0.0f, stop - s) / kRunSpeed + engine::Time::deltaTime();
+      // The stack at the stop, so that both crossings count the same dominoes laid.
+      const int atStop = Stack() - static_cast<int>(std::max(0.0f, stop - s) / autoplay::kLayEvery);
+      const Course::Departure best = course.Best(*next, std::max(s, stop), arrive, atStop);
+      attempt_.decided = index;
+      attempt_.straightOn = !Course::Better(best.crossing, straight);
+      if (!attempt_.straightOn)
+        engine::Log::Info("autoplay: stopping before " + engine::text::Float(next->start) + " (straight on: stack " +
+                          std::to_string(straight.stack) + ", " + std::to_string(straight.hits) + " hits; waiting: " +
+                          std::to_string(best.crossing.stack) + ", " + std::to_string(best.crossing.hits) + ")");
+    }
+    if (!attempt_.straightOn && s >= next->start - kStopShort - kStopLead) Release();
+    return;
+  }
+  if (!stopped) return;  // let the runner come to rest before timing the start
+  if (next->start - s > kLookAhead) return Press(HoldPoint());
+  if (attempt_.planned != index) {
+    attempt_.planned = attempt_.decided = index;
+    attempt_.straightOn = true;
+    const Course::Departure best = course.Best(*next, s, now + engine::Time::deltaTime(), Stack());
+    attempt_.departAt = best.at;
+    if (best.at - now > 0.05)
+      engine::Log::Info("autoplay: at " + engine::text::Float(s) + ", leaving in " +
+                        engine::text::Float(static_cast<float>(best.at - now)) + " s (stack " +
+                        std::to_string(best.crossing.stack) + ", " + std::to_string(best.crossing.hits) + " hits)");
+  }
+  // A press pushed now moves the runner from the next frame on.
+  if (now + engine::Time::deltaTime() >= attempt_.departAt - 1e-6) Press(HoldPoint());
+}
+
+void AutoPlayer::Awake() { subs_.Entered(this, &AutoPlayer::GameplayEntered); }
+void AutoPlayer::OnDestroy() { subs_.Clear(); }
+
+void AutoPlayer::GameplayEntered() {
+  engine::GameObject* level = shell.levelManager ? shell.levelManager->currentLevelObject.get() : nullptr;
+  if (level == enteredLevel_.get()) return;  // a resume: the motions run on from the first entry
+  enteredLevel_ = engine::Ref<engine::GameObject>(level);
+  enteredAt_ = engine::Time::time();
+}
+
+void AutoPlayer::Update() {
+  if (done_) return;
+  if (releaseNext_) {
+    engine::Input::Push({engine::PointerEvent::Action::Up, *releaseNext_});
+    releaseNext_.reset();
+    return;
+  }
+  if (!shell.gameManager || !shell.levelManager) return;
+  engine::GameObject* level = shell.levelManager->currentLevelObject.get();
+  // The level was rebuilt under the bot (a reload): that attempt is over without a result.
+  if (attempt_.active && attempt_.levelObject.get() != level) {
+    attempt_ = Attempt{};
+    Release();
+  }
+
+  if (InState(MainMenuState::Instance)) {
+    Release();
+    if (!Linger()) TapButton(shell_buttons::kPlay);
+    return;
+  }
+  if (InState(GamePlayState::Instance)) {
+    if (skipping_) {
+      // Onwards through the level panel: open it, then Next.
+      Release();
+      if (Linger()) return;
+      if (!TapButton(shell_buttons::kNextLevel)) TapButton(shell_buttons::kAdmin);
+      else skipping_ = false;
+      return;
+    }
+    // The level panel left open (after moving on through it) covers the track: close it.
+    if (shell.FindButton(shell_buttons::kAdminClose)) {
+      Release();
+      TapButton(shell_buttons::kAdminClose);
+      return;
+    }
+    if (!attempt_.active) StartAttempt();
+    Observe();
+    FinishBrain* finish = FinishBrain::Instance().get();
+    if (finish && finish->isFinishTrigged) {
+      Release();
+      const bool hint = finish->finishCanvas && finish->finishCanvas->activeSelf();
+      const double now = engine::Time::time();
+      if (hint && now >= attempt_.nextTap) {
+        Tap(HoldPoint());
+        attempt_.nextTap = now + kTapEvery;
+      }
+      attempt_.tapped = attempt_.tapped || !hint;
+    } else {
+      Drive();
+    }
+    if (engine::Time::time() - attempt_.start > attempt_.limit) {
+      Release();
+      Finish("unfinished");
+      skipping_ = !done_;
+    }
+    return;
+  }
+  if (InState(LevelSuccessState::Instance)) {
+    Release();
+    if (attempt_.active) {
+      const int fallen = Fallen();
+      const double now = engine::Time::time();
+      if (fallen != attempt_.lastFallen) {
+        attempt_.lastFallen = fallen;
+        attempt_.fallenSince = now;
+      }
+      if (now - attempt_.fallenSince < kRestAfter && now - attempt_.start < attempt_.limit) return;
+      Finish("completed");
+      return;
+    }
+    if (!Linger()) TapButton(shell_buttons::kNextLevel);
+    return;
+  }
+  if (InState(LevelFailedState::Instance)) {
+    Release();
+    if (attempt_.active) {
+      Finish("failed");
+      skipping_ = !done_;
+      return;
+    }
+    if (!Linger()) TapButton(shell_buttons::kHome);
+    return;
+  }
+  // Paused or asked to retry: carry on.
+  Release();
+  if (!Linger() && !TapButton(shell_buttons::kResume)) TapButton(shell_buttons::kRestartLevel);
+}
+
+}  // namespace topple

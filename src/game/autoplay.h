@@ -1,0 +1,128 @@
+#pragma once
+// The autoplay bot: a scene component that plays Topple through the pointer input a player
+// uses. On the main menu it taps Play; on the run it holds and lets go, looking ahead at the
+// moving obstacles and gate rows of the level (it waits for an obstacle to pass and times a
+// sliding gate row so the better door crosses the centre line); at the finish it taps while
+// the hint shows; once the line has come to rest it taps Next Level. A failed or timed-out
+// level is left through Home and the level panel's Next. It writes down what each level came
+// to, and stops after a number of levels.
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/ref.h"
+#include "game/autoplay_course.h"
+#include "game/level_file.h"
+#include "gameplay/gameplay_events.h"
+#include "shell/game_states.h"
+#include "shell/shell_scene_builder.h"
+
+namespace topple {
+
+// The level files of a run, by level position (id - 1), a broken file in its place. Shared
+// by the bot, the file watcher (which replaces an entry on a good reload) and the runner.
+struct LevelCatalog {
+  std::vector<LevelLoadResult> levels;
+};
+
+// What one level came to: one entry of --report and one row of `topple validate`.
+struct LevelRecord {
+  int id = 0;
+  std::string name, file;
+  std::string result;  // "completed", "failed" or "unfinished" (the bot's time limit ran out)
+  int laid = 0;
+  int fallen = 0;  // laid dominoes lying down once the chain has come to rest
+  int finalStack = 0, minStack = 0;
+  int gatesPassed = 0, obstacleHits = 0;
+  float pathLength = 0;
+  float endDistance = 0;  // where the runner ended, along the path
+  double gameSeconds = 0, wallSeconds = 0;
+  // The stack count over the distance run: (distance, stack) at every change.
+  std::vector<std::pair<float, int>> stackTrace;
+};
+
+class AutoPlayer : public engine::Component {
+ public:
+  enum class Strategy {
+    LookAhead,  // waits for obstacles and times gate rows
+    HoldOnly,   // holds from the start to the finish
+  };
+  Strategy strategy = Strategy::LookAhead;
+  // Levels to finish (completed, failed or timed out) before stopping; 0: never stop.
+  int count = 1;
+  // Game seconds to linger on a menu or panel before tapping (0 headless; a window lets
+  // the player see it).
+  float panelPause = 0;
+  ShellScene shell;
+  std::shared_ptr<const LevelCatalog> catalog;
+
+  void Awake() override;
+  void Update() override;
+  void OnDestroy() override;
+
+  bool done() const { return done_; }
+  const std::vector<LevelRecord>& records() const { return records_; }
+
+  struct Progress {
+    int level = 0, finished = 0;
+    float distance = 0, length = 0;
+    int stack = 0;
+  };
+  Progress progress() const;
+
+ private:
+  struct Attempt {
+    bool active = false;
+    engine::Ref<engine::GameObject> levelObject;
+    std::optional<autoplay::Course> course;
+    LevelRecord record;
+    double start = 0;  // game time the motions started
+    std::chrono::steady_clock::time_point wallStart;
+    std::vector<engine::Ref<engine::GameObject>> obstacles;
+    float distance = 0;
+    double limit = 0;
+    bool tapped = false;
+    double nextTap = 0;
+    int lastFallen = -1;
+    double fallenSince = 0;
+    // The look-ahead's plan for the next stretch of track.
+    int decided = -1;  // stretch index
+    bool straightOn = true;
+    int planned = -1;
+    double departAt = 0;
+    float lastDistance = -1;
+  };
+
+  void Press(engine::Vec2 at);
+  void Release();
+  void Tap(engine::Vec2 at);
+  bool TapButton(const char* name);
+  bool Linger();
+  void StartAttempt();
+  void Observe();
+  void Drive();
+  void Finish(const char* result);
+  int Stack() const;
+  int Fallen() const;
+  bool InState(const State* state) const;
+
+  void GameplayEntered();
+
+  gameplay::GameplaySubscriptions subs_;
+  engine::Ref<engine::GameObject> enteredLevel_;
+  double enteredAt_ = 0;
+  Attempt attempt_;
+  std::vector<LevelRecord> records_;
+  bool done_ = false;
+  bool holding_ = false;
+  std::optional<engine::Vec2> releaseNext_;
+  bool skipping_ = false;  // leaving a failed level for the next one through the level panel
+  double lingerSince_ = -1;
+  const void* lingerOn_ = nullptr;
+};
+
+}  // namespace topple

@@ -1,0 +1,42 @@
+#pragma once
+// --watch: the current level's file is checked for changes twice a second of real time. A
+// change that loads replaces the level and restarts it in place (as the Restart button
+// does); one that does not load shows its error over the game and the last good version
+// keeps running until the file is fixed.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/ui/graphic.h"
+#include "game/autoplay.h"
+#include "shell/shell_scene_builder.h"
+
+namespace topple {
+
+class LevelWatcher : public engine::Component {
+ public:
+  ShellScene shell;
+  std::shared_ptr<LevelCatalog> catalog;
+  // Real seconds between looks at the file.
+  float interval = 0.5f;
+
+  void Update() override;
+  // Looks at the current level's file now; true when it reloaded the level.
+  bool Check();
+  // The error shown for the last edit that did not load ("" when the file is good).
+  const std::string& error() const { return error_; }
+
+ private:
+  void ShowError(const std::string& text);
+  int watched_ = 0;  // level id whose file time is known
+  std::filesystem::file_time_type seen_{};
+  double lastLook_ = -1;
+  std::string error_;
+  engine::Ref<engine::ui::Text> errorText_;
+};
+
+LevelWatcher& AddLevelWatcher(engine::Scene& scene, const ShellScene& shell, std::shared_ptr<LevelCatalog> catalog);
+
+}  // namespace topple

@@ -1,0 +1,63 @@
+#include "game/run_report.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+namespace topple {
+
+namespace {
+// Distances to the hundredth and seconds to the millisecond: more reads as noise.
+double Round(double v, double perUnit) { return std::round(v * perUnit) / perUnit; }
+}  // namespace
+
+std::string ReportJson(const std::vector<LevelRecord>& records) {
+  nlohmann::ordered_json levels = nlohmann::ordered_json::array();
+  for (const LevelRecord& r : records) {
+    nlohmann::ordered_json e;
+    e["id"] = r.id;
+    e["name"] = r.name;
+    e["file"] = r.file;
+    e["result"] = r.result;
+    e["laid"] = r.laid;
+    e["fallen"] = r.fallen;
+    e["finalStack"] = r.finalStack;
+    e["minStack"] = r.minStack;
+    e["gatesPassed"] = r.gatesPassed;
+    e["obstacleHits"] = r.obstacleHits;
+    e["pathLength"] = Round(r.pathLength, 100);
+    e["endDistance"] = Round(r.endDistance, 100);
+    e["gameSeconds"] = Round(r.gameSeconds, 1000);
+    e["wallSeconds"] = Round(r.wallSeconds, 1000);
+    levels.push_back(std::move(e));
+  }
+  nlohmann::ordered_json root;
+  root["levels"] = std::move(levels);
+  return root.dump(2) + "\n";
+}
+
+bool WriteReport(const std::string& path, const std::vector<LevelRecord>& records, std::string& error) {
+  const std::string temp = path + ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out << ReportJson(records);
+    out.flush();
+    if (!out) {
+      error = path + ": the report cannot be written";
+      std::error_code ignored;
+      std::filesystem::remove(temp, ignored);
+      return false;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, path, ec);
+  if (ec) {
+    error = path + ": the report cannot be written: " + ec.message();
+    std::filesystem::remove(temp, ec);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace topple

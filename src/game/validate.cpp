@@ -1,0 +1,156 @@
+#include "game/validate.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <iomanip>
+#include <sstream>
+
+#include "engine/core/log.h"
+#include "game/autoplay_course.h"
+#include "game/game_scene.h"
+#include "game/level_plot.h"
+
+namespace topple {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string HoldResult(const LevelRecord& r) {
+  std::ostringstream out;
+  if (r.result == "completed")
+    out << "completed, stack " << r.finalStack;
+  else if (r.result == "failed")
+    out << "failed at " << std::fixed << std::setprecision(0) << r.endDistance;
+  else
+    out << r.result;
+  if (r.obstacleHits > 0) out << ", " << r.obstacleHits << (r.obstacleHits == 1 ? " hit" : " hits");
+  return out.str();
+}
+
+const char* kUsage =
+    "usage: topple validate [FILE|DIR ...] [--plot DIR]\n"
+    "  FILE|DIR    level files, or folders of them (default: the shipped levels)\n"
+    "  --plot DIR  write per level a plot of the stack over the distance and a map of the track\n";
+
+}  // namespace
+
+bool ValidateRow::passed() const {
+  return error.empty() && bot.result == "completed" && bot.laid > 0 && bot.fallen == bot.laid;
+}
+
+std::vector<std::string> LevelFilesOf(const std::vector<std::string>& paths, std::vector<ValidateRow>& missing) {
+  std::vector<std::string> files;
+  for (const std::string& p : paths) {
+    std::error_code ec;
+    if (fs::is_directory(p, ec)) {
+      std::vector<std::string> inside;
+      for (auto& e : fs::directory_iterator(p, ec))
+        if (e.path().extension() == ".json") inside.push_back(e.path().string());
+      std::sort(inside.begin(), inside.end());
+      if (inside.empty()) missing.push_back({p, p + ": no level files (*.json)", 0, {}, {}});
+      files.insert(files.end(), inside.begin(), inside.end());
+    } else if (fs::exists(p, ec)) {
+      files.push_back(p);
+    } else {
+      missing.push_back({p, p + ": no such file or folder", 0, {}, {}});
+    }
+  }
+  return files;
+}
+
+ValidateRow ValidateLevel(const std::string& file, const std::string& assetsDir) {
+  ValidateRow row;
+  row.file = file;
+  LevelLoadResult loaded = LoadLevelFile(file);
+  if (!loaded.level) {
+    row.error = loaded.error;
+    return row;
+  }
+  row.length = autoplay::Course(ToLevelDesc(*loaded.level)).length();
+  // The game's own log lines would bury the table; errors it writes make the row fail.
+  auto capture = std::make_shared<engine::CaptureSink>();
+  engine::Log::ClearSinks();
+  engine::Log::AddSink(capture);
+  row.bot = PlayLevelHeadless(*loaded.level, AutoPlayer::Strategy::LookAhead, assetsDir);
+  row.hold = PlayLevelHeadless(*loaded.level, AutoPlayer::Strategy::HoldOnly, assetsDir);
+  engine::Log::ResetSinks();
+  const auto errors = capture->Texts(engine::LogLevel::Error);
+  if (!errors.empty()) row.error = file + ": the game reported: " + errors.front();
+  return row;
+}
+
+std::string ValidateTable(const std::vector<ValidateRow>& rows) {
+  std::ostringstream out;
+  size_t width = 4;
+  for (const ValidateRow& r : rows) width = std::max(width, fs::path(r.file).filename().string().size());
+  out << std::left << std::setw(static_cast<int>(width)) << "file" << std::right << std::setw(8) << "length"
+      << std::setw(6) << "laid" << std::setw(8) << "fallen" << std::setw(7) << "stack" << std::setw(6) << "hits"
+      << "  " << std::left
+      << std::setw(11) << "result" << "holding only\n";
+  int passed = 0;
+  for (const ValidateRow& r : rows) {
+    const std::string name = fs::path(r.file).filename().string();
+    out << std::left << std::setw(static_cast<int>(width)) << name;
+    if (!r.error.empty() && r.bot.result.empty()) {
+      out << "  invalid: " << r.error << "\n";
+      continue;
+    }
+    out << std::right << std::fixed << std::setprecision(0) << std::setw(8) << r.length << std::setw(6) << r.bot.laid
+        << std::setw(8) << r.bot.fallen << std::setw(7) << r.bot.finalStack << std::setw(6) << r.bot.obstacleHits
+        << "  " << std::left << std::setw(11)
+        << r.bot.result << HoldResult(r.hold) << "\n";
+    if (!r.error.empty()) out << "  " << r.error << "\n";
+    if (r.passed()) ++passed;
+  }
+  out << passed << " of " << rows.size() << " levels valid and completed with the whole line toppled\n";
+  return out.str();
+}
+
+int RunValidateCommand(int argc, char** argv, const GamePaths& paths) {
+  std::vector<std::string> inputs;
+  std::string plotDir;
+  for (int i = 0; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (a == "--plot" || a.rfind("--plot=", 0) == 0) {
+      plotDir = a == "--plot" ? (i + 1 < argc ? argv[++i] : "") : a.substr(7);
+      if (plotDir.empty()) {
+        std::fprintf(stderr, "topple validate: --plot needs a folder\n");
+        return 2;
+      }
+    } else if (a.rfind("-", 0) == 0) {
+      std::fprintf(stderr, "topple validate: unknown option '%s' (see --help)\n", a.c_str());
+      return 2;
+    } else {
+      inputs.push_back(a);
+    }
+  }
+  if (!plotDir.empty()) {
+    std::error_code ec;
+    fs::create_directories(plotDir, ec);
+    if (!fs::is_directory(plotDir, ec)) {
+      std::fprintf(stderr, "topple validate: %s: the plot folder cannot be made\n", plotDir.c_str());
+      return 2;
+    }
+  }
+  if (inputs.empty()) inputs.push_back(paths.levelsDir);
+  std::vector<ValidateRow> rows;
+  const std::vector<std::string> files = LevelFilesOf(inputs, rows);
+  for (const std::string& f : files) {
+    rows.push_back(ValidateLevel(f, paths.assetsDir));
+    if (!plotDir.empty() && rows.back().error.empty()) {
+      std::string error;
+      if (!WriteLevelPlots(plotDir, rows.back(), error)) std::fprintf(stderr, "topple validate: %s\n", error.c_str());
+    }
+  }
+  std::fputs(ValidateTable(rows).c_str(), stdout);
+  const bool all = !rows.empty() && std::all_of(rows.begin(), rows.end(), [](const ValidateRow& r) { return r.passed(); });
+  return all ? 0 : 1;
+}
+
+}  // namespace topple

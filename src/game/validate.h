@@ -1,0 +1,32 @@
+#pragma once
+// `topple validate [FILE|DIR ...] [--plot DIR]`: checks level files (default: the shipped
+// levels), plays each headless with the look-ahead bot and again holding all the way, and
+// prints one row a level. A level passes when it loads and the bot completes it with every
+// laid domino fallen.
+#include <string>
+#include <vector>
+
+#include "game/autoplay.h"
+#include "game/game_run.h"
+
+namespace topple {
+
+struct ValidateRow {
+  std::string file;
+  std::string error;  // why the file does not load ("" when it does)
+  float length = 0;
+  LevelRecord bot, hold;
+  bool passed() const;
+};
+
+// The level files named by `paths` (a folder stands for its *.json in file-name order); a
+// path that is neither gives a row with its error.
+std::vector<std::string> LevelFilesOf(const std::vector<std::string>& paths, std::vector<ValidateRow>& missing);
+ValidateRow ValidateLevel(const std::string& file, const std::string& assetsDir);
+std::string ValidateTable(const std::vector<ValidateRow>& rows);
+
+// The whole command; returns its exit code: 0 when every level passed, 1 when one did not,
+// 2 for a bad command line or plot folder.
+int RunValidateCommand(int argc, char** argv, const GamePaths& paths);
+
+}  // namespace topple

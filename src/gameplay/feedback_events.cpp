@@ -1,0 +1,21 @@
+#include "gameplay/feedback_events.h"
+
+#include "engine/core/statics.h"
+
+namespace gameplay {
+
+engine::Multicast<DoorBase&, const std::string&> FeedbackEvents::On_GateTaken;
+engine::Multicast<int, engine::Vec3> FeedbackEvents::On_ObstacleHit;
+engine::Multicast<engine::Vec3> FeedbackEvents::On_DominoLaid;
+engine::Multicast<int, int> FeedbackEvents::On_DominoToppled;
+
+namespace {
+const bool kReset = engine::OnResetStatics([] {
+  FeedbackEvents::On_GateTaken.Clear();
+  FeedbackEvents::On_ObstacleHit.Clear();
+  FeedbackEvents::On_DominoLaid.Clear();
+  FeedbackEvents::On_DominoToppled.Clear();
+});
+}  // namespace
+
+}  // namespace gameplay

@@ -1,0 +1,24 @@
+#pragma once
+// What happened on the run, for the sounds and the effects that answer it. Raised after
+// the stack changed, so a listener reads the new count; nothing in the rules listens.
+#include <string>
+
+#include "engine/core/math.h"
+#include "engine/core/multicast.h"
+
+class DoorBase;
+
+namespace gameplay {
+
+struct FeedbackEvents {
+  // A gate panel was taken: the panel, its label ("+20", "x2", "Green"...).
+  static engine::Multicast<DoorBase&, const std::string&> On_GateTaken;
+  // An obstacle knocked dominoes off: how many left the stack, where the hit was.
+  static engine::Multicast<int, engine::Vec3> On_ObstacleHit;
+  // A domino was laid at this world position.
+  static engine::Multicast<engine::Vec3> On_DominoLaid;
+  // One more domino of the laid line has fallen: how many are down, of how many.
+  static engine::Multicast<int, int> On_DominoToppled;
+};
+
+}  // namespace gameplay

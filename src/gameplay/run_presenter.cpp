@@ -1,0 +1,356 @@
+#include "gameplay/run_presenter.h"
+
+#include <algorithm>
+#include <cctype>
+#include <random>
+
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/path/path_creator.h"
+#include "engine/scene/particles.h"
+#include "engine/scene/renderers.h"
+#include "engine/tween/tweens.h"
+#include "engine/ui/graphic.h"
+#include "gameplay/doors.h"
+#include "gameplay/domino.h"
+#include "gameplay/feedback_events.h"
+#include "gameplay/finish_brain.h"
+#include "gameplay/path_walker.h"
+#include "gameplay/player_base.h"
+#include "gameplay/player_move_controller.h"
+#include "gameplay/player_stack_controller.h"
+#include "gameplay/prefab_holder.h"
+#include "engine/physics/physics.h"
+#include "shell/game_states.h"
+#include "shell/settings_access.h"
+#include "shell/shell_scene_builder.h"
+#include "shell/vortan_level_manager.h"
+
+namespace tw = engine::tween;
+using engine::Color;
+using engine::GameObject;
+using engine::Ref;
+using engine::Vec3;
+using gameplay::FeedbackEvents;
+
+namespace {
+
+template <class T>
+T* Widget(engine::Scene& scene, const char* name) {
+  GameObject* go = scene.Find(name);
+  return go ? go->GetComponent<T>() : nullptr;
+}
+
+// The caption before the number of a widget's authored text ("LEVEL 1" -> "LEVEL "), so
+// each family keeps its own wording and case.
+std::string Prefix(const std::string& text) {
+  size_t end = text.size();
+  while (end > 0 && (std::isdigit(static_cast<unsigned char>(text[end - 1])) || text[end - 1] == '/' ||
+                     text[end - 1] == ' '))
+    --end;
+  return text.substr(0, end) + " ";
+}
+
+bool IsUpper(const std::string& text) {
+  return std::none_of(text.begin(), text.end(), [](unsigned char c) { return std::islower(c); });
+}
+
+std::string Cased(const std::string& text, bool upper) {
+  if (!upper) return text;
+  std::string out = text;
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return out;
+}
+
+// Goes away `seconds` of game time after it appeared; tied to the object itself.
+void Expire(GameObject& go, float seconds) {
+  Ref<GameObject> self(&go);
+  tw::Sequence::Create(go.transform()).AppendInterval(seconds).OnComplete([self] {
+    if (self) self->scene().Destroy(self.get());
+  });
+}
+
+}  // namespace
+
+float RunPresenter::Pick(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(effects_); }
+
+void RunPresenter::Awake() {
+  FeedbackEvents::On_GateTaken.Add(this, &RunPresenter::GateTaken);
+  FeedbackEvents::On_ObstacleHit.Add(this, &RunPresenter::ObstacleHit);
+}
+
+bool RunPresenter::InState(State* state) {
+  // Looked up once: the game manager lives as long as the scene.
+  if (!gameManager_) gameManager_ = Ref<GameManager>(scene().FindObjectOfType<GameManager>());
+  return state && gameManager_ && gameManager_->stateMachine().currentState() == state;
+}
+
+void RunPresenter::OnDestroy() {
+  FeedbackEvents::On_GateTaken.Remove(this, &RunPresenter::GateTaken);
+  FeedbackEvents::On_ObstacleHit.Remove(this, &RunPresenter::ObstacleHit);
+  if (finish_) finish_->onDominoAddForce.Remove(this, &RunPresenter::Tapped);
+}
+
+void RunPresenter::Tapped() { tapped_ = true; }
+
+void RunPresenter::LateUpdate() {
+  auto levels = VortanLevelManager::Instance();
+  if (levels && levels->currentLevelObject.get() != level_.get()) NewLevel();
+  // The finish of the current level changes with the level; follow it.
+  FinishBrain* finish = FinishBrain::Instance().get();
+  if (finish != finish_.get()) {
+    if (finish_) finish_->onDominoAddForce.Remove(this, &RunPresenter::Tapped);
+    finish_ = Ref<FinishBrain>(finish);
+    if (finish) finish->onDominoAddForce.Add(this, &RunPresenter::Tapped);
+  }
+  UpdateHud();
+  UpdateScoreLabel();
+  UpdateWave();
+}
+
+void RunPresenter::NewLevel() {
+  auto levels = VortanLevelManager::Instance();
+  level_ = levels ? levels->currentLevelObject : Ref<GameObject>();
+  finishDistance_ = 0;
+  lastToppled_ = -1;
+  restSeconds_ = 0;
+  lineDown_ = resultReady_ = tapped_ = false;
+  result_ = {};
+  labelBaseSize_ = 0;
+  runSeconds_ = 0;
+}
+
+void RunPresenter::UpdateHud() {
+  engine::Scene& s = scene();
+  if (auto* clock = Widget<engine::ui::Text>(s, shell_widgets::kTimer)) {
+    // Runs while the level is played, from the first gameplay frame to the finish line.
+    auto finish = FinishBrain::Instance();
+    if (InState(GamePlayState::Instance) && !(finish && finish->isFinishTrigged)) runSeconds_ += engine::Time::deltaTime();
+    const int tenths = static_cast<int>(runSeconds_ * 10);
+    clock->text = std::to_string(tenths / 600) + ":" + (tenths / 10 % 60 < 10 ? "0" : "") +
+                  std::to_string(tenths / 10 % 60) + "." + std::to_string(tenths % 10);
+  }
+  if (auto* label = Widget<engine::ui::Text>(s, shell_widgets::kLevelLabel))
+    label->text = Prefix(label->text) + std::to_string(game_progress::CurrentLevelNumber());
+  auto* fill = Widget<engine::ui::Image>(s, shell_widgets::kProgressFill);
+  if (!fill) return;
+  auto mover = PlayerMoveController::Instance();
+  auto finish = FinishBrain::Instance();
+  if (!mover || !finish) return;
+  if (finish->isFinishTrigged) {
+    fill->fillAmount = 1;
+    return;
+  }
+  auto walker = mover->pathFollower;
+  if (!walker) walker = Ref<PathWalker>(mover->gameObject().GetComponent<PathWalker>());
+  if (!walker || !walker->path) return;
+  if (finishDistance_ <= 0) finishDistance_ = walker->path->path().GetClosestDistanceAlongPath(finish->transform().position());
+  if (finishDistance_ > 0) fill->fillAmount = std::clamp(walker->distanceTravelled / finishDistance_, 0.0f, 1.0f);
+}
+
+void RunPresenter::UpdateScoreLabel() {
+  auto player = PlayerBase::Instance();
+  auto stack = PlayerStackController::Instance;
+  if (!player || !stack || !player->scoreText) return;
+  engine::TextLabel& label = *player->scoreText;
+  if (labelBaseSize_ <= 0) labelBaseSize_ = label.size;
+  const bool finishing = finish_ && finish_->isFinishTrigged;
+  const bool any = !stack->activeDominos.empty() && stack->activeDominos.back() &&
+                   stack->activeDominos.back()->gameObject().activeInHierarchy();
+  label.gameObject().SetActive(any);
+  if (!any) return;
+  // Just over the top of the stack: the follow camera rises with the stack, so that stays
+  // below the HUD's top row. The finish camera stands close and low, so there a tall stack
+  // puts the label beside the pile instead of up under the pause button.
+  const engine::Transform& body = player->transform();
+  const float top = stack->activeDominos.back()->transform().position().y - body.position().y;
+  constexpr float kFinishCap = 8.6f;
+  const bool beside = finishing && top + 1.6f > kFinishCap;
+  label.transform().SetLocalPosition(beside ? engine::Vec3{-1.8f, kFinishCap, -1.2f} : engine::Vec3{0, top + 1.6f, 0.5f});
+}
+
+void RunPresenter::UpdateWave() {
+  auto stack = PlayerStackController::Instance;
+  if (!tapped_) {
+    // Before this level's tap the HUD's counter stays clear (the last level's count is over).
+    if (auto* text = Widget<engine::ui::Text>(scene(), shell_widgets::kToppled)) text->color.a = 0;
+    return;
+  }
+  if (!stack || stack->falseDominos.empty()) return;
+  if (!resultReady_) ShowPending();
+  int toppled = 0;
+  Vec3 lastDown{0, 0, 0};
+  for (auto& d : stack->falseDominos)
+    if (d && d->isDropt()) {
+      ++toppled;
+      lastDown = d->transform().position();
+    }
+  const int laid = static_cast<int>(stack->falseDominos.size());
+  if (toppled != lastToppled_) {
+    if (lastToppled_ >= 0 && toppled > lastToppled_) {
+      auto& fell = FeedbackEvents::On_DominoToppled;
+      if (fell) fell.Invoke(toppled, laid);
+    }
+    lastToppled_ = toppled;
+    restSeconds_ = 0;
+  } else {
+    restSeconds_ += engine::Time::deltaTime();
+  }
+  if (auto* text = Widget<engine::ui::Text>(scene(), shell_widgets::kToppled)) {
+    const bool upper = IsUpper(text->text);
+    text->text = Cased("Toppled ", upper) + std::to_string(toppled) + " / " + std::to_string(laid);
+    text->color.a = 1;  // the HUD's counter is clear until the wave starts
+  }
+  if (!lineDown_ && toppled == laid) {
+    lineDown_ = true;
+    Confetti(lastDown);
+  }
+  // The result counts once the wave has come to rest: all down, or nothing fell for a while.
+  if (!resultReady_ && (lineDown_ || restSeconds_ > 1.5f) && InState(LevelSuccessState::Instance)) {
+    result_.laid = laid;
+    result_.toppled = toppled;
+    result_.leftover = static_cast<int>(stack->activeDominos.size());
+    resultReady_ = true;
+    ShowResult();
+  }
+}
+
+// The results of an earlier level are not this one's: unlit stars and empty lines until the
+// wave has come to rest.
+void RunPresenter::ShowPending() {
+  engine::Scene& s = scene();
+  for (int i = 0; i < 3; ++i) {
+    auto* star = Widget<engine::ui::Image>(s, (std::string(shell_widgets::kStar) + std::to_string(i)).c_str());
+    if (!star) continue;
+    if (!unlitKnown_[i]) {
+      unlit_[i] = star->color;
+      unlitKnown_[i] = true;
+    }
+    star->color = unlit_[i];
+  }
+  if (auto* bonus = Widget<engine::ui::Text>(s, shell_widgets::kBonus))
+    bonus->text = Cased("Stack bonus ...", IsUpper(bonus->text));
+  if (auto* best = Widget<engine::ui::Text>(s, shell_widgets::kBest)) best->text = "";
+}
+
+void RunPresenter::ShowResult() {
+  auto levels = VortanLevelManager::Instance();
+  const int levelId = levels && levels->currentLevel ? levels->currentLevel->levelId : 0;
+  const int bestBefore = shell::GetSettingsInt(game_progress::BestScoreKey(levelId), -1);
+  const bool record = game_progress::RecordBest(levelId, result_);
+  engine::Scene& s = scene();
+  // The family's case, from the bonus line (never empty).
+  auto* bonus = Widget<engine::ui::Text>(s, shell_widgets::kBonus);
+  const bool upper = !bonus || IsUpper(bonus->text);
+  if (bonus) {
+    bonus->text = Cased("Stack bonus +", upper) + std::to_string(result_.bonus()) + Cased("   Score ", upper) +
+                  std::to_string(result_.score());
+  }
+  if (auto* best = Widget<engine::ui::Text>(s, shell_widgets::kBest)) {
+    best->text = record ? Cased(bestBefore < 0 ? "First result for this level!" : "New best!", upper)
+                        : Cased("Best ", upper) + std::to_string(bestBefore);
+  }
+  const int stars = result_.stars();
+  for (int i = 0; i < 3; ++i) {
+    auto* star = Widget<engine::ui::Image>(s, (std::string(shell_widgets::kStar) + std::to_string(i)).c_str());
+    if (!star || i >= stars) continue;
+    star->color = Color(1.0f, 0.82f, 0.1f, 1);
+    engine::Transform& t = star->transform();
+    t.SetLocalScale({0.2f, 0.2f, 1});
+    tw::DOScale(t, Vec3{1, 1, 1}, 0.35f).SetDelay(0.15f * static_cast<float>(i)).SetEase(tw::Ease::OutBack);
+  }
+}
+
+void RunPresenter::GateTaken(DoorBase& door, const std::string& label) {
+  engine::Transform& panel = door.transform();
+  // A white flash over the panel taken.
+  if (auto* mesh = door.gameObject().GetComponent<engine::MeshRenderer>()) {
+    GameObject& flash = scene().CreateGameObject("GateFlash");
+    flash.transform().SetPosition(panel.position());
+    flash.transform().SetRotation(panel.rotation());
+    auto& r = flash.AddComponent<engine::MeshRenderer>();
+    r.mesh = mesh->mesh;
+    r.size = mesh->size * 1.06f;
+    r.offset = mesh->offset;
+    r.material().color = Color(1, 1, 1, 0.85f);
+    tw::DOFade(r, 0, 0.35f);
+    Expire(flash, 0.4f);
+  }
+  const bool good = door.doorsType == DoorsType::Add || door.doorsType == DoorsType::Multiply;
+  const bool colour = static_cast<int>(door.doorsType) >= static_cast<int>(DoorsType::Yellow);
+  auto player = PlayerBase::Instance();
+  const Vec3 at = player ? player->transform().position() : panel.position();
+  Floating(label, FloatingPoint(at), colour ? Color(1, 1, 1, 1) : good ? Color(0.3f, 1, 0.45f, 1) : Color(1, 0.3f, 0.3f, 1));
+  // A pop on the counter.
+  if (player && player->scoreText) {
+    engine::TextLabel& text = *player->scoreText;
+    const float base = labelBaseSize_ > 0 ? labelBaseSize_ : text.size;
+    Ref<engine::TextLabel> ref(&text);
+    tw::Float(base * 1.6f, base, 0.35f, [ref](float v) {
+      if (ref) ref->size = v;
+    }, &text).SetEase(tw::Ease::OutBack);
+  }
+}
+
+void RunPresenter::ObstacleHit(int knocked, Vec3 at) {
+  Floating("-" + std::to_string(knocked), FloatingPoint(at), Color(1, 0.3f, 0.3f, 1));
+  // The dominoes knocked off fly away instead of vanishing.
+  Color colour(0.96f, 0.96f, 0.93f, 1);
+  if (auto holder = PrefabHolder::Instance()) colour = holder->activeColor;
+  for (int i = 0; i < std::min(knocked, 10); ++i) {
+    GameObject& piece = scene().CreateGameObject("KnockedDomino");
+    const Vec3 from = at + Vec3{0, 4.5f + 0.5f * static_cast<float>(i), 1.5f};
+    piece.transform().SetPosition(from);
+    auto& r = piece.AddComponent<engine::MeshRenderer>();
+    r.mesh = engine::MeshKind::RoundedBox;
+    r.size = {2.0f, 0.45f, 0.9f};
+    r.material().color = colour;
+    const float side = Pick(0, 1) < 0.5f ? -1.0f : 1.0f;
+    const Vec3 to = from + Vec3{side * Pick(5.0f, 9.0f), Pick(2.0f, 5.0f),
+                                Pick(-3.0f, 3.0f)};
+    tw::DOMove(piece.transform(), to, 0.7f).SetEase(tw::Ease::OutQuad);
+    tw::DORotate(piece.transform(), {Pick(-200.0f, 200.0f), 90, Pick(-300.0f, 300.0f)},
+                 0.7f);
+    tw::DOFade(r, 0, 0.7f).SetEase(tw::Ease::InQuad);
+    Expire(piece, 0.75f);
+  }
+}
+
+Vec3 RunPresenter::FloatingPoint(Vec3 fallback) const {
+  // Beside the top of the stack, clear of the score label over it.
+  auto player = PlayerBase::Instance();
+  auto stack = PlayerStackController::Instance;
+  if (!player || !stack || stack->activeDominos.empty() || !stack->activeDominos.back()) return fallback + Vec3{0, 6, 0};
+  const Vec3 top = stack->activeDominos.back()->transform().position();
+  return top + player->transform().right() * 2.0f - Vec3{0, 1.5f, 0};
+}
+
+void RunPresenter::Floating(const std::string& text, Vec3 at, Color color) {
+  GameObject& go = scene().CreateGameObject("FloatingText");
+  go.transform().SetPosition(at);
+  auto& label = go.AddComponent<engine::TextLabel>();
+  label.text = text;
+  label.size = 1.8f;
+  label.color = color;
+  tw::DOMoveY(go.transform(), at.y + 4, 0.9f).SetEase(tw::Ease::OutCubic);
+  tw::DOFade(label, 0, 0.9f).SetEase(tw::Ease::InQuad);
+  Expire(go, 0.95f);
+}
+
+void RunPresenter::Confetti(Vec3 at) {
+  static const Color kColours[] = {{1, 0.35f, 0.4f, 1}, {1, 0.85f, 0.2f, 1}, {0.3f, 0.8f, 1, 1}, {0.5f, 1, 0.45f, 1}};
+  for (int i = 0; i < 4; ++i) {
+    GameObject& go = scene().CreateGameObject("Confetti");
+    go.transform().SetPosition(at + Vec3{(i - 1.5f) * 3, 2, 0});
+    auto& burst = go.AddComponent<engine::ParticleSystem>();
+    burst.burstCount = 40;
+    burst.startSpeed = 16;
+    burst.lifetime = 2.0f;
+    burst.gravity = 6;
+    burst.particleSize = 3.0f;
+    burst.material().color = kColours[i];
+    burst.Play();
+    Expire(go, 2.2f);
+  }
+}

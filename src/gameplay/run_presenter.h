@@ -1,0 +1,72 @@
+#pragma once
+// What a player sees of a run beyond the rules: the HUD's level number and progress bar,
+// the completed screen's live "toppled N / M", stars, bonus and best, confetti when the
+// last domino falls, floating "+20 / x2 / -10" at gates and hits with a pop on the counter,
+// a flash on the gate taken, dominoes knocked off flying away, and the score label kept
+// above the stack. One per scene; it follows the current level's pieces.
+#include <random>
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+#include "shell/game_progress.h"
+
+class DoorBase;
+class FinishBrain;
+class GameManager;
+class State;
+class PathWalker;
+namespace engine {
+class TextLabel;
+namespace ui {
+class Text;
+class Image;
+}  // namespace ui
+}  // namespace engine
+
+class RunPresenter : public engine::Component {
+ public:
+  void Awake() override;
+  void OnDestroy() override;
+  void LateUpdate() override;
+
+  // The finished line's result, once the wave has come to rest (empty before).
+  bool resultReady() const { return resultReady_; }
+  const game_progress::Result& result() const { return result_; }
+
+ private:
+  void GateTaken(DoorBase& door, const std::string& label);
+  void ObstacleHit(int knocked, engine::Vec3 at);
+  void NewLevel();
+  void UpdateHud();
+  void UpdateScoreLabel();
+  void UpdateWave();
+  void ShowResult();
+  void ShowPending();
+  // A world label rising from `at` and fading out.
+  void Floating(const std::string& text, engine::Vec3 at, engine::Color color);
+  engine::Vec3 FloatingPoint(engine::Vec3 fallback) const;
+  // Effects draw from their own generator, so they never shift the game's random sequence.
+  float Pick(float lo, float hi);
+  bool InState(State* state);
+  engine::Ref<GameManager> gameManager_;
+  std::mt19937 effects_{20261224};
+  void Confetti(engine::Vec3 at);
+
+  void Tapped();
+  engine::Ref<FinishBrain> finish_;
+  bool tapped_ = false;
+  engine::Ref<engine::GameObject> level_;
+  float finishDistance_ = 0;
+  int lastToppled_ = -1;
+  float restSeconds_ = 0;
+  bool lineDown_ = false;
+  bool resultReady_ = false;
+  game_progress::Result result_;
+  float labelBaseSize_ = 0;
+  float runSeconds_ = 0;
+  engine::Color unlit_[3];
+  bool unlitKnown_[3] = {false, false, false};
+};

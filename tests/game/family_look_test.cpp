@@ -1,0 +1,89 @@
+// The three panel families look different on the screens a player sees most: the main
+// menu, the pause screen and the completed screen are rendered for each family and
+// compared pixel by pixel.
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "engine/render/renderer.h"
+#include "engine/render/window.h"
+#include "game_test_support.h"
+#include "shell/vortan_level_manager.h"
+
+namespace {
+
+constexpr int kW = 270, kH = 480;
+
+using Pixels = std::vector<uint8_t>;
+
+// Share of pixels whose colour differs clearly between two frames of the same size.
+float DifferingShare(const Pixels& a, const Pixels& b) {
+  size_t differ = 0;
+  for (size_t i = 0; i + 3 < a.size(); i += 4) {
+    int d = 0;
+    for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(a[i + c]) - int(b[i + c])));
+    differ += d > 48;
+  }
+  return static_cast<float>(differ) / static_cast<float>(a.size() / 4);
+}
+
+struct Screens {
+  Pixels menu, pause, completed;
+};
+
+struct FamilyLooks : testing::Test {
+  void SetUp() override {
+    engine::render::WindowOptions options;
+    options.visible = false;
+    options.width = kW;
+    options.height = kH;
+    window = engine::render::Window::Open(options);
+    if (!window) GTEST_SKIP() << "no display";
+    renderer = std::make_unique<engine::render::Renderer>();
+  }
+  Pixels Draw(engine::Scene& scene) {
+    renderer->Render(scene, kW, kH);
+    Pixels rgba;
+    int w = 0, h = 0;
+    EXPECT_TRUE(renderer->ReadPixels(rgba, w, h));
+    return rgba;
+  }
+  Screens Capture(UI_TYPE family) {
+    Screens s;
+    GameWorld w(family);
+    engine::Screen::SetSize(kW, kH);
+    w.scene->RunFrames(30);
+    s.menu = Draw(*w.scene);
+    EXPECT_TRUE(w.shell.Tap(shell_buttons::kPlay));
+    w.scene->RunFrames(10);
+    EXPECT_TRUE(w.shell.Tap(shell_buttons::kPause));
+    w.scene->RunFrames(10);
+    s.pause = Draw(*w.scene);
+    EXPECT_TRUE(w.shell.Tap(shell_buttons::kResume));
+    w.shell.levelManager->Success();
+    w.scene->RunFrames(90);  // the results slide in
+    s.completed = Draw(*w.scene);
+    return s;
+  }
+  std::unique_ptr<engine::render::Window> window;
+  std::unique_ptr<engine::render::Renderer> renderer;
+};
+
+}  // namespace
+
+TEST_F(FamilyLooks, EachFamilysMenuPauseAndCompletedScreensDifferFromTheOthers) {
+  const std::array<UI_TYPE, 3> families{UI_TYPE::Runner, UI_TYPE::Race, UI_TYPE::Casual};
+  std::array<Screens, 3> shots;
+  for (size_t i = 0; i < families.size(); ++i) shots[i] = Capture(families[i]);
+  for (size_t a = 0; a < 3; ++a)
+    for (size_t b = a + 1; b < 3; ++b) {
+      SCOPED_TRACE(testing::Message() << "families " << a << " and " << b);
+      EXPECT_GT(DifferingShare(shots[a].menu, shots[b].menu), 0.08f);
+      EXPECT_GT(DifferingShare(shots[a].pause, shots[b].pause), 0.08f);
+      EXPECT_GT(DifferingShare(shots[a].completed, shots[b].completed), 0.08f);
+    }
+  // The same family draws the same frames: the differences are the families', not noise.
+  const Screens again = Capture(UI_TYPE::Race);
+  EXPECT_LT(DifferingShare(again.menu, shots[1].menu), 0.01f);
+  EXPECT_LT(DifferingShare(again.completed, shots[1].completed), 0.01f);
+}

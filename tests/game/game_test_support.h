@@ -1,0 +1,42 @@
+#pragma once
+// The whole game built in a test: fresh statics, an in-memory settings store that starts
+// at a chosen level, the shipped levels and assets, and a player's finger.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/core/random.h"
+#include "engine/io/settings_store.h"
+#include "game/game_scene.h"
+
+struct GameWorld {
+  explicit GameWorld(UI_TYPE family = UI_TYPE::Runner, int level = 1,
+                     const std::function<void(topple::GameSettings&)>& adjust = {}) {
+    engine::ResetEngineStatics();
+    auto store = std::make_shared<engine::MemorySettingsStore>();
+    store->SetInt("level", level);
+    engine::Settings::SetCurrent(store);
+    engine::Random::Seed(7);
+    scene = std::make_unique<engine::Scene>();
+    topple::GameSceneOptions options{src + "/levels", src + "/assets", {}};
+    options.settings.family = family;
+    if (adjust) adjust(options.settings);
+    shell = topple::BuildGameScene(*scene, options);
+    scene->RunFrames(1);
+  }
+  ~GameWorld() {
+    scene.reset();
+    engine::ResetEngineStatics();
+  }
+  void Down() { engine::Input::Push({engine::PointerEvent::Action::Down, HoldPoint()}); }
+  void Up() { engine::Input::Push({engine::PointerEvent::Action::Up, HoldPoint()}); }
+  static engine::Vec2 HoldPoint() { return {engine::Screen::width() * 0.5f, engine::Screen::height() * 0.35f}; }
+
+  std::string src = std::getenv("TOPPLE_SOURCE_DIR");
+  engine::ScopedLogCapture log;
+  std::unique_ptr<engine::Scene> scene;
+  ShellScene shell;
+};

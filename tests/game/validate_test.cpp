@@ -1,0 +1,185 @@
+#include "game/validate.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+#include "engine/core/statics.h"
+#include "engine/io/settings_store.h"
+#include "engine/io/temp_dir.h"
+#include "game/cli.h"
+#include "game/game_run.h"
+#include "game/run_report.h"
+
+namespace {
+
+struct ValidateTest : testing::Test {
+  engine::ScopedLogCapture log;
+  std::string src = std::getenv("TOPPLE_SOURCE_DIR");
+  topple::GamePaths paths{src + "/levels", src + "/assets"};
+  void SetUp() override { engine::ResetEngineStatics(); }
+  void TearDown() override { engine::ResetEngineStatics(); }
+  int Validate(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    return topple::RunValidateCommand(static_cast<int>(argv.size()), argv.data(), paths);
+  }
+};
+
+// A designer's level: a curve, a sliding gate row that must be timed, a pendulum.
+const char* kDesigner = R"({
+  "name": "Designer",
+  "startDominoes": 25,
+  "path": { "points": [[0, 0, 0], [0, 0, 60], [30, 0, 110], [30, 0, 200]] },
+  "gates": [ { "at": 40, "op": "Divide", "count": 2, "beside": { "op": "Multiply", "count": 3 }, "side": "right",
+               "swingX": -5, "swingDuration": 1.0 } ],
+  "obstacles": [ { "at": 120, "kind": "swing", "from": -60, "to": 60, "duration": 0.9 } ],
+  "finishAt": 185
+})";
+
+}  // namespace
+
+// The shipped set: every level loads, the bot completes it with the whole line fallen and
+// without a hit, and from level 4 on holding all the way fails or ends clearly worse.
+TEST_F(ValidateTest, EveryShippedLevelValidatesAndHoldingIsWorseFromLevelFour) {
+  std::vector<topple::ValidateRow> missing;
+  const std::vector<std::string> files = topple::LevelFilesOf({paths.levelsDir}, missing);
+  ASSERT_GE(files.size(), 12u);
+  EXPECT_TRUE(missing.empty());
+  for (size_t i = 0; i < files.size(); ++i) {
+    SCOPED_TRACE(files[i]);
+    const topple::ValidateRow row = topple::ValidateLevel(files[i], paths.assetsDir);
+    EXPECT_TRUE(row.passed()) << row.error << " " << row.bot.result << " " << row.bot.fallen << "/" << row.bot.laid;
+    EXPECT_EQ(row.bot.obstacleHits, 0);
+    EXPECT_GT(row.bot.finalStack, 0);
+    if (i >= 3) {
+      EXPECT_TRUE(row.hold.result == "failed" || row.hold.finalStack + 10 <= row.bot.finalStack)
+          << row.hold.result << " " << row.hold.finalStack << " vs " << row.bot.finalStack;
+    }
+  }
+}
+
+TEST_F(ValidateTest, ExitCodesSayWhetherEveryLevelPassed) {
+  TempDir dir;
+  WriteText(dir / "good.json", kDesigner);
+  WriteText(dir / "broken.json", R"({"name": "Broken", "startDominoes": 5})");
+  // Valid, but five dominoes never reach a finish 400 units away.
+  WriteText(dir / "short.json",
+            R"({"name": "Short", "startDominoes": 5, "path": {"points": [[0,0,0],[0,0,420]]}, "finishAt": 400})");
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+  } cases[] = {
+      {{dir / "good.json"}, 0},
+      {{dir / "good.json", dir / "broken.json"}, 1},
+      {{dir / "short.json"}, 1},
+      {{dir / "missing.json"}, 1},
+      {{dir.path}, 1},  // the folder holds the broken and the short level too
+      {{"--frobnicate"}, 2},
+      {{dir / "good.json", "--plot"}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Validate(c.args), c.code);
+    testing::internal::GetCapturedStdout();
+  }
+}
+
+TEST_F(ValidateTest, PlotsAreWrittenPerLevel) {
+  TempDir dir;
+  WriteText(dir / "good.json", kDesigner);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(Validate({dir / "good.json", "--plot", dir / "plots"}), 0);
+  const std::string table = testing::internal::GetCapturedStdout();
+  EXPECT_NE(table.find("good.json"), std::string::npos) << table;
+  EXPECT_NE(table.find("1 of 1 levels valid"), std::string::npos) << table;
+  for (const char* png : {"good-stack.png", "good-map.png"}) {
+    const std::string bytes = ReadText(dir / ("plots/" + std::string(png)));
+    ASSERT_GT(bytes.size(), 1000u) << png;
+    EXPECT_EQ(bytes.substr(1, 3), "PNG") << png;
+  }
+}
+
+// --level-dir plays a designer's folder, one entry a level in the report, and leaves the
+// player's stored level alone (the run keeps its settings in memory).
+TEST_F(ValidateTest, ADesignersFolderPlaysWithLevelDir) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "mine");
+  WriteText(dir / "mine/a.json", kDesigner);
+  auto parsed = topple::ParseCommandLine({"--headless", "--autoplay", "--level-dir", dir / "mine"});
+  ASSERT_TRUE(parsed.ok()) << parsed.error;
+  std::string error;
+  ASSERT_TRUE(topple::ApplyOptions(parsed.options, error)) << error;
+  EXPECT_EQ(dynamic_cast<engine::FileSettingsStore*>(&engine::Settings::Current()), nullptr);
+  auto catalog = std::make_shared<topple::LevelCatalog>();
+  ASSERT_TRUE(topple::LoadLevelCatalog(parsed.options, paths, *catalog, error)) << error;
+  const topple::HeadlessReport report = topple::RunGameHeadless(parsed.options, paths, catalog);
+  ASSERT_EQ(report.levels.size(), 1u);
+  const topple::LevelRecord& r = report.levels[0];
+  EXPECT_EQ(r.file, dir / "mine/a.json");
+  EXPECT_EQ(r.result, "completed");
+  EXPECT_EQ(r.fallen, r.laid);
+  EXPECT_GT(r.finalStack, 20) << "the bot takes the x3 door (the other fails the level)";
+  EXPECT_EQ(r.gatesPassed, 1);
+
+  const auto json = nlohmann::json::parse(topple::ReportJson(report.levels));
+  const auto& e = json.at("levels").at(0);
+  for (const char* key : {"id", "name", "file", "result", "laid", "fallen", "finalStack", "minStack", "gatesPassed",
+                          "obstacleHits", "pathLength", "endDistance", "gameSeconds", "wallSeconds"})
+    EXPECT_TRUE(e.contains(key)) << key;
+  EXPECT_EQ(e["name"], "Designer");
+  EXPECT_NEAR(e["endDistance"].get<double>(), 185, 2);
+  engine::Log::ResetSinks();
+}
+
+// A level the bot cannot finish is written down as failed, and the bot moves on to the next
+// one through Home and the level panel, as a player would.
+TEST_F(ValidateTest, TheBotLeavesAFailedLevelForTheNextOne) {
+  TempDir dir;
+  WriteText(dir / "a.json",
+            R"({"name": "Too Long", "startDominoes": 3, "path": {"points": [[0,0,0],[0,0,120]]}, "finishAt": 100})");
+  WriteText(dir / "b.json", kDesigner);
+  auto parsed = topple::ParseCommandLine({"--headless", "--autoplay", "--level-dir", dir.path});
+  ASSERT_TRUE(parsed.ok()) << parsed.error;
+  std::string error;
+  ASSERT_TRUE(topple::ApplyOptions(parsed.options, error)) << error;
+  auto catalog = std::make_shared<topple::LevelCatalog>();
+  ASSERT_TRUE(topple::LoadLevelCatalog(parsed.options, paths, *catalog, error)) << error;
+  const topple::HeadlessReport report = topple::RunGameHeadless(parsed.options, paths, catalog);
+  ASSERT_EQ(report.levels.size(), 2u);
+  EXPECT_EQ(report.levels[0].id, 1);
+  EXPECT_EQ(report.levels[0].result, "failed");
+  EXPECT_EQ(report.levels[0].finalStack, 0);
+  // Three dominoes are laid by 15 units; the level fails at the next contact or, at the
+  // latest, when the fourth is due at 20.
+  EXPECT_GE(report.levels[0].endDistance, 13) << "three dominoes last about 15 to 20 units";
+  EXPECT_LE(report.levels[0].endDistance, 22) << "three dominoes last about 15 to 20 units";
+  EXPECT_EQ(report.levels[1].id, 2);
+  EXPECT_EQ(report.levels[1].result, "completed");
+  engine::Log::ResetSinks();
+}
+
+TEST_F(ValidateTest, LevelSourcesThatGiveNoLevelAreErrors) {
+  TempDir dir;
+  WriteText(dir / "bad.json", "{");
+  struct Case {
+    std::vector<std::string> args;
+    const char* fragment;
+  } cases[] = {
+      {{"--level", dir / "bad.json"}, "bad.json"},
+      {{"--level-dir", dir / "nowhere"}, "not a folder"},
+      {{"--level-dir", dir.path}, "no level file loads"},
+      {{"--level", "99"}, "there are only"},
+  };
+  for (const Case& c : cases) {
+    auto parsed = topple::ParseCommandLine(c.args);
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    topple::LevelCatalog catalog;
+    std::string error;
+    EXPECT_FALSE(topple::LoadLevelCatalog(parsed.options, paths, catalog, error)) << c.fragment;
+    EXPECT_NE(error.find(c.fragment), std::string::npos) << error;
+  }
+}
