@@ -48,7 +48,11 @@ struct Game {
     scene = std::make_unique<engine::Scene>();
     KelvoStandardUtils::NeloFramework::BeforeFirstSceneLoad();
     const std::string src = std::getenv("TOPPLE_SOURCE_DIR");
-    shell = topple::BuildGameScene(*scene, {src + "/levels", src + "/assets"});
+    topple::GameSceneOptions o;
+    o.levelsDir = src + "/levels";
+    o.assetsDir = src + "/assets";
+    o.settings.adminPanel = true;  // the level panel moves on from a failed level
+    shell = topple::BuildGameScene(*scene, o);
     scene->Step(kFrame);
   }
   ~Game() {
