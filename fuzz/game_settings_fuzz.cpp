@@ -13,6 +13,11 @@
 
 #include "engine/core/log.h"
 #include "game/game_settings.h"
+#include "shell/player_options.h"
+
+// The reader alone is linked, not the shell: the settings screen's stored family plays no
+// part in reading a file (LoadGameSettings asks for it; the harness never calls that).
+int player_options::PanelFamily() { return -1; }
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The input-script reader on arbitrary text. Properties, beyond not crashing:
 // - either events or an InputScriptError naming the file and line, one short line;
 // - events are in frame order with coordinates in [0,1];
-// - every event, written by the recorder's formatter, reads back exactly.
+// - every event, pointer or key, written by the recorder's formatter, reads back exactly.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +32,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < events.size(); ++i) {
     const auto& e = events[i];
     if (i > 0 && events[i - 1].frame > e.frame) Fail("events out of frame order");
+    if (e.isKey) {
+      const std::string line = engine::FormatKeyLine(e.frame, e.keyEvent);
+      std::istringstream back(line);
+      const auto again = engine::ParseInputScript(back, "again.txt");
+      if (again.size() != 1 || !again[0].isKey || again[0].frame != e.frame || again[0].keyEvent.key != e.keyEvent.key ||
+          again[0].keyEvent.down != e.keyEvent.down)
+        Fail("\"" + line + "\" does not read back as written");
+      continue;
+    }
     if (!(e.x >= 0 && e.x <= 1 && e.y >= 0 && e.y <= 1)) Fail("a coordinate outside [0,1]");
     // On a 1-pixel screen the formatter writes x as it is and y as 1 - y.
     const std::string line = engine::FormatInputLine(e.frame, {e.action, {e.x, e.y}}, 1, 1);

@@ -1,24 +1,22 @@
 // One raise of a multicast with 1, 8 and 64 subscribers, beside a plain loop over
-// std::vector<std::function<void()>> (the floor) and boost::signals2 (the usual library).
-// Each iteration times a batch of raises of every variant. Goals: at most 1.3x the plain
-// loop, below signals2.
+// std::vector<std::function<void()>> calling the same method (the floor).
+// Goal: the subscription the game makes, Add<&Listener::Hit>(this) on an engine Object (so
+// every entry carries its lifetime check), raises within 1.3x of the plain loop.
 //
-// A subscription by (target, method) stores the method pointer, which the call cannot
-// inline, so two floors are measured: `plain` holds lambdas calling the method directly,
-// `plain_member` holds the same (target, method) call as ours. Counters, ns per raise:
-//   ours          Add(&listener, &Listener::Hit)
-//   ours_lambda   Add(&listener, lambda): the same callable as `plain`
-//   ours_static   Add<&Listener::Hit>(&listener): the method known at compile time
-//   ratio_static_vs_plain    ours_static / plain   (a member subscription that inlines)
-//   ratio_vs_plain           ours / plain_member   (the multicast's own overhead)
-//   ratio_lambda_vs_plain    ours_lambda / plain   (the same, for free handlers)
-//   ratio_member_vs_direct   ours / plain          (overhead plus the method-pointer call)
-//   ratio_vs_signals2        ours / signals2
+// Each benchmark times one pair: per iteration a batch of plain raises, then a batch of
+// ours, so both share the machine's state. Pairs run in separate benchmarks because
+// variants that share the multicast's call site disturb each other's branch prediction.
+//   BM_GameForm      ours: Add<&Listener::Hit>(&listener), how the game subscribes
+//   BM_MemberPointer ours: Add(&listener, &Listener::Hit), the method pointer kept at run time
+//   BM_Lambda        ours: Add(&listener, lambda), the same callable as the plain loop
+//   BM_Signals2      boost::signals2, the usual library, in place of ours
+// Counters: plain_ns and ours_ns per raise, ratio = ours / plain.
 #include <benchmark/benchmark.h>
 
 #include <boost/signals2/signal.hpp>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/core/multicast.h"
@@ -28,7 +26,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kBatch = 256;
 
-struct Listener {
+struct Listener : engine::Object {
   long hits = 0;
   void Hit() { ++hits; }
 };
@@ -43,53 +41,53 @@ double TimeBatch(F&& raise) {
   return std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
 }
 
-void BM_MulticastRaise(benchmark::State& state) {
+// Runs the pair for state.range(0) listeners; `subscribe(listener)` fills ours, `raise()` raises it.
+template <class Subscribe, class Raise>
+void Pair(benchmark::State& state, Subscribe&& subscribe, Raise&& raise) {
   const int n = static_cast<int>(state.range(0));
-  std::vector<Listener> listeners(static_cast<size_t>(n));
-
-  engine::Multicast<> ours, oursLambda, oursStatic;
-  std::vector<std::function<void()>> plain, plainMember;
-  boost::signals2::signal<void()> signal;
-  for (Listener& l : listeners) {
-    ours.Add(&l, &Listener::Hit);
-    oursStatic.Add<&Listener::Hit>(&l);
-    Listener* p = &l;
-    oursLambda.Add(p, [p] { p->Hit(); });
+  // Separate allocations, like components scattered over the heap.
+  std::vector<std::unique_ptr<Listener>> listeners;
+  std::vector<std::function<void()>> plain;
+  for (int i = 0; i < n; ++i) {
+    listeners.push_back(std::make_unique<Listener>());
+    Listener* p = listeners.back().get();
     plain.push_back([p] { p->Hit(); });
-    void (Listener::*method)() = &Listener::Hit;
-    plainMember.push_back([p, method] { (p->*method)(); });
-    signal.connect([p] { p->Hit(); });
+    subscribe(p);
   }
-
-  double oursNs = 0, oursLambdaNs = 0, oursStaticNs = 0, plainNs = 0, plainMemberNs = 0, signalNs = 0;
+  double plainNs = 0, oursNs = 0;
   for (auto _ : state) {
     plainNs += TimeBatch([&] {
       for (const auto& f : plain) f();
     });
-    plainMemberNs += TimeBatch([&] {
-      for (const auto& f : plainMember) f();
-    });
-    signalNs += TimeBatch([&] { signal(); });
-    oursNs += TimeBatch([&] { ours.Invoke(); });
-    oursLambdaNs += TimeBatch([&] { oursLambda.Invoke(); });
-    oursStaticNs += TimeBatch([&] { oursStatic.Invoke(); });
+    oursNs += TimeBatch(raise);
   }
-
-  benchmark::DoNotOptimize(listeners.data());
+  for (auto& l : listeners) benchmark::DoNotOptimize(l->hits);
   const double raises = static_cast<double>(state.iterations()) * kBatch;
-  state.counters["ours_ns"] = oursNs / raises;
-  state.counters["ours_lambda_ns"] = oursLambdaNs / raises;
   state.counters["plain_ns"] = plainNs / raises;
-  state.counters["plain_member_ns"] = plainMemberNs / raises;
-  state.counters["signals2_ns"] = signalNs / raises;
-  state.counters["ratio_vs_plain"] = oursNs / plainMemberNs;
-  state.counters["ratio_lambda_vs_plain"] = oursLambdaNs / plainNs;
-  state.counters["ratio_member_vs_direct"] = oursNs / plainNs;
-  state.counters["ratio_vs_signals2"] = oursNs / signalNs;
-  state.counters["ours_static_ns"] = oursStaticNs / raises;
-  state.counters["ratio_static_vs_plain"] = oursStaticNs / plainNs;
+  state.counters["ours_ns"] = oursNs / raises;
+  state.counters["ratio"] = oursNs / plainNs;
 }
-BENCHMARK(BM_MulticastRaise)->Arg(1)->Arg(8)->Arg(64);
+
+void BM_GameForm(benchmark::State& state) {
+  engine::Multicast<> m;
+  Pair(state, [&](Listener* p) { m.Add<&Listener::Hit>(p); }, [&] { m.Invoke(); });
+}
+void BM_MemberPointer(benchmark::State& state) {
+  engine::Multicast<> m;
+  Pair(state, [&](Listener* p) { m.Add(p, &Listener::Hit); }, [&] { m.Invoke(); });
+}
+void BM_Lambda(benchmark::State& state) {
+  engine::Multicast<> m;
+  Pair(state, [&](Listener* p) { m.Add(p, [p] { p->Hit(); }); }, [&] { m.Invoke(); });
+}
+void BM_Signals2(benchmark::State& state) {
+  boost::signals2::signal<void()> signal;
+  Pair(state, [&](Listener* p) { signal.connect([p] { p->Hit(); }); }, [&] { signal(); });
+}
+BENCHMARK(BM_GameForm)->Arg(1)->Arg(8)->Arg(64);
+BENCHMARK(BM_MemberPointer)->Arg(1)->Arg(8)->Arg(64);
+BENCHMARK(BM_Lambda)->Arg(1)->Arg(8)->Arg(64);
+BENCHMARK(BM_Signals2)->Arg(1)->Arg(8)->Arg(64);
 
 }  // namespace
 

@@ -1,5 +1,8 @@
 // Frames per second of a 720x1280 frame showing N dominoes on a track (with a UI panel on
-// top), drawn the instanced way beside the same frame drawn one draw call per object.
+// top), drawn the instanced way beside the same frame drawn one draw call per object. As in
+// the game, every domino casts a blob shadow, the camera asks for a depth texture (which
+// nothing reads), and the track is two ribbons (track and kerb) 5,000 units long, sampled
+// every 2 units on straights and densely on its bends, most of it out of view.
 // Needs a display: run it under `xvfb-run -a` for Mesa's software renderer (for the two-core
 // figure: `LP_NUM_THREADS=2 taskset -c 0,1 xvfb-run -a ...`). msaa:-1 is the renderer's
 // automatic choice (none on a software rasteriser). Counters:
@@ -12,6 +15,7 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/render/renderer.h"
@@ -32,15 +36,34 @@ void BuildScene(Scene& scene, int dominoes) {
     Vec3 eye{0, 24, -14};
     cam.transform().SetPosition(eye);
     cam.transform().SetRotation(LookRotation(Vec3(0, 0, 22) - eye));
-    cam.AddComponent<Camera>().farClipPlane = 300;
+    auto& camera = cam.AddComponent<Camera>();
+    camera.farClipPlane = 300;
+    camera.depthTextureMode = DepthTextureMode::Depth;
     s.CreateGameObject("Light").AddComponent<DirectionalLight>();
     auto& ground = s.CreateGameObject("Ground").AddComponent<MeshRenderer>();
     ground.mesh = MeshKind::Plane;
     ground.size = {200, 1, 200};
-    auto& track = s.CreateGameObject("Track").AddComponent<MeshRenderer>();
-    track.mesh = MeshKind::Ribbon;
-    track.ribbonWidth = 20;
-    for (int z = -5; z <= 60; z += 2) track.ribbonPoints.push_back({0, 0.01f, static_cast<float>(z)});
+    // Straight for 100 units, then a bend of radius 30 every 300 units, swinging left and right.
+    std::vector<Vec3> line;
+    Vec3 p{0, 0, -5}, dir{0, 0, 1};
+    while (line.size() < 20000 && p.z < 5000) {
+      const float along = p.z + 5;
+      const bool bend = std::fmod(along, 300.0f) > 100 && std::fmod(along, 300.0f) < 100 + 30 * 0.6f;
+      const float step = bend ? 0.5f : 2.0f;
+      if (bend) {
+        const float turn = (static_cast<int>(along / 300) % 2 ? 1.0f : -1.0f) * step / 30;
+        dir = glm::normalize(Vec3{dir.x * std::cos(turn) - dir.z * std::sin(turn), 0, dir.x * std::sin(turn) + dir.z * std::cos(turn)});
+      }
+      line.push_back(p);
+      p += dir * step;
+    }
+    for (float width : {21.2f, 20.0f}) {
+      auto& track = s.CreateGameObject("Track").AddComponent<MeshRenderer>();
+      track.mesh = MeshKind::Ribbon;
+      track.ribbonWidth = width;
+      const float lift = width > 21 ? 0.01f : 0.02f;
+      for (const Vec3& v : line) track.ribbonPoints.push_back(v + Vec3{0, lift, 0});
+    }
     // A grid of standing dominoes filling the visible part of the track.
     const int cols = std::max(1, static_cast<int>(std::sqrt(dominoes / 2.5)));
     const int rows = (dominoes + cols - 1) / cols;
@@ -50,6 +73,7 @@ void BuildScene(Scene& scene, int dominoes) {
       d.transform().SetPosition({(static_cast<float>(c) / cols - 0.5f) * 18, 1, 2 + 40.0f * static_cast<float>(r) / rows});
       auto& mr = d.AddComponent<MeshRenderer>();
       mr.size = {0.5f, 1, 0.12f};
+      mr.blobShadow = true;
       mr.material().color = Color::Lerp({1, 0.3f, 0.3f}, {0.3f, 0.5f, 1}, static_cast<float>(i % 17) / 16);
     }
     GameObject& canvas = s.CreateGameObject("Canvas");
@@ -118,6 +142,7 @@ void BM_RenderDominoes(benchmark::State& state) {
     state.counters["draw_calls_peer"] = perObjectCalls;
     state.counters["ratio"] = perObjectS / instancedS;
     state.counters["culled"] = culled;
+    state.counters["depth_texture_made"] = renderer.depthTexture() != 0;  // read only after the frames
   }
   window.reset();
   Log::ResetSinks();

@@ -12,6 +12,7 @@
 #include "engine/core/engine.h"
 #include "engine/path/path_creator.h"
 #include "gameplay/domino.h"
+#include "gameplay/domino_body.h"
 #include "gameplay/finish_brain.h"
 #include "gameplay/path_walker.h"
 #include "gameplay/templates/gameplay_templates.h"
@@ -62,7 +63,7 @@ std::unique_ptr<Level> Build(int laid) {
     engine::GameObject* d = s.Instantiate(domino, line, false);
     d->transform().SetPosition({0, 0, 5.0f * static_cast<float>(i)});
     d->transform().SetEulerAngles({0, 0, 0});
-    d->transform().SetLocalScale({2, 1.5f, 2});
+    d->transform().SetLocalScale(gameplay::kDominoLaidScale);
     level->dominoes.push_back(&d->transform());
   }
   s.RunFrames(2);

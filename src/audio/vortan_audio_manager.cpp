@@ -31,9 +31,8 @@ void Sound::UnMute() {
 }
 
 void VortanAudioManager::AwakeVortanAudioManager() {
-  UIInputManager::On_SoundToggle.Add(this, &VortanAudioManager::AudioToggle);
-  UIInputManager::On_MusicToggle.Add(this, &VortanAudioManager::MusicToggle);
-  subscribed_ = true;
+  UIInputManager::On_SoundToggle.Add<&VortanAudioManager::AudioToggle>(this);
+  UIInputManager::On_MusicToggle.Add<&VortanAudioManager::MusicToggle>(this);
   for (size_t i = 0; i < sounds.size(); ++i) {
     Sound& sound = sounds[i];
     engine::GameObject& holder = scene().CreateGameObject("Sound" + std::to_string(i) + "-" + sound.clipName);
@@ -115,11 +114,4 @@ void VortanAudioManager::MuteAudio(const std::string& audioName) {
 }
 void VortanAudioManager::UnMuteAudio(const std::string& audioName) {
   if (Sound* s = Find(audioName)) s->UnMute();
-}
-
-void VortanAudioManager::OnDestroy() {
-  VortanSingletonManager<VortanAudioManager>::OnDestroy();
-  if (!subscribed_) return;
-  UIInputManager::On_SoundToggle.RemoveAll(this, &VortanAudioManager::AudioToggle);
-  UIInputManager::On_MusicToggle.RemoveAll(this, &VortanAudioManager::MusicToggle);
 }

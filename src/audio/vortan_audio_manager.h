@@ -60,12 +60,9 @@ class VortanAudioManager : public VortanSingletonManager<VortanAudioManager> {
   void MuteAudio(const std::string& audioName);
   void UnMuteAudio(const std::string& audioName);
 
-  void OnDestroy() override;
-
  private:
   void MusicToggle();
   void AudioToggle();
   Sound* Find(const std::string& audioName);
   void SetParameter(const engine::AudioMixerPtr& mixer, const char* field, const char* name, float value);
-  bool subscribed_ = false;
 };

@@ -213,8 +213,7 @@ void AutoPlayer::Drive() {
   if (now + engine::Time::deltaTime() >= attempt_.departAt - 1e-6) Press(HoldPoint());
 }
 
-void AutoPlayer::Awake() { subs_.Entered(this, &AutoPlayer::GameplayEntered); }
-void AutoPlayer::OnDestroy() { subs_.Clear(); }
+void AutoPlayer::Awake() { gameplay::SubscribeGameStart<&AutoPlayer::GameplayEntered>(this); }
 
 void AutoPlayer::GameplayEntered() {
   engine::GameObject* level = shell.levelManager ? shell.levelManager->currentLevelObject.get() : nullptr;

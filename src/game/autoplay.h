@@ -62,7 +62,6 @@ class AutoPlayer : public engine::Component {
 
   void Awake() override;
   void Update() override;
-  void OnDestroy() override;
 
   bool done() const { return done_; }
   const std::vector<LevelRecord>& records() const { return records_; }
@@ -112,7 +111,6 @@ class AutoPlayer : public engine::Component {
 
   void GameplayEntered();
 
-  gameplay::GameplaySubscriptions subs_;
   engine::Ref<engine::GameObject> enteredLevel_;
   double enteredAt_ = 0;
   Attempt attempt_;

@@ -15,6 +15,7 @@
 #include "engine/io/json_log_sink.h"
 #include "engine/io/scripted_input.h"
 #include "engine/io/settings_store.h"
+#include "ui/localisation.h"
 
 namespace topple {
 
@@ -133,6 +134,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
          o.ui = v;
          return "";
        }},
+      {"--lang", [&o](const std::string& v) -> std::string {
+         localisation::Language l;
+         if (!localisation::ParseLocale(v, l)) return "needs en or tr, got '" + v + "'";
+         o.lang = v;
+         return "";
+       }},
       {"--level-dir", [&o](const std::string& v) -> std::string {
          if (v.empty()) return "needs a directory";
          o.levelDir = v;
@@ -164,6 +171,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
          std::string problem;
          return ParseDebugTypes(v, o.debugTypes, problem) ? "" : problem;
        }},
+      {"--size", [&o](const std::string& v) -> std::string {
+         o.windowSizeGiven = true;
+         return ParseWindowSize(v, o.windowWidth, o.windowHeight) ? "" : "needs WIDTHxHEIGHT, got '" + v + "'";
+       }},
   };
   struct Flag {
     const char* name;
@@ -172,7 +183,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   const Flag flags[] = {{"--headless", &o.headless},          {"--framework-demo", &o.frameworkDemo},
                         {"--demo", &o.demo},                  {"--help", &o.help},
                         {"-h", &o.help},                      {"--autoplay", &o.autoplay},
-                        {"--watch", &o.watch}};
+                        {"--watch", &o.watch},                {"--stats", &o.stats}};
 
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -235,6 +246,8 @@ std::string Usage() {
          "                      (default $XDG_DATA_HOME/topple or ~/.local/share/topple)\n"
          "  --seed N            seed the gameplay random generator\n"
          "  --screenshot FILE   save a screenshot of the last frame\n"
+         "  --size WxH          window size (default 540x960)\n"
+         "  --stats             print frame rate (window) or game speed (headless) at exit\n"
          "  --ui NAME           panel family: runner, race or casual\n"
          "  --level-dir DIR     play the levels of DIR (*.json, in file-name order) instead of\n"
          "                      the shipped ones\n"
@@ -245,6 +258,9 @@ std::string Usage() {
          "  --watch             reload the level file when it changes on disk and restart it\n"
          "  --debug LIST        debug channel types: ui,input,state,gamemanager,singleton,audio\n"
          "                      or all (default: none); also the level debug panel in the HUD\n"
+         "                      and every level open in the level select\n"
+         "  --lang CODE         language, en or tr (default: the system's, LANG/LC_ALL),\n"
+         "                      unless one was chosen on the settings screen\n"
          "  --demo              run the demo scene\n"
          "  --framework-demo    run the service framework samples\n"
          "  --help              this text\n"
@@ -284,6 +300,17 @@ bool ParseDebugTypes(const std::string& list, unsigned& bits, std::string& error
   return true;
 }
 
+bool ParseWindowSize(const std::string& text, int& width, int& height) {
+  const size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  uint64_t w = 0, h = 0;
+  if (!ParseUnsigned(text.substr(0, x), w) || !ParseUnsigned(text.substr(x + 1), h)) return false;
+  if (w < 1 || h < 1 || w > 16384 || h > 16384) return false;
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  return true;
+}
+
 bool HasDisplay() {
   for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY"})
     if (const char* v = std::getenv(var); v && *v) return true;
@@ -317,6 +344,7 @@ int PrepareRun(const Options& o, std::string& error, RunOutputs* outputs) {
   }
   if (!o.dataDir.empty()) engine::DataDirectory::SetOverride(o.dataDir);
   if (!engine::DataDirectory::Ensure(&error)) return kExitOutput;
+  localisation::SetCommandLineLanguage(o.lang);
   if (o.seed) {
     engine::Random::Seed(*o.seed);
   } else {

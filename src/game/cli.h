@@ -35,6 +35,7 @@ struct Options {
   bool demo = false;                  // --demo
   bool help = false;                  // --help, -h
   std::string ui;                     // --ui runner|race|casual: the panel family
+  std::string lang;                   // --lang en|tr: the language, unless the player chose one
 
   // Levels and the tools for level designers.
   std::string levelDir;               // --level-dir DIR: play the levels of DIR instead of the shipped ones
@@ -46,6 +47,10 @@ struct Options {
   bool watch = false;                 // --watch: reload the level file when it changes
   unsigned debugTypes = 0;            // --debug LIST: one bit per DebugType let through; any
                                       // --debug also puts the level debug panel in the HUD
+  // --size WxH: the window in screen coordinates (portrait by default).
+  int windowWidth = 540, windowHeight = 960;
+  bool windowSizeGiven = false;  // --size was given
+  bool stats = false;                 // --stats: one line of frame or speed figures at exit
 };
 
 struct ParseResult {
@@ -62,6 +67,8 @@ std::string Usage();
 // "ui,input,state,gamemanager,singleton,audio" (any of them, comma separated) or "all", as bits
 // 1 << DebugType; false with `error` naming the unknown entry.
 bool ParseDebugTypes(const std::string& list, unsigned& bits, std::string& error);
+// Parses "WxH" (each 1 to 16384); false on anything else.
+bool ParseWindowSize(const std::string& text, int& width, int& height);
 
 // Whether a window could open (DISPLAY or WAYLAND_DISPLAY is set).
 bool HasDisplay();

@@ -21,6 +21,7 @@
 #include "engine/ui/rect_transform.h"
 #include "framework/startup.h"
 #include "game/game_scene.h"
+#include "game/player_window.h"
 #include "game/level_watch.h"
 #include "game/run_report.h"
 #include "gameplay/domino.h"
@@ -203,6 +204,12 @@ int RunGameWindowed(const Options& options, const GamePaths& paths, std::shared_
   if (options.frames == 0u) return 0;  // nothing to run; 0 would mean "until closed" below
   if (options.frames) run.frames = static_cast<int>(*options.frames);  // at most kMaxFrames
   run.screenshotPath = options.screenshotFile;
+  run.window.width = options.windowWidth;
+  run.window.height = options.windowHeight;
+  // A size asked for on the command line wins over the window the player left.
+  UsePlayerWindow(run, options.frames.has_value() || !options.screenshotFile.empty() || options.windowSizeGiven);
+  engine::render::RunStats stats;
+  if (options.stats) run.stats = &stats;
   if (engine::render::DisplayAvailable()) engine::AudioDevice::Open();
   engine::render::Application::onPause = [](bool paused) {
     paused ? engine::AudioDevice::Pause() : engine::AudioDevice::Resume();
@@ -229,6 +236,8 @@ int RunGameWindowed(const Options& options, const GamePaths& paths, std::shared_
     }
   }
   engine::render::Application::onPause = nullptr;
+  ForgetPlayerWindow();
+  if (options.stats) std::printf("%s\n", stats.Line().c_str());
   return code;
 }
 

@@ -12,6 +12,12 @@
 #include "gameplay/feedback_events.h"
 #include "gameplay/finish_brain.h"
 #include "gameplay/run_presenter.h"
+#include "game/keyboard_controls.h"
+#include "game/localiser.h"
+#include "game/option_effects.h"
+#include "ui/game_options_panel.h"
+#include "ui/level_select.h"
+#include "ui/screen_fade.h"
 #include "platform/startup_hooks.h"
 
 namespace topple {
@@ -75,12 +81,12 @@ constexpr const char* kLaySound = "DominoTick";
 class GameSounds : public engine::Component {
  public:
   void Awake() override {
-    VortanLevelManager::On_LevelCompleted.Add(this, &GameSounds::Completed);
-    VortanLevelManager::On_LevelFailed.Add(this, &GameSounds::Failed);
-    gameplay::FeedbackEvents::On_GateTaken.Add(this, &GameSounds::Gate);
-    gameplay::FeedbackEvents::On_ObstacleHit.Add(this, &GameSounds::Hit);
-    gameplay::FeedbackEvents::On_DominoLaid.Add(this, &GameSounds::Laid);
-    gameplay::FeedbackEvents::On_DominoToppled.Add(this, &GameSounds::Toppled);
+    VortanLevelManager::On_LevelCompleted.Add<&GameSounds::Completed>(this);
+    VortanLevelManager::On_LevelFailed.Add<&GameSounds::Failed>(this);
+    gameplay::FeedbackEvents::On_GateTaken.Add<&GameSounds::Gate>(this);
+    gameplay::FeedbackEvents::On_ObstacleHit.Add<&GameSounds::Hit>(this);
+    gameplay::FeedbackEvents::On_DominoLaid.Add<&GameSounds::Laid>(this);
+    gameplay::FeedbackEvents::On_DominoToppled.Add<&GameSounds::Toppled>(this);
   }
   void Update() override {
     // The finish of the current level changes with the level; follow it.
@@ -88,16 +94,7 @@ class GameSounds : public engine::Component {
     if (finish == finish_.get()) return;
     if (finish_) finish_->onDominoAddForce.Remove(this, &GameSounds::Topple);
     finish_ = engine::Ref<FinishBrain>(finish);
-    if (finish) finish->onDominoAddForce.Add(this, &GameSounds::Topple);
-  }
-  void OnDestroy() override {
-    VortanLevelManager::On_LevelCompleted.Remove(this, &GameSounds::Completed);
-    VortanLevelManager::On_LevelFailed.Remove(this, &GameSounds::Failed);
-    gameplay::FeedbackEvents::On_GateTaken.Remove(this, &GameSounds::Gate);
-    gameplay::FeedbackEvents::On_ObstacleHit.Remove(this, &GameSounds::Hit);
-    gameplay::FeedbackEvents::On_DominoLaid.Remove(this, &GameSounds::Laid);
-    gameplay::FeedbackEvents::On_DominoToppled.Remove(this, &GameSounds::Toppled);
-    if (finish_) finish_->onDominoAddForce.Remove(this, &GameSounds::Topple);
+    if (finish) finish->onDominoAddForce.Add<&GameSounds::Topple>(this);
   }
 
  private:
@@ -201,6 +198,8 @@ engine::Template StandInTemplate(const LevelLoadResult& broken, const engine::Te
 }
 
 ShellScene BuildGameScene(engine::Scene& scene, const GameSceneOptions& options) {
+  // The vibration switch sits between the game and the device.
+  platform::Haptics::Install(std::make_shared<SwitchedHaptics>(std::make_shared<platform::LocalHaptics>()));
   const std::vector<LevelLoadResult> files = options.levels ? *options.levels : LoadLevelSlots(options.levelsDir);
   const engine::Template domino = gt::DominoTemplate();
   ShellSceneOptions shell;
@@ -258,6 +257,15 @@ ShellScene BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
     light.ambient = engine::Color(0.62f, 0.62f, 0.68f, 1);
     s.CreateGameObject("GameSounds").AddComponent<GameSounds>();
     s.CreateGameObject("RunPresenter").AddComponent<RunPresenter>();
+    const engine::Ref<UIInputManager> relay(s.FindObjectOfType<UIInputManager>());
+    s.CreateGameObject("KeyboardControls").AddComponent<KeyboardControls>().input = relay;
+    s.CreateGameObject("OptionEffects").AddComponent<OptionEffects>();
+    s.CreateGameObject("GameOptions").AddComponent<GameOptionsPanel>();
+    s.CreateGameObject("Localiser").AddComponent<Localiser>();
+    s.CreateGameObject("ScreenFade").AddComponent<ScreenFade>();
+    auto& levelSelect = s.CreateGameObject("LevelSelect").AddComponent<LevelSelect>();
+    levelSelect.input = relay;
+    levelSelect.unlockAll = settings.unlockAllLevels;
     // The outside services start from these components, placed like any other scene data.
     s.CreateGameObject("Vemo_Initialize").AddComponent<Vemo_Initialize>();
     s.CreateGameObject("Quillo_Initialize").AddComponent<Quillo_Initialize>();

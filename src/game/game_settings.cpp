@@ -12,6 +12,7 @@
 #include "engine/io/data_directory.h"
 #include "engine/io/data_file.h"
 #include "game/cli.h"
+#include "shell/player_options.h"
 
 namespace topple {
 
@@ -163,6 +164,7 @@ std::vector<std::string> ReadGameSettings(const std::string& file, GameSettings&
   }, "the control style before it");
   r.Read("debug.adminPanel", [&](const json& v) { return Bool(v, s.adminPanel); }, Text(s.adminPanel));
   r.Read("debug.log", [&](const json& v) { return Bool(v, s.debugLog); }, Text(s.debugLog));
+  r.Read("debug.unlockAllLevels", [&](const json& v) { return Bool(v, s.unlockAllLevels); }, Text(s.unlockAllLevels));
   r.Read("colors.stack", [&](const json& v) -> std::string {
     if (!v.is_string() || !ParseHexColor(v.get<std::string>(), s.stackColor)) return "must be a colour \"#RRGGBB\"";
     return "";
@@ -178,12 +180,14 @@ GameSettings LoadGameSettings(const std::string& defaultsFile) {
   ReadGameSettings(defaultsFile, s, true);
   const std::filesystem::path player = std::filesystem::path(engine::DataDirectory::Path()) / kPlayerSettingsFile;
   ReadGameSettings(player.string(), s, false);
+  // The family chosen on the settings screen goes over both files.
+  if (const int family = player_options::PanelFamily(); family >= 0) s.family = static_cast<UI_TYPE>(family);
   return s;
 }
 
 void ApplyCommandLine(const Options& options, GameSettings& settings) {
   if (!options.ui.empty()) ParseFamily(options.ui, settings.family);
-  if (options.debugTypes != 0) settings.adminPanel = true;
+  if (options.debugTypes != 0) settings.adminPanel = settings.unlockAllLevels = true;
 }
 
 }  // namespace topple

@@ -18,6 +18,7 @@ struct GameSettings {
   UI_INPUTTYPE controls = UI_INPUTTYPE::TapAndHold;
   bool adminPanel = false;  // the HUD button opening the level debug panel
   bool debugLog = false;    // every debug channel line in the log
+  bool unlockAllLevels = false;  // every level of the level select open
   engine::Color stackColor{0.96f, 0.96f, 0.93f, 1};
   float musicVolume = 0.5f;
   float effectsVolume = 0.9f;
@@ -36,7 +37,8 @@ std::vector<std::string> ReadGameSettings(const std::string& file, GameSettings&
 // The shipped defaults, then the player's file in the data directory.
 GameSettings LoadGameSettings(const std::string& defaultsFile);
 
-// --ui and --debug over the files (any --debug list also shows the level debug panel).
+// --ui and --debug over the files (any --debug list also shows the level debug panel and
+// opens every level of the level select).
 void ApplyCommandLine(const Options& options, GameSettings& settings);
 
 // "runner", "race", "casual" (any case) to the family; false when unknown.

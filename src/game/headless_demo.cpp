@@ -73,15 +73,15 @@ class DemoSpinner : public engine::Component {
 // Logs once a second of game time and doubles the time scale after the third line.
 class DemoDirector : public engine::Component {
  public:
-  DemoDirector(DemoStats& stats, DemoRunner& runner) : stats_(stats), runner_(runner) {}
+  DemoDirector(DemoStats& stats, DemoRunner& runner) : stats_(stats), runner_(&runner) {}
   void Start() override {
-    runner_.onLaid.Add(this, &DemoDirector::OnLaid);
+    runner_->onLaid.Add<&DemoDirector::OnLaid>(this);
     StartRoutine([this](int step) {
       if (step > 0) {
         ++stats_.timedLogs;
         engine::Log::Info("demo: <b>" + engine::text::Int(step) + " s</b> of game time, " +
                           engine::text::Int(stats_.laid) + " laid, runner at z=" +
-                          engine::text::Float(runner_.transform().position().z));
+                          engine::text::Float(runner_->transform().position().z));
       }
       if (step == 3) {
         engine::Time::SetTimeScale(2);
@@ -90,14 +90,13 @@ class DemoDirector : public engine::Component {
       return engine::Wait::Seconds(1);
     });
   }
-  void OnDestroy() override { runner_.onLaid.Remove(this, &DemoDirector::OnLaid); }
 
  private:
   void OnLaid(int n) {
     if (n == 1) engine::Log::Info("demo: first domino laid");
   }
   DemoStats& stats_;
-  DemoRunner& runner_;
+  engine::Ref<DemoRunner> runner_;
 };
 
 std::vector<engine::ScriptedPointerEvent> DefaultScript(uint64_t frames) {

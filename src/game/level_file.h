@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "gameplay/constants.h"
 
 namespace topple {
 
@@ -71,7 +72,7 @@ struct LevelData {
 using ObstacleSpec = ObstacleDesc;  // former name, kept while callers move to the new one
 
 // Bounds of a level file (each is also in docs/levels.md).
-inline constexpr int kMaxDominoes = 10000;         // dominoes in existence at once, best case
+inline constexpr int kMaxDominoes = gameplay::kMaxStackDominoes;  // dominoes in existence at once, best case
 inline constexpr int kMaxStartDominoes = 1000;
 inline constexpr int kMaxGateCount = 1000;         // the number on a gate's door
 inline constexpr size_t kMaxPathPoints = 1000;

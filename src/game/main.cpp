@@ -1,4 +1,5 @@
 // topple [options] and topple validate [FILE|DIR ...]: see topple::Usage() in cli.cpp.
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -61,8 +62,13 @@ int Run(const topple::Options& options, topple::ProgressBar* bar) {
   }
   if (windowed) return WindowExit(topple::RunGameWindowed(options, paths, catalog), options);
   if (!options.headless) engine::Log::Info("no display: running headless");
+  const auto started = std::chrono::steady_clock::now();
   const topple::HeadlessReport report = topple::RunGameHeadless(options, paths, catalog, bar);
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::fputs(topple::Summary(report).c_str(), stdout);
+  if (options.stats)
+    std::printf("game seconds: %.2f, wall seconds: %.3f, speed: %.0f x\n", report.gameSeconds, wall,
+                wall > 0 ? report.gameSeconds / wall : 0.0);
   if (!options.reportFile.empty() && !topple::WriteReport(options.reportFile, report.levels, error)) {
     std::fprintf(stderr, "topple: %s\n", error.c_str());
     return topple::kExitOutput;

@@ -269,6 +269,8 @@ int RunWindowDemo(const Options& options, const std::string& assetDir) {
     run.frames = static_cast<int>(std::min<uint64_t>(*options.frames, 100000000));
   }
   run.screenshotPath = options.screenshotFile;
+  run.window.width = options.windowWidth;
+  run.window.height = options.windowHeight;
 #ifdef TOPPLE_DEMO_AUDIO
   if (engine::render::DisplayAvailable()) engine::AudioDevice::Open();
   engine::render::Application::onPause = [](bool paused) {

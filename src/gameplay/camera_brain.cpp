@@ -45,13 +45,14 @@ void CameraBrain::ShakeCamera() {
 }
 
 void CameraShake::Awake() {
-  subs_.Entered(this, &CameraShake::GameStart);
-  subs_.Executed(this, &CameraShake::GameUpdate);
+  gameplay::SubscribeGameStart<&CameraShake::GameStart>(this);
+  gameplay::SubscribeGameUpdate<&CameraShake::GameUpdate>(this);
   if (!camTransform) camTransform = engine::Ref<engine::Transform>(&transform());
 }
 
 void CameraShake::OnDestroy() {
-  subs_.Clear();
+  gameplay::UnsubscribeGameStart<&CameraShake::GameStart>(this);
+  gameplay::UnsubscribeGameUpdate<&CameraShake::GameUpdate>(this);
 }
 
 void CameraShake::GameStart() {

@@ -56,7 +56,6 @@ class CameraShake : public engine::Component {
   void GameUpdate();
 
  private:
-  gameplay::GameplaySubscriptions subs_;
   void GameStart();
   gameplay::FirstEntry firstEntry_;
 };

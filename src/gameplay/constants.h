@@ -1,6 +1,12 @@
 #pragma once
-// Object tags that gameplay objects are told apart by.
+// Object tags that gameplay objects are told apart by, and the gameplay's hard bounds.
 #include <string>
+
+namespace gameplay {
+// The most dominoes a runner carries at once. The level loader refuses a level whose gates
+// could build more, and the stack stops growing here whatever a level does at run time.
+inline constexpr int kMaxStackDominoes = 10000;
+}  // namespace gameplay
 
 class Constants {
  public:

@@ -16,12 +16,15 @@ using KelvoStandardUtils::Scripts::Core::AsyncService;
 void Domino::Awake() {
   if (auto* collider = gameObject().GetComponent<engine::Collider>())
     dominoLength = Extensions::GetColliderLengthYAxis(*collider);
-  subs_.Executed(this, &Domino::GameUpdate);
+  gameplay::SubscribeGameUpdate<&Domino::GameUpdate>(this);
+  // The level completes while the wave is still running down a long line; without the
+  // freeze the fallen dominoes behind the front would stay one awake island to the end.
+  gameplay::SubscribeSuccessUpdate<&Domino::GameUpdate>(this);
 }
 
 void Domino::OnDestroy() {
-  subs_.Clear();
-  LeaveFinish();
+  gameplay::UnsubscribeGameUpdate<&Domino::GameUpdate>(this);
+  gameplay::UnsubscribeSuccessUpdate<&Domino::GameUpdate>(this);
 }
 
 void Domino::OnEnable() {
@@ -33,7 +36,7 @@ void Domino::OnEnable() {
   // With no finish in the scene there is nothing to listen to.
   if (auto finish = gameplay::LiveInstance<FinishBrain>()) {
     LeaveFinish();
-    finish->onDominoAddForce.Add(this, &Domino::OnDominoAddForce);
+    finish->onDominoAddForce.Add<&Domino::OnDominoAddForce>(this);
     finishListenedTo_ = finish;
   }
   isFirst = false;
@@ -61,11 +64,27 @@ bool Domino::IsDroptAngle(float eulerX) {
   return x > 10.0f && x < 350.0f;
 }
 
-bool Domino::isDropt() const { return IsDroptAngle(transform().eulerAngles().x); }
+bool Domino::isDropt() const { return IsDroptAngle(engine::QuatToEulerX(transform().rotation())); }
+
+bool Domino::TippedNow() {
+  // The line's standing dominoes wait asleep for the wave, thousands of them, each tested
+  // every tick. Their world rotation changes only with a change up their chain of
+  // transforms, so the last answer holds until a version or a parent in the chain changes.
+  uint64_t stamp = 0xcbf29ce484222325ull;
+  for (const engine::Transform* t = &transform(); t; t = t->parent()) {
+    stamp = (stamp ^ t->version()) * 0x100000001b3ull;
+    stamp = (stamp ^ static_cast<uint64_t>(reinterpret_cast<uintptr_t>(t))) * 0x100000001b3ull;
+  }
+  if (stamp != tiltStamp_) {
+    tiltStamp_ = stamp;
+    tipped_ = isDropt();
+  }
+  return tipped_;
+}
 
 void Domino::GameUpdate() {
   // Flags first: before the finish (almost every tick of a level) no angle is computed.
-  if (!listen || isFirst || freezeRequested_ || !isDropt()) return;
+  if (!listen || isFirst || freezeRequested_ || !TippedNow()) return;
   auto service = AsyncService::Instance();
   if (!service) return;
   freezeRequested_ = true;

@@ -2,6 +2,8 @@
 // One domino piece. It measures its own extent for stacking, takes the template's scale and
 // rotation whenever it is switched on, and takes part in the finish: once the finish event
 // was received, every domino but the first laid one is frozen 1 s after it tips over.
+#include <cstdint>
+
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
@@ -41,14 +43,16 @@ class Domino : public engine::Component {
   void OnDisable() override;
   void OnDestroy() override;
 
-  // Per gameplay tick (public for the benchmark and tests).
+  // Per gameplay tick, and per frame of the level-completed state, where the line may still
+  // be falling (public for the benchmark and tests).
   void GameUpdate();
 
  private:
-  gameplay::GameplaySubscriptions subs_;
   void OnDominoAddForce();
   void KinematikOn();
   void LeaveFinish();
+  // isDropt, recomputed only when this transform or one above it has changed.
+  bool TippedNow();
 
   // The finish component whose event this domino listens to, so it leaves that one even if
   // the scene's singleton lookup has moved on to another by then.
@@ -56,4 +60,6 @@ class Domino : public engine::Component {
   // A freeze request is under way; later ticks need not queue more (they could only find
   // the domino frozen already).
   bool freezeRequested_ = false;
+  uint64_t tiltStamp_ = 0;  // of the transform chain TippedNow last read
+  bool tipped_ = false;
 };

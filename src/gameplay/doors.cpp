@@ -155,9 +155,9 @@ void DoorDestroyColor::OnTriggerEnter(engine::Collider& other) {
   });
 }
 
-void DoorMov::Awake() { subs_.Entered(this, &DoorMov::GameStart); }
+void DoorMov::Awake() { gameplay::SubscribeGameStart<&DoorMov::GameStart>(this); }
 
-void DoorMov::OnDestroy() { subs_.Clear(); }
+void DoorMov::OnDestroy() { gameplay::UnsubscribeGameStart<&DoorMov::GameStart>(this); }
 
 void DoorMov::GameStart() {
   // One endless swing per level: a resume must not start another beside the running one.

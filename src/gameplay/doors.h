@@ -79,7 +79,6 @@ class DoorMov : public engine::Component {
   void OnDestroy() override;
 
  private:
-  gameplay::GameplaySubscriptions subs_;
   void GameStart();
   gameplay::FirstEntry firstEntry_;
 };

@@ -27,13 +27,13 @@ void MakeKinematic(const Ref<engine::GameObject>& obj) {
 }  // namespace
 
 void FinishBrain::Awake() {
-  stateSubs_.AddToState(LevelSuccessState::Instance, &LevelSuccessState::LevelSuccessState_OnEntered, this,
-                        &FinishBrain::SetTimeScale);
+  SubscribeToState<&FinishBrain::SetTimeScale>(
+      LevelSuccessState::Instance, &LevelSuccessState::LevelSuccessState_OnEntered, this);
 }
 
 void FinishBrain::OnDestroy() {
-  stateSubs_.RemoveAll();
-  tapSubs_.Clear();
+  UnsubscribeFromState<&FinishBrain::SetTimeScale>(
+      LevelSuccessState::Instance, &LevelSuccessState::LevelSuccessState_OnEntered, this);
 }
 
 void FinishBrain::SetTimeScale() { engine::Time::SetTimeScale(1); }
@@ -66,7 +66,7 @@ void FinishBrain::DominoAddForce() {
   tw::DORotateQuaternion(body->transform(), engine::EulerToQuat({0, y + 180, 0}), 1.0f).OnComplete([self] {
     if (!self || self->listeningForTap_) return;
     self->listeningForTap_ = true;
-    self->tapSubs_.Executed(self.get(), &FinishBrain::GameUpdate);
+    gameplay::SubscribeGameUpdate<&FinishBrain::GameUpdate>(self.get());
   });
   platform::Haptics::Current().MediumImpact();
 }
@@ -76,7 +76,7 @@ void FinishBrain::GameUpdate() {
   auto stack = PlayerStackController::Instance;
   if (stack) stack->FinishDomino();
   listeningForTap_ = false;
-  tapSubs_.Clear();
+  gameplay::UnsubscribeGameUpdate<&FinishBrain::GameUpdate>(this);
   if (onDominoAddForce.HasSubscribers()) onDominoAddForce.Invoke();
   if (auto animator = PlayerAnimatorController::Instance()) animator->Push();
   if (auto hint = finishCanvas) hint->SetActive(false);

@@ -36,6 +36,4 @@ class FinishBrain : public KelvoStandardUtils::Scripts::Core::Singleton<FinishBr
   void SetTimeScale();
   void GameUpdate();
   bool listeningForTap_ = false;
-  gameplay::GameplaySubscriptions tapSubs_;
-  EventSubscriptions stateSubs_;
 };

@@ -1,28 +1,38 @@
 #pragma once
-// Subscriptions of gameplay components to the gameplay state's events. The state's Instance
-// may be empty (a scene without a game manager), and the state may go before the component
-// (the game manager torn down first); both are handled by the shell's subscription list.
+// The gameplay state's per-level start and per-tick events, which gameplay components join at
+// their creation and leave at their destruction. The state's Instance may be empty (a scene
+// without a game manager) or gone first (the game manager torn down first): then there is
+// nothing to join or leave.
 #include "shell/game_states.h"
-#include "shell/subscriptions.h"
 
 namespace gameplay {
 
-class GameplaySubscriptions {
- public:
-  template <class C>
-  void Entered(C* target, void (C::*handler)()) {
-    subs_.AddToState(GamePlayState::Instance, &GamePlayState::Gameplay_OnEntered, target, handler);
-  }
-  template <class C>
-  void Executed(C* target, void (C::*handler)()) {
-    subs_.AddToState(GamePlayState::Instance, &GamePlayState::Gameplay_OnExecuted, target, handler);
-  }
-  // Withdraws every subscription made through this list.
-  void Clear() { subs_.RemoveAll(); }
-
- private:
-  EventSubscriptions subs_;
-};
+//   gameplay::SubscribeGameStart<&Domino::GameStart>(this);
+template <auto Handler, class C>
+void SubscribeGameStart(C* target) {
+  SubscribeToState<Handler>(GamePlayState::Instance, &GamePlayState::Gameplay_OnEntered, target);
+}
+template <auto Handler, class C>
+void UnsubscribeGameStart(C* target) {
+  UnsubscribeFromState<Handler>(GamePlayState::Instance, &GamePlayState::Gameplay_OnEntered, target);
+}
+template <auto Handler, class C>
+void SubscribeGameUpdate(C* target) {
+  SubscribeToState<Handler>(GamePlayState::Instance, &GamePlayState::Gameplay_OnExecuted, target);
+}
+template <auto Handler, class C>
+void UnsubscribeGameUpdate(C* target) {
+  UnsubscribeFromState<Handler>(GamePlayState::Instance, &GamePlayState::Gameplay_OnExecuted, target);
+}
+// The level-completed state's per-frame event.
+template <auto Handler, class C>
+void SubscribeSuccessUpdate(C* target) {
+  SubscribeToState<Handler>(LevelSuccessState::Instance, &LevelSuccessState::LevelSuccessState_OnExecuted, target);
+}
+template <auto Handler, class C>
+void UnsubscribeSuccessUpdate(C* target) {
+  UnsubscribeFromState<Handler>(LevelSuccessState::Instance, &LevelSuccessState::LevelSuccessState_OnExecuted, target);
+}
 
 // What a level's first gameplay entry resets is reset once per component: the game manager
 // enters gameplay again on a resume (twice) and after a level restart, and a pause must

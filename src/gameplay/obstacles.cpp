@@ -12,8 +12,8 @@ namespace tw = engine::tween;
 // a resume (twice) and after a level restart; starting again there would make the obstacle
 // jump back and pile endless tweens on one another.
 
-void Obstacle::Awake() { subs_.Entered(this, &Obstacle::GameStart); }
-void Obstacle::OnDestroy() { subs_.Clear(); }
+void Obstacle::Awake() { gameplay::SubscribeGameStart<&Obstacle::GameStart>(this); }
+void Obstacle::OnDestroy() { gameplay::UnsubscribeGameStart<&Obstacle::GameStart>(this); }
 
 void Obstacle::GameStart() {
   if (firstEntry_()) StartSwing();
@@ -30,11 +30,12 @@ void Obstacle::StartSwing() {
 }
 
 void RightLeftObs::Awake() {
-  subs_.Entered(this, &RightLeftObs::GameStart);
-  subs_.Executed(this, &RightLeftObs::GameUpdate);
+  gameplay::SubscribeGameStart<&RightLeftObs::GameStart>(this);
+  gameplay::SubscribeGameUpdate<&RightLeftObs::GameUpdate>(this);
 }
 void RightLeftObs::OnDestroy() {
-  subs_.Clear();
+  gameplay::UnsubscribeGameStart<&RightLeftObs::GameStart>(this);
+  gameplay::UnsubscribeGameUpdate<&RightLeftObs::GameUpdate>(this);
 }
 
 void RightLeftObs::GameStart() {
@@ -48,11 +49,12 @@ void RightLeftObs::GameUpdate() {
 }
 
 void StableObstacle::Awake() {
-  subs_.Entered(this, &StableObstacle::GameStart);
-  subs_.Executed(this, &StableObstacle::GameUpdate);
+  gameplay::SubscribeGameStart<&StableObstacle::GameStart>(this);
+  gameplay::SubscribeGameUpdate<&StableObstacle::GameUpdate>(this);
 }
 void StableObstacle::OnDestroy() {
-  subs_.Clear();
+  gameplay::UnsubscribeGameStart<&StableObstacle::GameStart>(this);
+  gameplay::UnsubscribeGameUpdate<&StableObstacle::GameUpdate>(this);
 }
 
 void StableObstacle::GameStart() {

@@ -32,7 +32,6 @@ class Obstacle : public engine::Component {
   void StartSwing();
 
  private:
-  gameplay::GameplaySubscriptions subs_;
   void GameStart();
   gameplay::FirstEntry firstEntry_;
 };
@@ -53,7 +52,6 @@ class RightLeftObs : public engine::Component {
   void GameUpdate();
 
  private:
-  gameplay::GameplaySubscriptions subs_;
   void GameStart();
   gameplay::FirstEntry firstEntry_;
 };
@@ -77,7 +75,6 @@ class StableObstacle : public engine::Component {
   void GameUpdate();
 
  private:
-  gameplay::GameplaySubscriptions subs_;
   void GameStart();
   gameplay::FirstEntry firstEntry_;
 };

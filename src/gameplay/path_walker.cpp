@@ -8,14 +8,8 @@
 void PathWalker::Start() {
   auto p = path;
   if (!p) return;
-  p->pathUpdated.Add(this, &PathWalker::OnPathChanged);
-  listenedTo_ = p;
+  p->pathUpdated.Add<&PathWalker::OnPathChanged>(this);
   distanceTravelled = p->GetClosestDistanceAlongPath(transform().position());
-}
-
-void PathWalker::OnDestroy() {
-  if (auto p = listenedTo_) p->pathUpdated.Remove(this, &PathWalker::OnPathChanged);
-  listenedTo_.reset();
 }
 
 void PathWalker::Update() {

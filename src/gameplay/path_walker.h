@@ -18,10 +18,6 @@ class PathWalker : public engine::Component {
 
   void Start() override;
   void Update() override;
-  void OnDestroy() override;
   // Re-reads the distance after the path changed.
   void OnPathChanged();
-
- private:
-  engine::Ref<engine::PathCreator> listenedTo_;
 };

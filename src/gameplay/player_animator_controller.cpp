@@ -2,9 +2,11 @@
 
 #include "engine/core/game_object.h"
 
-void PlayerAnimatorController::Awake() { subs_.Entered(this, &PlayerAnimatorController::GameStart); }
+void PlayerAnimatorController::Awake() { gameplay::SubscribeGameStart<&PlayerAnimatorController::GameStart>(this); }
 
-void PlayerAnimatorController::OnDestroy() { subs_.Clear(); }
+void PlayerAnimatorController::OnDestroy() {
+  gameplay::UnsubscribeGameStart<&PlayerAnimatorController::GameStart>(this);
+}
 
 void PlayerAnimatorController::GameStart() {
   animator = engine::Ref<engine::Animator>(gameObject().GetComponent<engine::Animator>());

@@ -23,5 +23,4 @@ class PlayerAnimatorController : public KelvoStandardUtils::Scripts::Core::Singl
  private:
   void GameStart();
   void Trigger(const char* name);
-  gameplay::GameplaySubscriptions subs_;
 };

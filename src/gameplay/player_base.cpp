@@ -15,9 +15,9 @@
 #include "platform/haptics.h"
 #include "shell/vortan_level_manager.h"
 
-void PlayerBase::Awake() { subs_.Entered(this, &PlayerBase::GameStart); }
+void PlayerBase::Awake() { gameplay::SubscribeGameStart<&PlayerBase::GameStart>(this); }
 
-void PlayerBase::OnDestroy() { subs_.Clear(); }
+void PlayerBase::OnDestroy() { gameplay::UnsubscribeGameStart<&PlayerBase::GameStart>(this); }
 
 void PlayerBase::GameStart() { CurrentScore(0); }
 

@@ -36,7 +36,6 @@ class PlayerBase : public KelvoStandardUtils::Scripts::Core::Singleton<PlayerBas
   void OnTriggerEnter(engine::Collider& other) override;
 
  private:
-  gameplay::GameplaySubscriptions subs_;
   int ActiveDominoCount() const;
   void DominoScale();
   void GameStart();

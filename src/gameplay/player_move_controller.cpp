@@ -12,14 +12,14 @@
 #include "shell/vortan_level_manager.h"
 
 void PlayerMoveController::Awake() {
-  subs_.Entered(this, &PlayerMoveController::GameStart);
-  subs_.Executed(this, &PlayerMoveController::GameUpdate);
-  levelSubs_.Add(VortanLevelManager::On_LevelFailed, this, &PlayerMoveController::StopOnLevelFailed);
+  gameplay::SubscribeGameStart<&PlayerMoveController::GameStart>(this);
+  gameplay::SubscribeGameUpdate<&PlayerMoveController::GameUpdate>(this);
+  VortanLevelManager::On_LevelFailed.Add<&PlayerMoveController::StopOnLevelFailed>(this);
 }
 
 void PlayerMoveController::OnDestroy() {
-  subs_.Clear();
-  levelSubs_.RemoveAll();
+  gameplay::UnsubscribeGameStart<&PlayerMoveController::GameStart>(this);
+  gameplay::UnsubscribeGameUpdate<&PlayerMoveController::GameUpdate>(this);
 }
 
 // Every failure stops the runner, also one reported by a contact alone: the walker runs on

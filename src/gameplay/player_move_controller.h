@@ -5,7 +5,6 @@
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "gameplay/gameplay_events.h"
-#include "shell/subscriptions.h"
 
 class PathWalker;
 
@@ -22,8 +21,6 @@ class PlayerMoveController : public KelvoStandardUtils::Scripts::Core::Singleton
   void PlayerMove();
 
  private:
-  gameplay::GameplaySubscriptions subs_;
-  EventSubscriptions levelSubs_;
   void GameStart();
   void StopOnLevelFailed();
   void GameUpdate();

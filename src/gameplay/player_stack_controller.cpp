@@ -1,6 +1,11 @@
 #include "gameplay/player_stack_controller.h"
 
+#include <algorithm>
+#include <memory>
+#include <string>
+
 #include "core/pool_manager.h"
+#include "engine/core/log.h"
 #include "engine/core/statics.h"
 #include "engine/core/transform.h"
 #include "engine/physics/physics.h"
@@ -8,6 +13,7 @@
 #include "engine/tween/tweens.h"
 #include "gameplay/constants.h"
 #include "gameplay/domino.h"
+#include "gameplay/domino_body.h"
 #include "gameplay/extensions.h"
 #include "gameplay/feedback_events.h"
 #include "gameplay/finish_brain.h"
@@ -35,10 +41,10 @@ void Paint(Domino& d, engine::Color c) {
 void PlayerStackController::Awake() {
   (void)kStackReset;
   Instance = Ref<PlayerStackController>(this);
-  subs_.Entered(this, &PlayerStackController::GameStart);
+  gameplay::SubscribeGameStart<&PlayerStackController::GameStart>(this);
 }
 
-void PlayerStackController::OnDestroy() { subs_.Clear(); }
+void PlayerStackController::OnDestroy() { gameplay::UnsubscribeGameStart<&PlayerStackController::GameStart>(this); }
 
 void PlayerStackController::OnEnable() { DominoPool(DominoCount); }
 
@@ -53,6 +59,7 @@ void PlayerStackController::DominoPool(int poolCount) {
     return;
   }
   pool->PrePool<Domino>(dominoPrefab, DominoCount, &transform());
+  poolCount = RoomFor(poolCount);
   for (int i = 0; i < poolCount; ++i) {
     Ref<Domino> d = pool->Instantiate<Domino>(dominoPrefab);
     if (!d) break;
@@ -89,6 +96,7 @@ void PlayerStackController::DominoAdd(int addValue) {
   auto pool = PoolManager::Instance();
   auto holder = PrefabHolder::Instance();
   if (!pool) return;
+  addValue = RoomFor(addValue);
   for (int n = 0; n < addValue && !activeDominos.empty(); ++n) {
     Ref<Domino> top = activeDominos.back();
     Ref<Domino> d = pool->Instantiate<Domino>(dominoPrefab);
@@ -99,6 +107,19 @@ void PlayerStackController::DominoAdd(int addValue) {
     activeDominos.push_back(d);
     RefreshScore();
   }
+}
+
+int PlayerStackController::RoomFor(int wanted) {
+  const int room = std::max(0, gameplay::kMaxStackDominoes - static_cast<int>(activeDominos.size()));
+  if (wanted <= room) return wanted;
+  // A level the loader let through can still get here (a runner meeting a swinging door row
+  // more often than the loader counts); the stack stays bounded, and a designer hears of it.
+  if (!capWarned_)
+    engine::Log::Warning("PlayerStackController: the stack is capped at " +
+                         std::to_string(gameplay::kMaxStackDominoes) + " dominoes; " +
+                         std::to_string(wanted - room) + " more were not added");
+  capWarned_ = true;
+  return room;
 }
 
 void PlayerStackController::DominoRemove(int removeValue) {
@@ -126,7 +147,7 @@ void PlayerStackController::ConsumeDomino() {
   falseDominos.push_back(d);
   RefreshScore();
 
-  const Vec3 newScale{2, 1.5f, 2};
+  const Vec3 newScale = gameplay::kDominoLaidScale;
   // A scale pulse may still be writing this domino's scale for up to 0.42 s; setting it
   // again after 0.5 s leaves the laid domino at its laid size.
   tw::Sequence::Create(*this).AppendInterval(0.5f).OnComplete([d, newScale] {
@@ -156,22 +177,35 @@ void PlayerStackController::FinishDomino() {
 
 void PlayerStackController::CorDoScaleStack(std::vector<Ref<Domino>>& dominoBase) { ScaleAnimation(dominoBase, 0); }
 
-void PlayerStackController::ScaleAnimation(std::vector<Ref<Domino>>& dominoBase, int i) {
-  std::vector<Ref<Domino>>* list = &dominoBase;
-  StartRoutine([this, list, i](int step) {
-    const int count = static_cast<int>(list->size());
+namespace {
+// The pulse reads its list at each step, so dominoes added meanwhile are reached too. The
+// stack's own lists live as long as its routines; a caller's list may go first, so the pulse
+// climbs a copy of it.
+using DominoList = std::vector<Ref<Domino>>;
+void Pulse(PlayerStackController& self, const DominoList* own, std::shared_ptr<const DominoList> copy, int i) {
+  self.StartRoutine([&self, own, copy, i](int step) {
+    const DominoList& list = own ? *own : *copy;
+    const int count = static_cast<int>(list.size());
     if (step == 0) {
       if (i >= count) return engine::Wait::Done();
-      if (Ref<Domino> d = (*list)[static_cast<size_t>(i)]) {
+      if (Ref<Domino> d = list[static_cast<size_t>(i)]) {
         engine::Transform& t = d->transform();
         tw::Sequence::Create(t)
-            .Append(tw::DOScale(t, startScale * 1.5f, 0.02f).SetEase(tw::Ease::OutQuad))
+            .Append(tw::DOScale(t, self.startScale * 1.5f, 0.02f).SetEase(tw::Ease::OutQuad))
             .AppendInterval(0.02f)
-            .Insert(0.02f, tw::DOScale(t, startScale, 0.4f).SetEase(tw::Ease::OutQuad));
+            .Insert(0.02f, tw::DOScale(t, self.startScale, 0.4f).SetEase(tw::Ease::OutQuad));
       }
       return engine::Wait::Seconds(0.004f);
     }
-    if (i < count - 1) ScaleAnimation(*list, i + 1);
+    if (i < count - 1) Pulse(self, own, copy, i + 1);
     return engine::Wait::Done();
   });
+}
+}  // namespace
+
+void PlayerStackController::ScaleAnimation(std::vector<Ref<Domino>>& dominoBase, int i) {
+  if (&dominoBase == &activeDominos || &dominoBase == &falseDominos)
+    Pulse(*this, &dominoBase, nullptr, i);
+  else
+    Pulse(*this, nullptr, std::make_shared<const DominoList>(dominoBase), i);
 }

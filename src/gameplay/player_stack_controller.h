@@ -46,10 +46,13 @@ class PlayerStackController : public engine::Component {
   void OnDestroy() override;
 
  private:
-  gameplay::GameplaySubscriptions subs_;
   void GameStart();
   void DominoPool(int poolCount);
   void RefreshScore();
   void FailLevel();
+  // How many of `wanted` more dominoes fit under gameplay::kMaxStackDominoes; warns once
+  // per stack when some do not.
+  int RoomFor(int wanted);
   gameplay::FirstEntry firstEntry_;
+  bool capWarned_ = false;
 };

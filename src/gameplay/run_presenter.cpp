@@ -23,6 +23,7 @@
 #include "gameplay/prefab_holder.h"
 #include "engine/physics/physics.h"
 #include "shell/game_states.h"
+#include "shell/player_options.h"
 #include "shell/settings_access.h"
 #include "shell/shell_scene_builder.h"
 #include "shell/vortan_level_manager.h"
@@ -204,7 +205,7 @@ void RunPresenter::UpdateWave() {
   }
   if (!lineDown_ && toppled == laid) {
     lineDown_ = true;
-    Confetti(lastDown);
+    if (!player_options::ReducedMotion()) Confetti(lastDown);
   }
   // The result counts once the wave has come to rest: all down, or nothing fell for a while.
   if (!resultReady_ && (lineDown_ || restSeconds_ > 1.5f) && InState(LevelSuccessState::Instance)) {
@@ -257,15 +258,26 @@ void RunPresenter::ShowResult() {
     if (!star || i >= stars) continue;
     star->color = Color(1.0f, 0.82f, 0.1f, 1);
     engine::Transform& t = star->transform();
+    const float delay = 0.15f * static_cast<float>(i);
+    if (player_options::ReducedMotion()) {
+      // Reduced motion: each star fades in where it stands instead of popping.
+      star->color.a = 0;
+      Ref<engine::ui::Image> lit(star);
+      tw::Float(0, 1, 0.35f, [lit](float a) {
+        if (lit) lit->color.a = a;
+      }, star).SetDelay(delay);
+      continue;
+    }
     t.SetLocalScale({0.2f, 0.2f, 1});
-    tw::DOScale(t, Vec3{1, 1, 1}, 0.35f).SetDelay(0.15f * static_cast<float>(i)).SetEase(tw::Ease::OutBack);
+    tw::DOScale(t, Vec3{1, 1, 1}, 0.35f).SetDelay(delay).SetEase(tw::Ease::OutBack);
   }
 }
 
 void RunPresenter::GateTaken(DoorBase& door, const std::string& label) {
   engine::Transform& panel = door.transform();
-  // A white flash over the panel taken.
-  if (auto* mesh = door.gameObject().GetComponent<engine::MeshRenderer>()) {
+  // A white flash over the panel taken (none under reduced motion).
+  auto* mesh = player_options::ReducedMotion() ? nullptr : door.gameObject().GetComponent<engine::MeshRenderer>();
+  if (mesh) {
     GameObject& flash = scene().CreateGameObject("GateFlash");
     flash.transform().SetPosition(panel.position());
     flash.transform().SetRotation(panel.rotation());
@@ -282,8 +294,8 @@ void RunPresenter::GateTaken(DoorBase& door, const std::string& label) {
   auto player = PlayerBase::Instance();
   const Vec3 at = player ? player->transform().position() : panel.position();
   Floating(label, FloatingPoint(at), colour ? Color(1, 1, 1, 1) : good ? Color(0.3f, 1, 0.45f, 1) : Color(1, 0.3f, 0.3f, 1));
-  // A pop on the counter.
-  if (player && player->scoreText) {
+  // A pop on the counter (none under reduced motion).
+  if (player && player->scoreText && !player_options::ReducedMotion()) {
     engine::TextLabel& text = *player->scoreText;
     const float base = labelBaseSize_ > 0 ? labelBaseSize_ : text.size;
     Ref<engine::TextLabel> ref(&text);

@@ -8,6 +8,7 @@
 
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "shell/family_style.h"
 #include "shell/shell_scene_builder.h"
 #include "ui/casual_panels.h"
 #include "ui/panel_intro.h"
@@ -627,3 +628,60 @@ std::vector<Template> DefaultPanelTemplates(UI_TYPE family, Ref<UIInputManager> 
   }
   return {};
 }
+
+namespace family_style {
+
+namespace {
+const Look& LookOf(UI_TYPE family) {
+  return family == UI_TYPE::Race ? kRace : family == UI_TYPE::Casual ? kCasual : kRunner;
+}
+}  // namespace
+
+const Style& Of(UI_TYPE family) {
+  static const auto make = [](const Look& l) {
+    return Style{l.primary, l.primaryText, l.secondary, l.secondaryText, l.title,      l.dim,         l.card,
+                 l.cardText, l.accent,     l.muted,     l.shape,         l.corner, l.titleStyle, l.buttonStyle,
+                 l.capitals};
+  };
+  static const Style styles[] = {make(kRunner), make(kRace), make(kCasual)};
+  const int i = static_cast<int>(family);
+  return styles[i >= 0 && i <= 2 ? i : 0];
+}
+
+std::string Caption(UI_TYPE family, const std::string& text) { return Caps(LookOf(family), text); }
+
+UI_TYPE Current() {
+  auto manager = VortanUIManager::Instance();
+  return manager ? manager->Type : UI_TYPE::Runner;
+}
+
+GameObject* MainMenu() {
+  auto manager = VortanUIManager::Instance();
+  if (!manager) return nullptr;
+  engine::Component* menu = manager->GetPanel<MainMenuPanel>();
+  if (!menu) menu = manager->GetPanel<RaceMainMenu>();
+  if (!menu) menu = manager->GetPanel<CasualMainMenu>();
+  return menu ? &menu->gameObject() : nullptr;
+}
+
+void BringToFront(GameObject& go) {
+  engine::Transform* parent = go.transform().parent();
+  if (!parent) return;
+  go.transform().SetParent(nullptr, false);
+  go.transform().SetParent(parent, false);
+}
+
+GameObject& Child(GameObject& parent, const std::string& name) { return ::Child(parent, name); }
+ui::RectTransform& Rect(GameObject& go) { return ::Rect(go); }
+ui::Image& Box(GameObject& parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size, Color color,
+               ui::ImageShape shape, float corner, bool blocks) {
+  return ::Box(parent, name, anchor, pos, size, color, shape, corner, blocks);
+}
+
+engine::ui::Button& MakeButton(GameObject& parent, UI_TYPE family, const ButtonDesc& d, std::string label,
+                               std::function<void()> click, const engine::Object* target) {
+  const ButtonSpec spec{d.name, d.caption, d.icon, d.anchor, d.pos, d.size, d.primary, d.round};
+  return ::MakeButton(parent, LookOf(family), spec, std::move(label), std::move(click), target);
+}
+
+}  // namespace family_style

@@ -33,17 +33,16 @@ void GameManager::Awake() {
 }
 
 void GameManager::AddListeners() {
-  UIInputManager::On_PlayButton.Add(this, &GameManager::On_Play);
-  UIInputManager::On_PauseButton.Add(this, &GameManager::On_Paused);
-  UIInputManager::On_ResumeButton.Add(this, &GameManager::On_Resumed);
-  UIInputManager::On_HomeButton.Add(this, &GameManager::On_Homed);
-  UIInputManager::On_RetryButton.Add(this, &GameManager::On_Retryed);
-  UIInputManager::On_NextLevelButton.Add(this, &GameManager::On_NextLevel);
-  UIInputManager::On_PreLevelButton.Add(this, &GameManager::On_PreLevel);
-  UIInputManager::On_RestartLevelButton.Add(this, &GameManager::On_Play);
-  VortanLevelManager::On_LevelCompleted.Add(this, &GameManager::On_LevelCompleted);
-  VortanLevelManager::On_LevelFailed.Add(this, &GameManager::On_LevelFailed);
-  listening_ = true;
+  UIInputManager::On_PlayButton.Add<&GameManager::On_Play>(this);
+  UIInputManager::On_PauseButton.Add<&GameManager::On_Paused>(this);
+  UIInputManager::On_ResumeButton.Add<&GameManager::On_Resumed>(this);
+  UIInputManager::On_HomeButton.Add<&GameManager::On_Homed>(this);
+  UIInputManager::On_RetryButton.Add<&GameManager::On_Retryed>(this);
+  UIInputManager::On_NextLevelButton.Add<&GameManager::On_NextLevel>(this);
+  UIInputManager::On_PreLevelButton.Add<&GameManager::On_PreLevel>(this);
+  UIInputManager::On_RestartLevelButton.Add<&GameManager::On_Play>(this);
+  VortanLevelManager::On_LevelCompleted.Add<&GameManager::On_LevelCompleted>(this);
+  VortanLevelManager::On_LevelFailed.Add<&GameManager::On_LevelFailed>(this);
 }
 
 void GameManager::Start() {
@@ -102,19 +101,4 @@ void GameManager::On_LevelCompleted() {
 void GameManager::On_LevelFailed() {
   Line("Level is failed");
   _stateMachine->SetState(LevelFailedState::Instance);
-}
-
-void GameManager::OnDestroy() {
-  // The events are static; a destroyed game manager must not be called through them.
-  if (!listening_) return;
-  UIInputManager::On_PlayButton.RemoveAll(this, &GameManager::On_Play);
-  UIInputManager::On_PauseButton.RemoveAll(this, &GameManager::On_Paused);
-  UIInputManager::On_ResumeButton.RemoveAll(this, &GameManager::On_Resumed);
-  UIInputManager::On_HomeButton.RemoveAll(this, &GameManager::On_Homed);
-  UIInputManager::On_RetryButton.RemoveAll(this, &GameManager::On_Retryed);
-  UIInputManager::On_NextLevelButton.RemoveAll(this, &GameManager::On_NextLevel);
-  UIInputManager::On_PreLevelButton.RemoveAll(this, &GameManager::On_PreLevel);
-  UIInputManager::On_RestartLevelButton.RemoveAll(this, &GameManager::On_Play);
-  VortanLevelManager::On_LevelCompleted.RemoveAll(this, &GameManager::On_LevelCompleted);
-  VortanLevelManager::On_LevelFailed.RemoveAll(this, &GameManager::On_LevelFailed);
 }

@@ -35,7 +35,6 @@ class GameManager : public engine::Component {
   void Update() override;
   void FixedUpdate() override;
   void LateUpdate() override;
-  void OnDestroy() override;
 
  private:
   void AddListeners();
@@ -53,5 +52,4 @@ class GameManager : public engine::Component {
   bool Has(bool set, const char* field);
 
   std::unique_ptr<StateMachine> _stateMachine;
-  bool listening_ = false;
 };

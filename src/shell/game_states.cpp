@@ -34,8 +34,9 @@ void MainMenuState::Exit() {
   Raise(MainMenu_OnExited);
 }
 
-GamePlayState::GamePlayState() : StateSlot(this) { VortanLevelManager::On_LevelStarted.Add(this, &GamePlayState::levelStarted); }
-GamePlayState::~GamePlayState() { VortanLevelManager::On_LevelStarted.RemoveAll(this, &GamePlayState::levelStarted); }
+GamePlayState::GamePlayState() : StateSlot(this) {
+  VortanLevelManager::On_LevelStarted.Add<&GamePlayState::levelStarted>(this);
+}
 void GamePlayState::levelStarted() { isLevelStarted = true; }
 void GamePlayState::Enter() {
   Line("Gameplay state Entered");

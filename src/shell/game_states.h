@@ -8,22 +8,15 @@
 #include "engine/core/ref.h"
 #include "shell/vortan_event_manager.h"
 
-class State {
+// An engine Object, so what a state subscribes (GamePlayState's level-start handler) goes
+// with it.
+class State : public engine::Object {
  public:
-  State() : token_(std::make_shared<engine::LifeToken>()) {}
-  State(const State&) = delete;
-  State& operator=(const State&) = delete;
-  virtual ~State() { token_->alive = false; }
-  // Reads dead once the state is gone, so subscribers can tell its events went with it.
-  const std::shared_ptr<engine::LifeToken>& lifeToken() const { return token_; }
   virtual void Enter() = 0;
   virtual void FixedExecute() = 0;
   virtual void Execute() = 0;
   virtual void LateExecute() = 0;
   virtual void Exit() = 0;
-
- private:
-  std::shared_ptr<engine::LifeToken> token_;
 };
 
 // Each state class keeps the first object constructed in its static Instance; the slot is
@@ -79,7 +72,6 @@ class MainMenuState final : public StateSlot<MainMenuState> {
 class GamePlayState final : public StateSlot<GamePlayState> {
  public:
   GamePlayState();
-  ~GamePlayState() override;
   GameStateHandler Gameplay_OnEntered;
   GameStateHandler Gameplay_OnExited;
   GameStateHandler Gameplay_OnFixedExecuted;
@@ -198,3 +190,16 @@ class StateMachine {
   State* _currentState = nullptr;
   std::vector<std::unique_ptr<State>> _states;
 };
+
+// Subscribes target->*Method to `event` of `state` (a state class's Instance); nothing when
+// the slot is empty (a scene without a game manager):
+//   SubscribeToState<&Panel::OnEntered>(MainMenuState::Instance, &MainMenuState::MainMenu_OnEntered, this);
+template <auto Method, class S, class C>
+void SubscribeToState(S* state, GameStateHandler S::*event, C* target) {
+  if (state) (state->*event).template Add<Method>(target);
+}
+// Removes the last such subscription; nothing when the slot is empty (the state went first).
+template <auto Method, class S, class C>
+void UnsubscribeFromState(S* state, GameStateHandler S::*event, C* target) {
+  if (state) (state->*event).Remove(target, static_cast<void (C::*)()>(Method));
+}

@@ -5,15 +5,16 @@
 namespace KelvoStandardUtils::Scripts::Core {
 
 void LevelChanger::Awake() {
-  if (!GamePlayState::Instance) return;
-  GamePlayState::Instance->Gameplay_OnEntered.Add(this, &LevelChanger::Gameplay_OnEntered);
-  GamePlayState::Instance->Gameplay_OnExited.Add(this, &LevelChanger::Gameplay_OnExited);
+  SubscribeToState<&LevelChanger::Gameplay_OnEntered>(
+      GamePlayState::Instance, &GamePlayState::Gameplay_OnEntered, this);
+  SubscribeToState<&LevelChanger::Gameplay_OnExited>(GamePlayState::Instance, &GamePlayState::Gameplay_OnExited, this);
 }
 
 void LevelChanger::OnDestroy() {
-  if (!GamePlayState::Instance) return;
-  GamePlayState::Instance->Gameplay_OnEntered.Remove(this, &LevelChanger::Gameplay_OnEntered);
-  GamePlayState::Instance->Gameplay_OnExited.Remove(this, &LevelChanger::Gameplay_OnExited);
+  UnsubscribeFromState<&LevelChanger::Gameplay_OnEntered>(
+      GamePlayState::Instance, &GamePlayState::Gameplay_OnEntered, this);
+  UnsubscribeFromState<&LevelChanger::Gameplay_OnExited>(
+      GamePlayState::Instance, &GamePlayState::Gameplay_OnExited, this);
 }
 
 }  // namespace KelvoStandardUtils::Scripts::Core

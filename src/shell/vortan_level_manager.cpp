@@ -27,11 +27,10 @@ Level& VortanLevelManager::AddLevel(engine::Template prefab, LevelType type) {
 }
 
 void VortanLevelManager::AwakeVortanLevelManager() {
-  UIInputManager::On_NextLevelButton.Add(this, &VortanLevelManager::SetNextLevel);
-  UIInputManager::On_PreLevelButton.Add(this, &VortanLevelManager::SetPreLevel);
-  UIInputManager::On_ResetLevelButton.Add(this, &VortanLevelManager::ResetLevels);
-  UIInputManager::On_RestartLevelButton.Add(this, &VortanLevelManager::RestartLevel);
-  subscribed_ = true;
+  UIInputManager::On_NextLevelButton.Add<&VortanLevelManager::SetNextLevel>(this);
+  UIInputManager::On_PreLevelButton.Add<&VortanLevelManager::SetPreLevel>(this);
+  UIInputManager::On_ResetLevelButton.Add<&VortanLevelManager::ResetLevels>(this);
+  UIInputManager::On_RestartLevelButton.Add<&VortanLevelManager::RestartLevel>(this);
 
   if (levels.empty()) {
     engine::Log::Error("VortanLevelManager: the level list (levels) is empty; the game runs without a level");
@@ -147,6 +146,21 @@ void VortanLevelManager::ResetLevels() {
   InitiliazeLevel(currentLevel ? currentLevel->levelId : 1);
 }
 
+bool VortanLevelManager::PlayLevel(int levelId) {
+  std::shared_ptr<Level> level = FindLevel(levelId);
+  if (!level || !level->standIn.empty()) {
+    engine::Log::Warning("VortanLevelManager: level " + std::to_string(levelId) + " cannot be played" +
+                         (level ? ": " + level->standIn : " (the list has " + std::to_string(levels.size()) +
+                                                               ")"));
+    return false;
+  }
+  DestroyLevelObject(currentLevelObject.get());
+  Raise(On_LevelStarted);
+  currentLevel = level;
+  InitiliazeLevel(levelId);
+  return true;
+}
+
 void VortanLevelManager::Fail() {
   if (!currentLevel || currentLevel->IsLevelFailed) return;
   currentLevel->IsLevelFailed = true;
@@ -163,14 +177,4 @@ void VortanLevelManager::Success() {
   if (!currentLevel) return;
   shell::ReportLevelCompleted(currentLevel->levelId);
   engine::Log::Info("TESSARO Level completed :" + std::to_string(currentLevel->levelId));
-}
-
-void VortanLevelManager::OnDestroy() {
-  VortanSingletonManager<VortanLevelManager>::OnDestroy();
-  // The button events are static and outlive this component.
-  if (!subscribed_) return;
-  UIInputManager::On_NextLevelButton.RemoveAll(this, &VortanLevelManager::SetNextLevel);
-  UIInputManager::On_PreLevelButton.RemoveAll(this, &VortanLevelManager::SetPreLevel);
-  UIInputManager::On_ResetLevelButton.RemoveAll(this, &VortanLevelManager::ResetLevels);
-  UIInputManager::On_RestartLevelButton.RemoveAll(this, &VortanLevelManager::RestartLevel);
 }

@@ -45,10 +45,12 @@ class VortanLevelManager : public VortanSingletonManager<VortanLevelManager> {
   void SetNextLevel();
   void RestartLevel();
   void ResetLevels();
+  // Goes to the level with this id (a chosen level) as the other moves do: the old content
+  // goes, On_LevelStarted is raised and the level is created, stored and reported. An id
+  // outside the list, or of a stand-in, is refused with a warning and changes nothing.
+  bool PlayLevel(int levelId);
   void Fail();
   void Success();
-
-  void OnDestroy() override;
 
  private:
   void SetPreLevel();
@@ -58,5 +60,4 @@ class VortanLevelManager : public VortanSingletonManager<VortanLevelManager> {
   int SkipStandIns(int levelId, int step) const;
   void InitiliazeLevel(int levelId);
   void DestroyLevelObject(engine::GameObject* levelObject);
-  bool subscribed_ = false;
 };

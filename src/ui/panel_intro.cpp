@@ -6,6 +6,7 @@
 #include "engine/tween/tweens.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "shell/player_options.h"
 
 namespace tw = engine::tween;
 
@@ -18,10 +19,13 @@ void PanelIntro::OnEnable() {
   auto* r = gameObject().GetComponent<engine::ui::RectTransform>();
   if (!r) return;
   tw::KillTweensOf(*this);  // shown again mid-slide: start over
-  r->anchoredPosition = rest_ + from;
-  const engine::Vec2 start = rest_ + from, rest = rest_;
+  // Reduced motion: no slide, the content fades in where it rests (or, with no image of its
+  // own, simply appears).
+  const bool still = player_options::ReducedMotion();
+  const engine::Vec2 start = still ? rest_ : rest_ + from, rest = rest_;
+  r->anchoredPosition = start;
   engine::Ref<engine::ui::RectTransform> rect(r);
-  auto* img = fade ? gameObject().GetComponent<engine::ui::Image>() : nullptr;
+  auto* img = fade || still ? gameObject().GetComponent<engine::ui::Image>() : nullptr;
   engine::Ref<engine::ui::Image> image(img);
   const float alpha = restAlpha_;
   if (img) img->color.a = 0;
@@ -31,5 +35,5 @@ void PanelIntro::OnEnable() {
     if (image) image->color.a = alpha * std::clamp(t, 0.0f, 1.0f);
   }, this)
       .SetDelay(delay)
-      .SetEase(fade && from == engine::Vec2{0, 0} ? tw::Ease::Linear : tw::Ease::OutBack);
+      .SetEase(still || (fade && from == engine::Vec2{0, 0}) ? tw::Ease::Linear : tw::Ease::OutBack);
 }

@@ -48,8 +48,8 @@ void AdminPanel::HidePanel() {
 
 template <class Base>
 void SettingsScreen<Base>::VortanPanelAwake() {
-  subscriptions_.Add(UIInputManager::On_SoundToggle, this, &SettingsScreen::SoundToggleChanged);
-  subscriptions_.Add(UIInputManager::On_MusicToggle, this, &SettingsScreen::MusicToggleChanged);
+  UIInputManager::On_SoundToggle.Add<&SettingsScreen::SoundToggleChanged>(this);
+  UIInputManager::On_MusicToggle.Add<&SettingsScreen::MusicToggleChanged>(this);
   GetPlayerPrefSettings();
 }
 
@@ -102,8 +102,8 @@ void SettingsScreen<Base>::MusicToggleChanged() {
 
 template <class Base>
 void TutorialScreen<Base>::VortanPanelAwake() {
-  subscriptions_.AddToState(MainMenuState::Instance, &MainMenuState::MainMenu_OnExecuted, this,
-                            &TutorialScreen::OnMainMenuExecuted);
+  SubscribeToState<&TutorialScreen::OnMainMenuExecuted>(
+      MainMenuState::Instance, &MainMenuState::MainMenu_OnExecuted, this);
   if (auto ui = VortanUIManager::Instance()) _input = ui->_input;
   InputSwich();
 }
@@ -143,10 +143,10 @@ void TutorialScreen<Base>::OnMainMenuExecuted() {
 
 template <class Base, class SettingsT, class TutorialT>
 void MainMenuScreen<Base, SettingsT, TutorialT>::VortanPanelAwake() {
-  subscriptions_.AddToState(MainMenuState::Instance, &MainMenuState::MainMenu_OnEntered, this,
-                            &MainMenuScreen::On_MainMenuEntered);
-  subscriptions_.AddToState(MainMenuState::Instance, &MainMenuState::MainMenu_OnExited, this,
-                            &MainMenuScreen::On_MainMenuExited);
+  SubscribeToState<&MainMenuScreen::On_MainMenuEntered>(
+      MainMenuState::Instance, &MainMenuState::MainMenu_OnEntered, this);
+  SubscribeToState<&MainMenuScreen::On_MainMenuExited>(
+      MainMenuState::Instance, &MainMenuState::MainMenu_OnExited, this);
   // A template without its sub-panels is reported instead of ending the family's build.
   const std::string owner = Owner(*this);
   if (settingsPanel)
@@ -175,10 +175,10 @@ void MainMenuScreen<Base, SettingsT, TutorialT>::On_MainMenuExited() {
 
 template <class Base>
 void GamePlayScreen<Base>::VortanPanelAwake() {
-  subscriptions_.AddToState(GamePlayState::Instance, &GamePlayState::Gameplay_OnEntered, this,
-                            &GamePlayScreen::On_GameplayEntered);
-  subscriptions_.AddToState(GamePlayState::Instance, &GamePlayState::Gameplay_OnExited, this,
-                            &GamePlayScreen::On_GameplayExited);
+  SubscribeToState<&GamePlayScreen::On_GameplayEntered>(
+      GamePlayState::Instance, &GamePlayState::Gameplay_OnEntered, this);
+  SubscribeToState<&GamePlayScreen::On_GameplayExited>(
+      GamePlayState::Instance, &GamePlayState::Gameplay_OnExited, this);
 }
 template <class Base>
 void GamePlayScreen<Base>::On_GameplayEntered() {
@@ -193,10 +193,8 @@ void GamePlayScreen<Base>::On_GameplayExited() {
 
 template <class Base>
 void PauseScreen<Base>::VortanPanelAwake() {
-  subscriptions_.AddToState(PauseState::Instance, &PauseState::PauseState_OnEntered, this,
-                            &PauseScreen::On_PauseStateEntered);
-  subscriptions_.AddToState(PauseState::Instance, &PauseState::PauseState_OnExited, this,
-                            &PauseScreen::On_PauseStateExited);
+  SubscribeToState<&PauseScreen::On_PauseStateEntered>(PauseState::Instance, &PauseState::PauseState_OnEntered, this);
+  SubscribeToState<&PauseScreen::On_PauseStateExited>(PauseState::Instance, &PauseState::PauseState_OnExited, this);
 }
 template <class Base>
 void PauseScreen<Base>::On_PauseStateEntered() {
@@ -211,10 +209,8 @@ void PauseScreen<Base>::On_PauseStateExited() {
 
 template <class Base>
 void RetryScreen<Base>::VortanPanelAwake() {
-  subscriptions_.AddToState(RetryState::Instance, &RetryState::Retry_OnEntered, this,
-                            &RetryScreen::On_RetryStateEntered);
-  subscriptions_.AddToState(RetryState::Instance, &RetryState::Retry_OnExited, this,
-                            &RetryScreen::On_RetryStateExited);
+  SubscribeToState<&RetryScreen::On_RetryStateEntered>(RetryState::Instance, &RetryState::Retry_OnEntered, this);
+  SubscribeToState<&RetryScreen::On_RetryStateExited>(RetryState::Instance, &RetryState::Retry_OnExited, this);
 }
 template <class Base>
 void RetryScreen<Base>::On_RetryStateEntered() {
@@ -229,10 +225,10 @@ void RetryScreen<Base>::On_RetryStateExited() {
 
 template <class Base>
 void LevelCompletedScreen<Base>::VortanPanelAwake() {
-  subscriptions_.AddToState(LevelSuccessState::Instance, &LevelSuccessState::LevelSuccessState_OnEntered, this,
-                            &LevelCompletedScreen::On_LevelCompletedEntered);
-  subscriptions_.AddToState(LevelSuccessState::Instance, &LevelSuccessState::LevelSuccessState_OnExited, this,
-                            &LevelCompletedScreen::On_LevelCompletedExited);
+  SubscribeToState<&LevelCompletedScreen::On_LevelCompletedEntered>(
+      LevelSuccessState::Instance, &LevelSuccessState::LevelSuccessState_OnEntered, this);
+  SubscribeToState<&LevelCompletedScreen::On_LevelCompletedExited>(
+      LevelSuccessState::Instance, &LevelSuccessState::LevelSuccessState_OnExited, this);
 }
 template <class Base>
 void LevelCompletedScreen<Base>::On_LevelCompletedEntered() {
@@ -247,10 +243,10 @@ void LevelCompletedScreen<Base>::On_LevelCompletedExited() {
 
 template <class Base>
 void LevelFailedScreen<Base>::VortanPanelAwake() {
-  subscriptions_.AddToState(LevelFailedState::Instance, &LevelFailedState::LevelFailedState_OnEntered, this,
-                            &LevelFailedScreen::On_LevelFailedEntered);
-  subscriptions_.AddToState(LevelFailedState::Instance, &LevelFailedState::LevelFailedState_OnExited, this,
-                            &LevelFailedScreen::On_LevelFailedExited);
+  SubscribeToState<&LevelFailedScreen::On_LevelFailedEntered>(
+      LevelFailedState::Instance, &LevelFailedState::LevelFailedState_OnEntered, this);
+  SubscribeToState<&LevelFailedScreen::On_LevelFailedExited>(
+      LevelFailedState::Instance, &LevelFailedState::LevelFailedState_OnExited, this);
 }
 template <class Base>
 void LevelFailedScreen<Base>::On_LevelFailedEntered() {

@@ -8,7 +8,6 @@
 #include "engine/core/ref.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/scene_event.h"
-#include "shell/subscriptions.h"
 #include "ui/vortan_ui_manager.h"
 
 // The debug panel; it keeps the base wake-up, which switches it off.
@@ -32,7 +31,6 @@ class SettingsScreen : public Base {
   void VortanPanelAwake() override;
   void ShowPanel() override;
   void HidePanel() override;
-  void OnDestroy() override { subscriptions_.RemoveAll(); }
 
  protected:
   explicit SettingsScreen(const char* showLine) : showLine_(showLine) {}
@@ -42,7 +40,6 @@ class SettingsScreen : public Base {
   void SoundToggleChanged();
   void MusicToggleChanged();
   const char* showLine_;
-  EventSubscriptions subscriptions_;
 };
 
 // Shows the hint of the game's control style and turns a tap outside the menu UI, while the
@@ -59,7 +56,6 @@ class TutorialScreen : public Base {
   engine::Ref<engine::GameObject> Sling;
 
   void VortanPanelAwake() override;
-  void OnDestroy() override { subscriptions_.RemoveAll(); }
 
  protected:
   // `reportsMenuHits`: a tap on menu UI writes "Object" to the log (the Race family).
@@ -70,7 +66,6 @@ class TutorialScreen : public Base {
   void OnMainMenuExecuted();
   UI_INPUTTYPE _input = UI_INPUTTYPE::DragToMove;
   bool reportsMenuHits_;
-  EventSubscriptions subscriptions_;
 };
 
 template <class Base, class SettingsT, class TutorialT>
@@ -82,12 +77,10 @@ class MainMenuScreen : public Base {
   engine::Ref<TutorialT> tutorialPanel;
   // Subscribes to the main menu state, then wakes the settings and tutorial sub-panels.
   void VortanPanelAwake() override;
-  void OnDestroy() override { subscriptions_.RemoveAll(); }
 
  private:
   void On_MainMenuEntered();
   void On_MainMenuExited();
-  EventSubscriptions subscriptions_;
 };
 
 template <class Base>
@@ -95,19 +88,16 @@ class GamePlayScreen : public Base {
  public:
   engine::Ref<AdminPanel> adminPanel;  // no operation uses it
   void VortanPanelAwake() override;
-  void OnDestroy() override { subscriptions_.RemoveAll(); }
 
  private:
   void On_GameplayEntered();
   void On_GameplayExited();
-  EventSubscriptions subscriptions_;
 };
 
 template <class Base>
 class PauseScreen : public Base {
  public:
   void VortanPanelAwake() override;
-  void OnDestroy() override { subscriptions_.RemoveAll(); }
 
  protected:
   explicit PauseScreen(const char* enterLine) : enterLine_(enterLine) {}
@@ -116,26 +106,22 @@ class PauseScreen : public Base {
   void On_PauseStateEntered();
   void On_PauseStateExited();
   const char* enterLine_;
-  EventSubscriptions subscriptions_;
 };
 
 template <class Base>
 class RetryScreen : public Base {
  public:
   void VortanPanelAwake() override;
-  void OnDestroy() override { subscriptions_.RemoveAll(); }
 
  private:
   void On_RetryStateEntered();
   void On_RetryStateExited();
-  EventSubscriptions subscriptions_;
 };
 
 template <class Base>
 class LevelCompletedScreen : public Base {
  public:
   void VortanPanelAwake() override;
-  void OnDestroy() override { subscriptions_.RemoveAll(); }
 
  protected:
   LevelCompletedScreen(const char* enterLine, const char* exitLine) : enterLine_(enterLine), exitLine_(exitLine) {}
@@ -145,14 +131,12 @@ class LevelCompletedScreen : public Base {
   void On_LevelCompletedExited();
   const char* enterLine_;
   const char* exitLine_;
-  EventSubscriptions subscriptions_;
 };
 
 template <class Base>
 class LevelFailedScreen : public Base {
  public:
   void VortanPanelAwake() override;
-  void OnDestroy() override { subscriptions_.RemoveAll(); }
 
  protected:
   // `directLine`: also written straight to the engine log on entry (nullptr: none).
@@ -162,5 +146,4 @@ class LevelFailedScreen : public Base {
   void On_LevelFailedEntered();
   void On_LevelFailedExited();
   const char* directLine_;
-  EventSubscriptions subscriptions_;
 };

@@ -80,6 +80,17 @@ TEST(CommandLineTest, GoodCommandLines) {
       {"--debug state,input", [](const Options& o) { EXPECT_EQ(o.debugTypes, 0b110u); }},
       {"--debug=all", [](const Options& o) { EXPECT_EQ(o.debugTypes, 0b111111u); }},
       {"--debug ui,gamemanager,singleton,audio", [](const Options& o) { EXPECT_EQ(o.debugTypes, 0b111001u); }},
+      {"", [](const Options& o) {
+         EXPECT_EQ(o.windowWidth, 540);
+         EXPECT_EQ(o.windowHeight, 960);
+         EXPECT_FALSE(o.stats);
+       }},
+      {"--size 720x1280 --stats", [](const Options& o) {
+         EXPECT_EQ(o.windowWidth, 720);
+         EXPECT_EQ(o.windowHeight, 1280);
+         EXPECT_TRUE(o.stats);
+       }},
+      {"--size=1x16384", [](const Options& o) { EXPECT_EQ(o.windowHeight, 16384); }},
       {"-h", [](const Options& o) { EXPECT_TRUE(o.help); }},
   };
   for (const Case& c : cases) {
@@ -121,6 +132,13 @@ TEST(CommandLineTest, BadCommandLinesGiveOneLineErrors) {
       {{"--debug", ""}, "--debug has no debug type ''"},
       {{"--autoplay=1"}, "--autoplay takes no value"},
       {{"--report"}, "--report needs a value"},
+      {{"--size", "720"}, "--size needs WIDTHxHEIGHT, got '720'"},
+      {{"--size", "0x960"}, "--size needs WIDTHxHEIGHT"},
+      {{"--size", "720x"}, "--size needs WIDTHxHEIGHT"},
+      {{"--size", "x960"}, "--size needs WIDTHxHEIGHT"},
+      {{"--size", "720x960x2"}, "--size needs WIDTHxHEIGHT"},
+      {{"--size", "16385x960"}, "--size needs WIDTHxHEIGHT"},
+      {{"--stats=1"}, "--stats takes no value"},
   };
   for (const Case& c : cases) {
     auto r = ParseCommandLine(c.args);

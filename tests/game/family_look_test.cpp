@@ -5,9 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/render/renderer.h"
-#include "engine/render/window.h"
 #include "game_test_support.h"
+#include "offscreen_frame.h"
 #include "shell/vortan_level_manager.h"
 
 namespace {
@@ -33,13 +32,8 @@ struct Screens {
 
 struct FamilyLooks : testing::Test {
   void SetUp() override {
-    engine::render::WindowOptions options;
-    options.visible = false;
-    options.width = kW;
-    options.height = kH;
-    window = engine::render::Window::Open(options);
-    if (!window) GTEST_SKIP() << "no display";
-    renderer = std::make_unique<engine::render::Renderer>();
+    if (!frame.Open(kW, kH)) GTEST_SKIP() << "no display";
+    renderer = frame.renderer.get();
   }
   Pixels Draw(engine::Scene& scene) {
     renderer->Render(scene, kW, kH);
@@ -65,8 +59,8 @@ struct FamilyLooks : testing::Test {
     s.completed = Draw(*w.scene);
     return s;
   }
-  std::unique_ptr<engine::render::Window> window;
-  std::unique_ptr<engine::render::Renderer> renderer;
+  OffscreenFrame frame;
+  engine::render::Renderer* renderer = nullptr;
 };
 
 }  // namespace

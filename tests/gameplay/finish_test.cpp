@@ -188,6 +188,45 @@ TEST(Finish, APauseAndAResumeChangeNothingInARun) {
   EXPECT_NEAR(engine::Time::time() - tapped, 0.1 * n, 2.0 / 60 + 1e-4);
 }
 
+// The level completes when 0.1 s per domino has passed, while the wave is still running down
+// the line; the fallen dominoes behind it go on freezing, so only the wave's front moves.
+TEST(Finish, AfterCompletionTheRestOfTheLineFallsAndFreezesAsBefore) {
+  const int n = 100;
+  GameplayWorld w(PlainLevel(n + 3, 5.0f * static_cast<float>(n) + 60));
+  w.Play();
+  ReachFinishWith(w, n);
+  ASSERT_TRUE(w.RunUntil([&] { return w.finish().waitingForTap(); }, 2));
+  Tap(w);
+  auto moving = [&] {
+    int awake = 0;
+    for (auto& d : w.stack().falseDominos) awake += !d->rigid->isKinematic() && !d->rigid->IsSleeping();
+    return awake;
+  };
+  ASSERT_TRUE(w.RunUntil([&] { return w.CompleteReports() > 0; }, 20));
+  const int atCompletion = moving();
+  int mostAfter = 0;
+  int fallenAtCompletion = 0;
+  for (auto& d : w.stack().falseDominos) fallenAtCompletion += d->isDropt();
+  ASSERT_LT(fallenAtCompletion, n * 3 / 4);  // the wave is still on its way
+  ASSERT_TRUE(w.RunUntil(
+      [&] {
+        mostAfter = std::max(mostAfter, moving());
+        return w.stack().falseDominos.front()->isDropt();
+      },
+      60));
+  w.Run(2);
+  // Before completion the front of the wave was all that moved; so it stays.
+  EXPECT_GT(atCompletion, 0);
+  EXPECT_LT(atCompletion, 20);
+  EXPECT_LT(mostAfter, 20);
+  // Every domino fell; all but the first laid are frozen.
+  for (size_t i = 0; i < w.stack().falseDominos.size(); ++i) {
+    auto& d = w.stack().falseDominos[i];
+    EXPECT_TRUE(d->isDropt()) << i;
+    EXPECT_EQ(d->rigid->isKinematic(), i != 0) << i;
+  }
+}
+
 TEST(EndToEnd, TheTestLevelPlaysThroughTheShellAndTheWholeLineFalls) {
   GameplayWorld w;  // the test level
   EXPECT_EQ(w.stackCount(), 20);

@@ -96,6 +96,30 @@ TEST(Score, ArithmeticOnTheStack) {
   }
 }
 
+TEST(Score, TheCarriedStackStopsAtTheDominoBoundAndWarnsOnce) {
+  constexpr int kMax = gameplay::kMaxStackDominoes;
+  GameplayWorld w(PlainLevel(100));
+  w.Play();
+  PlayerBase& p = w.player();
+  auto warnings = [&] {
+    const auto lines = w.log().Texts(engine::LogLevel::Warning);
+    return std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("capped") != l.npos; });
+  };
+  p.AddScore(kMax - 100);  // exactly full: nothing refused
+  EXPECT_EQ(w.stackCount(), kMax);
+  EXPECT_EQ(warnings(), 0);
+  p.AddScore(1);
+  EXPECT_EQ(w.stackCount(), kMax);
+  EXPECT_TRUE(w.log().Contains("the stack is capped at 10000 dominoes; 1 more were not added"));
+  // Room again after a loss fills up to the bound, and a second bite is not logged again.
+  p.SubstractScore(3);
+  p.MultiplyScore(2);
+  EXPECT_EQ(w.stackCount(), kMax);
+  EXPECT_EQ(p.scoreText->text, std::to_string(kMax));
+  EXPECT_EQ(warnings(), 1);
+  EXPECT_EQ(w.FailReports(), 0);
+}
+
 TEST(Score, AnObstacleHitCostsTenShakesRetagsAndBurstsInTheStackColour) {
   // 12 at the start, one laid at 5 before the block at 8: 11 when it is hit.
   GameplayWorld w(WithBlock(12, 8));

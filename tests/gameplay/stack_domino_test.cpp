@@ -1,11 +1,13 @@
 // The domino stack, the laid line and the domino piece.
 #include <algorithm>
+#include <functional>
 #include <glm/geometric.hpp>
 
 #include "engine/physics/physics.h"
 #include "engine/scene/renderers.h"
 #include "gameplay/constants.h"
 #include "gameplay/domino.h"
+#include "gameplay/domino_body.h"
 #include "gameplay/finish_brain.h"
 #include "gameplay/path_walker.h"
 #include "gameplay/player_base.h"
@@ -103,11 +105,30 @@ TEST(Stack, ALaidDominoStandsBehindTheCharacterAndTheNextLayOnAnEmptyStackFails)
   EXPECT_EQ(d.gameObject().tag(), Constants::TAG_DOMİNO);
   EXPECT_EQ(d.gameObject().tag(), "LinedUp");
   w.Run(0.6f);
-  ExpectNear(d.transform().localScale(), {2, 1.5f, 2});
+  ExpectNear(d.transform().localScale(), gameplay::kDominoLaidScale);
 
   s.ConsumeDomino();
   EXPECT_EQ(w.FailReports(), 1);
   EXPECT_EQ(w.laidCount(), 1);
+}
+
+TEST(Stack, AScalePulseOverTheCallersOwnListOutlivesThatList) {
+  GameplayWorld w(PlainLevel(4));
+  w.Play();
+  w.scene().RunFrames(1);
+  auto& s = w.stack();
+  {
+    // Scene data may pulse a list of its own, which goes before the pulse has climbed it.
+    std::vector<engine::Ref<Domino>> own(s.activeDominos.begin(), s.activeDominos.begin() + 3);
+    s.CorDoScaleStack(own);
+  }
+  std::vector<bool> pulsed(4, false);
+  for (int frame = 0; frame < 10; ++frame) {
+    w.scene().RunFrames(1);
+    for (size_t i = 0; i < 4; ++i)
+      pulsed[i] = pulsed[i] || glm::distance(s.activeDominos[i]->transform().lossyScale(), s.startScale) > 1e-4f;
+  }
+  EXPECT_EQ(pulsed, (std::vector<bool>{true, true, true, false}));
 }
 
 TEST(Stack, TheScalePulseClimbsOneDominoPerFrame) {
@@ -181,6 +202,44 @@ TEST(Domino, ListeningDominoesFreezeOneSecondAfterTippingExceptTheFirstLaid) {
   EXPECT_FALSE(first.rigid->isKinematic());
 }
 
+TEST(Domino, AListeningDominoSeesATiltMadeThroughAnyTransformAboveIt) {
+  struct Case {
+    const char* how;
+    std::function<void(Domino&, engine::Transform& holder, engine::Transform& other)> tilt;
+  };
+  const Case cases[] = {
+      {"itself", [](Domino& d, engine::Transform&, engine::Transform&) { d.transform().SetEulerAngles({40, 0, 0}); }},
+      {"its parent", [](Domino&, engine::Transform& h, engine::Transform&) { h.SetLocalEulerAngles({40, 0, 0}); }},
+      {"a tilted new parent", [](Domino& d, engine::Transform&, engine::Transform& o) {
+         o.SetEulerAngles({40, 0, 0});
+         d.transform().SetParent(&o, false);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    GameplayWorld w(PlainLevel(3));
+    w.Play();
+    w.scene().RunFrames(1);
+    w.stack().ConsumeDomino();
+    w.stack().ConsumeDomino();
+    Domino& d = *w.stack().falseDominos[1];
+    // Out of the world, so no physics step writes its pose: only the tilt moves it; the flag
+    // still shows the freeze.
+    d.rigid->SetEnabled(false);
+    d.rigid->SetKinematic(false);
+    engine::GameObject& holder = w.scene().CreateGameObject("Holder", d.transform().parent());
+    engine::GameObject& other = w.scene().CreateGameObject("Other");
+    d.transform().SetParent(&holder.transform(), true);
+    w.finish().onDominoAddForce.Invoke();
+    w.Run(1.5f);  // standing: tested every tick, never frozen
+    ASSERT_FALSE(d.rigid->isKinematic());
+    c.tilt(d, holder.transform(), other.transform());
+    w.Run(1.2f);
+    EXPECT_TRUE(d.isDropt());
+    EXPECT_TRUE(d.rigid->isKinematic());
+  }
+}
+
 TEST(Domino, AReusedDominoComesBackWithFreshFlagsAndTheTemplatePose) {
   GameplayWorld w(PlainLevel(3));
   auto& s = w.stack();
@@ -211,7 +270,7 @@ TEST(Domino, ThePushIsATorqueOfTenThousandAboutTheLeftAxis) {
     d->transform().SetParent(nullptr, true);
     d->transform().SetPosition({d == &pushed ? 50.0f : -50.0f, 20, 0});
     d->transform().SetEulerAngles({0, 90, 0});
-    d->SetScale({2, 1.5f, 2});
+    d->SetScale(gameplay::kDominoLaidScale);
     d->rigid->SetUseGravity(false);
     d->rigid->SetKinematic(false);
   }

@@ -239,4 +239,28 @@ TEST_F(GameManagerTest, DestroyedShellObjectsAreNotCalledThroughStaticEvents) {
   EXPECT_EQ(Lines("TESSARO"), (std::vector<std::string>{"TESSARO Level start :2", "TESSARO Level failed :2"}));
 }
 
+TEST_F(GameManagerTest, ManagersInactiveAtLoadAreNotCalledOnceDestroyed) {
+  // The game manager wakes them by direct calls; the engine never woke them, so no destruction
+  // hook of theirs runs: their button subscriptions must still go with them.
+  ShellSceneOptions o;
+  o.extra = [](engine::Scene& sc) {
+    sc.FindObjectOfType<VortanLevelManager>(true)->gameObject().SetActive(false);
+    sc.FindObjectOfType<VortanAudioManager>(true)->gameObject().SetActive(false);
+  };
+  ShellScene s = Build(o);
+  scene_->RunFrames(1);
+  ASSERT_TRUE(s.levelManager->currentLevel);  // woken by the game manager all the same
+  scene_->Destroy(s.levelManager.get());
+  scene_->Destroy(&s.audioManager->gameObject());
+  scene_->RunFrames(1);
+  ASSERT_FALSE(s.levelManager);
+  s.input->PlayButton();
+  ClearLog();
+  s.input->NextLevelButton();  // SetNextLevel of the freed level manager
+  s.input->SoundToggle();      // AudioToggle of the freed audio manager
+  scene_->RunFrames(1);
+  EXPECT_TRUE(Lines("TESSARO").empty());
+  EXPECT_EQ(Current(s), MainMenuState::Instance);  // the game manager still heard the button
+}
+
 }  // namespace

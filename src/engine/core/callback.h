@@ -45,7 +45,7 @@ class Callback<R(A...)> {
   Callback(const Object& owner, Function fn) : Callback(&owner, std::move(fn)) {}
   // target->*method, owned by `target` when it is an engine Object.
   template <class C>
-  Callback(C* target, R (C::*method)(A...)) : owner_(TokenOf(target)), target_(target), call_(&CallMember<C>) {
+  Callback(C* target, R (C::*method)(A...)) : owner_(TokenOf(target)), call_(&CallMember<C>), target_(target) {
     static_assert(sizeof(method) <= sizeof(method_));
     std::memcpy(method_, &method, sizeof(method));
   }
@@ -60,12 +60,16 @@ class Callback<R(A...)> {
   }
 
   // Set, and its owner (if any) not destroyed.
-  bool alive() const { return (call_ || fn_) && (!owner_ || owner_->alive); }
+  bool alive() const { return (!owner_ || owner_->alive) && (call_ || fn_); }
   explicit operator bool() const { return alive(); }
   // Whether an owner's lifetime governs this callback.
   bool owned() const { return owner_ != nullptr; }
   // Calls it; only while alive().
-  R operator()(A... a) const { return call_ ? call_(*this, std::forward<A>(a)...) : fn_(std::forward<A>(a)...); }
+  R operator()(A... a) const {
+    if (call_) [[likely]]
+      return call_(*this, std::forward<A>(a)...);
+    return fn_(std::forward<A>(a)...);
+  }
   void reset() { *this = Callback(); }
 
  private:
@@ -87,9 +91,10 @@ class Callback<R(A...)> {
     return (static_cast<C*>(cb.target_)->*Method)(std::forward<A>(a)...);
   }
 
+  // What a call reads comes first.
   std::shared_ptr<LifeToken> owner_;
-  void* target_ = nullptr;
   R (*call_)(const Callback&, A...) = nullptr;  // member forms; fn_ otherwise
+  void* target_ = nullptr;
   alignas(void*) unsigned char method_[16] = {};
   Function fn_;
 };

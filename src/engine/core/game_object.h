@@ -125,6 +125,8 @@ class GameObject final : public Object {
   bool destroyPending_ = false;
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
+  size_t objectSlot_ = 0;  // index in the scene's object list
+  int rootSlot_ = -1;      // index in the scene's roots, -1 when not a root
 };
 
 }  // namespace engine

@@ -23,12 +23,33 @@ void Input::BeginFrame() {
     }
     if (recorder) recorder(Time::frameCount(), e);
   }
+  ApplyKeys();
+  scroll_ = scrollQueue_;
+  scrollQueue_ = 0;
+}
+
+void Input::ApplyKeys() {
+  for (KeyState& k : keys_) k.pressed = k.released = false;
+  auto events = std::move(keyQueue_);
+  keyQueue_.clear();
+  for (const KeyEvent& e : events) {
+    KeyState& k = keys_[Index(e.key)];
+    // A key repeat, or a release whose press was never seen, changes nothing.
+    if (e.down == k.held) continue;
+    k.held = e.down;
+    (e.down ? k.pressed : k.released) = true;
+    if (keyRecorder) keyRecorder(Time::frameCount(), e);
+  }
 }
 
 void Input::Reset() {
   held_ = pressed_ = released_ = captured_ = false;
   position_ = {0, 0};
   queue_.clear();
+  for (KeyState& k : keys_) k = {};
+  keyQueue_.clear();
+  scroll_ = scrollQueue_ = 0;
+  keyRecorder = nullptr;
   recorder = nullptr;
   source = nullptr;
 }

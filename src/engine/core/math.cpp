@@ -24,13 +24,19 @@ float WrapAngle(float d) {
   return r >= 360.0f ? 0.0f : r;
 }
 
+namespace {
+// sin of the Euler X angle: for R = Ry * Rx * Rz, m[1][2] = -sin(x) (row 1, column 2).
+float SinEulerX(const glm::mat3& m) { return std::fmax(-1.0f, std::fmin(1.0f, -m[2][1])); }  // m[col][row]
+}  // namespace
+
+float QuatToEulerX(Quat q) { return WrapAngle(std::asin(SinEulerX(glm::mat3_cast(glm::normalize(q)))) / kDeg); }
+
 Vec3 QuatToEuler(Quat q) {
-  // For R = Ry * Rx * Rz: m[1][2] = -sin(x) (row 1, column 2), m[0][2] = sin(y)cos(x),
-  // m[2][2] = cos(y)cos(x), m[1][0] = cos(x)sin(z), m[1][1] = cos(x)cos(z).
+  // For R = Ry * Rx * Rz: m[0][2] = sin(y)cos(x), m[2][2] = cos(y)cos(x),
+  // m[1][0] = cos(x)sin(z), m[1][1] = cos(x)cos(z) (row, column).
   glm::mat3 m = glm::mat3_cast(glm::normalize(q));  // m[col][row]
   auto at = [&](int row, int col) { return m[col][row]; };
-  float sx = -at(1, 2);
-  sx = std::fmax(-1.0f, std::fmin(1.0f, sx));
+  float sx = SinEulerX(m);
   float x = std::asin(sx);
   float y, z;
   if (std::fabs(sx) < 0.99999f) {

@@ -25,6 +25,8 @@ Quat AngleAxis(float degrees, Vec3 axis);
 Quat EulerToQuat(Vec3 eulerDegrees);
 // A rotation back to Euler degrees, each in [0, 360).
 Vec3 QuatToEuler(Quat q);
+// QuatToEuler(q).x alone, to the same bits, without the other two angles' work.
+float QuatToEulerX(Quat q);
 // Wraps an angle into [0, 360).
 float WrapAngle(float degrees);
 // Rotation whose forward is `forward` and whose up is as close to `up` as possible.

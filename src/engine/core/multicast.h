@@ -9,6 +9,7 @@
 // dropped, never called. Subscribing an Object does not need a matching unsubscribe to be
 // safe; unsubscribe where the behaviour asks for it.
 // Main thread only.
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <functional>
@@ -72,8 +73,13 @@ class Multicast {
   }
   // A handler identified by the key the caller gives; `handler` may carry an owner.
   void Add(Key key, Entry handler) {
-    PruneIfIdle();
-    Writable().push_back({key, std::move(handler)});
+    // Dead entries are dropped by the raise that meets them; a list only ever added to
+    // sweeps them when it has doubled since the last sweep, so adding stays amortised O(1).
+    if (slots_.size() >= pruneAt_ && raising_ == 0) {
+      PruneIfIdle();
+      pruneAt_ = std::max<size_t>(16, slots_.size() * 2);
+    }
+    Writable().push_back({std::move(handler), key});
   }
   void Remove(Key key) {
     for (size_t i = slots_.size(); i-- > 0;)
@@ -109,42 +115,48 @@ class Multicast {
 
   // Runs every live handler in order. An exception from a handler ends the raise and
   // reaches the caller.
-  void Invoke(Args... args) const {
+  // Inlined into the raise site: a raise of few handlers is mostly its fixed cost.
+  [[gnu::always_inline]] inline void Invoke(Args... args) const {
     // A change during the raise moves the buffer we walk into `retired_` (a vector move
     // keeps its storage), so these pointers stay valid until the outermost raise ends.
     const Slot* it = slots_.data();
     const Slot* const end = it + slots_.size();
-    ++raising_;
-    try {
-      for (; it != end; ++it) {
-        if (it->handler.alive())
-          it->handler(args...);
-        else
-          sawDead_ = true;
-      }
-    } catch (...) {
-      EndRaise();
-      throw;
+    RaiseScope scope(*this);
+    for (; it != end; ++it) {
+      if (it->handler.alive()) [[likely]]
+        it->handler(args...);
+      else
+        settle_ = true;
     }
-    EndRaise();
   }
   void operator()(Args... args) const { Invoke(args...); }
 
  private:
   struct Slot {
-    Key key;
     Entry handler;
+    Key key;
   };
 
-  void EndRaise() const {
-    if (--raising_ > 0) return;
-    if (!retired_.empty()) retired_.clear();
-    if (sawDead_) PruneIfIdle();
+  // Counts a raise for its whole extent, however it ends (a handler may throw).
+  struct RaiseScope {
+    explicit RaiseScope(const Multicast& m) : m(m) { ++m.raising_; }
+    ~RaiseScope() {
+      if (--m.raising_ == 0 && m.settle_) [[unlikely]]
+        m.Settle();
+    }
+    RaiseScope(const RaiseScope&) = delete;
+    RaiseScope& operator=(const RaiseScope&) = delete;
+    const Multicast& m;
+  };
+  // After the outermost raise: frees the lists replaced during it, drops dead entries.
+  [[gnu::noinline]] void Settle() const {
+    retired_.clear();
+    PruneIfIdle();
   }
   // Drops the entries of destroyed targets, in place (only while no raise walks the list).
   void PruneIfIdle() const {
     if (raising_ > 0) return;
-    sawDead_ = false;
+    settle_ = false;
     std::erase_if(slots_, [](const Slot& s) { return !s.handler.alive(); });
   }
   // The list to modify: in place when no raise is running, else a fresh copy (the raise
@@ -153,13 +165,15 @@ class Multicast {
     if (raising_ > 0) {
       retired_.push_back(std::move(slots_));
       slots_ = retired_.back();
+      settle_ = true;
     }
     return slots_;
   }
 
   mutable std::vector<Slot> slots_;  // mutable: a raise drops dead entries when it ends
   mutable int raising_ = 0;
-  mutable bool sawDead_ = false;
+  mutable bool settle_ = false;  // retired lists to free or dead entries to drop
+  size_t pruneAt_ = 16;          // list size at which the next Add sweeps dead entries
   mutable std::vector<std::vector<Slot>> retired_;
 };
 

@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+#include "engine/core/callback.h"
+
 namespace engine {
 
 using RoutineId = uint64_t;
@@ -12,14 +14,18 @@ using RoutineId = uint64_t;
 struct Wait {
   enum class Kind { Done, NextFrame, Seconds, Until };
   Kind kind = Kind::Done;
-  float seconds = 0;                // Kind::Seconds: scaled game time
-  std::function<bool()> condition;  // Kind::Until: resume once true (checked from the next frame)
+  float seconds = 0;          // Kind::Seconds: scaled game time
+  Callback<bool()> condition;  // Kind::Until: resume once true (checked from the next frame)
 
   static Wait Done() { return {}; }
   static Wait NextFrame() { return {Kind::NextFrame, 0, {}}; }
   // Scaled game time; 0 or less still resumes on a later frame.
   static Wait Seconds(float s) { return {Kind::Seconds, s, {}}; }
-  static Wait Until(std::function<bool()> c) { return {Kind::Until, 0, std::move(c)}; }
+  static Wait Until(std::function<bool()> c) { return {Kind::Until, 0, Callback<bool()>(std::move(c))}; }
+  // A condition about `owner`: once that object is destroyed the routine ends.
+  static Wait Until(const Object& owner, std::function<bool()> c) {
+    return {Kind::Until, 0, Callback<bool()>(owner, std::move(c))};
+  }
 };
 
 class Routine {

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <exception>
+#include <unordered_set>
 
 #include "engine/core/callback.h"
 #include "engine/core/log.h"
+#include "engine/core/ordered_slots.h"
 #include "engine/core/text.h"
 #include "engine/core/time.h"
 
@@ -24,8 +26,10 @@ Scene::Scene(bool storage) : storage_(storage) {}
 
 Scene::~Scene() {
   // Tear down roots last-first so children and late objects go before their makers.
-  for (GameObject* r : std::vector<GameObject*>(roots_.rbegin(), roots_.rend()))
-    if (r->lifeToken()->alive) DestroyNow(*r);
+  std::vector<Ref<GameObject>> last;
+  for (auto it = roots().rbegin(); it != roots().rend(); ++it) last.emplace_back(*it);
+  for (auto& r : last)
+    if (r) DestroyNow(*r);
   systemOrder_.clear();
   systems_.clear();
   if (!storage_) std::erase(LiveScenes(), this);
@@ -36,25 +40,26 @@ Scene* Scene::Current() { return LiveScenes().empty() ? nullptr : LiveScenes().b
 GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
   objects_.push_back(std::unique_ptr<GameObject>(new GameObject(*this, std::move(name))));
   GameObject& go = *objects_.back();
+  go.objectSlot_ = objects_.size() - 1;
   if (parent) {
     go.transform_->parent_ = parent;
-    parent->children_.push_back(go.transform_);
+    parent->AddChild(*go.transform_);
   } else {
-    roots_.push_back(&go);
+    AddRoot(go);
   }
   return go;
 }
 
 void Scene::Load(const std::function<void(Scene&)>& build) {
-  std::vector<GameObject*> before(roots_.begin(), roots_.end());
+  const std::unordered_set<GameObject*> before(roots().begin(), roots().end());
   {
     ConstructionScope scope(*this);
     build(*this);
   }
   // Wake everything built above, in scene order, only after it all exists.
   std::vector<Ref<GameObject>> fresh;
-  for (GameObject* r : roots_)
-    if (std::find(before.begin(), before.end(), r) == before.end()) fresh.emplace_back(r);
+  for (GameObject* r : roots())
+    if (!before.count(r)) fresh.emplace_back(r);
   for (auto& r : fresh)
     if (r) Activate(*r);
 }
@@ -74,7 +79,8 @@ GameObject* Scene::Build(const Template& t, Transform* parent, bool worldPositio
     Quat q = tr.localRotation_;
     RemoveRoot(*go);
     tr.parent_ = parent;
-    parent->children_.push_back(&tr);
+    parent->AddChild(tr);
+    tr.CountInAncestors(1);
     if (worldPositionStays) {
       tr.SetPosition(p);
       tr.SetRotation(q);
@@ -130,8 +136,10 @@ void Scene::Destroy(Component* c) {
 }
 
 void Scene::UnloadAll() {
-  for (GameObject* r : std::vector<GameObject*>(roots_.rbegin(), roots_.rend()))
-    if (r->lifeToken()->alive && !r->dontDestroyOnLoad_) DestroyNow(*r);
+  std::vector<Ref<GameObject>> last;
+  for (auto it = roots().rbegin(); it != roots().rend(); ++it) last.emplace_back(*it);
+  for (auto& r : last)
+    if (r && !r->dontDestroyOnLoad_) DestroyNow(*r);
 }
 
 GameObject* Scene::Find(const std::string& name) const {
@@ -142,7 +150,7 @@ GameObject* Scene::Find(const std::string& name) const {
       if (auto* f = walk(c->gameObject())) return f;
     return nullptr;
   };
-  for (GameObject* r : roots_)
+  for (GameObject* r : roots())
     if (auto* f = walk(*r)) return f;
   return nullptr;
 }
@@ -154,7 +162,7 @@ std::vector<GameObject*> Scene::FindGameObjectsWithTag(const std::string& tag) c
     if (g.tag() == tag) out.push_back(&g);
     for (Transform* c : g.transform().children()) walk(c->gameObject());
   };
-  for (GameObject* r : roots_) walk(*r);
+  for (GameObject* r : roots()) walk(*r);
   return out;
 }
 
@@ -351,8 +359,10 @@ void Scene::ResumeRoutines() {
         ready = s.waited >= s.wait.seconds;
         break;
       case Wait::Kind::Until: {
-        // A condition that throws ends its routine.
-        const bool ok = GuardedCall([&] { ready = s.wait.condition && s.wait.condition(); },
+        // A condition that throws, or whose object is gone, ends its routine.
+        const Callback<bool()>& condition = s.wait.condition;
+        const bool ok = (!condition.owned() || condition.alive()) &&
+                        GuardedCall([&] { ready = condition && condition(); },
                                     [&] { return RoutineDescription(s.owner, *s.ownerToken, "condition"); });
         if (!ok) {
           s.routine.reset();
@@ -415,19 +425,22 @@ void Scene::DestroyNow(GameObject& go) {
   DetachFromParent(go);
   for (auto& c : go.components_)
     for (int i = 0; i < 3; ++i) Unregister(*c, i);
-  auto it = std::find_if(objects_.begin(), objects_.end(), [&](auto& p) { return p.get() == &go; });
-  if (it != objects_.end()) {
-    std::unique_ptr<GameObject> owned = std::move(*it);
-    objects_.erase(it);
-    owned.reset();  // components and transform die with it; their Refs read empty
+  // Swap with the last object: constant time, so a frame's destruction is linear.
+  const size_t slot = go.objectSlot_;
+  std::unique_ptr<GameObject> owned = std::move(objects_[slot]);
+  if (slot + 1 != objects_.size()) {
+    objects_[slot] = std::move(objects_.back());
+    objects_[slot]->objectSlot_ = slot;
   }
+  objects_.pop_back();
+  owned.reset();  // components and transform die with it; their Refs read empty
 }
 
 void Scene::DetachFromParent(GameObject& go) {
   Transform& t = go.transform();
   if (t.parent_) {
-    auto& sib = t.parent_->children_;
-    sib.erase(std::remove(sib.begin(), sib.end(), &t), sib.end());
+    t.CountInAncestors(-1);
+    t.parent_->RemoveChild(t);
     t.parent_ = nullptr;
   } else {
     RemoveRoot(go);
@@ -435,9 +448,21 @@ void Scene::DetachFromParent(GameObject& go) {
 }
 
 void Scene::AddRoot(GameObject& go) {
-  if (std::find(roots_.begin(), roots_.end(), &go) == roots_.end()) roots_.push_back(&go);
+  if (go.rootSlot_ >= 0) return;
+  go.rootSlot_ = static_cast<int>(roots_.size());
+  roots_.push_back(&go);
 }
 
-void Scene::RemoveRoot(GameObject& go) { roots_.erase(std::remove(roots_.begin(), roots_.end(), &go), roots_.end()); }
+void Scene::RemoveRoot(GameObject& go) {
+  if (go.rootSlot_ < 0) return;
+  roots_[static_cast<size_t>(go.rootSlot_)] = nullptr;
+  go.rootSlot_ = -1;
+  rootHoles_ = true;
+}
+
+void Scene::CompactRoots() const {
+  detail::CloseHoles(roots_, [](GameObject& r) -> int& { return r.rootSlot_; });
+  rootHoles_ = false;
+}
 
 }  // namespace engine

@@ -62,14 +62,14 @@ class Scene {
   // Scene order: roots in creation order, each depth first.
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
-    for (GameObject* r : roots_)
+    for (GameObject* r : roots())
       if (auto* t = r->GetComponentInChildren<T>(includeInactive)) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
-    for (GameObject* r : roots_) {
+    for (GameObject* r : roots()) {
       auto v = r->GetComponentsInChildren<T>(includeInactive);
       out.insert(out.end(), v.begin(), v.end());
     }
@@ -77,7 +77,11 @@ class Scene {
   }
   GameObject* Find(const std::string& name) const;  // first active object with that name
   std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag) const;
-  const std::vector<GameObject*>& roots() const { return roots_; }
+  // Root objects in creation order (of becoming a root).
+  const std::vector<GameObject*>& roots() const {
+    if (rootHoles_) CompactRoots();
+    return roots_;
+  }
 
   // One frame with `unscaledDeltaTime` seconds of real time (see frame_loop.cpp for the order).
   void Step(float unscaledDeltaTime);
@@ -163,9 +167,13 @@ class Scene {
   void DetachFromParent(GameObject& go);
   void AddRoot(GameObject& go);
   void RemoveRoot(GameObject& go);
+  void CompactRoots() const;
 
+  // Unordered; each object knows its slot, so removal is a swap with the last.
   std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<GameObject*> roots_;
+  // In order; a removal leaves a hole (constant time) that the next read closes.
+  mutable std::vector<GameObject*> roots_;
+  mutable bool rootHoles_ = false;
   std::vector<Component*> ticks_[3];
   bool tickCompact_[3] = {false, false, false};
   std::vector<Ref<Component>> startQueue_;

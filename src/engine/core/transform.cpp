@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/game_object.h"
+#include "engine/core/ordered_slots.h"
 #include "engine/core/scene.h"
 
 namespace engine {
@@ -99,10 +100,12 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
   bool wasActive = gameObject().activeInHierarchy();
   gameObject().scene().DetachFromParent(gameObject());
   parent_ = p;
-  if (p)
-    p->children_.push_back(this);
-  else
+  if (p) {
+    p->AddChild(*this);
+    CountInAncestors(1);
+  } else {
     gameObject().scene().AddRoot(gameObject());
+  }
   if (worldPositionStays) {
     SetPosition(wp);
     SetRotation(wr);
@@ -119,21 +122,54 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
   }
 }
 
+void Transform::SetObserver(TransformObserver* observer) {
+  const int delta = (observer ? 1 : 0) - (observer_ ? 1 : 0);
+  observer_ = observer;
+  for (Transform* t = this; t; t = t->parent_) t->observedBelow_ += delta;
+}
+
+void Transform::NotifyMoved() {
+  if (observer_) observer_->OnTransformMoved(*this);
+  for (Transform* c : children_)  // holes left by removals read as null
+    if (c && c->observedBelow_ > 0) c->NotifyMoved();
+}
+
+void Transform::CountInAncestors(int sign) {
+  if (observedBelow_ == 0) return;
+  for (Transform* a = parent_; a; a = a->parent_) a->observedBelow_ += sign * observedBelow_;
+}
+
 Transform* Transform::Find(const std::string& name) const {
-  for (Transform* c : children_)
+  for (Transform* c : children())
     if (c->gameObject().name() == name) return c;
   return nullptr;
 }
 
 int Transform::GetSiblingIndex() const {
   if (parent_) {
-    auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
-    return it == parent_->children_.end() ? -1 : static_cast<int>(it - parent_->children_.begin());
+    parent_->children();  // closes holes, so the slot is the index
+    return siblingSlot_;
   }
-  const auto& roots = gameObject().scene().roots_;
-  for (size_t i = 0; i < roots.size(); ++i)
-    if (&roots[i]->transform() == this) return static_cast<int>(i);
-  return -1;
+  gameObject().scene().roots();  // closes holes, so the slot is the index
+  return gameObject().rootSlot_;
+}
+
+void Transform::AddChild(Transform& child) {
+  child.siblingSlot_ = static_cast<int>(children_.size());
+  children_.push_back(&child);
+}
+
+void Transform::RemoveChild(Transform& child) {
+  const int slot = child.siblingSlot_;
+  if (slot < 0 || slot >= static_cast<int>(children_.size()) || children_[static_cast<size_t>(slot)] != &child) return;
+  children_[static_cast<size_t>(slot)] = nullptr;
+  child.siblingSlot_ = -1;
+  childHoles_ = true;
+}
+
+void Transform::CompactChildren() const {
+  detail::CloseHoles(children_, [](Transform& c) -> int& { return c.siblingSlot_; });
+  childHoles_ = false;
 }
 
 bool Transform::IsChildOf(const Transform& other) const {

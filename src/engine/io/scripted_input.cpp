@@ -59,7 +59,45 @@ bool ReadLine(std::istream& in, std::string& line, bool& tooLong) {
   }
 }
 
+// `FRAME key NAME down|up`; the frame is already checked.
+template <class Fail>
+ScriptedPointerEvent ParseKeyLine(const std::vector<std::string>& tok, const Fail& fail) {
+  if (tok.size() != 4)
+    fail("expected \"FRAME key NAME down|up\", got " + std::to_string(tok.size()) + " fields");
+  ScriptedPointerEvent e;
+  e.isKey = true;
+  e.frame = std::strtoull(tok[0].c_str(), nullptr, 10);
+  bool known = false;
+  for (Key k : kAllKeys)
+    if (tok[2] == KeyName(k)) {
+      e.keyEvent.key = k;
+      known = true;
+    }
+  if (!known) fail("unknown key " + QuoteForMessage(tok[2]) + " (expected space, enter, escape or f11)");
+  if (tok[3] != "down" && tok[3] != "up") fail("key state " + QuoteForMessage(tok[3]) + " is not down or up");
+  e.keyEvent.down = tok[3] == "down";
+  return e;
+}
+
+bool IsFrameNumber(const std::string& f) {
+  return !f.empty() && f.size() <= 18 && f.find_first_not_of("0123456789") == std::string::npos;
+}
+
 }  // namespace
+
+const char* KeyName(Key key) {
+  switch (key) {
+    case Key::Space: return "space";
+    case Key::Enter: return "enter";
+    case Key::Escape: return "escape";
+    case Key::F11: return "f11";
+  }
+  return "space";
+}
+
+std::string FormatKeyLine(uint64_t frame, const KeyEvent& e) {
+  return std::to_string(frame) + " key " + KeyName(e.key) + (e.down ? " down" : " up");
+}
 
 std::vector<ScriptedPointerEvent> ParseInputScript(std::istream& in, const std::string& name) {
   std::vector<ScriptedPointerEvent> events;
@@ -76,6 +114,10 @@ std::vector<ScriptedPointerEvent> ParseInputScript(std::istream& in, const std::
     std::vector<std::string> tok;
     for (std::string t; fields >> t;) tok.push_back(t);
     if (tok.empty()) continue;
+    if (tok.size() >= 2 && tok[1] == "key" && IsFrameNumber(tok[0])) {
+      events.push_back(ParseKeyLine(tok, fail));
+      continue;
+    }
     if (tok.size() != 4)
       fail("expected \"FRAME ACTION X Y\", got " + std::to_string(tok.size()) + " field" +
            (tok.size() == 1 ? "" : "s"));
@@ -132,7 +174,10 @@ ScriptedInput::ScriptedInput(std::vector<ScriptedPointerEvent> events) : events_
 void ScriptedInput::Feed(uint64_t frame) {
   for (; next_ < events_.size() && events_[next_].frame <= frame; ++next_) {
     const ScriptedPointerEvent& e = events_[next_];
-    Input::Push({e.action, ScriptToPixels(e.x, e.y, Screen::width(), Screen::height())});
+    if (e.isKey)
+      Input::Push(e.keyEvent);
+    else
+      Input::Push({e.action, ScriptToPixels(e.x, e.y, Screen::width(), Screen::height())});
   }
 }
 
@@ -175,6 +220,11 @@ std::shared_ptr<InputRecording> RecordInputTo(const std::string& path, std::stri
   Input::recorder = [recording, before](uint64_t frame, const PointerEvent& e) {
     if (before) before(frame, e);
     recording->Write(FormatInputLine(frame, e, Screen::width(), Screen::height()) + "\n");
+  };
+  auto keysBefore = Input::keyRecorder;
+  Input::keyRecorder = [recording, keysBefore](uint64_t frame, const KeyEvent& e) {
+    if (keysBefore) keysBefore(frame, e);
+    recording->Write(FormatKeyLine(frame, e) + "\n");
   };
   return recording;
 }

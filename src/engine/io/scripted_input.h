@@ -5,8 +5,9 @@
 // (Time::frameCount(): the first frame is 1; 0 also lands on the first frame), ACTION is
 // `down`, `up` or `move`, X and Y are in [0,1] from the top-left of the screen. Blank lines
 // and `#` comments (whole lines or the end of a line) are ignored. Lines apply in frame
-// order; lines of the same frame in file order. A line is at most 4096 characters; a file is
-// a regular file of at most 256 MiB (a directory, FIFO or device is refused, never read).
+// order; lines of the same frame in file order. A key line is `FRAME key NAME down|up`, NAME
+// one of `space`, `enter`, `escape`, `f11`. A line is at most 4096 characters; a file is a
+// regular file of at most 256 MiB (a directory, FIFO or device is refused, never read).
 #include <cstdint>
 #include <cstdio>
 #include <istream>
@@ -29,7 +30,15 @@ struct ScriptedPointerEvent {
   uint64_t frame = 0;
   PointerEvent::Action action = PointerEvent::Action::Move;
   float x = 0, y = 0;  // screen fractions from the top-left
+  // A key line instead of a pointer line (action, x and y unused).
+  bool isKey = false;
+  KeyEvent keyEvent{Key::Space, false};
 };
+
+// One key line of the format (no newline).
+std::string FormatKeyLine(uint64_t frame, const KeyEvent& e);
+// The script name of a key ("space", "enter", "escape", "f11").
+const char* KeyName(Key key);
 
 // Parses a whole script; `name` is used in error messages. Throws InputScriptError.
 std::vector<ScriptedPointerEvent> ParseInputScript(std::istream& in, const std::string& name);
@@ -77,7 +86,7 @@ class InputRecording {
   std::string path_, error_;
 };
 
-// Writes every pointer event the frame loop applies to `path`, in the script format, through
+// Writes every pointer and key event the frame loop applies to `path`, in the script format, through
 // Input's recorder hook (any recorder installed before keeps running). Lines are flushed as
 // written. Returns null and sets `error` when the file cannot be created or its first line
 // cannot be written.

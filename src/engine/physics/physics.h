@@ -2,6 +2,5 @@
 // The physics service in one include.
 #include "engine/physics/bounds.h"
 #include "engine/physics/collider.h"
-#include "engine/physics/domino_body.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"

@@ -138,6 +138,25 @@ class BodyPool {
   std::vector<Cell*> free_;
 };
 
+// Bullet predicts the motion of every dynamic body each step, asleep or not. A sleeping body
+// has no velocity (Bullet zeroes it), so its prediction is its pose, and nothing reads it
+// before the body is woken and predicted again; a line of thousands of dominoes standing
+// asleep ahead of the wave need not be walked each step.
+class World final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+ protected:
+  void predictUnconstraintMotion(btScalar timeStep) override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); i++) {
+      btRigidBody* body = m_nonStaticRigidBodies[i];
+      if (body->isStaticOrKinematicObject() || !body->isActive()) continue;
+      body->applyDamping(timeStep);
+      body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+    }
+  }
+};
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -162,48 +181,21 @@ struct PhysicsWorld::Impl {
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  World world{&dispatcher, &broadphase, &solver, &config};
   btSphereShape emptyShape{0.01f};
 
   BodyPool pool;  // before the slots that point into it
   std::vector<std::unique_ptr<BodySlot>> bodies;
-  // What the per-step loops read, packed so that each body costs one transform lookup.
-  struct Scan {
-    Transform* transform;
-    BodySlot* slot;
-    // Re-parenting bumps the version, so the cached parent holds until the version moves.
-    Transform* parent = nullptr;
-    uint64_t version = 0;
-    uint64_t parentStamp = 0;
-  };
-  std::vector<Scan> scans;  // same order as bodies
+  // Bodies whose transform moved since the last step (entries of removed bodies are null).
+  std::vector<BodySlot*> movedBodies, syncing;
 
-  // Most bodies share a parent (the level); its chain is stamped once per step.
-  struct ParentStamps {
-    struct Entry {
-      const Transform* parent = nullptr;
-      uint64_t stamp = 0;
-    };
-    Entry entries[8];
-    void Clear() {
-      for (Entry& e : entries) e.parent = nullptr;
-    }
-    uint64_t Of(const Transform* p) {
-      if (!p) return 0;
-      Entry& e = entries[(reinterpret_cast<uintptr_t>(p) >> 4) & 7];
-      if (e.parent != p) {
-        e.parent = p;
-        e.stamp = Stamp(*p);
-      }
-      return e.stamp;
-    }
-  } parentStamps;
-
-  static void Record(Scan& s) {
-    s.version = s.transform->version();
-    s.parent = s.transform->parent();
-    s.parentStamp = s.parent ? Stamp(*s.parent) : 0;
+  // The body has just read its pose: nothing left to sync.
+  void Synced(BodySlot* b) {
+    if (b->movedIndex < 0) return;
+    movedBodies[static_cast<size_t>(b->movedIndex)] = nullptr;
+    b->movedIndex = -1;
   }
+
   struct Dynamic {
     btRigidBody* body;
     BodySlot* slot;
@@ -449,7 +441,7 @@ struct PhysicsWorld::Impl {
     }
     body.setInterpolationLinearVelocity(body.getLinearVelocity());
     body.setInterpolationAngularVelocity(body.getAngularVelocity());
-    Record(scans[static_cast<size_t>(b->listIndex)]);
+    Synced(b);
 
     b->group = b->parts.empty() ? 0 : kinematic ? kGroupKinematic : kGroupDynamic;
     b->mask = b->parts.empty() ? 0 : kinematic ? kMaskKinematic : kMaskDynamic;
@@ -546,22 +538,15 @@ struct PhysicsWorld::Impl {
   // Pushes transforms moved since the last step (by code, tweens or a parent) into the world.
   void SyncFromTransforms() {
     moved.clear();
-    parentStamps.Clear();
-    // One version read per body and step, from transforms scattered over the heap: fetch
-    // ahead so the misses overlap.
-    const size_t count = scans.size();
-    for (size_t i = 0; i < count; ++i) {
-      if (i + 16 < count)
-        __builtin_prefetch(scans[i + 16].transform->versionAddress());
-      Scan& scan = scans[i];
-      Transform& t = *scan.transform;
-      if (t.version() == scan.version && parentStamps.Of(scan.parent) == scan.parentStamp) continue;
-      BodySlot* b = scan.slot;
+    syncing.swap(movedBodies);
+    for (BodySlot* b : syncing) {
+      if (!b) continue;
+      b->movedIndex = -1;
+      Transform& t = *b->transform;
       if (t.lossyScale() != b->scale) {
         RebuildBody(b);
         continue;
       }
-      Record(scan);
       btRigidBody& body = *b->body;
       b->rb->worldPosition_ = t.position();
       b->rb->worldRotation_ = t.rotation();
@@ -576,6 +561,7 @@ struct PhysicsWorld::Impl {
         body.activate(true);
       }
     }
+    syncing.clear();
     rescaled.clear();
     for (ColliderSlot* c : owned) {
       Transform& t = c->collider->transform();
@@ -653,8 +639,9 @@ struct PhysicsWorld::Impl {
       Rigidbody& rb = *b->rb;
       rb.worldPosition_ = FromBt(pose.getOrigin());
       rb.worldRotation_ = FromBt(pose.getRotation());
+      b->writingBack = true;
       t.SetPositionAndRotation(rb.worldPosition_, rb.worldRotation_);
-      Record(scans[static_cast<size_t>(b->listIndex)]);
+      b->writingBack = false;
     }
   }
 
@@ -783,6 +770,7 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : impl_(std::make_unique<Impl>(scene)) 
 PhysicsWorld::~PhysicsWorld() {
   // Components that outlive the world (it normally goes after every object) forget it.
   for (auto& b : impl_->bodies) {
+    if (b->transform->observer() == b.get()) b->transform->SetObserver(nullptr);
     if (b->inWorld) impl_->world.removeRigidBody(b->body);
     impl_->pool.Release(b->body);
     b->rb->slot_ = nullptr;
@@ -860,7 +848,8 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
   b->body->setAngularVelocity(ToBt(rb.angularVelocity_));
   b->listIndex = static_cast<int>(impl_->bodies.size());
   impl_->bodies.push_back(std::move(slot));
-  impl_->scans.push_back({b->transform, b});
+  b->movedList = &impl_->movedBodies;
+  b->transform->SetObserver(b);
   rb.slot_ = b;
   rb.world_ = this;
   // Colliders at or below this object that moved with nothing (or with a body further up)
@@ -873,10 +862,12 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
   impl_->MarkDirty(b);
 }
 
-void PhysicsWorld::RemoveBody(Rigidbody& rb) {
+void PhysicsWorld::RemoveBody(Rigidbody& rb, bool transformAlive) {
   BodySlot* b = rb.slot_;
   if (!b) return;
   rb.slot_ = nullptr;
+  if (transformAlive && b->transform->observer() == b) b->transform->SetObserver(nullptr);
+  impl_->Synced(b);
   rb.velocity_ = rb.angularVelocity_ = Vec3(0);
   if (b->inWorld) impl_->world.removeRigidBody(b->body);
   b->inWorld = false;
@@ -899,10 +890,8 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
   auto& v = impl_->bodies;
   size_t i = static_cast<size_t>(b->listIndex);
   std::swap(v[i], v.back());
-  std::swap(impl_->scans[i], impl_->scans.back());
   v[i]->listIndex = static_cast<int>(i);
   v.pop_back();
-  impl_->scans.pop_back();
 }
 
 void PhysicsWorld::BodyChanged(Rigidbody& rb) {

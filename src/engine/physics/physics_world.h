@@ -53,7 +53,8 @@ class PhysicsWorld final : public SceneSystem {
   void RemoveCollider(Collider& c);
   void ColliderChanged(Collider& c);
   void AddBody(Rigidbody& rb);
-  void RemoveBody(Rigidbody& rb);
+  // transformAlive false: the body's object is being freed, its transform may be gone.
+  void RemoveBody(Rigidbody& rb, bool transformAlive = true);
   void BodyChanged(Rigidbody& rb);
   void PendingForces(Rigidbody& rb);
   Vec3 BodyVelocity(const Rigidbody& rb, bool angular) const;

@@ -9,7 +9,8 @@
 namespace engine {
 
 Rigidbody::~Rigidbody() {
-  if (slot_ && world_) world_->RemoveBody(*this);
+  // Only when the removal hooks did not run; the object's transform may already be freed.
+  if (slot_ && world_) world_->RemoveBody(*this, false);
 }
 
 void Rigidbody::OnEnable() {

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/transform.h"
 
 namespace engine {
 class Collider;
 class Rigidbody;
-class Transform;
 }  // namespace engine
 
 namespace engine::detail {
@@ -36,9 +36,21 @@ struct ColliderSlot {
   Vec3 scale{1, 1, 1};
 };
 
-struct BodySlot {
+// Watches its body's transform: a move (by code, a tween or a parent) queues the body for
+// the next step's sync, so the step looks only at bodies that moved.
+struct BodySlot final : TransformObserver {
+  void OnTransformMoved(Transform& moved) override {
+    if (writingBack && &moved == transform) return;  // the world's own write
+    if (movedIndex >= 0) return;
+    movedIndex = static_cast<int>(movedList->size());
+    movedList->push_back(this);
+  }
+  std::vector<BodySlot*>* movedList = nullptr;  // the world's
+  int movedIndex = -1;
+  bool writingBack = false;
+
   Rigidbody* rb = nullptr;
-  Transform* transform = nullptr;  // the body's object's, cached for the per-step scans
+  Transform* transform = nullptr;  // the body's object's
   btRigidBody* body = nullptr;     // in the world's pool
   std::shared_ptr<btCollisionShape> shape;
   std::vector<std::shared_ptr<btCollisionShape>> childShapes;  // kept alive for a compound
@@ -56,7 +68,7 @@ struct BodySlot {
   bool parked = false;
   int group = 0, mask = 0;
   int awakeIndex = -1;  // in the world's list of awake kinematic bodies
-  int listIndex = -1;     // in the world's list of bodies (and of transform scans)
+  int listIndex = -1;     // in the world's list of bodies
   int dynamicIndex = -1;  // in the world's list of dynamic bodies
   int dirtyIndex = -1;    // in the world's list of bodies to rebuild
 };

@@ -4,6 +4,9 @@
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -41,7 +44,29 @@ bool ParseRunArgs(int argc, const char* const* argv, RunOptions& options, std::s
   return true;
 }
 
+std::string RunStats::Line() const {
+  const size_t n = frameSeconds.size();
+  double total = 0;
+  for (double s : frameSeconds) total += s;
+  // The mean of the slowest 1% of frames (at least one frame).
+  double worst = 0;
+  if (n) {
+    std::vector<double> sorted = frameSeconds;
+    const size_t k = std::max<size_t>(1, n / 100);
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(k - 1), sorted.end(), std::greater<>());
+    for (size_t i = 0; i < k; ++i) worst += sorted[i];
+    worst /= static_cast<double>(k);
+  }
+  char line[160];
+  std::snprintf(line, sizeof line, "frames: %zu, mean fps: %.1f, worst 1%% frame: %.1f ms, draw calls: %.0f", n,
+                total > 0 ? static_cast<double>(n) / total : 0.0, worst * 1000,
+                n ? static_cast<double>(drawCalls) / static_cast<double>(n) : 0.0);
+  return line;
+}
+
 int RunWindowed(Scene& scene, const RunOptions& options) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point started = Clock::now();
   const bool capture = options.frames > 0 || !options.screenshotPath.empty();
   const float fixedDt = options.fixedDeltaTime >= 0 ? options.fixedDeltaTime : (capture ? 1.0f / 60.0f : 0.0f);
   // A screenshot without a frame count shows the first second.
@@ -62,14 +87,35 @@ int RunWindowed(Scene& scene, const RunOptions& options) {
     if (options.pauseOnFocusLoss) Application::SetPaused(!focused);
   };
 
+  // The window follows the game's fullscreen request; its place is reported once it settles.
+  Application::RequestFullscreen(window->fullscreen());
+  WindowGeometry reported = window->geometry(), seen = reported;
+  double seenAt = glfwGetTime();
+  auto reportGeometry = [&](bool force) {
+    const WindowGeometry g = window->geometry();
+    if (!(g == seen)) {
+      seen = g;
+      seenAt = glfwGetTime();
+    }
+    if ((force || glfwGetTime() - seenAt >= 0.5) && !(seen == reported)) {
+      reported = seen;
+      if (Application::onWindowGeometry) Application::onWindowGeometry(reported);
+    }
+  };
+
   double last = glfwGetTime();
+  Clock::time_point frameStart = Clock::now();
   bool resumed = true;  // the first frame and the first after a pause take a nominal step
   int ran = 0;
   while (!window->shouldClose()) {
     window->PollEvents();
+    if (Application::fullscreenRequested() != window->fullscreen())
+      window->SetFullscreen(Application::fullscreenRequested());
+    reportGeometry(false);
     if (Application::isPaused()) {
       window->WaitEvents(0.25);
       resumed = true;
+      frameStart = Clock::now();
       continue;
     }
     double now = glfwGetTime();
@@ -89,8 +135,16 @@ int RunWindowed(Scene& scene, const RunOptions& options) {
       if (!renderer.SaveScreenshot(options.screenshotPath)) return 1;
     }
     window->SwapBuffers();
+    if (RunStats* st = options.stats) {
+      const Clock::time_point end = Clock::now();
+      if (st->frameSeconds.empty()) st->startupSeconds = std::chrono::duration<double>(end - started).count();
+      st->frameSeconds.push_back(std::chrono::duration<double>(end - frameStart).count());
+      st->drawCalls += renderer.stats().drawCalls;
+      frameStart = end;
+    }
     if (last_frame || (options.stopWhen && options.stopWhen())) break;
   }
+  reportGeometry(true);
   if (Application::isPaused()) Application::SetPaused(false);
   return 0;
 }

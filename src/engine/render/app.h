@@ -3,6 +3,7 @@
 // optionally for a fixed number of frames, writing the last one as a PNG.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
@@ -12,6 +13,19 @@ class Scene;
 }
 
 namespace engine::render {
+
+// What a windowed run measured: wall time of every frame (input, step, draw and swap) and
+// the draw calls issued.
+struct RunStats {
+  std::vector<double> frameSeconds;
+  long long drawCalls = 0;
+  // From the start of RunWindowed to the end of the first frame's swap (window, context,
+  // renderer and the first frame included).
+  double startupSeconds = 0;
+  // "frames: N, mean fps: X, worst 1% frame: Y ms, draw calls: Z": Y is the mean of the
+  // slowest 1% of frames, Z the draw calls per frame.
+  std::string Line() const;
+};
 
 struct RunOptions {
   WindowOptions window;
@@ -32,6 +46,8 @@ struct RunOptions {
   std::function<void(Renderer&)> beforeFrame;
   // Checked after each frame; true ends the run as if the window had been closed.
   std::function<bool()> stopWhen;
+  // Filled during the run when set.
+  RunStats* stats = nullptr;
 };
 
 // Application-wide pause, raised when the window is minimised and restored. The game's
@@ -43,8 +59,16 @@ class Application {
   static inline std::function<void(bool paused)> onPause;
   static void SetPaused(bool paused);
 
+  // Fullscreen as the game asks for it; a running window follows on its next frame.
+  static void RequestFullscreen(bool on) { fullscreen_ = on; }
+  static bool fullscreenRequested() { return fullscreen_; }
+  // Called with the window's windowed place and size once a move or resize has settled
+  // (half a second without change) and when the window closes.
+  static inline std::function<void(const WindowGeometry&)> onWindowGeometry;
+
  private:
   static inline bool paused_ = false;
+  static inline bool fullscreen_ = false;
 };
 
 // Parses "--screenshot FILE" and "--frames N" from the command line (other arguments are

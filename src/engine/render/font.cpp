@@ -82,7 +82,8 @@ bool Font::Load(const std::string& path, std::shared_ptr<GlyphAtlas> atlas) {
   bakeScale_ = stbtt_ScaleForMappingEmToPixels(Info(info_), kBakePx);
   ascent_ = asc * emScale_;
   lineHeight_ = (asc - desc + gap) * emScale_;
-  for (char32_t c = 32; c < 127; ++c) GetGlyph(c);
+  // Glyphs are baked when first laid out: baking the whole printable range up front was a
+  // third of the start-up, for characters most runs never show.
   return true;
 }
 
@@ -126,6 +127,7 @@ const Font::Glyph& Font::GetGlyph(char32_t cp) {
     if (atlas.Pack(w, h, ax, ay)) {
       for (int row = 0; row < h; ++row)
         std::memcpy(&atlas.pixels[static_cast<size_t>(ay + row) * kAtlasSize + ax], sdf + row * w, static_cast<size_t>(w));
+      atlas.MarkDirty(ay, ay + h);
       g.visible = true;
       g.x0 = xoff / kBakePx;
       g.y0 = yoff / kBakePx;

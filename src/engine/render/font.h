@@ -39,9 +39,22 @@ struct GlyphAtlas {
   bool full = false;
   // Reserves a w x h cell; false when the atlas has no room left.
   bool Pack(int w, int h, int& x, int& y);
+  // Rows [y0, y1) written since the last call (y0 >= y1: none), so an upload can send just
+  // those; clears the record.
+  void TakeDirtyRows(int& y0, int& y1) {
+    y0 = dirtyY0_;
+    y1 = dirtyY1_;
+    dirtyY0_ = kSize;
+    dirtyY1_ = 0;
+  }
+  void MarkDirty(int y0, int y1) {
+    if (y0 < dirtyY0_) dirtyY0_ = y0;
+    if (y1 > dirtyY1_) dirtyY1_ = y1;
+  }
 
  private:
   int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
+  int dirtyY0_ = 0, dirtyY1_ = kSize;  // all of it, until first sent
 };
 
 class Font {

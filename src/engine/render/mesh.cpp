@@ -148,7 +148,8 @@ MeshData MakePlane() {
   return m;
 }
 
-MeshData MakeRibbon(const std::vector<Vec3>& input, float width, float thickness) {
+MeshData MakeRibbon(const std::vector<Vec3>& input, float width, float thickness, std::vector<MeshChunk>* chunks,
+                    int segmentsPerChunk) {
   MeshData m;
   std::vector<Vec3> pts;
   for (Vec3 p : input)
@@ -167,33 +168,60 @@ MeshData MakeRibbon(const std::vector<Vec3>& input, float width, float thickness
     left[i] = pts[i] - side * (width * 0.5f);
     right[i] = pts[i] + side * (width * 0.5f);
   }
+  // Vertices first (the top strip, each side wall, the two end caps), then the triangles run
+  // by run of segments, so that a run can be drawn, or culled, on its own.
   uint32_t top = static_cast<uint32_t>(m.vertices.size());
   for (size_t i = 0; i < n; ++i) {
     Add(m, left[i], up);
     Add(m, right[i], up);
   }
-  for (uint32_t i = 0; i + 1 < n; ++i) Quad(m, top + 2 * i, top + 2 * i + 1, top + 2 * i + 3, top + 2 * i + 2, up);
-  if (thickness <= 0) return m;
+  const bool walls = thickness > 0;
   const Vec3 down = -up * thickness;
-  for (int wall = 0; wall < 2; ++wall) {
-    const std::vector<Vec3>& edge = wall == 0 ? left : right;
-    uint32_t first = static_cast<uint32_t>(m.vertices.size());
-    for (size_t i = 0; i < n; ++i) {
-      Vec3 out = Vec3{tangent[i].z, 0, -tangent[i].x} * (wall == 0 ? -1.0f : 1.0f);
-      Add(m, edge[i], out);
-      Add(m, edge[i] + down, out);
+  uint32_t wallFirst[2] = {0, 0};
+  uint32_t caps[2][4] = {};
+  Vec3 capOut[2];
+  if (walls) {
+    for (int wall = 0; wall < 2; ++wall) {
+      const std::vector<Vec3>& edge = wall == 0 ? left : right;
+      wallFirst[wall] = static_cast<uint32_t>(m.vertices.size());
+      for (size_t i = 0; i < n; ++i) {
+        Vec3 out = Vec3{tangent[i].z, 0, -tangent[i].x} * (wall == 0 ? -1.0f : 1.0f);
+        Add(m, edge[i], out);
+        Add(m, edge[i] + down, out);
+      }
     }
-    for (uint32_t i = 0; i + 1 < n; ++i) {
-      uint32_t a = first + 2 * i;
-      Quad(m, a, a + 2, a + 3, a + 1, m.vertices[a].normal + m.vertices[a + 2].normal);
+    for (int end = 0; end < 2; ++end) {
+      size_t i = end == 0 ? 0 : n - 1;
+      capOut[end] = tangent[i] * (end == 0 ? -1.0f : 1.0f);
+      caps[end][0] = Add(m, left[i], capOut[end]);
+      caps[end][1] = Add(m, right[i], capOut[end]);
+      caps[end][2] = Add(m, right[i] + down, capOut[end]);
+      caps[end][3] = Add(m, left[i] + down, capOut[end]);
     }
   }
-  for (int end = 0; end < 2; ++end) {
-    size_t i = end == 0 ? 0 : n - 1;
-    Vec3 out = tangent[i] * (end == 0 ? -1.0f : 1.0f);
-    uint32_t a = Add(m, left[i], out), b = Add(m, right[i], out);
-    uint32_t c = Add(m, right[i] + down, out), d = Add(m, left[i] + down, out);
-    Quad(m, a, b, c, d, out);
+  const uint32_t segments = static_cast<uint32_t>(n - 1);
+  const uint32_t per = chunks ? static_cast<uint32_t>(std::max(1, segmentsPerChunk)) : segments;
+  for (uint32_t from = 0; from < segments; from += per) {
+    const uint32_t to = std::min(segments, from + per);
+    const uint32_t first = static_cast<uint32_t>(m.indices.size());
+    for (uint32_t i = from; i < to; ++i) Quad(m, top + 2 * i, top + 2 * i + 1, top + 2 * i + 3, top + 2 * i + 2, up);
+    if (walls) {
+      for (int wall = 0; wall < 2; ++wall)
+        for (uint32_t i = from; i < to; ++i) {
+          uint32_t a = wallFirst[wall] + 2 * i;
+          Quad(m, a, a + 2, a + 3, a + 1, m.vertices[a].normal + m.vertices[a + 2].normal);
+        }
+      for (int end = 0; end < 2; ++end)
+        if ((end == 0 && from == 0) || (end == 1 && to == segments))
+          Quad(m, caps[end][0], caps[end][1], caps[end][2], caps[end][3], capOut[end]);
+    }
+    if (!chunks) continue;
+    Vec3 lo(1e30f), hi(-1e30f);
+    for (uint32_t k = first; k < m.indices.size(); ++k) {
+      lo = glm::min(lo, m.vertices[m.indices[k]].position);
+      hi = glm::max(hi, m.vertices[m.indices[k]].position);
+    }
+    chunks->push_back({first, static_cast<uint32_t>(m.indices.size()) - first, (lo + hi) * 0.5f, glm::length(hi - lo) * 0.5f});
   }
   return m;
 }

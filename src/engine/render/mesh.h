@@ -31,8 +31,18 @@ MeshData MakeCapsule(int segments = 20, int rings = 6);
 MeshData MakeSphere(int segments = 24, int rings = 16);
 // 1x1 in x/z facing +y.
 MeshData MakePlane();
+// A run of a mesh's indices and the sphere around the triangles it holds.
+struct MeshChunk {
+  uint32_t first = 0, count = 0;  // indices
+  Vec3 centre{0, 0, 0};
+  float radius = 0;
+};
+
 // A strip of `width` along `points` (world space), its top facing up; with thickness > 0
-// it becomes a slab with side walls hanging `thickness` below the points.
-MeshData MakeRibbon(const std::vector<Vec3>& points, float width, float thickness);
+// it becomes a slab with side walls hanging `thickness` below the points. With `chunks` the
+// triangles come in runs of `segmentsPerChunk` segments, each run listed with its bounds, so
+// that a long track can be culled piece by piece.
+MeshData MakeRibbon(const std::vector<Vec3>& points, float width, float thickness,
+                    std::vector<MeshChunk>* chunks = nullptr, int segmentsPerChunk = 32);
 
 }  // namespace engine::render

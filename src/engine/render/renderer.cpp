@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <typeinfo>
 #include <unordered_map>
@@ -17,6 +18,7 @@
 #include "engine/core/transform.h"
 #include "engine/render/gl.h"
 #include "engine/render/mesh.h"
+#include "engine/render/ribbon_ground.h"
 #include "engine/render/ui_draw.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/particles.h"
@@ -31,6 +33,23 @@ struct GpuMesh {
   GLsizei count = 0;
   float radius = 0.87f;  // bounding sphere radius of the unit mesh
   bool ground = false;   // a plane or a track: drawn after what stands on it
+  // A long mesh (a track) is cut into runs of indices, culled one by one; `ranges` holds
+  // this frame's visible ones, merged where they touch (index count, byte offset).
+  std::vector<MeshChunk> chunks;
+  std::vector<std::pair<GLsizei, size_t>> ranges;
+
+  // Draws the mesh, or its visible runs, `instances` times; returns the draw calls made.
+  int Draw(GLsizei instances) const {
+    if (chunks.empty()) {
+      glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr, instances);
+      return 1;
+    }
+    for (const auto& [n, offset] : ranges)
+      glDrawElementsInstanced(GL_TRIANGLES, n, GL_UNSIGNED_INT, reinterpret_cast<void*>(offset), instances);
+    return static_cast<int>(ranges.size());
+  }
+  // Picks the runs inside the view; false when none is.
+  bool CullRuns(const std::array<Vec4, 6>& planes);
 
   void Upload(const MeshData& m) {
     if (!vao) {
@@ -67,6 +86,21 @@ struct GpuMesh {
   }
 };
 
+bool SphereVisible(const std::array<Vec4, 6>& planes, Vec3 c, float r);
+
+bool GpuMesh::CullRuns(const std::array<Vec4, 6>& planes) {
+  ranges.clear();
+  for (const MeshChunk& c : chunks) {
+    if (!SphereVisible(planes, c.centre, c.radius)) continue;
+    const size_t offset = static_cast<size_t>(c.first) * sizeof(uint32_t);
+    if (!ranges.empty() && ranges.back().second + static_cast<size_t>(ranges.back().first) * sizeof(uint32_t) == offset)
+      ranges.back().first += static_cast<GLsizei>(c.count);
+    else
+      ranges.push_back({static_cast<GLsizei>(c.count), offset});
+  }
+  return !ranges.empty();
+}
+
 struct Instance {
   Mat4 model;
   Vec4 color;
@@ -97,12 +131,25 @@ struct TransparentItem {
   size_t first = 0, count = 0;  // instances (Mesh, Particles) or text vertices (Label)
 };
 
+// Something a blob shadow may land on: a plane (its unit square) or a track ribbon.
 struct Ground {
-  bool ribbon;
-  Mat4 toLocal;                 // plane: world to unit-plane space
-  float y = 0;                  // plane height
-  const std::vector<Vec3>* points = nullptr;
-  float halfWidth = 0;
+  const RibbonGround* ribbon = nullptr;
+  Mat4 toLocal{1};  // plane: world to unit-plane space
+  float y = 0;      // plane height
+};
+
+// A shadow caster: world centre and world half extents.
+struct Caster {
+  Vec3 centre, half;
+};
+
+// What every pass of a frame reads: the camera's view, the light and the clear colour.
+struct FrameView {
+  Mat4 viewProj{1};
+  std::array<Vec4, 6> planes{};
+  Vec3 camPos{0, 0, 0}, camFwd{0, 0, 1};
+  Quat camRot{1, 0, 0, 0};
+  Vec3 lightDir{0, -1, 0}, lightColor{1, 1, 1}, ambient{0.45f, 0.45f, 0.5f};
 };
 
 size_t HashRibbon(const MeshRenderer& r, float thickness) {
@@ -157,19 +204,41 @@ Mat4 Translate(Vec3 t) {
 
 // Everything the frame draws, found in one walk of the active hierarchy in scene order
 // (the finders walk once per kind and allocate per root; with thousands of dominoes that
-// shows).
+// shows). What a component is to the renderer is worked out once per C++ type: a failed
+// dynamic_cast (or a type_info comparison, a string compare) per component and frame adds up
+// over thousands of dominoes that each carry a collider, a body and a script.
 struct Drawables {
   std::vector<MeshRenderer*> meshes;
   std::vector<ParticleSystem*> particles;
   std::vector<TextLabel*> labels;
   DirectionalLight* light = nullptr;
+  Camera* camera = nullptr;  // the first enabled one
   std::vector<GameObject*> stack;
+
+  enum class Kind { None, Mesh, Label, Particles, Light, Camera };
+  std::unordered_map<const std::type_info*, Kind> kinds;
+
+  static Kind Classify(Component* c) {
+    if (dynamic_cast<MeshRenderer*>(c)) return Kind::Mesh;
+    if (dynamic_cast<TextLabel*>(c)) return Kind::Label;
+    if (dynamic_cast<ParticleSystem*>(c)) return Kind::Particles;
+    if (dynamic_cast<DirectionalLight*>(c)) return Kind::Light;
+    if (dynamic_cast<Camera*>(c)) return Kind::Camera;
+    return Kind::None;
+  }
+  Kind KindOf(Component* c) {
+    const std::type_info* t = &typeid(*c);
+    auto it = kinds.find(t);
+    if (it == kinds.end()) it = kinds.emplace(t, Classify(c)).first;
+    return it->second;
+  }
 
   void Collect(Scene& scene) {
     meshes.clear();
     particles.clear();
     labels.clear();
     light = nullptr;
+    camera = nullptr;
     stack.clear();
     const auto& roots = scene.roots();
     for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(*it);
@@ -177,20 +246,26 @@ struct Drawables {
       GameObject* go = stack.back();
       stack.pop_back();
       if (!go->activeSelf()) continue;
-      for (const auto& c : go->components()) {
-        Component* comp = c.get();
-        const std::type_info& t = typeid(*comp);
-        if (t == typeid(Transform)) continue;
-        if (t == typeid(MeshRenderer)) {
-          if (comp->enabled()) meshes.push_back(static_cast<MeshRenderer*>(comp));
-        } else if (auto* m = dynamic_cast<MeshRenderer*>(comp)) {
-          if (m->enabled()) meshes.push_back(m);
-        } else if (auto* l = dynamic_cast<TextLabel*>(comp)) {
-          if (l->enabled()) labels.push_back(l);
-        } else if (auto* p = dynamic_cast<ParticleSystem*>(comp)) {
-          if (p->enabled()) particles.push_back(p);
-        } else if (auto* d = dynamic_cast<DirectionalLight*>(comp)) {
-          if (!light && d->enabled()) light = d;
+      const auto& comps = go->components();
+      for (size_t i = 1; i < comps.size(); ++i) {  // the first is the transform
+        Component* comp = comps[i].get();
+        switch (KindOf(comp)) {
+          case Kind::None: break;
+          case Kind::Mesh:
+            if (comp->enabled()) meshes.push_back(static_cast<MeshRenderer*>(comp));
+            break;
+          case Kind::Label:
+            if (comp->enabled()) labels.push_back(static_cast<TextLabel*>(comp));
+            break;
+          case Kind::Particles:
+            if (comp->enabled()) particles.push_back(static_cast<ParticleSystem*>(comp));
+            break;
+          case Kind::Light:
+            if (!light && comp->enabled()) light = static_cast<DirectionalLight*>(comp);
+            break;
+          case Kind::Camera:
+            if (!camera && comp->enabled()) camera = static_cast<Camera*>(comp);
+            break;
         }
       }
       const auto& kids = go->transform().children();
@@ -225,6 +300,9 @@ struct Renderer::Impl {
     Ref<MeshRenderer> owner;
     size_t hash = 0;
     GpuMesh mesh;
+    RibbonGround ground;
+    Vec3 centre{0, 0, 0};  // bounding sphere of the strip
+    float radius = 0;
   };
   std::unordered_map<const MeshRenderer*, RibbonEntry> ribbons;
 
@@ -234,6 +312,8 @@ struct Renderer::Impl {
   GLuint uiVao = 0, uiBuffer = 0;
   GLuint atlasTex = 0;
   uint64_t atlasVersion = ~0ull;
+  bool atlasAllocated = false;             // the texture has the atlas's full size
+  const GlyphAtlas* atlasShared = nullptr;  // the atlas it holds
 
   // Offscreen frame: drawn multisampled (when asked) and resolved into `resolve`.
   GLuint msFbo = 0, msColor = 0, msDepth = 0;
@@ -247,10 +327,13 @@ struct Renderer::Impl {
   std::vector<UiVertex> ui;
   std::vector<TransparentItem> transparent;
   std::vector<std::pair<GpuMesh*, std::vector<Instance>>> batches;
+  std::vector<Ground> grounds;
+  std::vector<Caster> casters;
   bool built = false;
   bool ok = false;
   bool softwareRasteriser = false;
   bool lastDirect = false;  // the last frame went straight to the window
+  mutable bool depthTextureRead = false;  // someone asked for the depth texture
   int lastX = 0, lastY = 0, lastW = 0, lastH = 0;
 
   void Build() {
@@ -423,7 +506,29 @@ struct Renderer::Impl {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
 
-  GpuMesh* MeshFor(const MeshRenderer& r, float ribbonThickness) {
+  // The ribbon's mesh, ground index and bounds, rebuilt when its points or sizes change.
+  RibbonEntry& RibbonFor(const MeshRenderer& r) {
+    RibbonEntry& e = ribbons[&r];
+    size_t h = HashRibbon(r, r.ribbonThickness);
+    if (e.owner && e.owner.get() == &r && e.hash == h && e.mesh.vao) return e;
+    e.owner = Ref<MeshRenderer>(const_cast<MeshRenderer*>(&r));
+    e.hash = h;
+    std::vector<MeshChunk> chunks;
+    e.mesh.Upload(MakeRibbon(r.ribbonPoints, r.ribbonWidth, r.ribbonThickness, &chunks));
+    e.mesh.chunks = std::move(chunks);
+    e.mesh.ground = true;
+    e.ground.Build(r.ribbonPoints, r.ribbonWidth * 0.5f);
+    Vec3 lo(1e30f), hi(-1e30f);
+    for (const Vec3& p : r.ribbonPoints) {
+      lo = glm::min(lo, p);
+      hi = glm::max(hi, p);
+    }
+    e.centre = (lo + hi) * 0.5f;
+    e.radius = glm::length(hi - lo) * 0.5f + r.ribbonWidth + r.ribbonThickness;
+    return e;
+  }
+
+  GpuMesh* MeshFor(const MeshRenderer& r) {
     switch (r.mesh) {
       case MeshKind::RoundedBox: {
         // Built at size so the corners stay round; quantised to millimetres to share meshes.
@@ -436,30 +541,32 @@ struct Renderer::Impl {
         m.Upload(MakeRoundedBox(s, 0.12f * std::min({s.x, s.y, s.z}), 2));
         return &m;
       }
-      case MeshKind::Ribbon: {
-        RibbonEntry& e = ribbons[&r];
-        size_t h = HashRibbon(r, ribbonThickness);
-        if (!e.owner || e.owner.get() != &r || e.hash != h || !e.mesh.vao) {
-          e.owner = Ref<MeshRenderer>(const_cast<MeshRenderer*>(&r));
-          e.hash = h;
-          e.mesh.Upload(MakeRibbon(r.ribbonPoints, r.ribbonWidth, ribbonThickness));
-          e.mesh.ground = true;
-        }
-        return &e.mesh;
-      }
+      case MeshKind::Ribbon:
+        return &RibbonFor(r).mesh;
       default:
         return &builtin[static_cast<int>(r.mesh)];
     }
   }
 
   // Glyphs are added while text is laid out, so refresh the texture after layout and
-  // before the first text draw of the frame.
+  // before the first text draw of the frame: the whole atlas once, then the rows that
+  // changed (glyphs are baked as they are first shown, a few at a time).
   void SyncAtlas(const Font& font) {
     if (font.atlasVersion() == atlasVersion) return;
+    GlyphAtlas& atlas = *font.sharedAtlas();
+    int y0, y1;
+    atlas.TakeDirtyRows(y0, y1);
     glBindTexture(GL_TEXTURE_2D, atlasTex);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::kAtlasSize, Font::kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE,
-                 font.atlas().data());
+    if (!atlasAllocated || atlasShared != &atlas) {
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::kAtlasSize, Font::kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE,
+                   atlas.pixels.data());
+      atlasAllocated = true;
+      atlasShared = &atlas;
+    } else if (y0 < y1) {
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, Font::kAtlasSize, y1 - y0, GL_RED, GL_UNSIGNED_BYTE,
+                      &atlas.pixels[static_cast<size_t>(y0) * Font::kAtlasSize]);
+    }
     atlasVersion = font.atlasVersion();
   }
 
@@ -481,6 +588,372 @@ struct Renderer::Impl {
     for (GLuint c = 0; c < 4; ++c)
       glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + c * sizeof(Vec4)));
     glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + offsetof(Instance, color)));
+  }
+
+  // ---- the passes of a frame, in order; each sets the GL state it draws with ----
+
+  // Binds the frame's target (the window's view rectangle, or the offscreen frame) and
+  // clears it to the background.
+  void BeginTarget(int width, int height, const WindowTarget* window, int samples, bool wantDepth, Color bg) {
+    if (window) {
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      glViewport(window->x, window->y, width, height);
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(window->x, window->y, width, height);
+      lastDirect = true;
+      lastX = window->x;
+      lastY = window->y;
+      lastW = width;
+      lastH = height;
+    } else {
+      EnsureFrame(width, height, samples, wantDepth);
+      glBindFramebuffer(GL_FRAMEBUFFER, msFbo ? msFbo : fbo);
+      glViewport(0, 0, width, height);
+    }
+    glClearColor(bg.r, bg.g, bg.b, 1);
+    glDepthMask(GL_TRUE);
+    glClearDepth(1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+
+  FrameView MakeView(const Camera& camera, float aspect) const {
+    FrameView v;
+    v.viewProj = CameraViewProjection(camera, aspect);
+    v.planes = FrustumPlanes(v.viewProj);
+    v.camPos = camera.transform().position();
+    v.camFwd = camera.transform().forward();
+    v.camRot = camera.transform().rotation();
+    v.lightDir = glm::normalize(EulerToQuat({50, -30, 0}) * kForward);
+    if (DirectionalLight* l = drawables.light) {
+      v.lightDir = glm::normalize(l->transform().forward());
+      v.lightColor = Vec3(l->color.r, l->color.g, l->color.b) * l->intensity;
+      v.ambient = {l->ambient.r, l->ambient.g, l->ambient.b};
+    }
+    return v;
+  }
+
+  // Cull and batch: visible opaque meshes into one instance list per mesh, transparent ones
+  // into the back-to-front list; planes and ribbons noted as ground, shadow casters noted
+  // whether visible or not (a shadow may show when its caster does not).
+  void GatherMeshes(const FrameView& v, RenderStats& stats) {
+    instances.clear();
+    transparent.clear();
+    for (auto& b : batches) b.second.clear();
+    grounds.clear();
+    casters.clear();
+    for (MeshRenderer* r : drawables.meshes) {
+      GpuMesh* mesh;
+      Mat4 model(1);  // ribbon points are world space
+      Vec3 centre;
+      float radius;
+      if (r->mesh == MeshKind::Ribbon) {
+        RibbonEntry& e = RibbonFor(*r);
+        if (r->ribbonPoints.size() >= 2) grounds.push_back({&e.ground, Mat4(1), 0});
+        mesh = &e.mesh;
+        centre = e.centre;
+        radius = e.radius;
+      } else {
+        mesh = MeshFor(*r);
+        model = r->transform().localToWorldMatrix() * Translate(r->offset);
+        if (r->mesh != MeshKind::RoundedBox) model = model * Scale(r->size);
+        if (r->mesh == MeshKind::Plane) grounds.push_back({nullptr, glm::inverse(model), model[3].y});
+        centre = Vec3(model[3]);
+        radius = mesh->radius * MaxAxisScale(model);
+      }
+      if (!mesh->count) continue;
+      if (r->blobShadow) {
+        Vec3 half = 0.5f * Vec3(glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2])));
+        if (r->mesh == MeshKind::RoundedBox) half *= glm::abs(r->size);
+        if (r->mesh == MeshKind::Cylinder || r->mesh == MeshKind::Capsule) half.y *= 2;
+        casters.push_back({centre, half});
+      }
+      if (!SphereVisible(v.planes, centre, radius) || (!mesh->chunks.empty() && !mesh->CullRuns(v.planes))) {
+        ++stats.culled;
+        continue;
+      }
+      const Material& mat = r->material();
+      Instance inst{model, mat.color.ToVec4()};
+      if (mat.IsTransparent()) {
+        transparent.push_back({TransparentItem::Mesh, glm::dot(centre - v.camPos, v.camFwd), mesh, instances.size(), 1});
+        instances.push_back(inst);
+        continue;
+      }
+      auto it = std::find_if(batches.begin(), batches.end(), [&](auto& b) { return b.first == mesh; });
+      if (it == batches.end()) {
+        batches.push_back({mesh, {}});
+        it = batches.end() - 1;
+      }
+      it->second.push_back(inst);
+    }
+    // Large ground meshes last: the depth test then rejects what the objects on them cover
+    // before it is shaded.
+    std::stable_partition(batches.begin(), batches.end(), [&](const auto& b) { return !b.first->ground; });
+  }
+
+  // Particles: small cubes fading out, one back-to-front item per system.
+  void GatherParticles(const FrameView& v) {
+    for (ParticleSystem* ps : drawables.particles) {
+      if (ps->particles().empty()) continue;
+      size_t first = instances.size();
+      Vec3 mid(0);
+      Color c = ps->material().color;
+      for (const auto& p : ps->particles()) {
+        float t = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
+        float s = ps->particleSize * (1.0f - 0.4f * t);
+        Mat4 m = Translate(p.position) *
+                 glm::mat4_cast(AngleAxis(p.age * 360.0f, glm::normalize(p.velocity + Vec3(0.01f, 1, 0)))) * Scale(Vec3(s));
+        instances.push_back({m, Vec4(c.r, c.g, c.b, c.a * (1.0f - t))});
+        mid += p.position;
+      }
+      size_t count = instances.size() - first;
+      mid /= static_cast<float>(count);
+      transparent.push_back({TransparentItem::Particles, glm::dot(mid - v.camPos, v.camFwd),
+                             &builtin[static_cast<int>(MeshKind::Box)], first, count});
+    }
+  }
+
+  // World labels: glyph quads in world space, one back-to-front item per label.
+  void GatherLabels(const FrameView& v, Font& font) {
+    text.clear();
+    if (!font.loaded()) return;
+    for (TextLabel* label : drawables.labels) {
+      if (label->text.empty() || label->color.a <= 0) continue;
+      const Transform& t = label->transform();
+      HAlign align = label->align == TextAlign::Left    ? HAlign::Left
+                     : label->align == TextAlign::Right ? HAlign::Right
+                                                        : HAlign::Center;
+      TextLayout layout = font.Layout(label->text, align);
+      if (layout.quads.empty()) continue;
+      Vec3 pos = t.position();
+      Vec3 scale = t.lossyScale();
+      float em = label->size / font.lineHeight();
+      Vec3 right, up;
+      if (label->faceCamera) {
+        right = v.camRot * kRight * (em * scale.x);
+        up = v.camRot * kUp * (em * scale.y);
+      } else {
+        right = t.right() * (em * scale.x);
+        up = t.up() * (em * scale.y);
+      }
+      float ax = align == HAlign::Left ? 0 : align == HAlign::Center ? layout.width * 0.5f : layout.width;
+      float ay = layout.height * 0.5f;
+      Vec4 col = label->color.ToVec4();
+      size_t first = text.size();
+      auto at = [&](float x, float y) { return pos + right * (x - ax) - up * (y - ay); };
+      for (const GlyphQuad& q : layout.quads) {
+        TextVertex a{at(q.x0, q.y0), {q.u0, q.v0}, col}, b{at(q.x1, q.y0), {q.u1, q.v0}, col};
+        TextVertex c{at(q.x1, q.y1), {q.u1, q.v1}, col}, d{at(q.x0, q.y1), {q.u0, q.v1}, col};
+        text.insert(text.end(), {a, b, c, a, c, d});
+      }
+      transparent.push_back({TransparentItem::Label, glm::dot(pos - v.camPos, v.camFwd), nullptr, first, text.size() - first});
+    }
+  }
+
+  // Blob shadows land on the highest plane or track under the caster, or at its feet. A
+  // caster whose shadow cannot reach the view (it lies between the caster's feet and the
+  // lowest ground) is dropped before any ground is searched.
+  void GatherShadows(const FrameView& v) {
+    shadows.clear();
+    float floorY = std::numeric_limits<float>::infinity();
+    for (const Ground& g : grounds) floorY = std::min(floorY, g.ribbon ? g.ribbon->lowest() : g.y);
+    for (const Caster& c : casters) {
+      const float bottom = c.centre.y - c.half.y;
+      const float base = std::max(c.half.x, c.half.z) * 1.35f;
+      const float drop = std::max(0.0f, bottom - floorY);
+      if (!SphereVisible(v.planes, {c.centre.x, bottom - drop * 0.5f, c.centre.z}, drop * 0.5f + base * (1.0f + drop * 0.08f) + 0.1f))
+        continue;
+      float groundY = bottom;
+      bool found = false;
+      for (const Ground& g : grounds) {
+        float y;
+        if (!g.ribbon) {
+          Vec4 local = g.toLocal * Vec4(c.centre, 1);
+          if (std::abs(local.x) > 0.5f || std::abs(local.z) > 0.5f) continue;
+          y = g.y;
+        } else if (!g.ribbon->HeightAt(c.centre.x, c.centre.z, y)) {
+          continue;
+        }
+        if (y > bottom + 0.05f) continue;
+        if (!found || y > groundY) groundY = y;
+        found = true;
+      }
+      const float height = std::max(0.0f, bottom - groundY);
+      const float strength = 0.45f * std::clamp(1.0f - height / 6.0f, 0.25f, 1.0f);
+      const float radius = base * (1.0f + height * 0.08f);
+      const Vec3 at{c.centre.x, groundY + 0.015f, c.centre.z};
+      if (SphereVisible(v.planes, at, radius)) shadows.push_back({Vec4(at, radius), strength});
+    }
+  }
+
+  void SetMeshUniforms(const FrameView& v, Color fog, const RenderSettings& settings) {
+    glUseProgram(meshProg);
+    glUniformMatrix4fv(meshU.viewProj, 1, GL_FALSE, &v.viewProj[0][0]);
+    glUniform3fv(meshU.lightDir, 1, &v.lightDir[0]);
+    glUniform3fv(meshU.lightColor, 1, &v.lightColor[0]);
+    glUniform3fv(meshU.ambient, 1, &v.ambient[0]);
+    glUniform3fv(meshU.cameraPos, 1, &v.camPos[0]);
+    glUniform3f(meshU.fogColor, fog.r, fog.g, fog.b);
+    glUniform2f(meshU.fog, settings.fogStart, settings.fogEnd);
+  }
+
+  // Uploads every instance of the frame (transparent ones first, then the opaque batches) and
+  // draws the batches, one instanced call per mesh.
+  void DrawOpaque(const FrameView& v, Color fog, const RenderSettings& settings, RenderStats& stats) {
+    size_t cursor = instances.size();
+    for (auto& b : batches) instances.insert(instances.end(), b.second.begin(), b.second.end());
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(),
+                 GL_STREAM_DRAW);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);  // the z mirror of the view turns outward faces clockwise
+    glDisable(GL_BLEND);
+    SetMeshUniforms(v, fog, settings);
+    for (auto& [mesh, list] : batches) {
+      if (list.empty()) continue;
+      glBindVertexArray(mesh->vao);
+      if (settings.instancing) {
+        BindInstances(cursor);
+        stats.drawCalls += mesh->Draw(static_cast<GLsizei>(list.size()));
+      } else {
+        for (size_t i = 0; i < list.size(); ++i) {
+          BindInstances(cursor + i);
+          stats.drawCalls += mesh->Draw(1);
+        }
+      }
+      stats.instances += static_cast<int>(list.size());
+      cursor += list.size();
+    }
+  }
+
+  void DrawShadows(const FrameView& v, RenderStats& stats) {
+    if (shadows.empty()) return;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1, -1);
+    glUseProgram(shadowProg);
+    glUniformMatrix4fv(shadowViewProj, 1, GL_FALSE, &v.viewProj[0][0]);
+    glBindVertexArray(shadowVao);
+    glBindBuffer(GL_ARRAY_BUFFER, shadowBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadows.size() * sizeof(ShadowInstance)), shadows.data(),
+                 GL_STREAM_DRAW);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(shadows.size()));
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    ++stats.drawCalls;
+  }
+
+  // Transparent meshes, particles and labels, back to front; they test depth but do not
+  // write it.
+  void DrawTransparent(const FrameView& v, Color fog, const RenderSettings& settings, const Font& font,
+                       RenderStats& stats) {
+    if (transparent.empty()) return;
+    std::stable_sort(transparent.begin(), transparent.end(),
+                     [](const TransparentItem& a, const TransparentItem& b) { return a.depth > b.depth; });
+    if (!text.empty()) {
+      glBindBuffer(GL_ARRAY_BUFFER, textBuffer);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(text.size() * sizeof(TextVertex)), text.data(), GL_STREAM_DRAW);
+      SyncAtlas(font);
+    }
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    GLuint current = 0;
+    for (const TransparentItem& item : transparent) {
+      if (item.kind == TransparentItem::Label) {
+        if (current != textProg) {
+          glUseProgram(textProg);
+          glUniformMatrix4fv(textViewProj, 1, GL_FALSE, &v.viewProj[0][0]);
+          glUniform1i(textAtlas, 0);
+          glActiveTexture(GL_TEXTURE0);
+          glBindTexture(GL_TEXTURE_2D, atlasTex);
+          glDisable(GL_CULL_FACE);
+          current = textProg;
+        }
+        glBindVertexArray(textVao);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(item.first), static_cast<GLsizei>(item.count));
+      } else {
+        if (current != meshProg) {
+          SetMeshUniforms(v, fog, settings);
+          glEnable(GL_CULL_FACE);
+          current = meshProg;
+        }
+        glBindVertexArray(item.mesh->vao);
+        BindInstances(item.first);
+        stats.drawCalls += item.mesh->Draw(static_cast<GLsizei>(item.count)) - 1;
+      }
+      ++stats.drawCalls;
+      ++stats.transparent;
+    }
+    glDepthMask(GL_TRUE);
+  }
+
+  // 2D shapes in view pixels over everything, no depth.
+  void DrawUi(const Painter2D& painter, Vec2 viewSize, const Font& font, RenderStats& stats) {
+    if (painter.shapes().empty()) return;
+    ui.clear();
+    ui.reserve(painter.shapes().size() * 6);
+    for (const Painter2D::Shape& s : painter.shapes()) {
+      if (s.kind == Painter2D::Shape::Polygon) {
+        Vec4 shape{static_cast<float>(s.kind), 0, 0, 0};
+        for (const Vec2& p : s.corners) ui.push_back({p, {0, 0}, {1, 1}, s.color.ToVec4(), shape, {0, 0}});
+        continue;
+      }
+      // Pad by a pixel so anti-aliased edges are not clipped by the quad.
+      Vec2 h = s.half + Vec2(s.kind == Painter2D::Shape::Glyph ? 0.0f : 1.0f);
+      float rad = glm::radians(s.rotation);
+      Vec2 ax{std::cos(rad), std::sin(rad)}, ay{-ax.y, ax.x};
+      Vec4 shape{static_cast<float>(s.kind), s.radius, s.stroke, s.arc};
+      Vec4 col = s.color.ToVec4();
+      auto vert = [&](float sx, float sy) {
+        Vec2 local{sx * h.x, sy * h.y};
+        float u = sx < 0 ? s.uv.x : s.uv.z, w = sy < 0 ? s.uv.y : s.uv.w;
+        return UiVertex{s.centre + ax * local.x + ay * local.y, local, s.half, col, shape, {u, w}};
+      };
+      UiVertex a = vert(-1, -1), b = vert(1, -1), c = vert(1, 1), d = vert(-1, 1);
+      ui.insert(ui.end(), {a, b, c, a, c, d});
+    }
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    SyncAtlas(font);
+    glUseProgram(uiProg);
+    glUniform2f(uiViewSize, viewSize.x, viewSize.y);
+    glUniform1i(uiAtlas, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, atlasTex);
+    glBindVertexArray(uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui.size() * sizeof(UiVertex)), ui.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(ui.size()));
+    ++stats.drawCalls;
+  }
+
+  // Ends the frame: the window's scissor off, or the multisampled frame resolved into the
+  // one that is read and presented.
+  void Resolve(int width, int height, const WindowTarget* window) {
+    glBindVertexArray(0);
+    if (window) {
+      glDisable(GL_SCISSOR_TEST);
+    } else if (msFbo) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+      GLbitfield bits = GL_COLOR_BUFFER_BIT | (depthTex ? GL_DEPTH_BUFFER_BIT : 0);
+      glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, bits, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
 };
 
@@ -508,27 +981,28 @@ Renderer::~Renderer() {
 }
 
 bool Renderer::ok() const { return impl_->ok; }
-unsigned Renderer::depthTexture() const { return impl_->depthTex; }
-
-namespace {
-Camera* FirstCamera(Scene& scene) {
-  for (Camera* c : scene.FindObjectsOfType<Camera>())
-    if (c->enabled()) return c;
-  return nullptr;
+unsigned Renderer::depthTexture() const {
+  impl_->depthTextureRead = true;
+  return impl_->depthTex;
 }
-
-}  // namespace
 
 int Renderer::samples() const {
   if (settings_.samples >= 0) return settings_.samples;
   return impl_->softwareRasteriser ? 0 : 4;
 }
 
-void Renderer::Render(Scene& scene, int width, int height) { Draw(scene, width, height, nullptr); }
+void Renderer::Render(Scene& scene, int width, int height) {
+  impl_->drawables.Collect(scene);
+  Draw(scene, width, height, nullptr);
+}
 
 void Renderer::RenderToWindow(Scene& scene, int fbWidth, int fbHeight, int x, int y, int w, int h) {
-  Camera* camera = FirstCamera(scene);
-  bool wantDepth = camera && camera->depthTextureMode == DepthTextureMode::Depth;
+  Impl& I = *impl_;
+  I.drawables.Collect(scene);
+  Camera* camera = I.drawables.camera;
+  // A depth texture costs an offscreen frame and a copy to the window: made only once
+  // someone has asked for it.
+  bool wantDepth = camera && camera->depthTextureMode == DepthTextureMode::Depth && I.depthTextureRead;
   if (samples() >= 2 || wantDepth) {
     Draw(scene, w, h, nullptr);
     Present(fbWidth, fbHeight, x, y, w, h);
@@ -544,372 +1018,38 @@ void Renderer::RenderToWindow(Scene& scene, int fbWidth, int fbHeight, int x, in
   Draw(scene, w, h, &target);
 }
 
+// One frame over what Collect found: target, gather (cull, batch, particles, labels,
+// shadows), opaque, shadows, transparent, UI, resolve.
 void Renderer::Draw(Scene& scene, int width, int height, const WindowTarget* window) {
   Impl& I = *impl_;
   stats_ = {};
   I.lastDirect = false;
   if (width <= 0 || height <= 0) return;
 
-  Camera* camera = FirstCamera(scene);
-  bool wantDepth = camera && camera->depthTextureMode == DepthTextureMode::Depth;
-  if (window) {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(window->x, window->y, width, height);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(window->x, window->y, width, height);
-    I.lastDirect = true;
-    I.lastX = window->x;
-    I.lastY = window->y;
-    I.lastW = width;
-    I.lastH = height;
-  } else {
-    I.EnsureFrame(width, height, samples(), wantDepth);
-    glBindFramebuffer(GL_FRAMEBUFFER, I.msFbo ? I.msFbo : I.fbo);
-    glViewport(0, 0, width, height);
-  }
-  Color bg = camera ? camera->backgroundColor : settings_.noCameraColor;
-  glClearColor(bg.r, bg.g, bg.b, 1);
-  glDepthMask(GL_TRUE);
-  glClearDepth(1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
+  Camera* camera = I.drawables.camera;
+  const bool wantDepth = camera && camera->depthTextureMode == DepthTextureMode::Depth;
+  const Color bg = camera ? camera->backgroundColor : settings_.noCameraColor;
+  I.BeginTarget(width, height, window, samples(), wantDepth, bg);
 
   if (camera && I.ok) {
-    const float aspect = static_cast<float>(width) / static_cast<float>(height);
-    const Mat4 viewProj = CameraViewProjection(*camera, aspect);
-    const auto planes = FrustumPlanes(viewProj);
-    const Vec3 camPos = camera->transform().position();
-    const Vec3 camFwd = camera->transform().forward();
-    const Quat camRot = camera->transform().rotation();
-
-    Vec3 lightDir = glm::normalize(EulerToQuat({50, -30, 0}) * kForward);
-    Vec3 lightColor{1, 1, 1};
-    Vec3 ambient{0.45f, 0.45f, 0.5f};
-    I.drawables.Collect(scene);
-    if (DirectionalLight* l = I.drawables.light) {
-      {
-        lightDir = glm::normalize(l->transform().forward());
-        lightColor = Vec3(l->color.r, l->color.g, l->color.b) * l->intensity;
-        ambient = {l->ambient.r, l->ambient.g, l->ambient.b};
-      }
-    }
-
-    // --- gather ---
-    I.instances.clear();
-    I.transparent.clear();
-    I.shadows.clear();
-    I.text.clear();
-    for (auto& b : I.batches) b.second.clear();
-    std::vector<Ground> grounds;
-    std::vector<std::pair<Vec3, Vec3>> casters;  // world centre, world half extents
-    for (MeshRenderer* r : I.drawables.meshes) {
-      const Mat4 objectToWorld = r->transform().localToWorldMatrix();
-      if (r->mesh == MeshKind::Plane) {
-        Mat4 unit = objectToWorld * Translate(r->offset) * Scale(r->size);
-        grounds.push_back({false, glm::inverse(unit), Vec3(unit[3]).y, nullptr, 0});
-      } else if (r->mesh == MeshKind::Ribbon && r->ribbonPoints.size() >= 2) {
-        grounds.push_back({true, Mat4(1), 0, &r->ribbonPoints, r->ribbonWidth * 0.5f});
-      }
-      GpuMesh* mesh = I.MeshFor(*r, r->ribbonThickness);
-      if (!mesh->count) continue;
-      Mat4 model;
-      Vec3 centre;
-      float radius;
-      if (r->mesh == MeshKind::Ribbon) {
-        model = Mat4(1);  // ribbon points are world space
-        Vec3 lo(1e30f), hi(-1e30f);
-        for (const Vec3& p : r->ribbonPoints) {
-          lo = glm::min(lo, p);
-          hi = glm::max(hi, p);
-        }
-        centre = (lo + hi) * 0.5f;
-        radius = glm::length(hi - lo) * 0.5f + r->ribbonWidth + r->ribbonThickness;
-      } else {
-        model = objectToWorld * Translate(r->offset);
-        if (r->mesh != MeshKind::RoundedBox) model = model * Scale(r->size);
-        centre = Vec3(model[3]);
-        radius = mesh->radius * MaxAxisScale(model);
-      }
-      if (r->blobShadow) {
-        Vec3 half = 0.5f * Vec3(glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2])));
-        if (r->mesh == MeshKind::RoundedBox) half *= glm::abs(r->size);
-        if (r->mesh == MeshKind::Cylinder || r->mesh == MeshKind::Capsule) half.y *= 2;
-        casters.push_back({centre, half});
-      }
-      if (!SphereVisible(planes, centre, radius)) {
-        ++stats_.culled;
-        continue;
-      }
-      const Material& mat = r->material();
-      Instance inst{model, mat.color.ToVec4()};
-      if (mat.IsTransparent()) {
-        I.transparent.push_back({TransparentItem::Mesh, glm::dot(centre - camPos, camFwd), mesh, I.instances.size(), 1});
-        I.instances.push_back(inst);
-        continue;
-      }
-      auto it = std::find_if(I.batches.begin(), I.batches.end(), [&](auto& b) { return b.first == mesh; });
-      if (it == I.batches.end()) {
-        I.batches.push_back({mesh, {}});
-        it = I.batches.end() - 1;
-      }
-      it->second.push_back(inst);
-    }
-
-    // Particles: small cubes fading out, one back-to-front item per system.
-    for (ParticleSystem* ps : I.drawables.particles) {
-      if (ps->particles().empty()) continue;
-      size_t first = I.instances.size();
-      Vec3 mid(0);
-      Color c = ps->material().color;
-      for (const auto& p : ps->particles()) {
-        float t = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
-        float s = ps->particleSize * (1.0f - 0.4f * t);
-        Mat4 m = Translate(p.position) * glm::mat4_cast(AngleAxis(p.age * 360.0f, glm::normalize(p.velocity + Vec3(0.01f, 1, 0)))) *
-                 Scale(Vec3(s));
-        I.instances.push_back({m, Vec4(c.r, c.g, c.b, c.a * (1.0f - t))});
-        mid += p.position;
-      }
-      size_t count = I.instances.size() - first;
-      mid /= static_cast<float>(count);
-      I.transparent.push_back({TransparentItem::Particles, glm::dot(mid - camPos, camFwd),
-                               &I.builtin[static_cast<int>(MeshKind::Box)], first, count});
-    }
-
-    // World labels: glyph quads in world space.
-    if (font_.loaded()) {
-      for (TextLabel* label : I.drawables.labels) {
-        if (label->text.empty() || label->color.a <= 0) continue;
-        const Transform& t = label->transform();
-        HAlign align = label->align == TextAlign::Left ? HAlign::Left
-                       : label->align == TextAlign::Right ? HAlign::Right
-                                                          : HAlign::Center;
-        TextLayout layout = font_.Layout(label->text, align);
-        if (layout.quads.empty()) continue;
-        Vec3 pos = t.position();
-        Vec3 scale = t.lossyScale();
-        float em = label->size / font_.lineHeight();
-        Vec3 right, up;
-        if (label->faceCamera) {
-          right = camRot * kRight * (em * scale.x);
-          up = camRot * kUp * (em * scale.y);
-        } else {
-          right = t.right() * (em * scale.x);
-          up = t.up() * (em * scale.y);
-        }
-        float ax = align == HAlign::Left ? 0 : align == HAlign::Center ? layout.width * 0.5f : layout.width;
-        float ay = layout.height * 0.5f;
-        Vec4 col = label->color.ToVec4();
-        size_t first = I.text.size();
-        auto at = [&](float x, float y) { return pos + right * (x - ax) - up * (y - ay); };
-        for (const GlyphQuad& q : layout.quads) {
-          TextVertex a{at(q.x0, q.y0), {q.u0, q.v0}, col}, b{at(q.x1, q.y0), {q.u1, q.v0}, col};
-          TextVertex c{at(q.x1, q.y1), {q.u1, q.v1}, col}, d{at(q.x0, q.y1), {q.u0, q.v1}, col};
-          I.text.insert(I.text.end(), {a, b, c, a, c, d});
-        }
-        I.transparent.push_back({TransparentItem::Label, glm::dot(pos - camPos, camFwd), nullptr, first, I.text.size() - first});
-      }
-    }
-
-    // Blob shadows land on the highest plane or track under the caster, or at its feet.
-    for (auto& [centre, half] : casters) {
-      float bottom = centre.y - half.y;
-      float groundY = bottom;
-      bool found = false;
-      for (const Ground& g : grounds) {
-        float y;
-        if (!g.ribbon) {
-          Vec4 local = g.toLocal * Vec4(centre, 1);
-          if (std::abs(local.x) > 0.5f || std::abs(local.z) > 0.5f) continue;
-          y = g.y;
-        } else {
-          float best = 1e30f;
-          y = 0;
-          const auto& pts = *g.points;
-          for (size_t i = 0; i + 1 < pts.size(); ++i) {
-            Vec2 a{pts[i].x, pts[i].z}, b{pts[i + 1].x, pts[i + 1].z}, p{centre.x, centre.z};
-            Vec2 ab = b - a;
-            float len2 = glm::dot(ab, ab);
-            float s = len2 > 0 ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
-            float d = glm::length(p - (a + ab * s));
-            if (d < best) {
-              best = d;
-              y = glm::mix(pts[i].y, pts[i + 1].y, s);
-            }
-          }
-          if (best > g.halfWidth) continue;
-        }
-        if (y > bottom + 0.05f) continue;
-        if (!found || y > groundY) groundY = y;
-        found = true;
-      }
-      float height = std::max(0.0f, bottom - groundY);
-      float strength = 0.45f * std::clamp(1.0f - height / 6.0f, 0.25f, 1.0f);
-      float radius = std::max(half.x, half.z) * 1.35f * (1.0f + height * 0.08f);
-      Vec3 at{centre.x, groundY + 0.015f, centre.z};
-      if (SphereVisible(planes, at, radius)) I.shadows.push_back({Vec4(at, radius), strength});
-    }
-
-    // Large ground meshes last: the depth test then rejects what the objects on them cover
-    // before it is shaded.
-    std::stable_partition(I.batches.begin(), I.batches.end(), [&](const auto& b) {
-      return !b.first->ground;
-    });
-
-    // --- upload ---
-    size_t opaqueFirst = I.instances.size();
-    for (auto& b : I.batches) I.instances.insert(I.instances.end(), b.second.begin(), b.second.end());
-    glBindBuffer(GL_ARRAY_BUFFER, I.instanceBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(I.instances.size() * sizeof(Instance)), I.instances.data(),
-                 GL_STREAM_DRAW);
-
-    // --- opaque ---
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CW);  // the z mirror of the view turns outward faces clockwise
-    glDisable(GL_BLEND);
-    glUseProgram(I.meshProg);
-    glUniformMatrix4fv(I.meshU.viewProj, 1, GL_FALSE, &viewProj[0][0]);
-    glUniform3fv(I.meshU.lightDir, 1, &lightDir[0]);
-    glUniform3fv(I.meshU.lightColor, 1, &lightColor[0]);
-    glUniform3fv(I.meshU.ambient, 1, &ambient[0]);
-    glUniform3fv(I.meshU.cameraPos, 1, &camPos[0]);
-    glUniform3f(I.meshU.fogColor, bg.r, bg.g, bg.b);
-    glUniform2f(I.meshU.fog, settings_.fogStart, settings_.fogEnd);
-    size_t cursor = opaqueFirst;
-    for (auto& [mesh, list] : I.batches) {
-      if (list.empty()) continue;
-      glBindVertexArray(mesh->vao);
-      if (settings_.instancing) {
-        I.BindInstances(cursor);
-        glDrawElementsInstanced(GL_TRIANGLES, mesh->count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(list.size()));
-        ++stats_.drawCalls;
-      } else {
-        for (size_t i = 0; i < list.size(); ++i) {
-          I.BindInstances(cursor + i);
-          glDrawElementsInstanced(GL_TRIANGLES, mesh->count, GL_UNSIGNED_INT, nullptr, 1);
-          ++stats_.drawCalls;
-        }
-      }
-      stats_.instances += static_cast<int>(list.size());
-      cursor += list.size();
-    }
-
-    // --- blob shadows ---
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    if (!I.shadows.empty()) {
-      glUseProgram(I.shadowProg);
-      glUniformMatrix4fv(I.shadowViewProj, 1, GL_FALSE, &viewProj[0][0]);
-      glBindVertexArray(I.shadowVao);
-      glBindBuffer(GL_ARRAY_BUFFER, I.shadowBuffer);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(I.shadows.size() * sizeof(ShadowInstance)), I.shadows.data(),
-                   GL_STREAM_DRAW);
-      glEnable(GL_POLYGON_OFFSET_FILL);
-      glPolygonOffset(-1, -1);
-      glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(I.shadows.size()));
-      glDisable(GL_POLYGON_OFFSET_FILL);
-      ++stats_.drawCalls;
-    }
-
-    // --- transparent, back to front ---
-    std::stable_sort(I.transparent.begin(), I.transparent.end(),
-                     [](const TransparentItem& a, const TransparentItem& b) { return a.depth > b.depth; });
-    if (!I.text.empty()) {
-      glBindBuffer(GL_ARRAY_BUFFER, I.textBuffer);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(I.text.size() * sizeof(TextVertex)), I.text.data(),
-                   GL_STREAM_DRAW);
-    }
-    if (!I.text.empty()) I.SyncAtlas(font_);
-    GLuint current = 0;
-    for (const TransparentItem& item : I.transparent) {
-      if (item.kind == TransparentItem::Label) {
-        if (current != I.textProg) {
-          glUseProgram(I.textProg);
-          glUniformMatrix4fv(I.textViewProj, 1, GL_FALSE, &viewProj[0][0]);
-          glUniform1i(I.textAtlas, 0);
-          glActiveTexture(GL_TEXTURE0);
-          glBindTexture(GL_TEXTURE_2D, I.atlasTex);
-          glDisable(GL_CULL_FACE);
-          current = I.textProg;
-        }
-        glBindVertexArray(I.textVao);
-        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(item.first), static_cast<GLsizei>(item.count));
-      } else {
-        if (current != I.meshProg) {
-          glUseProgram(I.meshProg);
-          glEnable(GL_CULL_FACE);
-          current = I.meshProg;
-        }
-        glBindVertexArray(item.mesh->vao);
-        I.BindInstances(item.first);
-        glDrawElementsInstanced(GL_TRIANGLES, item.mesh->count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(item.count));
-      }
-      ++stats_.drawCalls;
-      ++stats_.transparent;
-    }
-    glDepthMask(GL_TRUE);
+    const FrameView view = I.MakeView(*camera, static_cast<float>(width) / static_cast<float>(height));
+    I.GatherMeshes(view, stats_);
+    I.GatherParticles(view);
+    I.GatherLabels(view, font_);
+    I.GatherShadows(view);
+    I.DrawOpaque(view, bg, settings_, stats_);
+    I.DrawShadows(view, stats_);
+    I.DrawTransparent(view, bg, settings_, font_, stats_);
   }
 
-  // --- 2D: UI canvases, then the overlay ---
   Painter2D painter;
   const Vec2 viewSize{static_cast<float>(width), static_cast<float>(height)};
   PaintUi(scene, painter, font_, bold_, viewSize);
   for (const auto& s : overlay_.shapes()) painter.Add(s);
   if (onPaint2D) onPaint2D(painter, viewSize);
-  if (!painter.shapes().empty() && I.ok) {
-    I.ui.clear();
-    I.ui.reserve(painter.shapes().size() * 6);
-    for (const Painter2D::Shape& s : painter.shapes()) {
-      if (s.kind == Painter2D::Shape::Polygon) {
-        Vec4 shape{static_cast<float>(s.kind), 0, 0, 0};
-        for (const Vec2& p : s.corners) I.ui.push_back({p, {0, 0}, {1, 1}, s.color.ToVec4(), shape, {0, 0}});
-        continue;
-      }
-      // Pad by a pixel so anti-aliased edges are not clipped by the quad.
-      Vec2 h = s.half + Vec2(s.kind == Painter2D::Shape::Glyph ? 0.0f : 1.0f);
-      float rad = glm::radians(s.rotation);
-      Vec2 ax{std::cos(rad), std::sin(rad)}, ay{-ax.y, ax.x};
-      Vec4 shape{static_cast<float>(s.kind), s.radius, s.stroke, s.arc};
-      Vec4 col = s.color.ToVec4();
-      auto v = [&](float sx, float sy) {
-        Vec2 local{sx * h.x, sy * h.y};
-        float u = sx < 0 ? s.uv.x : s.uv.z, w = sy < 0 ? s.uv.y : s.uv.w;
-        return UiVertex{s.centre + ax * local.x + ay * local.y, local, s.half, col, shape, {u, w}};
-      };
-      UiVertex a = v(-1, -1), b = v(1, -1), c = v(1, 1), d = v(-1, 1);
-      I.ui.insert(I.ui.end(), {a, b, c, a, c, d});
-    }
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    I.SyncAtlas(font_);
-    glUseProgram(I.uiProg);
-    glUniform2f(I.uiViewSize, viewSize.x, viewSize.y);
-    glUniform1i(I.uiAtlas, 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, I.atlasTex);
-    glBindVertexArray(I.uiVao);
-    glBindBuffer(GL_ARRAY_BUFFER, I.uiBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(I.ui.size() * sizeof(UiVertex)), I.ui.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(I.ui.size()));
-    ++stats_.drawCalls;
-  }
-  glBindVertexArray(0);
+  if (I.ok) I.DrawUi(painter, viewSize, font_, stats_);
 
-  if (window) {
-    glDisable(GL_SCISSOR_TEST);
-  } else if (I.msFbo) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, I.msFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, I.fbo);
-    GLbitfield bits = GL_COLOR_BUFFER_BIT | (I.depthTex ? GL_DEPTH_BUFFER_BIT : 0);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, bits, GL_NEAREST);
-  }
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  I.Resolve(width, height, window);
   if (Time::frameCount() % 120 == 0) I.CollectGarbage();
 }
 

@@ -23,6 +23,18 @@ void OnGlfwError(int code, const char* description) {
 }
 
 Window* Self(GLFWwindow* w) { return static_cast<Window*>(glfwGetWindowUserPointer(w)); }
+
+// The GLFW key of each engine::Key the game reads (Enter also on the keypad).
+bool ToKey(int glfwKey, Key& out) {
+  switch (glfwKey) {
+    case GLFW_KEY_SPACE: out = Key::Space; return true;
+    case GLFW_KEY_ENTER:
+    case GLFW_KEY_KP_ENTER: out = Key::Enter; return true;
+    case GLFW_KEY_ESCAPE: out = Key::Escape; return true;
+    case GLFW_KEY_F11: out = Key::F11; return true;
+    default: return false;
+  }
+}
 }  // namespace
 
 // The X and GL driver libraries keep allocations for the life of the process and never
@@ -115,6 +127,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
   glfwMakeContextCurrent(gw);
   glfwSwapInterval(options.vsync ? 1 : 0);
   glfwSetWindowSizeLimits(gw, 90, 160, GLFW_DONT_CARE, GLFW_DONT_CARE);
+  if (options.x != WindowOptions::kAnyPosition && options.y != WindowOptions::kAnyPosition)
+    glfwSetWindowPos(gw, options.x, options.y);
 
   glfwSetMouseButtonCallback(gw, [](GLFWwindow* gw2, int button, int action, int) {
     if (button != GLFW_MOUSE_BUTTON_LEFT) return;
@@ -126,6 +140,13 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     self->buttonHeld_ = down;
     Input::Push({down ? PointerEvent::Action::Down : PointerEvent::Action::Up, self->ToViewPixels(cx, cy)});
   });
+  glfwSetKeyCallback(gw, [](GLFWwindow* gw2, int glfwKey, int, int action, int) {
+    Key key;
+    if (action == GLFW_REPEAT || !ToKey(glfwKey, key)) return;
+    Self(gw2)->keysHeld_[static_cast<int>(key)] = action == GLFW_PRESS;
+    Input::Push(KeyEvent{key, action == GLFW_PRESS});
+  });
+  glfwSetScrollCallback(gw, [](GLFWwindow*, double, double lines) { Input::PushScroll(static_cast<float>(lines)); });
   glfwSetCursorPosCallback(gw, [](GLFWwindow* gw2, double cx, double cy) {
     Input::Push({PointerEvent::Action::Move, Self(gw2)->ToViewPixels(cx, cy)});
   });
@@ -145,9 +166,17 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
       glfwGetCursorPos(gw2, &cx, &cy);
       Input::Push({PointerEvent::Action::Up, self->ToViewPixels(cx, cy)});
     }
+    if (!self->focused_)
+      for (Key k : kAllKeys)
+        if (self->keysHeld_[static_cast<int>(k)]) {
+          self->keysHeld_[static_cast<int>(k)] = false;
+          Input::Push(KeyEvent{k, false});
+        }
     if (self->onFocus) self->onFocus(self->focused_);
   });
   win->UpdateSizes();
+  win->windowed_ = win->geometry();
+  if (options.fullscreen) win->SetFullscreen(true);
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   Log::Info(std::string("window: ") + std::to_string(win->fbW_) + "x" + std::to_string(win->fbH_) + " on " +
@@ -185,6 +214,33 @@ void Window::PollEvents() {
 
 void Window::WaitEvents(double timeoutSeconds) {
   glfwWaitEventsTimeout(timeoutSeconds);
+  UpdateSizes();
+}
+
+WindowGeometry Window::geometry() const {
+  if (fullscreen_) return windowed_;
+  WindowGeometry g;
+  glfwGetWindowPos(window_, &g.x, &g.y);
+  glfwGetWindowSize(window_, &g.width, &g.height);
+  return g;
+}
+
+void Window::SetFullscreen(bool on) {
+  if (on == fullscreen_) return;
+  if (on) {
+    GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+    const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+    if (!mode) {
+      Log::Warning("window: no monitor to go fullscreen on");
+      return;
+    }
+    windowed_ = geometry();
+    glfwSetWindowMonitor(window_, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
+  } else {
+    glfwSetWindowMonitor(window_, nullptr, windowed_.x, windowed_.y, std::max(windowed_.width, 90),
+                         std::max(windowed_.height, 160), GLFW_DONT_CARE);
+  }
+  fullscreen_ = on;
   UpdateSizes();
 }
 

@@ -19,6 +19,18 @@ struct WindowOptions {
   bool visible = true;
   bool vsync = true;
   bool resizable = true;
+  // Where the window opens, in screen coordinates; kAnyPosition lets the system choose.
+  static constexpr int kAnyPosition = -1000000;
+  int x = kAnyPosition, y = kAnyPosition;
+  bool fullscreen = false;  // on the primary monitor, at its current mode
+};
+
+// A window's place on the desktop (screen coordinates) while not fullscreen.
+struct WindowGeometry {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const WindowGeometry& o) const {
+    return x == o.x && y == o.y && width == o.width && height == o.height;
+  }
 };
 
 // The view rectangle inside the framebuffer, in framebuffer pixels.
@@ -42,7 +54,7 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  // Handles window events; pointer events go to engine::Input, the view size to
+  // Handles window events; pointer and key events go to engine::Input, the view size to
   // engine::Screen.
   void PollEvents();
   // Sleeps until an event arrives (used while minimised).
@@ -50,6 +62,12 @@ class Window {
   void SwapBuffers();
   bool shouldClose() const;
   void RequestClose();
+
+  // Fullscreen on the primary monitor, or back to the window's last place and size.
+  void SetFullscreen(bool on);
+  bool fullscreen() const { return fullscreen_; }
+  // The windowed place and size (kept while fullscreen, so it can be restored and saved).
+  WindowGeometry geometry() const;
 
   bool minimized() const { return minimized_; }
   bool focused() const { return focused_; }
@@ -74,6 +92,9 @@ class Window {
   ViewRect view_;
   bool minimized_ = false, focused_ = true;
   bool buttonHeld_ = false;
+  bool fullscreen_ = false;
+  WindowGeometry windowed_;  // the place to return to from fullscreen
+  bool keysHeld_[4] = {};    // Input's keys, by engine::Key, so a lost focus can let go
 };
 
 }  // namespace engine::render

@@ -12,6 +12,7 @@
 #include "gameplay/camera_brain.h"
 #include "gameplay/constants.h"
 #include "gameplay/follow_framing.h"
+#include "gameplay/domino_body.h"
 #include "gameplay/path_walker.h"
 #include "gameplay/player_animator_controller.h"
 #include "gameplay/player_base.h"
@@ -27,7 +28,7 @@ using engine::GameObject;
 using engine::Ref;
 using engine::Transform;
 using engine::Vec3;
-namespace phys = engine::physics;
+namespace phys = gameplay;
 
 namespace {
 
@@ -61,9 +62,38 @@ Pose PoseAt(const engine::Path& path, float distance, float side = 0) {
   return {p + right * side, yaw};
 }
 
-// The track's centre line: the path's vertices, led in by a straight run-up behind the start.
+float DistanceToSegment(Vec3 p, Vec3 a, Vec3 b) {
+  const Vec3 ab = b - a;
+  const float len2 = glm::dot(ab, ab);
+  const float t = len2 > 0 ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+  return glm::length(p - (a + ab * t));
+}
+
+// The path's fine samples thinned for drawing: a point every 2 units on straights, and on
+// bends as often as keeps every sample within 1 cm of the strip's centre line. The strip
+// looks the same, without thousands of sliver triangles.
+std::vector<Vec3> ThinForDrawing(const std::vector<Vec3>& fine) {
+  constexpr float kMaxStep = 2.0f, kTolerance = 0.01f;
+  if (fine.size() < 3) return fine;
+  std::vector<Vec3> out{fine.front()};
+  size_t last = 0;
+  while (last + 1 < fine.size()) {
+    size_t next = last + 1;
+    for (size_t j = last + 2; j < fine.size() && glm::length(fine[j] - fine[last]) <= kMaxStep; ++j) {
+      bool straight = true;
+      for (size_t k = last + 1; k < j && straight; ++k) straight = DistanceToSegment(fine[k], fine[last], fine[j]) <= kTolerance;
+      if (!straight) break;
+      next = j;
+    }
+    out.push_back(fine[next]);
+    last = next;
+  }
+  return out;
+}
+
+// The track's centre line: the path, led in by a straight run-up behind the start.
 std::vector<Vec3> TrackStrip(const engine::Path& path) {
-  std::vector<Vec3> points = path.vertices();
+  std::vector<Vec3> points = ThinForDrawing(path.vertices());
   if (points.empty() || path.closed()) return points;
   const Vec3 back = -path.GetDirectionAtDistance(0, engine::EndOfPathInstruction::Stop);
   points.insert(points.begin(), points.front() + back * 12.0f);

@@ -10,6 +10,7 @@
 #include "engine/scene/renderers.h"
 #include "gameplay/constants.h"
 #include "gameplay/domino.h"
+#include "gameplay/domino_body.h"
 #include "gameplay/finish_brain.h"
 #include "gameplay/finish_framing.h"
 #include "gameplay/obstacles.h"
@@ -22,7 +23,7 @@ using engine::Color;
 using engine::GameObject;
 using engine::Transform;
 using engine::Vec3;
-namespace phys = engine::physics;
+namespace phys = gameplay;
 
 const Palette& DefaultPalette() {
   static const Palette p;

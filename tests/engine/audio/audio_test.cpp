@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +16,28 @@ using namespace engine;
 namespace {
 
 constexpr float kFrame = 1.0f / 60;
+
+// Sets an environment variable for its lifetime, then puts back what was there.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old, had_ = true;
+    ::setenv(name, value, 1);
+  }
+  ~ScopedEnv() {
+    if (had_)
+      ::setenv(name_, old_.c_str(), 1);
+    else
+      ::unsetenv(name_);
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::string old_;
+  bool had_ = false;
+};
 
 // A minimal RIFF/WAVE file around raw sample bytes.
 std::vector<uint8_t> Wav(int format, int channels, int rate, int bits, const std::vector<uint8_t>& data) {
@@ -323,7 +346,7 @@ TEST(AudioClipTest, ShippedSoundsLoad) {
 // The real backend, on OpenAL Soft's own silent output driver so it runs anywhere.
 TEST(OpenALBackendTest, PlaysPausesAndReportsLikeTheNullTwin) {
   ResetEngineStatics();
-  ::setenv("ALSOFT_DRIVERS", "null", 1);
+  ScopedEnv drivers("ALSOFT_DRIVERS", "null");
   ScopedLogCapture log;
   if (!AudioDevice::Open()) GTEST_SKIP() << "OpenAL Soft has no null driver here";
   EXPECT_FALSE(AudioDevice::isNull());
@@ -366,15 +389,26 @@ TEST(OpenALBackendTest, PlaysPausesAndReportsLikeTheNullTwin) {
 }
 
 TEST(OpenALBackendTest, NoDeviceWarnsOnceAndFallsBackToTheNullTwin) {
-  ResetEngineStatics();
-  ::setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
-  ScopedLogCapture log;
-  EXPECT_FALSE(AudioDevice::Open());
-  EXPECT_FALSE(AudioDevice::Open());
-  EXPECT_TRUE(AudioDevice::isNull());
-  auto warnings = log->Texts(LogLevel::Warning);
-  ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_EQ(warnings[0].rfind("no audio device", 0), 0u) << warnings[0];
+  // OpenAL Soft reads its driver list once, when it first starts: the check runs in a fresh
+  // process of its own, whatever ran in this one before.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        ScopedEnv drivers("ALSOFT_DRIVERS", "no-such-driver");
+        ResetEngineStatics();
+        std::vector<std::string> warnings;
+        bool fellBack;
+        {
+          ScopedLogCapture log;
+          fellBack = !AudioDevice::Open() && !AudioDevice::Open() && AudioDevice::isNull();
+          warnings = log->Texts(LogLevel::Warning);
+        }
+        const bool once = warnings.size() == 1 && warnings[0].rfind("no audio device", 0) == 0;
+        std::fprintf(stderr, "fell back: %d, warnings: %zu, first: %s\n", fellBack, warnings.size(),
+                     warnings.empty() ? "-" : warnings[0].c_str());
+        std::_Exit(fellBack && once ? 0 : 1);  // no exit-time checks of the child (leak report)
+      },
+      testing::ExitedWithCode(0), "fell back: 1, warnings: 1, first: no audio device");
 }
 
 }  // namespace

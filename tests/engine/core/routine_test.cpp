@@ -54,6 +54,30 @@ TEST_F(RoutineTest, StepsWaitForConditionAndNextFrame) {
   EXPECT_EQ(seen, (std::vector<std::string>{"step0@0", "step1@1", "step2@4"}));
 }
 
+TEST_F(RoutineTest, AConditionAboutAnotherObjectEndsTheRoutineWhenThatObjectGoes) {
+  Host& other = scene.CreateGameObject("other").AddComponent<Host>();
+  Host* watched = &other;
+  int asked = 0, steps = 0;
+  auto held = std::make_shared<int>(0);  // lives as long as the routine
+  std::weak_ptr<int> routineAlive = held;
+  host->StartRoutine([&, held](int step) {
+    ++steps;
+    if (step == 0) return Wait::Until(other, [&] {
+      ++asked;
+      return watched->enabled() && false;  // reads the object: never after it is freed
+    });
+    return Wait::Done();
+  });
+  held.reset();
+  scene.RunFrames(2);
+  EXPECT_EQ(asked, 2);
+  scene.Destroy(&other.gameObject());
+  scene.RunFrames(3);
+  EXPECT_EQ(asked, 3);  // asked once more in the frame of the destroy, not after
+  EXPECT_EQ(steps, 1);
+  EXPECT_TRUE(routineAlive.expired());  // ended, not left waiting forever
+}
+
 TEST_F(RoutineTest, DisablingTheObjectStopsItsRoutines) {
   int ran = 0;
   host->StartRoutine([&](int) {

@@ -229,46 +229,60 @@ TEST_F(SceneTest, TheCurrentSceneIsTheNewestLiveOneWhateverOrderScenesEndIn) {
 }
 
 namespace {
-// Systems that, in one of the three passes, create the next system kind of the scene.
-template <int N>
-struct Spawner : SceneSystem {
-  explicit Spawner(Scene& s) : scene(s) {}
-  Scene& scene;
+struct Counting : SceneSystem {
   int fixed = 0, advance = 0, render = 0;
-  void Spawn() {
-    if constexpr (N < 12) scene.System<Spawner<N + 1>>();
+  void OnFixedStep(float) override { ++fixed; }
+  void OnAdvance(float) override { ++advance; }
+  void OnRender() override { ++render; }
+};
+template <int Pass, int I>
+struct Late : Counting {
+  explicit Late(Scene&) {}
+};
+// In its first pass of kind `Pass` (0 fixed, 1 advance, 2 render) it creates `Count` systems.
+template <int Pass, int Count>
+struct Maker : Counting {
+  explicit Maker(Scene& s) : scene(s) {}
+  Scene& scene;
+  template <int... I>
+  void Make(std::integer_sequence<int, I...>) {
+    (scene.System<Late<Pass, I>>(), ...);
   }
-  void OnFixedStep(float) override {
-    ++fixed;
-    if (N % 3 == 0) Spawn();
+  void Saw(int pass) {
+    if (pass == Pass && !made) Make(std::make_integer_sequence<int, Count>());
+    made = made || pass == Pass;
   }
-  void OnAdvance(float) override {
-    ++advance;
-    if (N % 3 == 1) Spawn();
-  }
-  void OnRender() override {
-    ++render;
-    if (N % 3 == 2) Spawn();
-  }
+  bool made = false;
+  void OnFixedStep(float dt) override { Counting::OnFixedStep(dt), Saw(0); }
+  void OnAdvance(float dt) override { Counting::OnAdvance(dt), Saw(1); }
+  void OnRender() override { Counting::OnRender(), Saw(2); }
+};
+struct Filler : Counting {
+  explicit Filler(Scene&) {}
 };
 }  // namespace
 
 TEST_F(SceneTest, ASystemCreatedDuringAPassJoinsFromTheNextPass) {
   Scene scene;
-  Time::SetFixedDeltaTime(1.0f / 60.0f);
-  scene.System<Spawner<0>>();
-  // Each creation may reallocate the list the pass walks (a use after free under ASan).
-  scene.RunFrames(6);
-  ASSERT_NE(scene.FindSystem<Spawner<12>>(), nullptr);
-  auto& s0 = *scene.FindSystem<Spawner<0>>();
-  // Spawner<1> came during the first fixed pass: it missed that pass only.
-  auto& s1 = *scene.FindSystem<Spawner<1>>();
-  EXPECT_EQ(s1.fixed, s0.fixed - 1);
-  EXPECT_EQ(s1.advance, s0.advance);
-  // Spawner<2> came during the first advance pass: from that frame's render pass on.
-  auto& s2 = *scene.FindSystem<Spawner<2>>();
-  EXPECT_EQ(s2.advance, s0.advance - 1);
-  EXPECT_EQ(s2.render, s0.render);
+  // Four systems, then 4, 8 and 16 more: each pass starts on a full list, so its first
+  // creation moves the list the pass walks (a read after free under ASan if it walked on).
+  scene.System<Maker<0, 4>>();
+  scene.System<Maker<1, 8>>();
+  scene.System<Maker<2, 16>>();
+  scene.System<Filler>();
+  scene.RunFrames(3, 0.02f);  // one fixed step a frame
+  const Filler& f = *scene.FindSystem<Filler>();
+  EXPECT_EQ(f.fixed, 3);
+  EXPECT_EQ(f.render, 3);
+  const Counting& inFixed = *scene.FindSystem<Late<0, 3>>();
+  EXPECT_EQ(inFixed.fixed, 2);  // missed only the pass it was made in
+  EXPECT_EQ(inFixed.advance, 3);
+  const Counting& inAdvance = *scene.FindSystem<Late<1, 7>>();
+  EXPECT_EQ(inAdvance.advance, 2);
+  EXPECT_EQ(inAdvance.render, 3);
+  const Counting& inRender = *scene.FindSystem<Late<2, 15>>();
+  EXPECT_EQ(inRender.render, 2);
+  EXPECT_EQ(inRender.fixed, 2);
 }
 
 namespace {
@@ -294,4 +308,47 @@ TEST_F(SceneTest, TheSampleOfAnEmptyOrThrowingTemplateIsSafe) {
   EXPECT_EQ(&flaky.sample(), &sample);
   ClearTemplateSamples();
   EXPECT_EQ(gLiveParts, 0);
+}
+
+TEST_F(SceneTest, DestructionKeepsTheOrderOfRootsAndChildren) {
+  Scene scene;
+  std::vector<GameObject*> r;
+  for (const char* n : {"a", "b", "c", "d", "e"}) r.push_back(&scene.CreateGameObject(n));
+  GameObject& parent = *r[4];
+  std::vector<GameObject*> k;
+  for (const char* n : {"k0", "k1", "k2", "k3", "k4"}) k.push_back(&scene.CreateGameObject(n, &parent.transform()));
+  k[4]->AddComponent<Idle>();
+  r[2]->AddComponent<Idle>();
+  std::vector<Ref<GameObject>> refs;
+  for (auto* v : {&r, &k})
+    for (GameObject* g : *v) refs.emplace_back(g);
+  auto alive = [&] {
+    std::string out;
+    for (auto& ref : refs) out += ref ? ref->name() + " " : "";
+    return out;
+  };
+  scene.Destroy(r[1]);
+  scene.Destroy(r[3]);
+  scene.Destroy(k[1]);
+  scene.Destroy(k[3]);
+  scene.Step(0.016f);
+  EXPECT_EQ(alive(), "a c e k0 k2 k4 ");  // exactly those destroyed went
+  EXPECT_EQ(scene.roots(), (std::vector<GameObject*>{r[0], r[2], r[4]}));
+  EXPECT_EQ(parent.transform().childCount(), 3);
+  EXPECT_EQ(parent.transform().GetChild(2), &k[4]->transform());
+  EXPECT_EQ(k[4]->transform().GetSiblingIndex(), 2);
+  EXPECT_EQ(r[4]->transform().GetSiblingIndex(), 2);
+  EXPECT_EQ(scene.FindObjectOfType<Idle>(), r[2]->GetComponent<Idle>());  // roots searched in order
+  // New roots and a child made a root go last; the rest keep their places.
+  GameObject& f = scene.CreateGameObject("f");
+  k[0]->transform().SetParent(nullptr);
+  EXPECT_EQ(scene.roots(), (std::vector<GameObject*>{r[0], r[2], r[4], &f, k[0]}));
+  EXPECT_EQ(parent.transform().children(), (std::vector<Transform*>{&k[2]->transform(), &k[4]->transform()}));
+  // A whole subtree with the objects around it.
+  scene.Destroy(&parent);
+  scene.Destroy(r[0]);
+  scene.Step(0.016f);
+  EXPECT_EQ(alive(), "c k0 ");
+  EXPECT_EQ(scene.roots(), (std::vector<GameObject*>{r[2], &f, k[0]}));
+  EXPECT_EQ(scene.FindObjectsOfType<Idle>(), (std::vector<Idle*>{r[2]->GetComponent<Idle>()}));
 }

@@ -50,6 +50,17 @@ TEST(Transform, EulerReadBackInZeroTo360) {
   }
 }
 
+TEST(Transform, EulerXAloneIsTheFullReadBacksX) {
+  // Every angle through the poles and the wrap, about tilted axes too, unnormalised input.
+  for (int i = 0; i < 2000; ++i) {
+    const float a = static_cast<float>(i) * 0.37f - 370;
+    for (Vec3 axis : {Vec3(1, 0, 0), Vec3(1, 2, -0.5f), Vec3(0, 1, 1), Vec3(-3, 0.1f, 2)}) {
+      const Quat q = AngleAxis(a, axis) * 1.7f;
+      ASSERT_EQ(QuatToEulerX(q), QuatToEuler(q).x) << a;
+    }
+  }
+}
+
 TEST(Transform, ParentingKeepsWorldPoseOrLocalPose) {
   Scene scene;
   Transform& parent = scene.CreateGameObject("parent").transform();

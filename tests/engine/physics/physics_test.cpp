@@ -358,6 +358,62 @@ TEST_F(PhysicsTest, KinematicBodiesFollowTheirTransformAndPushDynamicOnes) {
   EXPECT_GT(ball.transform().position().x, 2.5f);    // shoved ahead of it
 }
 
+TEST_F(PhysicsTest, KinematicBodiesFollowEveryWayTheirWorldPoseChanges) {
+  struct Case {
+    const char* name;
+    std::function<void(Transform& grand, Transform& parent, Transform& other, Transform& self)> move;
+    Vec3 expected;  // the body's world position after one step
+  };
+  const Case cases[] = {
+      {"itself", [](Transform&, Transform&, Transform&, Transform& t) { t.SetLocalPosition({0, 0, 3}); }, {10, 0, 3}},
+      {"its parent", [](Transform&, Transform& p, Transform&, Transform&) { p.SetLocalPosition({10, 5, 0}); }, {10, 5, 1}},
+      {"its grandparent", [](Transform& g, Transform&, Transform&, Transform&) { g.SetEulerAngles({0, 90, 0}); },
+       {1, 0, -10}},
+      {"a new parent", [](Transform&, Transform&, Transform& o, Transform& t) { t.SetParent(&o, false); }, {-20, 0, 1}},
+      {"a new parent, moved later", [this](Transform&, Transform&, Transform& o, Transform& t) {
+         t.SetParent(&o, false);
+         Steps(1);
+         o.SetLocalPosition({-20, 0, 4});
+       }, {-20, 0, 5}},
+      {"its parent's scale", [](Transform&, Transform& p, Transform&, Transform&) { p.SetLocalScale({1, 1, 2}); },
+       {10, 0, 2}},
+      {"switched off, moved, on", [](Transform&, Transform&, Transform&, Transform& t) {
+         t.gameObject().SetActive(false);
+         t.SetLocalPosition({0, 0, 7});
+         t.gameObject().SetActive(true);
+       }, {10, 0, 7}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject& grand = Object("Grand", Vec3(0));
+    GameObject& parent = scene->CreateGameObject("Parent", &grand.transform());
+    parent.transform().SetLocalPosition({10, 0, 0});
+    GameObject& other = Object("Other", Vec3(-20, 0, 0));
+    GameObject& self = scene->CreateGameObject("Self", &parent.transform());
+    self.transform().SetLocalPosition({0, 0, 1});
+    self.AddComponent<BoxCollider>();
+    Rigidbody& rb = Body(self, true);
+    Steps(150);  // at rest, parked
+    ASSERT_NEAR(glm::length(rb.position() - Vec3(10, 0, 1)), 0, 1e-4f);
+    c.move(grand.transform(), parent.transform(), other.transform(), self.transform());
+    Steps(1);
+    EXPECT_NEAR(glm::length(rb.position() - c.expected), 0, 1e-3f) << rb.position().x << ", " << rb.position().z;
+    scene->Destroy(&grand);
+    scene->Destroy(&other);
+    Steps(1);
+  }
+  // A kinematic body riding on a falling one follows the world's own write of its carrier.
+  GameObject& carrier = Object("Carrier", Vec3(0, 10, 0));
+  carrier.AddComponent<SphereCollider>();
+  carrier.AddComponent<Rigidbody>();
+  GameObject& rider = scene->CreateGameObject("Rider", &carrier.transform());
+  rider.transform().SetLocalPosition({0, 2, 0});
+  Rigidbody& riding = Body(rider, true);
+  Steps(10);
+  EXPECT_LT(carrier.transform().position().y, 9.9f);
+  EXPECT_NEAR(riding.position().y, carrier.transform().position().y + 2, 0.05f);
+}
+
 TEST_F(PhysicsTest, TorqueAsForceLastsOneStepAndAsImpulseActsAtOnce) {
   struct Case {
     ForceMode mode;
@@ -436,18 +492,20 @@ TEST_P(ColliderBounds, AreTheWorldBoxAroundTheVolume) {
   }
 }
 
-Collider& Domino(GameObject& g) {
+// A tall thin box standing on its origin, scaled unevenly (as the game's laid domino is).
+constexpr Vec3 kSlabScale{2.0f, 1.5f, 2.0f};
+Collider& Slab(GameObject& g) {
   auto& box = g.AddComponent<BoxCollider>();
-  box.SetSize(physics::kDominoSize);
-  box.SetCenter(physics::kDominoCenter);
+  box.SetSize(Vec3(1.5f, 5.0f, 0.75f));
+  box.SetCenter(Vec3(0, 2.5f, 0));
   return box;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, ColliderBounds,
     ::testing::Values(
-        BoundsCase{"LaidDomino", Domino, physics::kDominoLaidScale, Vec3(0), Vec3(0), Vec3(0, 3.75f, 0), Vec3(3, 7.5f, 1.5f)},
-        BoundsCase{"LaidDominoTurned", Domino, physics::kDominoLaidScale, Vec3(0, 90, 0), Vec3(1, 0, 2),
+        BoundsCase{"ScaledSlab", Slab, kSlabScale, Vec3(0), Vec3(0), Vec3(0, 3.75f, 0), Vec3(3, 7.5f, 1.5f)},
+        BoundsCase{"ScaledSlabTurned", Slab, kSlabScale, Vec3(0, 90, 0), Vec3(1, 0, 2),
                    Vec3(1, 3.75f, 2), Vec3(1.5f, 7.5f, 3)},
         BoundsCase{"BoxTiltedAboutX",
                    [](GameObject& g) -> Collider& {

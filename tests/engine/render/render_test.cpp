@@ -4,7 +4,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
+#include <array>
 #include <filesystem>
+#include <limits>
 #include <memory>
 
 #include "engine/core/engine.h"
@@ -13,6 +16,7 @@
 #include "engine/render/gl.h"
 #include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
+#include "engine/render/ribbon_ground.h"
 #include "engine/render/window.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/particles.h"
@@ -75,6 +79,33 @@ TEST(RenderText, DejaVuHasTheGameGlyphsAndLaysOutLines) {
   EXPECT_NEAR(mid0, mid1, 0.1f);
 }
 
+TEST(RenderText, GlyphsAreBakedWhenFirstLaidOutAndTheirRowsReported) {
+  auto atlas = std::make_shared<GlyphAtlas>();
+  Font font;
+  ASSERT_TRUE(font.Load(Font::kDefaultPath, atlas));
+  int y0 = -1, y1 = -1;
+  atlas->TakeDirtyRows(y0, y1);  // a new atlas is sent whole once
+  EXPECT_EQ(y0, 0);
+  EXPECT_EQ(y1, GlyphAtlas::kSize);
+  const uint64_t loaded = atlas->version;
+  EXPECT_EQ(loaded, 1u);  // nothing baked at load
+  atlas->TakeDirtyRows(y0, y1);
+  EXPECT_GE(y0, y1);
+  const TextLayout first = font.Layout("AB");
+  EXPECT_EQ(atlas->version, loaded + 2);
+  atlas->TakeDirtyRows(y0, y1);
+  ASSERT_LT(y0, y1);
+  // The rows hold the glyphs' texels: every quad lies inside them.
+  for (const GlyphQuad& q : first.quads) {
+    EXPECT_GE(q.v0 * GlyphAtlas::kSize, y0 - 1e-3f);
+    EXPECT_LE(q.v1 * GlyphAtlas::kSize, y1 + 1e-3f);
+  }
+  font.Layout("BA");  // nothing new
+  EXPECT_EQ(atlas->version, loaded + 2);
+  atlas->TakeDirtyRows(y0, y1);
+  EXPECT_GE(y0, y1);
+}
+
 TEST(RenderText, MissingFontReportsTheFileAndDrawsNothing) {
   ScopedLogCapture log;
   Font font;
@@ -91,6 +122,17 @@ TEST(RenderText, MissingFontReportsTheFileAndDrawsNothing) {
   EXPECT_FALSE(font.Load(junk));
   EXPECT_TRUE(log->Contains("topple_not_a_font.ttf"));
   std::remove(junk.c_str());
+}
+
+// A bend of radius 20 climbing from y 0 to 2 then a straight, sampled every 0.4 units.
+std::vector<Vec3> BendAndStraight() {
+  std::vector<Vec3> pts;
+  for (int i = 0; i <= 80; ++i) {
+    const float a = static_cast<float>(i) / 80 * 1.6f;
+    pts.push_back({20 - 20 * std::cos(a), 2.0f * static_cast<float>(i) / 80, 20 * std::sin(a)});
+  }
+  for (int i = 1; i <= 50; ++i) pts.push_back(pts[80] + Vec3{0.4f * static_cast<float>(i), 0, 0});
+  return pts;
 }
 
 TEST(RenderMesh, BuiltinMeshesFaceOutwardAndStayInTheirUnitBounds) {
@@ -122,6 +164,37 @@ TEST(RenderMesh, BuiltinMeshesFaceOutwardAndStayInTheirUnitBounds) {
   }
 }
 
+TEST(RenderMesh, ARibbonInRunsHasTheSameTrianglesEachRunInsideItsSphere) {
+  const std::vector<Vec3> line = BendAndStraight();
+  for (float thickness : {0.0f, 0.3f}) {
+    SCOPED_TRACE(thickness);
+    const MeshData whole = MakeRibbon(line, 6, thickness);
+    std::vector<MeshChunk> chunks;
+    const MeshData runs = MakeRibbon(line, 6, thickness, &chunks, 16);
+    ASSERT_EQ(runs.vertices.size(), whole.vertices.size());
+    // 130 segments: a top quad each, and with walls two wall quads each and the two end caps.
+    EXPECT_EQ(whole.indices.size(), thickness > 0 ? 130u * 3 * 6 + 2 * 6 : 130u * 6);
+    auto triangles = [](const MeshData& m) {
+      std::vector<std::array<uint32_t, 3>> t;
+      for (size_t i = 0; i < m.indices.size(); i += 3) t.push_back({m.indices[i], m.indices[i + 1], m.indices[i + 2]});
+      std::sort(t.begin(), t.end());
+      return t;
+    };
+    EXPECT_EQ(triangles(runs), triangles(whole));
+    // 130 segments in runs of 16: 9 runs, back to back over the whole index list.
+    ASSERT_EQ(chunks.size(), 9u);
+    uint32_t next = 0;
+    for (const MeshChunk& c : chunks) {
+      EXPECT_EQ(c.first, next);
+      next += c.count;
+      for (uint32_t k = c.first; k < c.first + c.count; ++k)
+        EXPECT_LE(glm::length(runs.vertices[runs.indices[k]].position - c.centre), c.radius + 1e-3f);
+      EXPECT_LT(c.radius, 12.0f);  // a run is a short piece of the track
+    }
+    EXPECT_EQ(next, runs.indices.size());
+  }
+}
+
 TEST(RenderMesh, RibbonFollowsItsPointsAtItsWidth) {
   std::vector<Vec3> pts = {{0, 0, 0}, {0, 0, 5}, {0, 0, 5}, {5, 1, 10}};  // with a repeated point
   MeshData strip = MakeRibbon(pts, 4, 0);
@@ -139,6 +212,59 @@ TEST(RenderMesh, RibbonFollowsItsPointsAtItsWidth) {
   for (const Vertex& v : slab.vertices) lowest = std::min(lowest, v.position.y);
   EXPECT_NEAR(lowest, -0.5f, 1e-4f);
   EXPECT_TRUE(MakeRibbon({{1, 0, 1}}, 4, 0).indices.empty());
+}
+
+TEST(RenderGround, RibbonHeightMatchesTheNearestOfEverySegment) {
+  const std::vector<Vec3> pts = BendAndStraight();
+  const float half = 3;
+  RibbonGround ground;
+  ground.Build(pts, half);
+  EXPECT_EQ(ground.segmentCount(), pts.size() - 1);
+  EXPECT_FLOAT_EQ(ground.lowest(), 0);
+  int on = 0, off = 0;
+  for (float x = -10; x <= 45; x += 0.37f)
+    for (float z = -6; z <= 30; z += 0.41f) {
+      // The plain search over every segment.
+      float best = 1e30f, want = 0;
+      for (size_t i = 0; i + 1 < pts.size(); ++i) {
+        Vec2 a{pts[i].x, pts[i].z}, ab = Vec2{pts[i + 1].x, pts[i + 1].z} - a;
+        float t = std::clamp(glm::dot(Vec2{x, z} - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
+        float d = glm::length(Vec2{x, z} - (a + ab * t));
+        if (d < best) {
+          best = d;
+          want = glm::mix(pts[i].y, pts[i + 1].y, t);
+        }
+      }
+      float got = -1;
+      const bool found = ground.HeightAt(x, z, got);
+      ASSERT_EQ(found, best <= half) << x << ", " << z;
+      if (found) {
+        ASSERT_FLOAT_EQ(got, want) << x << ", " << z;
+        ++on;
+      } else {
+        ++off;
+      }
+    }
+  EXPECT_GT(on, 500);
+  EXPECT_GT(off, 500);
+}
+
+TEST(RenderGround, DegenerateLinesFindNothingAndNeverFail) {
+  RibbonGround g;
+  float y = 7;
+  g.Build({}, 2);
+  EXPECT_FALSE(g.HeightAt(0, 0, y));
+  g.Build({{0, 1, 0}}, 2);
+  EXPECT_FALSE(g.HeightAt(0, 0, y));
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  g.Build({{0, 1, 0}, {nan, 0, 0}, {0, 1, 4}, {inf, 0, 1e30f}}, 2);
+  EXPECT_EQ(g.segmentCount(), 1u);
+  EXPECT_TRUE(g.HeightAt(0.5f, 2, y));
+  EXPECT_FLOAT_EQ(y, 1);
+  EXPECT_FALSE(g.HeightAt(nan, 2, y));
+  EXPECT_FALSE(g.HeightAt(1e30f, -1e30f, y));
+  g.Build({{-1e30f, 0, 0}, {1e30f, 0, 0}}, 2);  // too long to index: no ground, no crash
+  EXPECT_FALSE(g.HeightAt(0, 0, y));
 }
 
 TEST(RenderWindow, FitAspectLetterboxesToNineBySixteen) {
@@ -177,6 +303,30 @@ TEST(RenderApp, ParsesScreenshotAndFrameArguments) {
     EXPECT_FALSE(ParseRunArgs(static_cast<int>(args.size()), args.data(), b, &err)) << args.back();
     EXPECT_FALSE(err.empty());
   }
+}
+
+TEST(RenderApp, StatsLineReportsMeanRateAndTheSlowestPercent) {
+  struct Case {
+    std::vector<double> frames;
+    long long drawCalls;
+    const char* want;
+  } cases[] = {
+      {{}, 0, "frames: 0, mean fps: 0.0, worst 1% frame: 0.0 ms, draw calls: 0"},
+      {{0.02, 0.01}, 30, "frames: 2, mean fps: 66.7, worst 1% frame: 20.0 ms, draw calls: 15"},
+  };
+  for (const Case& c : cases) {
+    RunStats s;
+    s.frameSeconds = c.frames;
+    s.drawCalls = c.drawCalls;
+    EXPECT_EQ(s.Line(), c.want);
+  }
+  // 200 frames: the slowest two are the worst 1%, whatever their order.
+  RunStats s;
+  s.frameSeconds.assign(200, 0.010);
+  s.frameSeconds[17] = 0.040;
+  s.frameSeconds[150] = 0.030;
+  s.frameSeconds[3] = 0.020;
+  EXPECT_NE(s.Line().find("worst 1% frame: 35.0 ms"), std::string::npos) << s.Line();
 }
 
 TEST(RenderApp, WithoutDisplayRunsHeadlessAndRefusesToFakeAScreenshot) {
@@ -477,6 +627,62 @@ TEST_F(RenderGl, DepthTextureOnlyWhenTheCameraAsksForIt) {
   Camera::main()->depthTextureMode = DepthTextureMode::Depth;
   renderer_->Render(s, kW, kH);
   EXPECT_NE(renderer_->depthTexture(), 0u);
+}
+
+TEST_F(RenderGl, WindowFramesGoOffscreenForTheDepthTextureOnlyOnceItIsRead) {
+  Scene s;
+  AddCameraAndFlatLight(s);
+  Box(s, {0, 0, 10}, {2, 2, 1}, {1, 1, 1});
+  s.RunFrames(1);
+  Camera::main()->depthTextureMode = DepthTextureMode::Depth;
+  renderer_->RenderToWindow(s, kW, kH, 0, 0, kW, kH);
+  // Nobody has read it yet, so the frame went straight to the window without one.
+  EXPECT_EQ(renderer_->depthTexture(), 0u);
+  renderer_->RenderToWindow(s, kW, kH, 0, 0, kW, kH);
+  EXPECT_NE(renderer_->depthTexture(), 0u);
+  ASSERT_TRUE(renderer_->ReadPixels(pixels_, w_, h_));
+  EXPECT_TRUE(Is(At(kW / 2, kH / 2), {0.8f, 0.8f, 0.8f}));
+}
+
+TEST_F(RenderGl, BlobShadowLandsOnARaisedCurvedTrack) {
+  Scene s;
+  auto& cam = s.CreateGameObject("Camera").AddComponent<Camera>();
+  cam.backgroundColor = kSky;
+  std::vector<Vec3> line = BendAndStraight();
+  for (Vec3& p : line) p.y = 1;  // raised, and level (a flat disc sinks into a slope)
+  const Vec3 at = line[40];     // halfway round the bend
+  cam.transform().SetPosition(at + Vec3{0, 14, 0});
+  cam.transform().SetEulerAngles({90, 0, 0});  // straight down, +z up the screen
+  auto& light = s.CreateGameObject("Light").AddComponent<DirectionalLight>();
+  light.intensity = 0;
+  light.ambient = {1, 1, 1, 1};
+  // A grass plane under a raised track along a bend: a shadow that missed the track
+  // would fall on the grass, under the track, and not show.
+  auto& grass = s.CreateGameObject("Grass").AddComponent<MeshRenderer>();
+  grass.mesh = MeshKind::Plane;
+  grass.size = {200, 1, 200};
+  grass.material().color = {0, 0.6f, 0};
+  auto& track = s.CreateGameObject("Track").AddComponent<MeshRenderer>();
+  track.mesh = MeshKind::Ribbon;
+  track.ribbonWidth = 6;
+  track.ribbonThickness = 0;
+  track.ribbonPoints = line;
+  track.material().color = {0.8f, 0.8f, 0.8f};
+  // A thin wall standing on the track: its round shadow (radius 2) shows in front of and
+  // behind it.
+  Box(s, at + Vec3{0, 0.5f, 0}, {3, 1, 0.2f}, {1, 0, 0}).blobShadow = true;
+  // Far out of view, another caster: neither it nor its shadow is drawn.
+  Box(s, {500, 0.5f, 500}, {3, 1, 0.2f}, {1, 0, 0}).blobShadow = true;
+  Draw(s);
+  EXPECT_TRUE(Is(At(kW / 2, kH / 2), {1, 0, 0}, 10));  // the wall
+  const Px plain = At(kW / 2, kH / 2 + 25);               // 2.5 units up the screen
+  EXPECT_TRUE(Is(plain, {0.8f, 0.8f, 0.8f}, 10));
+  for (int dy : {-5, 5}) {
+    const Px shaded = At(kW / 2, kH / 2 + dy);  // 0.5 units in front and behind
+    EXPECT_LT(shaded.r, plain.r - 60) << dy;
+    EXPECT_NEAR(shaded.r, shaded.g, 8) << dy;  // grey: the track darkened, not the wall
+  }
+  EXPECT_EQ(renderer_->stats().culled, 1);
 }
 
 TEST_F(RenderGl, ShadersAlsoCompileAsGlslEs300) {

@@ -1,6 +1,7 @@
-// The domino chain at the finish: dominoes laid as the game lays them (every 5 units of the
-// path, 3 units behind the walker, with its heading, at the laid scale), all switched to
-// dynamic with gravity, the last one pushed with the game's torque; every one must fall.
+// The domino chain at the finish: the game's Domino laid as the game lays it (every 5 units
+// of the path, 3 units behind the walker, with its heading, at the laid scale), all switched
+// to dynamic with gravity, listening to the finish, the last one pushed; every one must fall
+// (each but the first laid is frozen 1 s after it tips, by its own tick).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,14 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "core/async_service.h"
 #include "engine/core/engine.h"
 #include "engine/physics/physics.h"
+#include "gameplay/domino.h"
+#include "gameplay/domino_body.h"
 
 using namespace engine;
+namespace physics = gameplay;  // the game's domino tuning
 
 namespace {
 
-constexpr float kPushForce = 10000;  // the game's push: a continuous torque for one step
 constexpr float kBehind = 3;         // laid this far behind the walker
 constexpr float kDegrees = 180.0f / 3.14159265f;
 
@@ -51,23 +55,23 @@ PathPose Walk(const std::vector<Segment>& path, float s) {
   return p;
 }
 
-// The game's domino, reduced to its finish behaviour: once tipped past 10 degrees it is
-// frozen one second later, except the first laid one.
-class ChainDomino : public Component {
- public:
-  bool isFirst = false;
-  bool frozenRequested = false;
-  bool Dropped() const {
-    float x = transform().eulerAngles().x;
-    return x > 10 && x < 350;
-  }
+// The gameplay state's per-tick event, which every Domino hears during play.
+struct GameplayTicks : Component {
+  std::vector<Domino*> dominoes;
   void Update() override {
-    if (isFirst || frozenRequested || !Dropped()) return;
-    frozenRequested = true;
-    Invoke([this] { GetComponentRigidbody().SetKinematic(true); }, 1.0f);
+    for (Domino* d : dominoes) d->GameUpdate();
   }
-  Rigidbody& GetComponentRigidbody() const { return *gameObject().GetComponent<Rigidbody>(); }
 };
+
+// A laid domino: the game's component on the game's body.
+Domino& LayDomino(Scene& scene, Transform* parent, const std::string& name) {
+  GameObject& d = scene.CreateGameObject(name, parent);
+  d.transform().SetLocalScale(physics::kDominoLaidScale);
+  Rigidbody& rb = physics::AddDominoBody(d);
+  Domino& domino = d.AddComponent<Domino>();
+  domino.rigid = Ref<Rigidbody>(&rb);
+  return domino;
+}
 
 struct ChainCase {
   const char* name;
@@ -89,6 +93,8 @@ TEST_P(DominoChain, EveryDominoFalls) {
 
   Scene scene;
   scene.System<PhysicsWorld>().SetSettings(physics::DominoWorldSettings());
+  scene.CreateGameObject("AsyncService").AddComponent<KelvoStandardUtils::Scripts::Core::AsyncService>();
+  auto& ticks = scene.CreateGameObject("Gameplay").AddComponent<GameplayTicks>();
   GameObject& ground = scene.CreateGameObject("Ground");
   ground.transform().SetPosition(Vec3(0, -0.5f, 0));
   auto& floor = ground.AddComponent<BoxCollider>();
@@ -98,7 +104,7 @@ TEST_P(DominoChain, EveryDominoFalls) {
 
   float total = 0;
   for (const Segment& s : c.path) total += s.length;
-  std::vector<ChainDomino*> line;
+  std::vector<Domino*>& line = ticks.dominoes;
   std::vector<Vec3> laidAt;
   for (float s = 10; s <= total; s += physics::kDominoSpacing) {
     PathPose walker = Walk(c.path, s);
@@ -107,38 +113,39 @@ TEST_P(DominoChain, EveryDominoFalls) {
     Vec3 pos = walker.position - kBehind * forward;
     pos += amount * (0.2f * jitter(rng) * forward + 0.2f * jitter(rng) * right);
     float yaw = walker.heading * kDegrees + amount * 3.0f * jitter(rng);
-    GameObject& d = scene.CreateGameObject("Domino" + std::to_string(line.size()), &level.transform());
+    Domino& d = LayDomino(scene, &level.transform(), "Domino" + std::to_string(line.size()));
     d.transform().SetPosition(pos);
     d.transform().SetEulerAngles(Vec3(0, yaw, 0));
-    d.transform().SetLocalScale(physics::kDominoLaidScale);
-    physics::AddDominoBody(d);
-    line.push_back(&d.AddComponent<ChainDomino>());
+    line.push_back(&d);
     laidAt.push_back(pos);
   }
   ASSERT_GE(line.size(), 20u);
   Time::SetTimeScale(2);  // the finish runs at double speed
   scene.RunFrames(10);
 
-  // The tap: every laid domino dynamic with gravity, the last laid one pushed over.
-  for (ChainDomino* d : line) {
-    Rigidbody& rb = d->GetComponentRigidbody();
-    rb.SetUseGravity(true);
-    rb.SetKinematic(false);
+  // The tap: every laid domino dynamic with gravity and listening, the first laid one marked,
+  // the last laid one pushed over.
+  for (Domino* d : line) {
+    d->rigid->SetUseGravity(true);
+    d->rigid->SetKinematic(false);
+    d->listen = true;
   }
   line.front()->isFirst = true;
-  line.back()->GetComponentRigidbody().AddTorque(-line.back()->transform().right() * kPushForce, ForceMode::Force);
+  line.back()->PushDomino();
 
   auto allDown = [&] {
-    for (ChainDomino* d : line)
-      if (!d->Dropped()) return false;
+    for (Domino* d : line)
+      if (!d->isDropt()) return false;
     return true;
   };
   bool done = scene.RunUntil(allDown, static_cast<int>(line.size()) * 30);
   size_t standing = 0;
-  for (ChainDomino* d : line) standing += d->Dropped() ? 0 : 1;
+  for (Domino* d : line) standing += d->isDropt() ? 0 : 1;
   EXPECT_TRUE(done) << standing << " of " << line.size() << " still standing";
 
   scene.RunFrames(60);
+  // Frozen a second after tipping, the first laid one excepted.
+  for (size_t i = 0; i < line.size(); ++i) EXPECT_EQ(line[i]->rigid->isKinematic(), i > 0) << "domino " << i;
   for (size_t i = 0; i < line.size(); ++i) {
     Transform& t = line[i]->transform();
     float x = t.eulerAngles().x;
@@ -176,16 +183,14 @@ TEST(DominoChainRepeat, SameInputsGiveTheSameEndState) {
     floor.SetFriction(physics::kGroundFriction);
     std::vector<Transform*> line;
     for (int i = 0; i < 12; ++i) {
-      GameObject& d = scene.CreateGameObject("Domino");
+      Domino& d = LayDomino(scene, nullptr, "Domino");
       d.transform().SetPosition(Vec3(0.05f * static_cast<float>(i % 3), 0, 5.0f * static_cast<float>(i)));
-      d.transform().SetLocalScale(physics::kDominoLaidScale);
-      Rigidbody& rb = physics::AddDominoBody(d);
-      rb.SetKinematic(false);
-      rb.SetUseGravity(true);
+      d.rigid->SetKinematic(false);
+      d.rigid->SetUseGravity(true);
       line.push_back(&d.transform());
     }
     scene.RunFrames(2);
-    line.back()->gameObject().GetComponent<Rigidbody>()->AddTorque(Vec3(-kPushForce, 0, 0));
+    line.back()->gameObject().GetComponent<Domino>()->PushDomino();
     scene.RunFrames(300);
     std::vector<float> state;
     for (Transform* t : line) {

@@ -2,9 +2,14 @@
 // rigid bodies and box colliders in a scene, the scene stepped frame by frame) beside the same
 // bodies in a bare Bullet world stepped by hand, with the same settings. Both sides run the
 // game's rule that a domino is frozen (made kinematic) 1 s after it tips past 10 degrees,
-// except the first laid one. Each iteration topples both lines; the counters give the time of
-// each (thread CPU time, best of a few alternating rounds), the ratio engine / bare (goal: at most 1.10), the steps taken and the wave speed in
-// dominoes and units per second beside sqrt(g * h) (a frictionless wave runs at 1.5-2 times it).
+// except the first laid one, as the game runs it: through the level's completion (0.1 s of
+// game time per domino after the tap, while the wave is still on its way; the game goes on
+// freezing in the level-completed state) to the last tip, and then 3 s more while the line
+// lies. Each iteration topples both lines; the counters give the time of each (thread CPU
+// time, best of a few alternating rounds), the ratio engine / bare (goal: at most 1.10), the
+// steps taken, the step at which the level completes, the bodies still awake at the end, and
+// the wave speed in dominoes and units per second beside sqrt(g * h) (a frictionless wave
+// runs at 1.5-2 times it).
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -18,10 +23,12 @@
 
 #include "engine/core/engine.h"
 #include "engine/physics/physics.h"
+#include "gameplay/domino_body.h"
 
 namespace {
 
 using namespace engine;
+namespace physics = gameplay;  // the game's domino tuning
 
 // Thread CPU time: the machine is shared, and being descheduled should not count.
 double NowMs() {
@@ -43,7 +50,20 @@ struct Outcome {
   int steps = 0;
   int tipped = 0;
   float firstTip = 0, lastTip = 0;  // times the pushed and the first laid domino tipped
+  int awakeAtEnd = 0;               // bodies Bullet still moves after the line has settled
 };
+
+// The level completes 0.1 s of game time per laid domino after the tap; the steps after it
+// are the phase after completion.
+int CompletionStep(int n) { return static_cast<int>(std::lround(0.1 * n / 0.02)); }
+// Steps run after the last domino tipped: the line lies, the last freezes come due.
+constexpr int kSettleSteps = 150;
+
+int Awake(btDiscreteDynamicsWorld& w) {
+  int n = 0;
+  for (int i = 0; i < w.getNumCollisionObjects(); ++i) n += w.getCollisionObjectArray()[i]->isActive();
+  return n;
+}
 
 // The game's freeze rule, shared so that both sides run the same logic per step.
 class FreezeRule {
@@ -64,8 +84,8 @@ class FreezeRule {
     }
   }
   bool done() const { return tipped_ == static_cast<int>(tipAt_.size()); }
-  Outcome Finish(double ms, int steps) const {
-    return {ms, steps, tipped_, tipAt_.back(), tipAt_.front()};
+  Outcome Finish(double ms, int steps, int awake) const {
+    return {ms, steps, tipped_, tipAt_.back(), tipAt_.front(), awake};
   }
 
  private:
@@ -112,8 +132,8 @@ Outcome EngineTopple(int n) {
     rb->SetKinematic(false);
   }
   bodies.back()->AddTorque(-transforms.back()->right() * kPush, ForceMode::Force);
-  int steps = 0;
-  while (!rule.done() && steps < MaxSteps(n)) {
+  int steps = 0, settle = 0;
+  while ((!rule.done() || settle++ < kSettleSteps) && steps < MaxSteps(n)) {
     scene->Step(kStep);
     ++steps;
     rule.Step(
@@ -121,7 +141,7 @@ Outcome EngineTopple(int n) {
         [&](size_t i) { bodies[i]->SetKinematic(true); });
   }
   const double ms = NowMs() - t0;
-  return rule.Finish(ms, steps);
+  return rule.Finish(ms, steps, Awake(scene->System<PhysicsWorld>().bullet()));
 }
 
 // ---- bare Bullet ---------------------------------------------------------------------------
@@ -183,8 +203,8 @@ Outcome BareTopple(int n) {
     b->activate(true);
   }
   bodies.back()->applyTorqueImpulse(btVector3(-kPush * kStep, 0, 0));
-  int steps = 0;
-  while (!rule.done() && steps < MaxSteps(n)) {
+  int steps = 0, settle = 0;
+  while ((!rule.done() || settle++ < kSettleSteps) && steps < MaxSteps(n)) {
     world.stepSimulation(kStep, 0, kStep);
     ++steps;
     rule.Step(
@@ -198,9 +218,10 @@ Outcome BareTopple(int n) {
         });
   }
   const double ms = NowMs() - t0;
+  const int awake = Awake(world);
   for (auto& b : bodies) world.removeRigidBody(b.get());
   world.removeRigidBody(&floor);
-  return rule.Finish(ms, steps);
+  return rule.Finish(ms, steps, awake);
 }
 
 void BM_DominoChain(benchmark::State& state) {
@@ -225,6 +246,9 @@ void BM_DominoChain(benchmark::State& state) {
   state.counters["bare_us_per_step"] = 1e3 * bareMs / b.steps;
   state.counters["steps"] = e.steps;
   state.counters["bare_steps"] = b.steps;
+  state.counters["completion_step"] = CompletionStep(n);
+  state.counters["awake_at_end"] = e.awakeAtEnd;
+  state.counters["bare_awake_at_end"] = b.awakeAtEnd;
   state.counters["fallen"] = e.tipped;
   state.counters["bare_fallen"] = b.tipped;
   const double g = -physics::DominoWorldSettings().gravity.y;

@@ -1,0 +1,52 @@
+#pragma once
+// What the player's options change in play, kept out of the rules: reduced motion takes the
+// camera shake's radius to nothing (the shake still runs, unseen), colour-blind assist puts a
+// distinct shape and the colour's name over every colour gate, and the vibration switch
+// silences the haptics. One per scene; it follows the current level.
+#include <memory>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/ref.h"
+#include "platform/haptics.h"
+
+namespace engine {
+class TextLabel;
+}
+class CameraShake;
+class DoorBase;
+
+class OptionEffects : public engine::Component {
+ public:
+  void LateUpdate() override;
+
+  // The shape and the name shown for a colour gate under colour-blind assist ("▲", "Orange").
+  struct Assist {
+    const char* shape;
+    const char* name;
+  };
+  static Assist AssistFor(int doorsType);
+
+ private:
+  void FollowLevel();
+  struct Marker {
+    engine::Ref<engine::TextLabel> gateLabel;  // the gate's own label, whose fade the marker follows
+    engine::Ref<engine::TextLabel> shape, name;
+  };
+  engine::Ref<engine::GameObject> level_;
+  engine::Ref<CameraShake> shake_;
+  float shakeAmount_ = 0;  // the radius the level was authored with
+  std::vector<Marker> markers_;
+};
+
+// Haptics that play only while the player's vibration switch is on.
+class SwitchedHaptics : public platform::Haptics {
+ public:
+  explicit SwitchedHaptics(std::shared_ptr<platform::Haptics> inner) : inner_(std::move(inner)) {}
+  void MediumImpact() override;
+  void Failure() override;
+
+ private:
+  std::shared_ptr<platform::Haptics> inner_;
+};

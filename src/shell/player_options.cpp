@@ -1,0 +1,34 @@
+#include "shell/player_options.h"
+
+#include "engine/render/app.h"
+#include "shell/settings_access.h"
+
+namespace player_options {
+
+namespace {
+bool Switch(const char* key, bool absent) {
+  return shell::HasSettingsKey(key) ? shell::GetSettingsInt(key) == 1 : absent;
+}
+void SetSwitch(const char* key, bool on) { shell::SetSettingsInt(key, on ? 1 : 0); }
+}  // namespace
+
+bool Fullscreen() { return Switch(kFullscreen, false); }
+bool ReducedMotion() { return Switch(kReducedMotion, false); }
+bool ColourAssist() { return Switch(kColourAssist, false); }
+bool Vibration() { return Switch(kVibration, true); }
+void SetFullscreen(bool on) {
+  SetSwitch(kFullscreen, on);
+  engine::render::Application::RequestFullscreen(on);
+}
+void SetReducedMotion(bool on) { SetSwitch(kReducedMotion, on); }
+void SetColourAssist(bool on) { SetSwitch(kColourAssist, on); }
+void SetVibration(bool on) { SetSwitch(kVibration, on); }
+
+int PanelFamily() {
+  if (!shell::HasSettingsKey(kPanelFamily)) return -1;
+  const int v = shell::GetSettingsInt(kPanelFamily, -1);
+  return v >= 0 && v <= 2 ? v : -1;
+}
+void SetPanelFamily(int family) { shell::SetSettingsInt(kPanelFamily, family); }
+
+}  // namespace player_options

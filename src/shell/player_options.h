@@ -1,0 +1,34 @@
+#pragma once
+// The player's own options beyond the shell's sound and music switches, each under a key of
+// its own in the settings store: display, motion, colour assist, vibration, panel family,
+// language, and the window's place. Read where they act, so a change takes effect at once.
+#include <string>
+
+namespace player_options {
+
+inline constexpr const char* kFullscreen = "fullscreen";                // 0 or 1
+inline constexpr const char* kReducedMotion = "reducedMotion";          // 0 or 1
+inline constexpr const char* kColourAssist = "colourBlindAssist";       // 0 or 1
+inline constexpr const char* kVibration = "vibration";                  // 0 or 1; absent: on
+inline constexpr const char* kPanelFamily = "panelFamily";              // UI_TYPE value; absent: the game settings file
+inline constexpr const char* kLanguage = "language";                    // Language value; absent: the system's
+inline constexpr const char* kWindowX = "windowX";                      // screen coordinates
+inline constexpr const char* kWindowY = "windowY";
+inline constexpr const char* kWindowWidth = "windowWidth";
+inline constexpr const char* kWindowHeight = "windowHeight";
+
+// A stored switch reads as on only when it holds exactly 1 (as the shell's own switches do).
+bool Fullscreen();
+bool ReducedMotion();
+bool ColourAssist();
+bool Vibration();
+void SetFullscreen(bool on);  // also asks the window to follow
+void SetReducedMotion(bool on);
+void SetColourAssist(bool on);
+void SetVibration(bool on);
+
+// The stored panel family (0..2), or -1 when none is stored or the value is out of range.
+int PanelFamily();
+void SetPanelFamily(int family);
+
+}  // namespace player_options

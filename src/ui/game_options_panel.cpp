@@ -1,0 +1,155 @@
+#include "ui/game_options_panel.h"
+
+#include <algorithm>
+
+#include "engine/core/scene.h"
+#include "engine/ui/rect_transform.h"
+#include "shell/family_style.h"
+#include "shell/game_states.h"
+#include "shell/player_options.h"
+#include "ui/localisation.h"
+#include "ui/vortan_ui_manager.h"
+
+using engine::Color;
+using engine::GameObject;
+using engine::Ref;
+namespace ui = engine::ui;
+namespace po = player_options;
+
+namespace {
+
+UI_TYPE Family() { return family_style::Current(); }
+
+const char* FamilyName(int family) {
+  switch (family) {
+    case 1: return "Race";
+    case 2: return "Casual";
+    default: return "Runner";
+  }
+}
+
+// The family the next start builds: the stored choice, else the one running now.
+int NextFamily() {
+  const int stored = po::PanelFamily();
+  return stored >= 0 ? stored : static_cast<int>(Family());
+}
+
+ui::Text& Label(GameObject& parent, const std::string& name, const std::string& text, engine::Vec2 pos,
+                engine::Vec2 size, float fontSize, Color color, ui::FontStyle style, ui::TextAnchor align) {
+  GameObject& go = family_style::Child(parent, name);
+  family_style::Rect(go).Place({0.5f, 0.5f}, pos, size);
+  auto& t = go.AddComponent<ui::Text>();
+  t.text = text;
+  t.fontSize = fontSize;
+  t.color = color;
+  t.fontStyle = style;
+  t.alignment = align;
+  return t;
+}
+
+const char* OnOff(bool on) { return on ? "On" : "Off"; }
+
+}  // namespace
+
+void GameOptionsPanel::Start() {
+  GameObject* menu = family_style::MainMenu();
+  engine::Transform* settingsT = menu ? menu->transform().Find("SettingsPanel") : nullptr;
+  if (!settingsT || screen_) return;
+  GameObject& settings = settingsT->gameObject();
+  const UI_TYPE family = Family();
+  const family_style::Style& style = family_style::Of(family);
+
+  // On the family's settings card, between its switches and its close button.
+  family_style::ButtonDesc more{"MoreOptionsButton", "More options"};
+  more.pos = {0, -118};
+  more.size = {560, 96};
+  family_style::MakeButton(settings, family, more, "GameOptionsPanel.Show", [this] { Show(); }, this);
+
+  GameObject& screen = family_style::Child(*menu, "GameOptionsScreen");
+  family_style::Rect(screen).Fill();
+  screen.AddComponent<ui::Image>().color = Color(style.dim.r, style.dim.g, style.dim.b, std::max(style.dim.a, 0.7f));
+  family_style::Box(screen, "Card", {0.5f, 0.5f}, {0, 0}, {960, 1560}, style.card, style.shape, style.corner * 1.5f);
+  Label(screen, "Title", family_style::Caption(family, "Options"), {0, 640}, {860, 130}, 100, style.cardText,
+        style.titleStyle, ui::TextAnchor::MiddleCenter);
+
+  struct Choice {
+    const char* name;
+    const char* label;
+    std::function<std::string()> value;
+    std::function<void()> next;
+  };
+  const Choice choices[] = {
+      {"Fullscreen", "Fullscreen", [] { return std::string(OnOff(po::Fullscreen())); },
+       [] { po::SetFullscreen(!po::Fullscreen()); }},
+      {"ReducedMotion", "Reduced motion", [] { return std::string(OnOff(po::ReducedMotion())); },
+       [] { po::SetReducedMotion(!po::ReducedMotion()); }},
+      {"ColourAssist", "Colour-blind assist", [] { return std::string(OnOff(po::ColourAssist())); },
+       [] { po::SetColourAssist(!po::ColourAssist()); }},
+      {"Vibration", "Vibration", [] { return std::string(OnOff(po::Vibration())); },
+       [] { po::SetVibration(!po::Vibration()); }},
+      {"Style", "Style", [] { return std::string(FamilyName(NextFamily())); },
+       [] { po::SetPanelFamily((NextFamily() + 1) % 3); }},
+      // The system's language, then each language by name.
+      {"Language", "Language",
+       [] {
+         const int stored = localisation::StoredLanguage();
+         return std::string(stored < 0 ? "System" : localisation::Name(static_cast<localisation::Language>(stored)));
+       },
+       [] {
+         const int count = static_cast<int>(std::size(localisation::kLanguages));
+         const int stored = localisation::StoredLanguage();
+         localisation::SetStoredLanguage(stored + 1 < count ? stored + 1 : -1);
+       }},
+  };
+  float y = 450;
+  for (const Choice& c : choices) {
+    Label(screen, std::string(c.name) + "Label", family_style::Caption(family, c.label), {-150, y}, {540, 120}, 56,
+          style.cardText, style.buttonStyle, ui::TextAnchor::MiddleLeft);
+    family_style::ButtonDesc b{std::string(c.name) + "Button", "-"};
+    b.pos = {270, y};
+    b.size = {320, 120};
+    auto next = c.next;
+    ui::Button& button =
+        family_style::MakeButton(screen, family, b, std::string("GameOptionsPanel.") + c.name, [this, next] {
+          next();
+          Refresh();
+        }, this);
+    engine::Transform* caption = button.gameObject().transform().Find("Caption");
+    rows_.push_back({c.name, c.value, Ref<ui::Text>(caption ? caption->gameObject().GetComponent<ui::Text>() : nullptr)});
+    y -= 170;
+  }
+  Label(screen, "StyleNote", "Style changes at the next start", {0, y + 70}, {860, 60}, 38, style.cardText,
+        ui::FontStyle::Normal, ui::TextAnchor::MiddleCenter);
+  family_style::ButtonDesc close{"GameOptionsClose", "Close"};
+  close.pos = {0, -660};
+  close.size = {560, 140};
+  close.primary = true;
+  family_style::MakeButton(screen, family, close, "GameOptionsPanel.Hide", [this] { Hide(); }, this);
+  screen_ = Ref<GameObject>(&screen);
+  screen.SetActive(false);
+  // Leaving the menu closes the screen for next time (tied to this component's lifetime).
+  SubscribeToState<&GameOptionsPanel::Hide>(MainMenuState::Instance, &MainMenuState::MainMenu_OnExited, this);
+}
+
+void GameOptionsPanel::Show() {
+  if (!screen_) return;
+  Refresh();
+  family_style::BringToFront(*screen_);
+  screen_->SetActive(true);
+}
+
+void GameOptionsPanel::Hide() {
+  if (screen_) screen_->SetActive(false);
+}
+
+std::string GameOptionsPanel::ValueOf(const std::string& row) const {
+  for (const Row& r : rows_)
+    if (r.name == row && r.caption) return r.caption->text;
+  return "";
+}
+
+void GameOptionsPanel::Refresh() {
+  const UI_TYPE family = Family();
+  for (Row& r : rows_)
+    if (ui::Text* t = r.caption.get()) t->text = family_style::Caption(family, r.value());
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The game's own options, beside the shell's sound and music switches: a "More options"
+// button on the family's settings panel opens a screen of switches for fullscreen, reduced
+// motion, colour-blind assist and vibration, and choices of the panel family (from the next
+// start: a family is built once) and the language. Every choice is kept in the settings store
+// (player_options) and read where it acts, so it takes effect at once.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/ref.h"
+#include "engine/ui/graphic.h"
+
+class GameOptionsPanel : public engine::Component {
+ public:
+  void Start() override;
+
+  void Show();
+  void Hide();
+  bool shown() const { return screen_ && screen_->activeInHierarchy(); }
+
+  // What each row's button says now ("On", "Off", "Casual", "Türkçe" ...), by row name.
+  std::string ValueOf(const std::string& row) const;
+
+ private:
+  struct Row {
+    std::string name;
+    std::function<std::string()> value;  // the caption for the current choice
+    engine::Ref<engine::ui::Text> caption;
+  };
+  void Refresh();
+  engine::Ref<engine::GameObject> screen_;
+  std::vector<Row> rows_;
+};

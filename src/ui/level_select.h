@@ -1,0 +1,75 @@
+#pragma once
+// The level select: a "Levels" button on the main menu opens a screen of every level in play
+// order, each with its best stars, locked until the level before it was completed once.
+// Choosing a level moves the level manager there (VortanLevelManager::PlayLevel: the same
+// start line, report and stored level as any start) and then taps play through the input
+// relay, both bound to the tile as scene data. The list scrolls with a drag or the wheel
+// when it is longer than the screen.
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/ref.h"
+#include "engine/ui/button.h"
+
+class UIInputManager;
+
+namespace level_select {
+
+// Set once the level was completed ("completed<id>" = 1).
+std::string CompletedKey(int levelId);
+// Completed once: the key above, or a best result kept for it.
+bool Completed(int levelId);
+// The best stars kept for the level, 0 without a result.
+int BestStars(int levelId);
+// Level 1 is always open; any other once the one before was completed, or when it is the
+// level the game stands at (reached before completions were kept), or with `unlockAll`.
+bool Unlocked(int levelId, int currentLevelId, bool unlockAll);
+
+}  // namespace level_select
+
+class LevelSelect : public engine::Component {
+ public:
+  // Scene data.
+  engine::Ref<UIInputManager> input;  // the relay the chosen tile taps play through
+  bool unlockAll = false;             // debug switch: every level open
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+
+  void Show();
+  void Hide();
+  bool shown() const;
+
+  // Scroll position in canvas units from the top, and its largest value.
+  float scroll() const { return scroll_; }
+  float maxScroll() const;
+  void ScrollTo(float canvasUnits);
+  // The tile of a level (by id), or nullptr.
+  engine::ui::Button* Tile(int levelId) const;
+
+ private:
+  struct TileRefs {
+    int levelId = 0;
+    engine::Ref<engine::ui::Button> button;
+    engine::Ref<engine::GameObject> lock;
+    std::vector<engine::Ref<engine::ui::Image>> stars;
+  };
+  void LevelCompleted();
+  void Build(engine::GameObject& menu);
+  void Refresh();
+  void Layout();
+  void Choose(int levelId);
+  void Drag();
+
+  engine::Ref<engine::GameObject> screen_;
+  engine::Ref<engine::GameObject> viewport_;
+  engine::Ref<engine::GameObject> content_;
+  std::vector<TileRefs> tiles_;
+  float scroll_ = 0;
+  float contentHeight_ = 0;
+  bool pressInside_ = false, dragging_ = false;
+  engine::Vec2 pressAt_{0, 0}, lastAt_{0, 0};
+};

@@ -1,0 +1,70 @@
+// What a player sees of the level select, rendered: the open tile in the family's colour with
+// its number, the locked ones dark under a padlock. Writes level_select_<family>.png into the
+// working directory for a person to look at.
+#include <memory>
+#include <vector>
+
+#include "engine/ui/rect_transform.h"
+#include "game_test_support.h"
+#include "offscreen_frame.h"
+#include "shell/family_style.h"
+
+namespace {
+
+constexpr int kW = 540, kH = 960;
+
+struct LevelSelectLook : testing::Test {
+  void SetUp() override {
+    if (!frame.Open(kW, kH)) GTEST_SKIP() << "no display";
+    renderer = frame.renderer.get();
+  }
+  // The colour at the centre of a named UI object (the frame is read top row first, screen
+  // points count from the bottom).
+  engine::Color At(const std::vector<uint8_t>& rgba, engine::Scene& scene, const char* name) {
+    engine::GameObject* go = scene.Find(name);
+    EXPECT_TRUE(go) << name;
+    if (!go) return {};
+    const engine::Vec2 c = engine::ui::RectTransform::ScreenRectOf(*go).center();
+    return Pixel(rgba, c);
+  }
+  static engine::Color Pixel(const std::vector<uint8_t>& rgba, engine::Vec2 p) {
+    const size_t i = (static_cast<size_t>(kH - 1 - static_cast<int>(p.y)) * kW + static_cast<size_t>(p.x)) * 4;
+    return {rgba[i] / 255.0f, rgba[i + 1] / 255.0f, rgba[i + 2] / 255.0f, 1};
+  }
+  OffscreenFrame frame;
+  engine::render::Renderer* renderer = nullptr;
+};
+
+float Distance(engine::Color a, engine::Color b) {
+  return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
+
+}  // namespace
+
+TEST_F(LevelSelectLook, OpenTilesInTheFamilysColourLockedOnesDark) {
+  for (UI_TYPE family : {UI_TYPE::Runner, UI_TYPE::Race, UI_TYPE::Casual}) {
+    SCOPED_TRACE(static_cast<int>(family));
+    GameWorld w(family);
+    engine::Screen::SetSize(kW, kH);
+    w.scene->RunFrames(5);
+    ASSERT_TRUE(w.shell.Tap("LevelsButton"));
+    w.scene->RunFrames(5);
+    renderer->Render(*w.scene, kW, kH);
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    ASSERT_TRUE(renderer->ReadPixels(rgba, width, height));
+    ASSERT_EQ(width, kW);
+    const std::string names[] = {"runner", "race", "casual"};
+    renderer->SaveScreenshot("level_select_" + names[static_cast<int>(family)] + ".png");
+    const family_style::Style& style = family_style::Of(family);
+    // Beside the number, the open tile shows the family's primary colour.
+    engine::GameObject* tile = w.scene->Find("LevelTile1");
+    ASSERT_TRUE(tile);
+    const engine::ui::Rect r = engine::ui::RectTransform::ScreenRectOf(*tile);
+    const engine::Color open = Pixel(rgba, {r.min.x + r.size.x * 0.12f, r.min.y + r.size.y * 0.5f});
+    EXPECT_LT(Distance(open, style.primary), 0.1f);
+    // The locked tile's padlock body is the card's text colour, on a dark face.
+    EXPECT_LT(Distance(At(rgba, *w.scene, "Body"), style.cardText), 0.1f);
+    EXPECT_GT(Distance(At(rgba, *w.scene, "Body"), open), 0.2f);
+  }
+}

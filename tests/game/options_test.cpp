@@ -1,0 +1,158 @@
+// The player's options in play: reduced motion shakes nothing (an obstacle hit, the finish),
+// flashes no gate and bursts no confetti; colour-blind assist marks every colour gate with a
+// shape and a name; vibration off silences the haptics; the options screen keeps each choice
+// in the settings store, and the chosen family is built at the next start.
+#include <set>
+
+#include "engine/physics/physics.h"
+#include "engine/scene/renderers.h"
+#include "game/option_effects.h"
+#include "game_test_support.h"
+#include "gameplay/camera_brain.h"
+#include "gameplay/constants.h"
+#include "gameplay/doors.h"
+#include "gameplay/finish_brain.h"
+#include "gameplay/player_base.h"
+#include "platform/haptics.h"
+#include "shell/game_states.h"
+#include "shell/player_options.h"
+#include "ui/game_options_panel.h"
+
+namespace {
+
+// A hit, as the physics reports it to the runner.
+void Hit(GameWorld& w) {
+  engine::GameObject& obstacle = w.scene->CreateGameObject("Obstacle");
+  obstacle.SetTag(Constants::TAG_OBSTACLE);
+  PlayerBase::Instance()->OnTriggerEnter(obstacle.AddComponent<engine::BoxCollider>());
+}
+
+int Named(engine::Scene& scene, const std::string& name) {
+  int n = 0;
+  for (engine::Transform* t : scene.FindObjectsOfType<engine::Transform>())
+    if (t->gameObject().name() == name) ++n;
+  return n;
+}
+
+// How far the shaken camera strays from its rest over `frames` frames, and whether a gate
+// flash or confetti showed meanwhile.
+float Stray(GameWorld& w, int frames, bool* effects = nullptr) {
+  CameraShake* shake = CameraBrain::Instance->cameraShake.get();
+  float most = 0;
+  for (int i = 0; i < frames; ++i) {
+    w.scene->RunFrames(1);
+    most = std::max(most, glm::length(shake->camTransform->localPosition() - shake->originalPos));
+    if (effects && (Named(*w.scene, "Confetti") > 0 || Named(*w.scene, "GateFlash") > 0)) *effects = true;
+  }
+  return most;
+}
+
+}  // namespace
+
+TEST(Options, ReducedMotionShakesNothingOnAHitOrAtTheFinishAndBurstsNoConfetti) {
+  for (bool reduced : {false, true}) {
+    SCOPED_TRACE(reduced);
+    {
+      GameWorld w;
+      player_options::SetReducedMotion(reduced);
+      ASSERT_TRUE(w.shell.Tap(shell_buttons::kPlay));
+      w.Down();
+      w.scene->RunFrames(30);
+      Hit(w);
+      const float hit = Stray(w, 15);
+      if (reduced) {
+        EXPECT_EQ(hit, 0) << "no shake on a hit";
+      } else {
+        EXPECT_GT(hit, 0.1f) << "the shake is there without reduced motion";
+      }
+    }
+    GameWorld w;
+    player_options::SetReducedMotion(reduced);
+    ASSERT_TRUE(w.shell.Tap(shell_buttons::kPlay));
+    w.Down();
+    bool effects = false;
+    for (int i = 0; i < 60 * 60 && !(FinishBrain::Instance() && FinishBrain::Instance()->waitingForTap()); i += 30)
+      Stray(w, 30, &effects);
+    ASSERT_TRUE(FinishBrain::Instance() && FinishBrain::Instance()->waitingForTap());
+    w.Up();
+    w.scene->RunFrames(1);
+    w.Down();
+    w.scene->RunFrames(1);
+    w.Up();
+    const float finish = Stray(w, 60 * 12, &effects);
+    EXPECT_TRUE(w.shell.gameManager->stateMachine().currentState() == LevelSuccessState::Instance);
+    EXPECT_EQ(effects, !reduced) << "gate flashes and confetti, unless motion is reduced";
+    if (reduced) {
+      EXPECT_EQ(finish, 0) << "no shake through the finish";
+    }
+  }
+}
+
+TEST(Options, ColourBlindAssistMarksEveryColourGateWithAShapeAndItsName) {
+  GameWorld w(UI_TYPE::Runner, 2);  // a level with colour gates
+  std::vector<DoorBase*> colour;
+  for (DoorBase* d : w.scene->FindObjectsOfType<DoorBase>())
+    if (static_cast<int>(d->doorsType) >= static_cast<int>(DoorsType::Yellow)) colour.push_back(d);
+  ASSERT_FALSE(colour.empty());
+  auto marks = [&](DoorBase& d) {
+    engine::Transform& label = d.text->transform();
+    engine::Transform* shape = label.Find("AssistShape");
+    engine::Transform* name = label.Find("AssistName");
+    return std::pair<engine::TextLabel*, engine::TextLabel*>(
+        shape && shape->gameObject().activeInHierarchy() ? shape->gameObject().GetComponent<engine::TextLabel>() : nullptr,
+        name && name->gameObject().activeInHierarchy() ? name->gameObject().GetComponent<engine::TextLabel>() : nullptr);
+  };
+  for (DoorBase* d : colour) EXPECT_EQ(marks(*d).first, nullptr) << "off by default";
+  player_options::SetColourAssist(true);
+  w.scene->RunFrames(1);
+  std::set<std::string> shapes;
+  for (DoorBase* d : colour) {
+    auto [shape, name] = marks(*d);
+    ASSERT_TRUE(shape && name);
+    const OptionEffects::Assist a = OptionEffects::AssistFor(static_cast<int>(d->doorsType));
+    EXPECT_EQ(shape->text, a.shape);
+    EXPECT_EQ(name->text, a.name);
+    EXPECT_EQ(d->text->text, DoorBase::LabelFor(d->doorsType, 0)) << "the gate's own label stays";
+  }
+  for (int t = static_cast<int>(DoorsType::Yellow); t <= static_cast<int>(DoorsType::Pink); ++t)
+    shapes.insert(OptionEffects::AssistFor(t).shape);
+  EXPECT_EQ(shapes.size(), 6u) << "every colour its own shape";
+}
+
+TEST(Options, VibrationOffSilencesTheHaptics) {
+  GameWorld w;
+  engine::ScopedLogCapture log;
+  platform::Haptics::Current().MediumImpact();
+  player_options::SetVibration(false);
+  platform::Haptics::Current().MediumImpact();
+  platform::Haptics::Current().Failure();
+  int played = 0;
+  for (const auto& e : log->entries) played += e.text.rfind("Haptics:", 0) == 0;
+  EXPECT_EQ(played, 1);
+}
+
+TEST(Options, TheScreenKeepsEveryChoiceInTheStoreAndTheFamilyAppliesAtTheNextStart) {
+  GameWorld w;
+  auto* options = w.scene->FindObjectOfType<GameOptionsPanel>();
+  ASSERT_TRUE(options);
+  ASSERT_TRUE(w.shell.Tap(shell_buttons::kSettings));
+  ASSERT_TRUE(w.shell.Tap("MoreOptionsButton"));
+  ASSERT_TRUE(options->shown());
+  EXPECT_EQ(options->ValueOf("ReducedMotion"), "OFF");
+  for (const char* row : {"FullscreenButton", "ReducedMotionButton", "ColourAssistButton", "VibrationButton",
+                          "StyleButton", "StyleButton", "LanguageButton"})
+    ASSERT_TRUE(w.shell.Tap(row)) << row;
+  engine::SettingsStore& store = engine::Settings::Current();
+  EXPECT_EQ(store.GetInt(player_options::kFullscreen), 1);
+  EXPECT_EQ(store.GetInt(player_options::kReducedMotion), 1);
+  EXPECT_EQ(store.GetInt(player_options::kColourAssist), 1);
+  EXPECT_EQ(store.GetInt(player_options::kVibration), 0);
+  EXPECT_EQ(store.GetInt(player_options::kPanelFamily), static_cast<int>(UI_TYPE::Casual));
+  EXPECT_EQ(store.GetInt(player_options::kLanguage), 0);
+  EXPECT_EQ(options->ValueOf("ReducedMotion"), "ON");
+  EXPECT_EQ(options->ValueOf("Style"), "CASUAL");
+  EXPECT_EQ(w.shell.uiManager->Type, UI_TYPE::Runner) << "the running family stays";
+  // The next start: the stored family over the game settings files.
+  const topple::GameSettings next = topple::LoadGameSettings(w.src + "/assets/game_settings.json");
+  EXPECT_EQ(next.family, UI_TYPE::Casual);
+}
