@@ -196,11 +196,17 @@ bool LoadLevelCatalog(const Options& options, const GamePaths& paths, LevelCatal
   return true;
 }
 
+engine::render::RenderSettings GameRenderSettings() {
+  engine::render::RenderSettings render;
+  // The top-down finish shot stands high over a long line; the fog starts beyond it.
+  render.fogStart = 560;
+  render.fogEnd = 1800;
+  return render;
+}
+
 int RunGameWindowed(const Options& options, const GamePaths& paths, std::shared_ptr<LevelCatalog> catalog) {
   engine::render::RunOptions run;
-  // The top-down finish shot stands high over a long line; the fog starts beyond it.
-  run.render.fogStart = 560;
-  run.render.fogEnd = 1800;
+  run.render = GameRenderSettings();
   if (options.frames == 0u) return 0;  // nothing to run; 0 would mean "until closed" below
   if (options.frames) run.frames = static_cast<int>(*options.frames);  // at most kMaxFrames
   run.screenshotPath = options.screenshotFile;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/render/renderer.h"
 #include "game/autoplay.h"
 #include "game/cli.h"
 
@@ -23,6 +24,9 @@ struct GamePaths {
 // --level N lies past the last level. An empty shipped folder is not an error (the game
 // plays its practice level).
 bool LoadLevelCatalog(const Options& options, const GamePaths& paths, LevelCatalog& out, std::string& error);
+
+// How the windowed game draws (fog distances and the like).
+engine::render::RenderSettings GameRenderSettings();
 
 // The windowed game (the bot plays with --autoplay); returns the process exit code.
 int RunGameWindowed(const Options& options, const GamePaths& paths, std::shared_ptr<LevelCatalog> catalog);

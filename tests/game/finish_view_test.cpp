@@ -1,14 +1,22 @@
 // What the camera shows at the end of every shipped level: the runner on every frame of the
-// move to the finish anchor, and the whole laid line under the completed screen.
+// move to the finish anchor, and the whole laid line under the completed screen, each
+// domino of it drawn clearly apart from the track it lies on.
+#include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <vector>
 
 #include <glm/geometric.hpp>
 
 #include "engine/render/renderer.h"
+#include "engine/render/window.h"
 #include "engine/scene/camera.h"
+#include "engine/scene/renderers.h"
+#include "game/game_run.h"
 #include "game/level_file.h"
 #include "game_test_support.h"
 #include "gameplay/domino.h"
+#include "gameplay/domino_body.h"
 #include "gameplay/finish_brain.h"
 #include "gameplay/player_base.h"
 #include "gameplay/player_move_controller.h"
@@ -37,12 +45,45 @@ bool InState(State* s) {
   return gm && gm->stateMachine().currentState() == s;
 }
 
-class ShippedLevel : public testing::TestWithParam<int> {};
+// The frame as the windowed game draws it (its fog included), at the game window's size.
+struct Frame {
+  static constexpr int kW = 540, kH = 960;
+  std::vector<uint8_t> rgba;
+  int at(glm::vec4 ndc, int channel) const {
+    const int x = std::clamp(static_cast<int>((ndc.x + 1) / 2 * kW), 0, kW - 1);
+    const int y = std::clamp(static_cast<int>((1 - ndc.y) / 2 * kH), 0, kH - 1);  // top row first
+    return rgba[static_cast<size_t>((y * kW + x) * 4 + channel)];
+  }
+};
+
+class ShippedLevel : public testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    engine::render::WindowOptions options;
+    options.visible = false;
+    options.width = Frame::kW;
+    options.height = Frame::kH;
+    window_ = engine::render::Window::Open(options);
+    if (window_) renderer_ = std::make_unique<engine::render::Renderer>(topple::GameRenderSettings());
+  }
+  // False without a display.
+  bool Draw(engine::Scene& scene, Frame& frame) {
+    if (!renderer_) return false;
+    renderer_->Render(scene, Frame::kW, Frame::kH);
+    int w = 0, h = 0;
+    return renderer_->ReadPixels(frame.rgba, w, h) && w == Frame::kW && h == Frame::kH;
+  }
+
+ private:
+  std::unique_ptr<engine::render::Window> window_;
+  std::unique_ptr<engine::render::Renderer> renderer_;
+};
 
 }  // namespace
 
 TEST_P(ShippedLevel, TheFinishShowsTheRunnerThroughTheMoveAndTheWholeLineAtTheEnd) {
   GameWorld w(UI_TYPE::Runner, GetParam());
+  engine::Screen::SetSize(Frame::kW, Frame::kH);
   ASSERT_TRUE(w.shell.Tap(shell_buttons::kPlay));
   w.Down();
   // A level's timing is not what this is about: the stack is topped up so the runner always
@@ -74,6 +115,30 @@ TEST_P(ShippedLevel, TheFinishShowsTheRunnerThroughTheMoveAndTheWholeLineAtTheEn
   ASSERT_GT(line.size(), 10u);
   for (size_t i = 0; i < line.size(); ++i)
     EXPECT_TRUE(OnScreen(line[i]->transform().position(), 0.05f)) << "domino " << i << " of " << line.size();
+
+  // Each fallen domino, whatever its colour, changes the pixel at its middle clearly: drawn
+  // again without the line, the track there looks different. Catches a domino left faded, one
+  // lost in fog, and a colour the lit track is indistinguishable from.
+  ASSERT_TRUE(w.scene->RunUntil([&line] {
+    return std::all_of(line.begin(), line.end(), [](const engine::Ref<Domino>& d) { return d->isDropt(); });
+  }, 60 * 30));
+  w.scene->RunFrames(60 * 3);  // the last ones come to rest and the confetti over them is gone
+  Frame with, without;
+  if (!Draw(*w.scene, with)) return;  // no display
+  std::vector<engine::MeshRenderer*> meshes;
+  for (const auto& d : line) meshes.push_back(d->gameObject().GetComponent<engine::MeshRenderer>());
+  for (auto* m : meshes) m->SetEnabled(false);
+  ASSERT_TRUE(Draw(*w.scene, without));
+  for (auto* m : meshes) m->SetEnabled(true);
+  for (size_t i = 0; i < line.size(); ++i) {
+    // Its middle and the middles of its halves: an obstacle's pole may lie across one of them.
+    int apart = 0;
+    for (float along : {0.25f, 0.5f, 0.75f}) {
+      const glm::vec4 ndc = Project(line[i]->transform().TransformPoint(gameplay::kDominoCenter * (2 * along)));
+      for (int c = 0; c < 3; ++c) apart = std::max(apart, std::abs(with.at(ndc, c) - without.at(ndc, c)));
+    }
+    EXPECT_GE(apart, 40) << "domino " << i << " of " << line.size() << " at z " << line[i]->transform().position().z;
+  }
 }
 
 namespace {

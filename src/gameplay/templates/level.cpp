@@ -219,7 +219,10 @@ engine::Template LevelTemplate(const LevelDesc& desc, const engine::Template& do
     auto& ribbon = track.AddComponent<engine::MeshRenderer>();
     ribbon.mesh = engine::MeshKind::Ribbon;
     ribbon.ribbonWidth = desc.trackWidth;
-    ribbon.material().color = Color(0.80f, 0.79f, 0.76f, 1);
+    // A mid grey: the sun and ambient together light an upward face at about 1.25, so a
+    // lighter track burns out to white, and a fallen domino (an upward face too, the stack's
+    // near-white by default) seen from the top-down finish shot vanishes against it.
+    ribbon.material().color = Color(0.50f, 0.51f, 0.53f, 1);
     for (const Vec3& v : strip) ribbon.ribbonPoints.push_back(v + Vec3{0, 0.02f, 0});
 
     GameObject& line = Child(root, "Line");
