@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <random>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/io/data_directory.h"
+#include "engine/io/data_file.h"
 #include "engine/io/json_log_sink.h"
 #include "engine/io/scripted_input.h"
 #include "engine/io/settings_store.h"
@@ -29,6 +32,62 @@ bool ParseUnsigned(const std::string& text, uint64_t& out) {
   return true;
 }
 
+// An argument echoed in a message, cut short: a megabyte argument must not become a megabyte line.
+std::string Quote(const std::string& text) {
+  std::string q = engine::QuoteForMessage(text, 100);
+  q.front() = q.back() = '\'';
+  return q;
+}
+
+// Whether two paths name the same file: the same existing file (links included) or the same
+// place once resolved.
+bool SameFile(const std::string& a, const std::string& b) {
+  namespace fs = std::filesystem;
+  std::error_code ea, eb;
+  if (fs::equivalent(a, b, ea)) return true;
+  const fs::path ca = fs::weakly_canonical(fs::absolute(a, ea), ea);
+  const fs::path cb = fs::weakly_canonical(fs::absolute(b, eb), eb);
+  return !ea && !eb && ca == cb;
+}
+
+// A FIFO or device such as /dev/null, which two outputs may share.
+bool IsSpecialFile(const std::string& path) {
+  std::error_code ec;
+  const auto st = std::filesystem::status(path, ec);
+  return !ec && std::filesystem::exists(st) && !std::filesystem::is_regular_file(st);
+}
+
+// The first output that would overwrite a file the run reads or keeps, or another output.
+std::string OutputClash(const Options& o) {
+  namespace fs = std::filesystem;
+  const std::string dataDir = o.dataDir.empty() ? engine::DataDirectory::FromEnvironment() : o.dataDir;
+  const std::pair<std::string, std::string> kept[] = {
+      {(fs::path(dataDir) / "settings.json").string(), "the settings file"},
+      {(fs::path(dataDir) / "analytics.jsonl").string(), "the analytics file"},
+      {o.inputFile, "the --input file"},
+      {o.levelFile, "the --level file"},
+  };
+  const std::pair<const char*, const std::string*> outputs[] = {
+      {"--log", &o.logFile},
+      {"--record", &o.recordFile},
+      {"--screenshot", &o.screenshotFile},
+      {"--report", &o.reportFile}};
+  for (size_t i = 0; i < std::size(outputs); ++i) {
+    const auto& [option, path] = outputs[i];
+    if (path->empty()) continue;
+    auto clash = [&](const std::string& what) {
+      return std::string(option) + " " + engine::QuoteForMessage(*path) + " is " + what + "; choose another file";
+    };
+    for (const auto& [file, what] : kept)
+      if (!file.empty() && SameFile(*path, file)) return clash(what);
+    // Two outputs may share a device such as /dev/null, never a file.
+    for (size_t j = 0; j < i; ++j)
+      if (!outputs[j].second->empty() && SameFile(*path, *outputs[j].second) && !IsSpecialFile(*path))
+        return clash(std::string("also given to ") + outputs[j].first);
+  }
+  return "";
+}
+
 }  // namespace
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -45,7 +104,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   auto number = [](std::optional<uint64_t>& field, const char* what) -> Setter {
     return [&field, what](const std::string& v) -> std::string {
       uint64_t n;
-      if (!ParseUnsigned(v, n)) return std::string("needs ") + what + ", got '" + v + "'";
+      if (!ParseUnsigned(v, n)) return std::string("needs ") + what + ", got " + Quote(v);
       field = n;
       return "";
     };
@@ -55,7 +114,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     Setter set;
   };
   const WithValue valued[] = {
-      {"--frames", number(o.frames, "a frame count (0 or more)")},
+      {"--frames", [&o, count = number(o.frames, "a frame count (0 or more)")](const std::string& v) {
+         std::string problem = count(v);
+         if (problem.empty() && *o.frames > kMaxFrames)
+           problem = "must be at most " + std::to_string(kMaxFrames) + ", got '" + v + "'";
+         return problem;
+       }},
       {"--input", file(o.inputFile)},
       {"--record", file(o.recordFile)},
       {"--log", file(o.logFile)},
@@ -153,11 +217,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         }
       }
     if (!known) {
-      r.error = arg.rfind("-", 0) == 0 ? "unknown option '" + arg + "' (see --help)"
-                                       : "unexpected argument '" + arg + "' (see --help)";
+      r.error = arg.rfind("-", 0) == 0 ? "unknown option " + Quote(arg) + " (see --help)"
+                                       : "unexpected argument " + Quote(arg) + " (see --help)";
       return r;
     }
   }
+  if (o.headless && !o.screenshotFile.empty())
+    r.error = "--screenshot needs a window; it cannot be used with --headless";
+  else if (o.frames == 0u && !o.screenshotFile.empty())
+    r.error = "--screenshot needs at least one frame; it cannot be used with --frames 0";
   return r;
 }
 
@@ -170,7 +238,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
 std::string Usage() {
   return "usage: topple [options]\n"
          "  --headless          no window, null audio\n"
-         "  --frames N          stop after N frames\n"
+         "  --frames N          stop after N frames (0 to 2147483647)\n"
          "  --input FILE        scripted pointer input: lines 'FRAME down|up|move X Y',\n"
          "                      X and Y in [0,1] from the top-left; '#' starts a comment\n"
          "  --record FILE       write this run's pointer input in the same format\n"
@@ -246,7 +314,14 @@ bool ParseWindowSize(const std::string& text, int& width, int& height) {
 
 bool HasDisplay() { return engine::render::DisplayAvailable(); }
 
-bool ApplyOptions(const Options& o, std::string& error) {
+bool RunOutputs::Check(std::string& error) const {
+  if (log && !log->error().empty()) error = log->error();
+  else if (record && !record->ok()) error = record->error();
+  else return true;
+  return false;
+}
+
+int PrepareRun(const Options& o, std::string& error, RunOutputs* outputs) {
   // A bad script is found before anything touches the disk.
   std::vector<engine::ScriptedPointerEvent> script;
   if (!o.inputFile.empty()) {
@@ -254,15 +329,18 @@ bool ApplyOptions(const Options& o, std::string& error) {
       script = engine::LoadInputScript(o.inputFile);
     } catch (const engine::InputScriptError& e) {
       error = e.what();
-      return false;
+      return kExitUsage;
     }
   }
+  if (error = OutputClash(o); !error.empty()) return kExitUsage;
+  RunOutputs opened;
   if (!o.logFile.empty()) {
-    auto sink = engine::JsonLinesLogSink::Open(o.logFile, &error);
-    if (!sink) return false;
-    engine::Log::AddSink(sink);
+    opened.log = engine::JsonLinesLogSink::Open(o.logFile, &error);
+    if (!opened.log) return kExitOutput;
+    engine::Log::AddSink(opened.log);
   }
   if (!o.dataDir.empty()) engine::DataDirectory::SetOverride(o.dataDir);
+  if (!engine::DataDirectory::Ensure(&error)) return kExitOutput;
   localisation::SetCommandLineLanguage(o.lang);
   if (o.seed) {
     engine::Random::Seed(*o.seed);
@@ -278,8 +356,11 @@ bool ApplyOptions(const Options& o, std::string& error) {
   else
     engine::Settings::SetCurrent(engine::FileSettingsStore::InDataDirectory());
   if (!o.inputFile.empty()) engine::ScriptedInput::Play(std::move(script));
-  if (!o.recordFile.empty() && !engine::RecordInputTo(o.recordFile, &error)) return false;
-  return true;
+  if (!o.recordFile.empty() && !(opened.record = engine::RecordInputTo(o.recordFile, &error))) return kExitOutput;
+  if (outputs) *outputs = std::move(opened);
+  return kExitOk;
 }
+
+bool ApplyOptions(const Options& o, std::string& error) { return PrepareRun(o, error) == kExitOk; }
 
 }  // namespace topple

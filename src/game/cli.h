@@ -2,11 +2,25 @@
 // The command line of `topple`, and the set-up every run shares (log file, data directory,
 // seed, settings, scripted and recorded input).
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+namespace engine {
+class JsonLinesLogSink;
+class InputRecording;
+}  // namespace engine
+
 namespace topple {
+
+// Process exit codes (the README's table).
+constexpr int kExitOk = 0;
+constexpr int kExitUsage = 2;   // bad command line or bad input file
+constexpr int kExitOutput = 3;  // an output or the data directory cannot be created or written
+
+// The most frames a run can be asked for: the frame loop counts in int.
+constexpr uint64_t kMaxFrames = 2147483647;
 
 struct Options {
   bool headless = false;              // --headless: no window, null audio
@@ -59,9 +73,22 @@ bool ParseWindowSize(const std::string& text, int& width, int& height);
 // Whether a window could open (DISPLAY or WAYLAND_DISPLAY is set; always in the browser).
 bool HasDisplay();
 
+// The files a run writes as it goes, checked again when it ends.
+struct RunOutputs {
+  std::shared_ptr<engine::JsonLinesLogSink> log;
+  std::shared_ptr<engine::InputRecording> record;
+  // False with a one-line `error` when a write failed during the run (exit kExitOutput).
+  bool Check(std::string& error) const;
+};
+
 // Applies what the options ask of the engine before the first frame: the JSON Lines log,
 // the data directory, the seed, the file settings store, the input script and the input
-// recording. Returns false with a one-line `error` on a bad file (the caller exits 2).
+// recording. Nothing is created or truncated before every check passed: a bad input script,
+// and an output (--log, --record, --screenshot) that is the settings file, the analytics file,
+// the --input file or another output, are refused first. Returns the exit code: kExitOk,
+// kExitUsage or kExitOutput, with a one-line `error` on failure.
+int PrepareRun(const Options& options, std::string& error, RunOutputs* outputs = nullptr);
+// PrepareRun returning whether it succeeded.
 bool ApplyOptions(const Options& options, std::string& error);
 
 }  // namespace topple

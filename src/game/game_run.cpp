@@ -19,6 +19,7 @@
 #include "engine/core/time.h"
 #include "engine/io/settings_store.h"
 #include "engine/render/app.h"
+#include "engine/ui/rect_transform.h"
 #include "framework/startup.h"
 #include "game/game_scene.h"
 #include "game/player_window.h"
@@ -84,6 +85,36 @@ LevelRecord Standing(const ShellScene& shell, const LevelCatalog& catalog) {
 // Starts the run at the asked level, as if the player had reached it.
 void StoreStartLevel(const Options& options) {
   if (options.level) engine::Settings::Current().SetInt("level", static_cast<int>(*options.level));
+}
+
+// FNV-1a over the world: every object depth first with its name, active flag and world pose,
+// then the game clock. The UI and the bot are left out (a bot run shows the level panel's
+// button, a scripted one does not). Two runs that end in the same state print the same hash.
+struct StateHasher {
+  uint64_t h = 1469598103934665603ull;
+  void Bytes(const void* p, size_t n) {
+    for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<const unsigned char*>(p)[i]) * 1099511628211ull;
+  }
+  template <class T>
+  void Value(const T& v) { Bytes(&v, sizeof v); }
+  void Object(const engine::GameObject& go) {
+    if (go.GetComponent<engine::ui::RectTransform>() || go.GetComponent<AutoPlayer>()) return;
+    Bytes(go.name().data(), go.name().size());
+    Value(go.activeSelf());
+    const engine::Transform& t = go.transform();
+    const engine::Vec3 p = t.position();
+    const engine::Quat q = t.rotation();
+    for (float f : {p.x, p.y, p.z, q.x, q.y, q.z, q.w}) Value(f);
+    for (int i = 0; i < t.childCount(); ++i) Object(t.GetChild(i)->gameObject());
+  }
+};
+
+uint64_t StateHash(const engine::Scene& scene) {
+  StateHasher hasher;
+  for (const engine::GameObject* root : scene.roots()) hasher.Object(*root);
+  hasher.Value(engine::Time::frameCount());
+  hasher.Value(engine::Time::time());
+  return hasher.h;
 }
 
 }  // namespace
@@ -177,7 +208,8 @@ engine::render::RenderSettings GameRenderSettings() {
 int RunGameWindowed(const Options& options, const GamePaths& paths, std::shared_ptr<LevelCatalog> catalog) {
   engine::render::RunOptions run;
   run.render = GameRenderSettings();
-  if (options.frames) run.frames = static_cast<int>(std::min<uint64_t>(*options.frames, 100000000));
+  if (options.frames == 0u) return 0;  // nothing to run; 0 would mean "until closed" below
+  if (options.frames) run.frames = static_cast<int>(*options.frames);  // at most kMaxFrames
   run.screenshotPath = options.screenshotFile;
   run.window.width = options.windowWidth;
   run.window.height = options.windowHeight;
@@ -240,34 +272,38 @@ HeadlessReport RunGameHeadless(const Options& options, const GamePaths& paths, s
   KelvoStandardUtils::NeloFramework::BeforeFirstSceneLoad();
   const ShellScene shell = BuildGameScene(scene, SceneOptions(options, paths, *catalog, options.inputFile.empty()));
   if (options.watch) AddLevelWatcher(scene, shell, catalog);
-  scene.Step(kFrame);  // the game manager starts: main menu
+  // --frames is a hard budget: a scripted run takes exactly that many, the bot at most.
+  const int count = options.count ? static_cast<int>(*options.count) : options.autoplay ? LevelCount(*catalog) : 1;
+  // The bot's own limits end every level; the default only guards against a run that never ends.
+  double perLevel = 600;
+  for (const LevelLoadResult& slot : catalog->levels)
+    if (slot.level) perLevel = std::max(perLevel, autoplay::Course(ToLevelDesc(*slot.level)).TimeLimit() + 120);
+  const uint64_t budget =
+      options.frames.value_or(options.inputFile.empty() ? static_cast<uint64_t>(count * perLevel / kFrame) : 3600);
+  const uint64_t first = engine::Time::frameCount();
+  auto ran = [&] { return engine::Time::frameCount() - first; };
+  if (ran() < budget) scene.Step(kFrame);  // the game manager starts: main menu
 
   if (!options.inputFile.empty()) {
-    const int frames = static_cast<int>(options.frames.value_or(3600));
-    scene.RunFrames(frames - 1, kFrame);
+    scene.RunFrames(static_cast<int>(std::min<uint64_t>(budget - ran(), kMaxFrames)), kFrame);
     report.levels.push_back(Standing(shell, *catalog));
   } else {
-    const int count = options.count ? static_cast<int>(*options.count) : options.autoplay ? LevelCount(*catalog) : 1;
     AutoPlayer& bot = AddBot(scene, shell, catalog, AutoPlayer::Strategy::LookAhead, count);
     if (bar) bar->SetLevels(count);
-    // The bot's own limits end every level; this only guards against a run that never ends.
-    double perLevel = 600;
-    for (const LevelLoadResult& slot : catalog->levels)
-      if (slot.level) perLevel = std::max(perLevel, autoplay::Course(ToLevelDesc(*slot.level)).TimeLimit() + 120);
-    const uint64_t budget = options.frames.value_or(static_cast<uint64_t>(count * perLevel / kFrame));
-    while (!bot.done() && engine::Time::frameCount() < budget) {
+    while (!bot.done() && ran() < budget) {
       scene.Step(kFrame);
       if (bar) bar->Show(bot.progress());
     }
     if (bar) bar->Clear();
     if (!bot.done())
-      engine::Log::Warning("autoplay: stopped after " + std::to_string(engine::Time::frameCount()) + " frames with " +
+      engine::Log::Warning("autoplay: stopped after " + std::to_string(ran()) + " frames with " +
                            std::to_string(bot.records().size()) + " of " + std::to_string(count) +
                            " levels finished");
     report.levels = bot.records();
   }
-  report.frames = engine::Time::frameCount();
+  report.frames = ran();
   report.gameSeconds = engine::Time::time();
+  report.stateHash = StateHash(scene);
   return report;
 }
 
@@ -310,6 +346,9 @@ std::string Summary(const HeadlessReport& report) {
         << "dominoes laid: " << r.laid << ", fallen: " << r.fallen << ", left on the stack: " << r.finalStack << "\n";
   out << "game time: " << engine::text::Float(static_cast<float>(report.gameSeconds)) << " s over " << report.frames
       << " frames\n";
+  char hash[17];
+  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(report.stateHash));
+  out << "state hash: " << hash << "\n";
   return out.str();
 }
 

@@ -56,13 +56,14 @@ class ProgressBar : public engine::LogSink {
 // What a headless run did.
 struct HeadlessReport {
   std::vector<LevelRecord> levels;
-  uint64_t frames = 0;
+  uint64_t frames = 0;     // frames this run stepped
   double gameSeconds = 0;
+  uint64_t stateHash = 0;  // of every world object's name, active flag and pose, and the clock
 };
-// Headless: with scripted input (--input) runs --frames frames (default 3600) as the script
-// plays and reports the level as it stands; otherwise the bot plays (the stored level once,
-// or with --autoplay every level once or --count levels), as fast as the machine allows,
-// with a progress bar on a terminal.
+// Headless: with scripted input (--input) runs exactly --frames frames (default 3600) as the
+// script plays and reports the level as it stands; otherwise the bot plays (the stored level
+// once, or with --autoplay every level once or --count levels), as fast as the machine
+// allows, in at most --frames frames, with a progress bar on a terminal.
 HeadlessReport RunGameHeadless(const Options& options, const GamePaths& paths, std::shared_ptr<LevelCatalog> catalog,
                                ProgressBar* bar = nullptr);
 std::string Summary(const HeadlessReport& report);

@@ -10,6 +10,7 @@
 
 #include "engine/core/log.h"
 #include "engine/io/data_directory.h"
+#include "engine/io/data_file.h"
 #include "game/cli.h"
 #include "shell/player_options.h"
 
@@ -127,18 +128,21 @@ bool ParseFamily(const std::string& name, UI_TYPE& out) {
 
 std::vector<std::string> ReadGameSettings(const std::string& file, GameSettings& s, bool required) {
   std::vector<std::string> problems;
-  std::ifstream in(file);
-  if (!in) {
-    if (required) {
-      problems.push_back(file + ": cannot be read; using the built-in settings");
+  // A regular file only: a FIFO or device here would hang or flood the game at start.
+  std::string text, why;
+  const engine::DataFileStatus status = engine::ReadDataFile(file, size_t(1) << 20, text, why);
+  if (status != engine::DataFileStatus::Ok) {
+    if (required || status != engine::DataFileStatus::Missing) {
+      problems.push_back(file + ": cannot be read" + (why.empty() ? "" : " (" + why + ")") +
+                         "; using the built-in settings");
       engine::Log::Error(problems.back());
     }
     return problems;
   }
   json root;
   try {
-    root = json::parse(in);
-  } catch (const json::parse_error& e) {
+    root = json::parse(text);
+  } catch (const json::exception& e) {  // out_of_range too: a number beyond double
     problems.push_back(file + ": not valid JSON (" + e.what() + "); its settings are not used");
     engine::Log::Error(problems.back());
     return problems;

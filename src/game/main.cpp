@@ -34,6 +34,48 @@ bool ReportWritable(const std::string& file, std::string& error) {
   return false;
 }
 
+// A window run fails only when its screenshot could not be written.
+int WindowExit(int code, const topple::Options& options) {
+  if (code == 0) return 0;
+  std::fprintf(stderr, "topple: cannot write screenshot \"%s\"\n", options.screenshotFile.c_str());
+  return topple::kExitOutput;
+}
+
+// Each way of running is one branch here (window, framework samples, scripted demo, the game).
+int Run(const topple::Options& options, topple::ProgressBar* bar) {
+  if (options.frameworkDemo) {
+    std::fputs(topple::FrameworkDemoReport(topple::RunFrameworkDemo()).c_str(), stdout);
+    return 0;
+  }
+  const bool windowed = !options.headless && (topple::HasDisplay() || !options.screenshotFile.empty());
+  if (options.demo) {
+    if (windowed) return WindowExit(topple::RunWindowDemo(options, TOPPLE_SOURCE_DIR "/assets"), options);
+    if (!options.headless) engine::Log::Info("no display: running headless");
+    return RunHeadless(options);
+  }
+  const topple::GamePaths paths{TOPPLE_SOURCE_DIR "/levels", TOPPLE_SOURCE_DIR "/assets"};
+  auto catalog = std::make_shared<topple::LevelCatalog>();
+  std::string error;
+  if (!topple::LoadLevelCatalog(options, paths, *catalog, error)) {
+    std::fprintf(stderr, "topple: %s\n", error.c_str());
+    return topple::kExitUsage;
+  }
+  if (windowed) return WindowExit(topple::RunGameWindowed(options, paths, catalog), options);
+  if (!options.headless) engine::Log::Info("no display: running headless");
+  const auto started = std::chrono::steady_clock::now();
+  const topple::HeadlessReport report = topple::RunGameHeadless(options, paths, catalog, bar);
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::fputs(topple::Summary(report).c_str(), stdout);
+  if (options.stats)
+    std::printf("game seconds: %.2f, wall seconds: %.3f, speed: %.0f x\n", report.gameSeconds, wall,
+                wall > 0 ? report.gameSeconds / wall : 0.0);
+  if (!options.reportFile.empty() && !topple::WriteReport(options.reportFile, report.levels, error)) {
+    std::fprintf(stderr, "topple: %s\n", error.c_str());
+    return topple::kExitOutput;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -42,7 +84,7 @@ int main(int argc, char** argv) {
   const topple::ParseResult parsed = topple::ParseCommandLine(argc, argv);
   if (!parsed.ok()) {
     std::fprintf(stderr, "topple: %s\n", parsed.error.c_str());
-    return 2;
+    return topple::kExitUsage;
   }
   const topple::Options& options = parsed.options;
   if (options.help) {
@@ -57,40 +99,20 @@ int main(int argc, char** argv) {
     engine::Log::AddSink(bar);
   }
   std::string error;
-  if (!ReportWritable(options.reportFile, error) || !topple::ApplyOptions(options, error)) {
+  topple::RunOutputs outputs;
+  if (!ReportWritable(options.reportFile, error)) {
     std::fprintf(stderr, "topple: %s\n", error.c_str());
-    return 2;
+    return topple::kExitOutput;
   }
-
-  // Each way of running is one branch here (window, framework samples, scripted demo).
-  if (options.frameworkDemo) {
-    std::fputs(topple::FrameworkDemoReport(topple::RunFrameworkDemo()).c_str(), stdout);
-    return 0;
-  }
-  const bool windowed = !options.headless && (topple::HasDisplay() || !options.screenshotFile.empty());
-  if (options.demo) {
-    if (windowed) return topple::RunWindowDemo(options, TOPPLE_SOURCE_DIR "/assets");
-    if (!options.headless) engine::Log::Info("no display: running headless");
-    return RunHeadless(options);
-  }
-  const topple::GamePaths paths{TOPPLE_SOURCE_DIR "/levels", TOPPLE_SOURCE_DIR "/assets"};
-  auto catalog = std::make_shared<topple::LevelCatalog>();
-  if (!topple::LoadLevelCatalog(options, paths, *catalog, error)) {
+  if (const int code = topple::PrepareRun(options, error, &outputs); code != topple::kExitOk) {
     std::fprintf(stderr, "topple: %s\n", error.c_str());
-    return 2;
+    return code;
   }
-  if (windowed) return topple::RunGameWindowed(options, paths, catalog);
-  if (!options.headless) engine::Log::Info("no display: running headless");
-  const auto started = std::chrono::steady_clock::now();
-  const topple::HeadlessReport report = topple::RunGameHeadless(options, paths, catalog, bar.get());
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  std::fputs(topple::Summary(report).c_str(), stdout);
-  if (options.stats)
-    std::printf("game seconds: %.2f, wall seconds: %.3f, speed: %.0f x\n", report.gameSeconds, wall,
-                wall > 0 ? report.gameSeconds / wall : 0.0);
-  if (!options.reportFile.empty() && !topple::WriteReport(options.reportFile, report.levels, error)) {
+  int code = Run(options, bar.get());
+  // A run whose log or recording was cut short must not look like a clean one.
+  if (!outputs.Check(error)) {
     std::fprintf(stderr, "topple: %s\n", error.c_str());
-    return 1;
+    code = topple::kExitOutput;
   }
-  return 0;
+  return code;
 }

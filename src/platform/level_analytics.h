@@ -3,8 +3,10 @@
 // the level number. The local implementation appends one JSON object a line to
 // "analytics.jsonl" in the data directory:
 //   {"time":"2024-06-11T10:00:00.123Z","session":"<16 hex digits>","event":"level_started","level":3}
-// The session id is drawn once per process. A report that cannot be written is dropped
-// (one warning in the log per failing streak); the game never notices.
+// The session id is drawn once per process. Each record is written whole or not at all (a
+// short write on a full disk is taken back), and starts on a fresh line even after a record
+// torn by a crash. A report that cannot be written is dropped (one warning in the log per
+// failing streak); the game never notices.
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +45,16 @@ class LocalLevelAnalytics : public LevelAnalytics {
   std::string directory_;
   bool failing_ = false;
 };
+
+// One whole line of an analytics file.
+struct AnalyticsRecord {
+  std::string time, session, event;
+  int level = 0;
+  bool operator==(const AnalyticsRecord&) const = default;
+};
+// Every whole record of an analytics file, in order. A line that is not a whole record (a
+// tail torn by a crash or a full disk) is skipped. A missing file has none.
+std::vector<AnalyticsRecord> ReadAnalyticsFile(const std::string& path);
 
 class RecordingLevelAnalytics : public LevelAnalytics {
  public:

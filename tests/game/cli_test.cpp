@@ -58,6 +58,7 @@ TEST(CommandLineTest, GoodCommandLines) {
          EXPECT_FALSE(o.headless);
        }},
       {"--frames 5 --frames 7", [](const Options& o) { EXPECT_EQ(o.frames, 7u); }},
+      {"--frames 2147483647", [](const Options& o) { EXPECT_EQ(o.frames, 2147483647u); }},
       {"--demo --framework-demo", [](const Options& o) {
          EXPECT_TRUE(o.demo);
          EXPECT_TRUE(o.frameworkDemo);
@@ -121,6 +122,8 @@ TEST(CommandLineTest, BadCommandLinesGiveOneLineErrors) {
       {{"--record"}, "--record needs a value"},
       {{"--headless=yes"}, "--headless takes no value"},
       {{"--Headless"}, "unknown option"},
+      {{"--frames", "2147483648"}, "--frames must be at most 2147483647"},
+      {{"--headless", "--screenshot", "s.png"}, "--screenshot needs a window"},
       {{"--level", "0"}, "--level counts levels from 1"},
       {{"--level", ""}, "--level needs a level number or a file name"},
       {{"--count", "0"}, "--count needs a number of levels"},

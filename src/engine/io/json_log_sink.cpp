@@ -13,7 +13,7 @@ std::shared_ptr<JsonLinesLogSink> JsonLinesLogSink::Open(const std::string& path
     if (error) *error = "cannot open log file \"" + path + "\": " + std::strerror(errno);
     return nullptr;
   }
-  return std::make_shared<JsonLinesLogSink>(f);
+  return std::make_shared<JsonLinesLogSink>(f, path);
 }
 
 JsonLinesLogSink::~JsonLinesLogSink() {
@@ -33,8 +33,14 @@ std::string JsonLinesLogSink::Line(const LogEntry& e) {
 void JsonLinesLogSink::Write(const LogEntry& e) {
   const std::string line = Line(e) + "\n";
   std::lock_guard<std::mutex> lock(mutex_);
-  std::fwrite(line.data(), 1, line.size(), file_);
-  std::fflush(file_);
+  if (!error_.empty()) return;
+  if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fflush(file_) != 0)
+    error_ = "cannot write log file \"" + path_ + "\": " + std::strerror(errno);
+}
+
+std::string JsonLinesLogSink::error() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return error_;
 }
 
 }  // namespace engine

@@ -20,12 +20,16 @@ class JsonLinesLogSink : public LogSink {
   void Write(const LogEntry& e) override;
   // One entry's line, without the newline.
   static std::string Line(const LogEntry& e);
+  // The first write error as one line naming the file; empty while every write succeeded.
+  // After it nothing more is written.
+  std::string error() const;
 
-  explicit JsonLinesLogSink(std::FILE* file) : file_(file) {}
+  JsonLinesLogSink(std::FILE* file, std::string path) : file_(file), path_(std::move(path)) {}
 
  private:
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::FILE* file_;
+  std::string path_, error_;
 };
 
 }  // namespace engine

@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
+
+#include "engine/core/text.h"
+#include "engine/io/data_file.h"
 
 namespace engine {
 
@@ -22,24 +24,39 @@ const char* ActionName(PointerEvent::Action a) {
   return "move";
 }
 
-// Shortest text that reads back as the same float.
-std::string Fraction(float v) {
-  char buf[32];
-  for (int precision = 1; precision <= 9; ++precision) {
-    std::snprintf(buf, sizeof buf, "%.*g", precision, static_cast<double>(v));
-    if (std::strtof(buf, nullptr) == v) break;
-  }
-  return buf;
-}
+constexpr size_t kMaxLineLength = 4096;
+constexpr size_t kMaxScriptBytes = size_t(256) << 20;
 
 bool ParseFraction(const std::string& token, float& out) {
   if (token.empty()) return false;
   char* end = nullptr;
   errno = 0;
   const float v = std::strtof(token.c_str(), &end);
-  if (errno != 0 || end != token.c_str() + token.size() || !std::isfinite(v)) return false;
+  // strtof reports ERANGE for subnormal results too; only an overflow is out of range here.
+  if ((errno != 0 && errno != ERANGE) || end != token.c_str() + token.size() || !std::isfinite(v)) return false;
   out = v;
   return true;
+}
+
+// One line without its newline, at most kMaxLineLength characters (`tooLong` past that).
+// False at the end of the input.
+bool ReadLine(std::istream& in, std::string& line, bool& tooLong) {
+  line.clear();
+  tooLong = false;
+  std::streambuf* buf = in.rdbuf();
+  for (;;) {
+    const int c = buf->sbumpc();
+    if (c == std::char_traits<char>::eof()) {
+      in.setstate(std::ios::eofbit);
+      return !line.empty();
+    }
+    if (c == '\n') return true;
+    if (line.size() == kMaxLineLength) {
+      tooLong = true;
+      return true;
+    }
+    line.push_back(static_cast<char>(c));
+  }
 }
 
 // `FRAME key NAME down|up`; the frame is already checked.
@@ -56,8 +73,8 @@ ScriptedPointerEvent ParseKeyLine(const std::vector<std::string>& tok, const Fai
       e.keyEvent.key = k;
       known = true;
     }
-  if (!known) fail("unknown key \"" + tok[2] + "\" (expected space, enter, escape or f11)");
-  if (tok[3] != "down" && tok[3] != "up") fail("key state \"" + tok[3] + "\" is not down or up");
+  if (!known) fail("unknown key " + QuoteForMessage(tok[2]) + " (expected space, enter, escape or f11)");
+  if (tok[3] != "down" && tok[3] != "up") fail("key state " + QuoteForMessage(tok[3]) + " is not down or up");
   e.keyEvent.down = tok[3] == "down";
   return e;
 }
@@ -85,10 +102,12 @@ std::string FormatKeyLine(uint64_t frame, const KeyEvent& e) {
 std::vector<ScriptedPointerEvent> ParseInputScript(std::istream& in, const std::string& name) {
   std::vector<ScriptedPointerEvent> events;
   std::string raw;
-  for (int lineNo = 1; std::getline(in, raw); ++lineNo) {
+  bool tooLong = false;
+  for (int lineNo = 1; ReadLine(in, raw, tooLong); ++lineNo) {
     auto fail = [&](const std::string& what) {
       throw InputScriptError(name + ":" + std::to_string(lineNo) + ": " + what);
     };
+    if (tooLong) fail("the line is longer than " + std::to_string(kMaxLineLength) + " characters");
     std::string line = raw.substr(0, raw.find('#'));
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::istringstream fields(line);
@@ -106,19 +125,20 @@ std::vector<ScriptedPointerEvent> ParseInputScript(std::istream& in, const std::
     ScriptedPointerEvent e;
     const std::string& f = tok[0];
     if (f.find_first_not_of("0123456789") != std::string::npos || f.size() > 18)
-      fail("frame \"" + f + "\" is not a non-negative integer");
+      fail("frame " + QuoteForMessage(f) + " is not a non-negative integer");
     e.frame = std::strtoull(f.c_str(), nullptr, 10);
 
     if (tok[1] == "down") e.action = PointerEvent::Action::Down;
     else if (tok[1] == "up") e.action = PointerEvent::Action::Up;
     else if (tok[1] == "move") e.action = PointerEvent::Action::Move;
-    else fail("unknown action \"" + tok[1] + "\" (expected down, up or move)");
+    else fail("unknown action " + QuoteForMessage(tok[1]) + " (expected down, up or move)");
 
     const char* axis[2] = {"X", "Y"};
     float* dest[2] = {&e.x, &e.y};
     for (int i = 0; i < 2; ++i) {
-      if (!ParseFraction(tok[2 + i], *dest[i])) fail(std::string(axis[i]) + " \"" + tok[2 + i] + "\" is not a number");
-      if (*dest[i] < 0 || *dest[i] > 1) fail(std::string(axis[i]) + " " + tok[2 + i] + " is outside [0,1]");
+      if (!ParseFraction(tok[2 + i], *dest[i]))
+        fail(std::string(axis[i]) + " " + QuoteForMessage(tok[2 + i]) + " is not a number");
+      if (*dest[i] < 0 || *dest[i] > 1) fail(std::string(axis[i]) + " " + text::Float(*dest[i]) + " is outside [0,1]");
     }
     events.push_back(e);
   }
@@ -128,8 +148,13 @@ std::vector<ScriptedPointerEvent> ParseInputScript(std::istream& in, const std::
 }
 
 std::vector<ScriptedPointerEvent> LoadInputScript(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) throw InputScriptError("cannot read input file \"" + path + "\": " + std::strerror(errno));
+  std::string text, why;
+  switch (ReadDataFile(path, kMaxScriptBytes, text, why)) {
+    case DataFileStatus::Ok: break;
+    case DataFileStatus::Missing: why = std::strerror(ENOENT); [[fallthrough]];
+    default: throw InputScriptError("cannot read input file \"" + path + "\": " + why);
+  }
+  std::istringstream in(std::move(text));
   return ParseInputScript(in, path);
 }
 
@@ -140,7 +165,8 @@ Vec2 ScriptToPixels(float x, float y, int w, int h) {
 std::string FormatInputLine(uint64_t frame, const PointerEvent& e, int w, int h) {
   const float x = w > 0 ? std::clamp(e.position.x / static_cast<float>(w), 0.0f, 1.0f) : 0.0f;
   const float y = h > 0 ? std::clamp(1.0f - e.position.y / static_cast<float>(h), 0.0f, 1.0f) : 0.0f;
-  return std::to_string(frame) + " " + ActionName(e.action) + " " + Fraction(x) + " " + Fraction(y);
+  // Shortest round-trip text, subnormals included: the reader gets back exactly these floats.
+  return std::to_string(frame) + " " + ActionName(e.action) + " " + text::Float(x) + " " + text::Float(y);
 }
 
 ScriptedInput::ScriptedInput(std::vector<ScriptedPointerEvent> events) : events_(std::move(events)) {}
@@ -165,30 +191,42 @@ std::shared_ptr<ScriptedInput> ScriptedInput::Play(std::vector<ScriptedPointerEv
   return player;
 }
 
-bool RecordInputTo(const std::string& path, std::string* error) {
+InputRecording::InputRecording(std::FILE* file, std::string path) : file_(file), path_(std::move(path)) {}
+
+InputRecording::~InputRecording() {
+  if (file_) std::fclose(file_);
+}
+
+bool InputRecording::Write(const std::string& text) {
+  if (!error_.empty()) return false;
+  if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() || std::fflush(file_) != 0)
+    error_ = "cannot write record file \"" + path_ + "\": " + std::strerror(errno);
+  return error_.empty();
+}
+
+std::shared_ptr<InputRecording> RecordInputTo(const std::string& path, std::string* error) {
   std::FILE* raw = std::fopen(path.c_str(), "w");
   if (!raw) {
     if (error) *error = "cannot create record file \"" + path + "\": " + std::strerror(errno);
-    return false;
+    return nullptr;
   }
-  std::shared_ptr<std::FILE> file(raw, [](std::FILE* f) { std::fclose(f); });
-  std::fputs("# FRAME ACTION X Y (screen fractions from the top-left)\n", raw);
-  std::fflush(raw);
+  auto recording = std::make_shared<InputRecording>(raw, path);
+  // The header is flushed now, so a target that takes nothing (a full disk) fails at the start.
+  if (!recording->Write("# FRAME ACTION X Y (screen fractions from the top-left)\n")) {
+    if (error) *error = recording->error();
+    return nullptr;
+  }
   auto before = Input::recorder;
-  Input::recorder = [file, before](uint64_t frame, const PointerEvent& e) {
+  Input::recorder = [recording, before](uint64_t frame, const PointerEvent& e) {
     if (before) before(frame, e);
-    const std::string line = FormatInputLine(frame, e, Screen::width(), Screen::height()) + "\n";
-    std::fwrite(line.data(), 1, line.size(), file.get());
-    std::fflush(file.get());
+    recording->Write(FormatInputLine(frame, e, Screen::width(), Screen::height()) + "\n");
   };
   auto keysBefore = Input::keyRecorder;
-  Input::keyRecorder = [file, keysBefore](uint64_t frame, const KeyEvent& e) {
+  Input::keyRecorder = [recording, keysBefore](uint64_t frame, const KeyEvent& e) {
     if (keysBefore) keysBefore(frame, e);
-    const std::string line = FormatKeyLine(frame, e) + "\n";
-    std::fwrite(line.data(), 1, line.size(), file.get());
-    std::fflush(file.get());
+    recording->Write(FormatKeyLine(frame, e) + "\n");
   };
-  return true;
+  return recording;
 }
 
 }  // namespace engine

@@ -6,8 +6,10 @@
 // `down`, `up` or `move`, X and Y are in [0,1] from the top-left of the screen. Blank lines
 // and `#` comments (whole lines or the end of a line) are ignored. Lines apply in frame
 // order; lines of the same frame in file order. A key line is `FRAME key NAME down|up`, NAME
-// one of `space`, `enter`, `escape`, `f11`.
+// one of `space`, `enter`, `escape`, `f11`. A line is at most 4096 characters; a file is a
+// regular file of at most 256 MiB (a directory, FIFO or device is refused, never read).
 #include <cstdint>
+#include <cstdio>
 #include <istream>
 #include <memory>
 #include <stdexcept>
@@ -66,9 +68,28 @@ class ScriptedInput {
   size_t next_ = 0;
 };
 
+// A recording in progress: the file and the first write error, if any.
+class InputRecording {
+ public:
+  InputRecording(std::FILE* file, std::string path);
+  ~InputRecording();
+  InputRecording(const InputRecording&) = delete;
+  InputRecording& operator=(const InputRecording&) = delete;
+  // Appends and flushes `text`; after the first failure nothing more is written.
+  bool Write(const std::string& text);
+  bool ok() const { return error_.empty(); }
+  // One line naming the file, empty while every write succeeded.
+  const std::string& error() const { return error_; }
+
+ private:
+  std::FILE* file_;
+  std::string path_, error_;
+};
+
 // Writes every pointer and key event the frame loop applies to `path`, in the script format, through
 // Input's recorder hook (any recorder installed before keeps running). Lines are flushed as
-// written. Returns false and sets `error` when the file cannot be created.
-bool RecordInputTo(const std::string& path, std::string* error = nullptr);
+// written. Returns null and sets `error` when the file cannot be created or its first line
+// cannot be written.
+std::shared_ptr<InputRecording> RecordInputTo(const std::string& path, std::string* error = nullptr);
 
 }  // namespace engine

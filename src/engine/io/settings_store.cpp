@@ -11,15 +11,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <system_error>
 
 #include "engine/core/log.h"
 #include "engine/core/statics.h"
 #include "engine/io/data_directory.h"
 #include "engine/io/persistent_storage.h"
+#include "engine/io/data_file.h"
 
 namespace engine {
 
@@ -91,6 +90,39 @@ std::string ParentOf(const std::string& path) {
 
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
+constexpr size_t kMaxFileBytes = size_t(16) << 20;
+constexpr int kMaxNesting = 64;
+constexpr size_t kMaxKeptEntryBytes = 4096;
+
+// Whether arrays and objects in `text` nest deeper than `limit` (brackets inside strings do
+// not count). Malformed text is left to the parser.
+bool NestsDeeperThan(const std::string& text, int limit) {
+  int depth = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
+
+// What a value is, for a message: short values as they are, long ones by kind and size.
+std::string Describe(const nlohmann::json& v) {
+  if (v.is_string()) return "the string " + QuoteForMessage(v.get_ref<const std::string&>());
+  if (v.is_array()) return "an array of " + std::to_string(v.size()) + " items";
+  if (v.is_object()) return "an object of " + std::to_string(v.size()) + " keys";
+  return v.dump();  // a number, a boolean or null: short
+}
+
 // Temporary files are "<file>.<pid>.tmp"; a writer killed mid-write leaves one behind,
 // removed by the next store that opens the file once that process is gone.
 std::string TempPath(const std::string& path) { return path + "." + std::to_string(getpid()) + ".tmp"; }
@@ -124,21 +156,28 @@ std::shared_ptr<FileSettingsStore> FileSettingsStore::InDataDirectory() {
 
 void FileSettingsStore::Load() {
   RemoveStaleTemps(path_);
-  std::ifstream in(path_, std::ios::binary);
-  if (!in) {
-    std::error_code ec;
-    if (std::filesystem::exists(path_, ec))
-      Log::Error("Settings file " + Quoted(path_) + " cannot be read; starting with empty settings");
-    return;  // a first run has no file: an empty store
+  std::string text, why;
+  switch (ReadDataFile(path_, kMaxFileBytes, text, why)) {
+    case DataFileStatus::Missing: return;  // a first run has no file: an empty store
+    case DataFileStatus::TooLarge: return SetAside(why);
+    case DataFileStatus::Error:
+      // Something the player owns is there; replacing it could destroy their progress.
+      readOnly_ = true;
+      lastWriteOk_ = false;
+      Log::Error("Settings file " + Quoted(path_) + " cannot be read (" + why +
+                 "); it is left as it is and changes are kept for this run only");
+      return;
+    case DataFileStatus::Ok: break;
   }
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  const std::string text = buffer.str();
 
+  // The reader and the error paths walk values recursively; a hostile depth must not reach them.
+  if (NestsDeeperThan(text, kMaxNesting))
+    return SetAside("it nests deeper than " + std::to_string(kMaxNesting) + " levels");
   nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (doc.is_discarded()) return SetAside(text.empty() ? "the file is empty" : "it is not valid JSON");
   if (!doc.is_object()) return SetAside("it is not a JSON object");
 
+  bool droppedLarge = false;
   for (auto& [key, v] : doc.items()) {
     if (v.is_number_integer()) {
       // Unsigned and oversized integers do not fit an int key.
@@ -163,18 +202,53 @@ void FileSettingsStore::Load() {
         continue;
       }
     }
-    Log::Error("Settings file " + Quoted(path_) + ": key " + Quoted(key) + " holds " + v.dump() +
-               ", not an int or float value; ignored");
-    unreadable_[key] = v;
+    // Small foreign entries survive every rewrite; a huge one would be copied on every write
+    // for ever, so it stays only in a copy of the file as it was.
+    const bool keep = key.size() + v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).size() <=
+                      kMaxKeptEntryBytes;
+    Log::Error("Settings file " + Quoted(path_) + ": key " + QuoteForMessage(key) + " holds " + Describe(v) +
+               ", not an int or float value; ignored" + (keep ? "" : " and too large to keep"));
+    if (keep) unreadable_[key] = v;
+    else droppedLarge = true;
   }
+  if (droppedLarge) CopyAside(text);
 }
 
-void FileSettingsStore::SetAside(const std::string& reason) {
+std::string FileSettingsStore::FreeAsideName() const {
   // Never overwrite an earlier casualty: "<file>.corrupt", then "<file>.2.corrupt", ...
   std::string aside = path_ + ".corrupt";
   std::error_code ec;
   for (int n = 2; std::filesystem::exists(aside, ec) && n < 1000; ++n)
     aside = path_ + "." + std::to_string(n) + ".corrupt";
+  return aside;
+}
+
+void FileSettingsStore::CopyAside(const std::string& text) {
+  const std::string aside = FreeAsideName();
+  const int fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  bool ok = fd >= 0;
+  for (size_t done = 0; ok && done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<size_t>(n);
+  }
+  if (fd >= 0) ok = ::fsync(fd) == 0 && ok, ok = ::close(fd) == 0 && ok;
+  if (ok) {
+    Log::Error("Settings file " + Quoted(path_) + ": the file as it was is kept as " + Quoted(aside));
+    return;
+  }
+  // Without the copy, rewriting would lose the dropped entries: leave the file alone instead.
+  ::unlink(aside.c_str());
+  readOnly_ = true;
+  lastWriteOk_ = false;
+  Log::Error("Settings file " + Quoted(path_) + " cannot be copied to " + Quoted(aside) +
+             "; it is left as it is and changes are kept for this run only");
+}
+
+void FileSettingsStore::SetAside(const std::string& reason) {
+  const std::string aside = FreeAsideName();
+  std::error_code ec;
   std::filesystem::rename(path_, aside, ec);
   if (ec)
     Log::Error("Settings file " + Quoted(path_) + " is corrupt (" + reason + ") and cannot be moved aside (" +
@@ -205,6 +279,7 @@ std::string FileSettingsStore::Serialize() const {
 void FileSettingsStore::Changed(const std::string* key) {
   if (key) unreadable_.erase(*key);
   else unreadable_ = nlohmann::json::object();
+  if (readOnly_) return;  // said once at load
 
   std::string error;
   lastWriteOk_ = WriteFile(Serialize(), error);

@@ -48,9 +48,12 @@ class MemorySettingsStore : public SettingsStore {
 // synced, renamed over the old one, and the directory is synced, so a crash at any moment
 // leaves either the old or the new file. The file is one JSON object, ints as integers and
 // floats as numbers with a fraction (non-finite floats as "NaN", "Infinity", "-Infinity").
-// A file that does not parse is reported once, moved aside as "<file>.corrupt" and the
-// store starts empty; a key whose value is not a number is reported, ignored and kept in
-// the file as it was.
+// A file that does not parse (or nests deeper than 64 levels, or is over 16 MiB) is reported
+// once, moved aside as "<file>.corrupt" and the store starts empty. A key whose value is not
+// a number is reported, ignored and kept in the file as it was; one over 4 KiB is not carried
+// into later writes, and the file as it was is copied to "<file>.corrupt" first. Something
+// at the path that cannot be read (no permission, a directory, a FIFO or device) is never
+// replaced: the store starts empty and keeps its changes in memory for the run.
 class FileSettingsStore : public MemorySettingsStore {
  public:
   // Reads `path` now (a missing file is an empty store). Never throws on bad content.
@@ -59,8 +62,11 @@ class FileSettingsStore : public MemorySettingsStore {
   static std::shared_ptr<FileSettingsStore> InDataDirectory();
 
   const std::string& path() const { return path_; }
-  // Whether the last write reached the disk (false after an I/O error, which is logged).
+  // Whether the last write reached the disk (false after an I/O error, which is logged, and
+  // when the store is read-only).
   bool lastWriteOk() const { return lastWriteOk_; }
+  // The file could not be read at start, so it is never written.
+  bool readOnly() const { return readOnly_; }
 
   // The whole file as it would be written now.
   std::string Serialize() const;
@@ -71,12 +77,15 @@ class FileSettingsStore : public MemorySettingsStore {
  private:
   void Load();
   void SetAside(const std::string& reason);
+  void CopyAside(const std::string& text);
+  std::string FreeAsideName() const;
   bool WriteFile(const std::string& contents, std::string& error);
 
   std::string path_;
   nlohmann::json unreadable_ = nlohmann::json::object();  // entries kept verbatim
   bool lastWriteOk_ = true;
   bool writeErrorReported_ = false;
+  bool readOnly_ = false;
 };
 
 // The store the game reads and writes. A memory store until the program installs another;

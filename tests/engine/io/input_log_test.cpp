@@ -1,5 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <random>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -90,6 +98,57 @@ TEST(InputScriptTest, MalformedLineNamesFileAndLine) {
   }
 }
 
+TEST(InputScriptTest, WhatTheWriterWritesTheReaderReadsBackExactly) {
+  std::vector<float> values = {0.0f, 1.0f, 0.1f, 0.5f, 0x1p-133f, std::numeric_limits<float>::denorm_min(),
+                               std::numeric_limits<float>::min(), std::nextafter(1.0f, 0.0f), 1e-40f, 0.3333333f};
+  std::mt19937 rng(14);
+  for (int i = 0; i < 2000; ++i) {
+    // Bit patterns spread over every exponent in [0,1], subnormals included.
+    const uint32_t bits = std::uniform_int_distribution<uint32_t>(0, 0x3F800000u)(rng);
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    values.push_back(f);
+  }
+  for (float v : values) {
+    // With a 1-pixel screen x is the value itself; y goes through 1 - v.
+    const std::string line = engine::FormatInputLine(3, {PointerEvent::Action::Down, {v, v}}, 1, 1);
+    std::vector<ScriptedPointerEvent> back;
+    ASSERT_NO_THROW(back = Parse(line)) << line;
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(std::bit_cast<uint32_t>(back[0].x), std::bit_cast<uint32_t>(v)) << line;
+    EXPECT_EQ(back[0].y, 1.0f - v) << line;
+  }
+  EXPECT_EQ(engine::FormatInputLine(1, {PointerEvent::Action::Up, {0x1p-133f, 0}}, 1, 1), "1 up 9.1835e-41 1");
+}
+
+TEST(InputScriptTest, OnlyRegularFilesOfSaneLinesAreRead) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "a-directory");
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
+  WriteText(dir / "long-line.txt", "1 down 0.5 0.5\n" + std::string(5000, '0') + " up 0.5 0.5\n");
+  WriteText(dir / "no-newline.txt", std::string(8 << 20, '7'));
+  struct Case {
+    std::string path;
+    std::string fragment;
+  } cases[] = {
+      {dir / "a-directory", "cannot read input file \"" + dir / "a-directory" + "\": it is a directory"},
+      {"/dev/zero", "cannot read input file \"/dev/zero\": it is not a regular file"},
+      {dir / "fifo", "it is not a regular file"},  // no writer: must not block
+      {dir / "missing.txt", "No such file or directory"},
+      {dir / "long-line.txt", dir / "long-line.txt" + ":2: the line is longer than 4096 characters"},
+      {dir / "no-newline.txt", dir / "no-newline.txt" + ":1: the line is longer than 4096 characters"},
+  };
+  for (const Case& c : cases) {
+    try {
+      engine::LoadInputScript(c.path);
+      ADD_FAILURE() << c.path << ": accepted";
+    } catch (const InputScriptError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos) << e.what();
+      EXPECT_LT(std::string(e.what()).size(), 400u);
+    }
+  }
+}
+
 TEST_F(ScriptedInputTest, FeedsEachEventAtItsFrameInBottomLeftPixels) {
   engine::Scene scene;
   auto player = engine::ScriptedInput::Play(Parse(
@@ -141,6 +200,8 @@ TEST_F(ScriptedInputTest, RecordingReplaysAsTheSameInput) {
   std::string error;
   EXPECT_FALSE(engine::RecordInputTo("/nonexistent/rec.txt", &error));
   EXPECT_NE(error.find("/nonexistent/rec.txt"), std::string::npos);
+  EXPECT_FALSE(engine::RecordInputTo("/dev/full", &error)) << "a target that takes nothing fails at once";
+  EXPECT_EQ(error, "cannot write record file \"/dev/full\": No space left on device");
 }
 
 TEST(JsonLinesLogSinkTest, WritesOneVerbatimObjectPerEntry) {
@@ -178,4 +239,10 @@ TEST(JsonLinesLogSinkTest, WritesOneVerbatimObjectPerEntry) {
   std::string error;
   EXPECT_FALSE(engine::JsonLinesLogSink::Open("/nonexistent/run.jsonl", &error));
   EXPECT_NE(error.find("/nonexistent/run.jsonl"), std::string::npos);
+
+  auto full = engine::JsonLinesLogSink::Open("/dev/full");
+  ASSERT_TRUE(full);
+  EXPECT_EQ(full->error(), "");
+  full->Write({engine::LogLevel::Info, "lost", 1, 0});
+  EXPECT_EQ(full->error(), "cannot write log file \"/dev/full\": No space left on device");
 }

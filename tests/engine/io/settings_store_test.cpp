@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <random>
 
@@ -114,6 +118,9 @@ TEST(SettingsStoreTest, CorruptFileIsReportedOnceMovedAsideAndStoreStartsEmpty) 
       {"not an object", "[1, 2, 3]"},
       {"binary", std::string("\0\xff\xfe garbage", 12)},
       {"trailing junk", "{\"level\": 3} }"},
+      {"nested 70,000 deep", std::string(70000, '[') + std::string(70000, ']')},
+      {"a value nested 70,000 deep", "{\"level\": 3, \"x\": " + std::string(70000, '[') + std::string(70000, ']') + "}"},
+      {"65 levels deep", "{\"level\": 3, \"x\": " + std::string(64, '[') + std::string(64, ']') + "}"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -126,6 +133,7 @@ TEST(SettingsStoreTest, CorruptFileIsReportedOnceMovedAsideAndStoreStartsEmpty) 
       ASSERT_EQ(log->entries.size(), 1u);
       EXPECT_EQ(log->entries[0].level, LogLevel::Error);
       EXPECT_NE(log->entries[0].text.find(path), std::string::npos) << log->entries[0].text;
+      EXPECT_LT(log->entries[0].text.size(), 300u) << "a message never carries the file's content";
       EXPECT_FALSE(s.HasKey("level"));
       EXPECT_EQ(ReadText(path + ".corrupt"), c.contents) << "the bad file is kept, byte for byte";
       EXPECT_FALSE(std::filesystem::exists(path));
@@ -177,6 +185,103 @@ TEST(SettingsStoreTest, NonNumericValueIsReportedIgnoredAndKeptInTheFile) {
   EXPECT_EQ(doc["list"], 1);
 }
 
+TEST(SettingsStoreTest, NestingUpTo64LevelsIsReadAndKept) {
+  TempDir dir;
+  const std::string path = dir / "settings.json";
+  const std::string deep = std::string(63, '[') + "1" + std::string(63, ']');  // 64 with the object
+  WriteText(path, "{\"level\": 3, \"deep\": " + deep + "}");
+  {
+    ScopedLogCapture log;
+    FileSettingsStore s(path);
+    EXPECT_EQ(s.GetInt("level"), 3);
+    EXPECT_EQ(log->Texts(LogLevel::Error).size(), 1u) << "the array is reported as not a number";
+    s.SetInt("level", 4);
+  }
+  EXPECT_NE(ReadText(path).find(deep), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(path + ".corrupt"));
+}
+
+TEST(SettingsStoreTest, HugeValueIsQuotedShortAndNotRewrittenButKeptInACopy) {
+  TempDir dir;
+  const std::string path = dir / "settings.json";
+  const std::string original = "{\"level\": 3, \"name\": \"" + std::string(10 << 20, 'x') + "\", \"small\": [1]}";
+  WriteText(path, original);
+  {
+    ScopedLogCapture log;
+    FileSettingsStore s(path);
+    EXPECT_EQ(s.GetInt("level"), 3);
+    for (const auto& e : log->entries) EXPECT_LT(e.text.size(), 400u) << e.text.substr(0, 400);
+    EXPECT_TRUE(log->Contains("\"name\" holds the string \"xxx"));
+    EXPECT_TRUE(log->Contains("...\""));
+    EXPECT_TRUE(log->Contains("too large to keep"));
+    s.SetInt("level", 5);
+  }
+  const std::string rewritten = ReadText(path);
+  EXPECT_LT(rewritten.size(), 1000u);
+  EXPECT_EQ(nlohmann::json::parse(rewritten)["small"], nlohmann::json::array({1})) << "small entries stay";
+  EXPECT_EQ(ReadText(path + ".corrupt"), original) << "the file as it was, byte for byte";
+  ScopedLogCapture log;
+  EXPECT_EQ(FileSettingsStore(path).GetInt("level"), 5);
+  EXPECT_EQ(log->Texts(LogLevel::Error).size(), 1u) << "only the small array is reported again";
+}
+
+// Something at the path that cannot be read is never replaced: the run keeps its changes in
+// memory. Run as root, permissions do not stop a read, so the mode-000 case drops to an
+// unprivileged user in a child process.
+TEST(SettingsStoreTest, UnreadableFileIsNeverReplaced) {
+  auto check = [](const std::string& path, const std::function<bool()>& unchanged) {
+    ScopedLogCapture log;
+    FileSettingsStore s(path);
+    EXPECT_TRUE(s.readOnly());
+    ASSERT_EQ(log->entries.size(), 1u);
+    EXPECT_TRUE(log->Contains("cannot be read")) << log->Texts().front();
+    EXPECT_TRUE(log->Contains("changes are kept for this run only")) << log->Texts().front();
+    s.SetInt("level", 7);
+    s.SetFloat("audioMasterVolume", 0.5f);
+    EXPECT_EQ(s.GetInt("level"), 7);
+    EXPECT_FALSE(s.lastWriteOk());
+    EXPECT_EQ(log->entries.size(), 1u) << "said once, not on every write";
+    EXPECT_TRUE(unchanged());
+  };
+  {
+    SCOPED_TRACE("a directory at the path");
+    TempDir dir;
+    std::filesystem::create_directory(dir / "settings.json");
+    check(dir / "settings.json", [&] { return std::filesystem::is_directory(dir / "settings.json"); });
+  }
+  {
+    SCOPED_TRACE("a FIFO with no writer");
+    TempDir dir;
+    ASSERT_EQ(mkfifo((dir / "settings.json").c_str(), 0644), 0);
+    check(dir / "settings.json", [&] { return std::filesystem::is_fifo(dir / "settings.json"); });
+  }
+  {
+    SCOPED_TRACE("mode 000, read by another user");
+    TempDir dir;
+    const std::string path = dir / "settings.json";
+    const std::string saved = "{\"level\": 9, \"audioMasterVolume\": 0.25}";
+    WriteText(path, saved);
+    ASSERT_EQ(chmod(path.c_str(), 0), 0);
+    ASSERT_EQ(chmod(dir.path.c_str(), 0777), 0);  // the other user could rename over the file
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+      engine::Log::ClearSinks();
+      FileSettingsStore s(path);
+      s.SetInt("level", 1);
+      _exit(s.readOnly() ? 0 : 11);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    chmod(path.c_str(), 0644);
+    EXPECT_EQ(ReadText(path), saved);
+    EXPECT_EQ(CountFilesEndingWith(dir.path, ".tmp"), 0);
+  }
+}
+
 TEST(SettingsStoreTest, UnwritableFileIsReportedOnceAndValuesStayInMemory) {
   TempDir dir;
   const std::string sub = dir / "gone";
@@ -192,13 +297,16 @@ TEST(SettingsStoreTest, UnwritableFileIsReportedOnceAndValuesStayInMemory) {
 }
 
 // A writer process is killed with SIGKILL at random moments; every reopen must see a whole
-// file holding either the last acknowledged state or the one being written.
+// file holding either the last acknowledged state or the one being written. scripts/stress
+// runs it with TOPPLE_STORE_KILLS trials.
 TEST(SettingsStoreTest, WriterKilledAtRandomMomentsLeavesOldOrNewValue) {
   TempDir dir;
   const std::string path = dir / "settings.json";
   std::mt19937 rng(20240611);
   int acknowledged = 0;
-  for (int trial = 0; trial < 80; ++trial) {
+  const char* trialsText = std::getenv("TOPPLE_STORE_KILLS");
+  const int trials = trialsText && *trialsText ? std::atoi(trialsText) : 80;
+  for (int trial = 0; trial < trials; ++trial) {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     const pid_t pid = fork();
@@ -237,6 +345,7 @@ TEST(SettingsStoreTest, WriterKilledAtRandomMomentsLeavesOldOrNewValue) {
     }
     acknowledged = counter;
   }
+  std::printf("store kills: %d trials, %d acknowledged writes, no torn or lost file\n", trials, acknowledged);
   EXPECT_GT(acknowledged, 0) << "no trial got a single write through";
   EXPECT_EQ(CountFilesEndingWith(dir.path, ".tmp"), 0) << "temporary files of killed writers are cleaned up";
   EXPECT_EQ(CountFilesEndingWith(dir.path, ".corrupt"), 0);

@@ -1,0 +1,261 @@
+// The real `topple` executable against bad input: each case gets its exit code, one clear
+// line on stderr, and leaves the player's saved settings as they were.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/io/temp_dir.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ToppleExecutable() {
+  // Tests live in build/tests, the program in build/src/game.
+  return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "src/game/topple").string();
+}
+
+struct RunResult {
+  int exitCode = -1;  // -1: killed after the time limit
+  std::string out, err;
+};
+
+RunResult RunTopple(const std::vector<std::string>& args, const TempDir& dir, int seconds = 60) {
+  std::vector<std::string> argv = {ToppleExecutable()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> cargv;
+  for (std::string& a : argv) cargv.push_back(a.data());
+  cargv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, (dir / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, (dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  RunResult r;
+  if (spawned != 0) {
+    r.err = "cannot start " + argv[0];
+    return r;
+  }
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      r.err = "timed out";
+      return r;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  r.out = ReadText(dir / "stdout");
+  r.err = ReadText(dir / "stderr");
+  return r;
+}
+
+// Settings as the store writes them, so a run that stores the same level leaves the same bytes.
+const char* kSaved = "{\n  \"audioMasterVolume\": 0.5,\n  \"level\": 1\n}\n";
+
+// Unchanged: byte for byte (the run was refused). Kept: a run played, so the game wrote its own
+// keys, but every saved value is still there.
+enum class SettingsAfter { Unchanged, Kept, MovedAside, LeftAlone };
+
+struct BadInput {
+  const char* name;
+  // Given the case's directory (data in DIR/data, a good script in DIR/taps.txt): the arguments.
+  std::function<std::vector<std::string>(const TempDir&)> args;
+  int exitCode;
+  const char* message;  // a fragment of stderr (one line); "" when the run succeeds
+  SettingsAfter settings = SettingsAfter::Unchanged;
+  std::function<void(const TempDir&)> prepare = nullptr;
+};
+
+std::ostream& operator<<(std::ostream& os, const BadInput& c) { return os << c.name; }
+
+std::vector<std::string> With(const TempDir& d, std::vector<std::string> more) {
+  std::vector<std::string> a = {"--headless", "--data-dir", d / "data", "--frames", "30"};
+  a.insert(a.end(), more.begin(), more.end());
+  return a;
+}
+
+const BadInput kCases[] = {
+    {"unknown option", [](const TempDir& d) { return With(d, {"--frobnicate"}); }, 2, "unknown option '--frobnicate'"},
+    {"frames past int", [](const TempDir& d) { return With(d, {"--frames", "2147483648"}); }, 2,
+     "--frames must be at most 2147483647, got '2147483648'"},
+    {"frames 2^32", [](const TempDir& d) { return With(d, {"--frames", "4294967296"}); }, 2, "--frames must be at most"},
+    {"huge argument quoted short", [](const TempDir& d) { return With(d, {"--seed", std::string(100000, '9')}); }, 2,
+     "--seed needs a non-negative integer, got '999"},
+    {"screenshot of no frame", [](const TempDir& d) {
+       return std::vector<std::string>{"--frames", "0", "--screenshot", d / "shot.png"};
+     }, 2, "--screenshot needs at least one frame"},
+    {"headless screenshot", [](const TempDir& d) { return With(d, {"--screenshot", d / "shot.png"}); }, 2,
+     "--screenshot needs a window; it cannot be used with --headless"},
+    {"input is a directory", [](const TempDir& d) { return With(d, {"--input", d.path}); }, 2, "it is a directory"},
+    {"input is /dev/zero", [](const TempDir& d) { return With(d, {"--input", "/dev/zero"}); }, 2,
+     "cannot read input file \"/dev/zero\": it is not a regular file"},
+    {"input is a FIFO", [](const TempDir& d) { return With(d, {"--input", d / "fifo"}); }, 2, "it is not a regular file",
+     SettingsAfter::Unchanged, [](const TempDir& d) { mkfifo((d / "fifo").c_str(), 0644); }},
+    {"input line too long", [](const TempDir& d) { return With(d, {"--input", d / "long.txt"}); }, 2,
+     "long.txt:1: the line is longer than 4096 characters", SettingsAfter::Unchanged,
+     [](const TempDir& d) { WriteText(d / "long.txt", std::string(1 << 20, '1')); }},
+    {"input line malformed", [](const TempDir& d) { return With(d, {"--input", d / "bad.txt"}); }, 2,
+     "bad.txt:2: unknown action \"hold\"", SettingsAfter::Unchanged,
+     [](const TempDir& d) { WriteText(d / "bad.txt", "1 down 0.5 0.5\n2 hold 0.5 0.5\n"); }},
+    {"log onto the settings", [](const TempDir& d) { return With(d, {"--log", d / "data/settings.json"}); }, 2,
+     "is the settings file"},
+    {"log onto the settings by another name", [](const TempDir& d) { return With(d, {"--log", d / "data/../data/./settings.json"}); },
+     2, "is the settings file"},
+    {"log onto the settings through a link", [](const TempDir& d) { return With(d, {"--log", d / "link"}); }, 2,
+     "is the settings file", SettingsAfter::Unchanged,
+     [](const TempDir& d) { fs::create_symlink(d / "data/settings.json", d / "link"); }},
+    {"log onto the analytics", [](const TempDir& d) { return With(d, {"--log", d / "data/analytics.jsonl"}); }, 2,
+     "is the analytics file"},
+    {"record onto the input", [](const TempDir& d) { return With(d, {"--input", d / "taps.txt", "--record", d / "taps.txt"}); },
+     2, "is the --input file"},
+    {"log and record on one file", [](const TempDir& d) { return With(d, {"--log", d / "out", "--record", d / "out"}); }, 2,
+     "is also given to --log"},
+    {"record onto a full disk", [](const TempDir& d) { return With(d, {"--record", "/dev/full"}); }, 3,
+     "cannot write record file \"/dev/full\": No space left on device"},
+    {"log onto a full disk", [](const TempDir& d) { return With(d, {"--log", "/dev/full"}); }, 3,
+     "cannot write log file \"/dev/full\": No space left on device", SettingsAfter::Kept},
+    {"log in a missing directory", [](const TempDir& d) { return With(d, {"--log", d / "missing/run.jsonl"}); }, 3,
+     "cannot open log file"},
+    {"data directory under a file", [](const TempDir& d) {
+       return std::vector<std::string>{"--headless", "--frames", "3", "--data-dir", d / "taps.txt/data"};
+     }, 3, "cannot create data directory"},
+    {"data directory under /proc", [](const TempDir&) {
+       return std::vector<std::string>{"--headless", "--frames", "3", "--data-dir", "/proc/topple-test"};
+     }, 3, "cannot create data directory \"/proc/topple-test\""},
+    {"settings nested 70,000 deep", [](const TempDir& d) { return With(d, {}); }, 0, "", SettingsAfter::MovedAside,
+     [](const TempDir& d) {
+       WriteText(d / "data/settings.json", "{\"level\": 1, \"x\": " + std::string(70000, '[') + std::string(70000, ']') + "}");
+     }},
+    {"settings is a FIFO", [](const TempDir& d) { return With(d, {}); }, 0, "", SettingsAfter::LeftAlone,
+     [](const TempDir& d) {
+       fs::remove(d / "data/settings.json");
+       mkfifo((d / "data/settings.json").c_str(), 0644);
+     }},
+    {"game settings a FIFO", [](const TempDir& d) { return With(d, {}); }, 0, "", SettingsAfter::Kept,
+     [](const TempDir& d) { mkfifo((d / "data/game_settings.json").c_str(), 0644); }},  // once hung the start
+    {"game settings number past double", [](const TempDir& d) { return With(d, {}); }, 0, "", SettingsAfter::Kept,
+     [](const TempDir& d) { WriteText(d / "data/game_settings.json", "{\"sounds\": {\"music\": 1e400}}"); }},  // once crashed
+    {"good run", [](const TempDir& d) { return With(d, {"--input", d / "taps.txt", "--log", d / "run.jsonl"}); }, 0, "",
+     SettingsAfter::Kept},
+};
+
+class BadInputTest : public testing::TestWithParam<BadInput> {};
+
+}  // namespace
+
+TEST_P(BadInputTest, ExitCodeOneLineAndSettingsKept) {
+  const BadInput& c = GetParam();
+  TempDir dir;
+  fs::create_directory(dir / "data");
+  WriteText(dir / "data/settings.json", kSaved);
+  WriteText(dir / "taps.txt", "5 down 0.5 0.7\n20 up 0.5 0.7\n");
+  if (c.prepare) c.prepare(dir);
+  const std::string before = fs::is_regular_file(dir / "data/settings.json") ? ReadText(dir / "data/settings.json") : "";
+
+  const RunResult r = RunTopple(c.args(dir), dir);
+  EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+  if (c.exitCode != 0) {
+    // The game's own log also goes to stderr; the failure is the one "topple: " line.
+    std::vector<std::string> failures;
+    std::istringstream lines(r.err);
+    for (std::string line; std::getline(lines, line);)
+      if (line.rfind("topple: ", 0) == 0) failures.push_back(line);
+    ASSERT_EQ(failures.size(), 1u) << r.err;
+    EXPECT_NE(failures[0].find(c.message), std::string::npos) << failures[0];
+    EXPECT_LT(failures[0].size(), 400u);
+  }
+  switch (c.settings) {
+    case SettingsAfter::Unchanged:
+      EXPECT_EQ(ReadText(dir / "data/settings.json"), before);
+      break;
+    case SettingsAfter::Kept: {
+      const auto was = nlohmann::json::parse(before), now = nlohmann::json::parse(ReadText(dir / "data/settings.json"));
+      for (const auto& [key, value] : was.items()) EXPECT_EQ(now.value(key, nlohmann::json()), value) << key;
+      break;
+    }
+    case SettingsAfter::MovedAside:
+      EXPECT_EQ(ReadText(dir / "data/settings.json.corrupt"), before) << "kept byte for byte";
+      break;
+    case SettingsAfter::LeftAlone:
+      EXPECT_TRUE(fs::is_fifo(dir / "data/settings.json"));
+      break;
+  }
+  EXPECT_EQ(ReadText(dir / "taps.txt"), "5 down 0.5 0.7\n20 up 0.5 0.7\n") << "the input file is never written";
+}
+
+INSTANTIATE_TEST_SUITE_P(Topple, BadInputTest, testing::ValuesIn(kCases), [](const auto& info) {
+  std::string name = info.param.name;
+  for (char& ch : name)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return name;
+});
+
+TEST(ToppleRunTest, FramesRunExactlyAsAsked) {
+  TempDir dir;
+  WriteText(dir / "taps.txt", "5 down 0.5 0.7\n");
+  for (const char* frames : {"0", "1", "2", "7"}) {
+    for (bool scripted : {false, true}) {
+      std::vector<std::string> args = {"--headless", "--data-dir", dir / "data", "--frames", frames};
+      if (scripted) args.insert(args.end(), {"--input", dir / "taps.txt"});
+      const RunResult r = RunTopple(args, dir);
+      EXPECT_EQ(r.exitCode, 0) << r.err;
+      EXPECT_NE(r.out.find(std::string(" over ") + frames + " frames"), std::string::npos)
+          << frames << (scripted ? " scripted: " : " bot: ") << r.out;
+    }
+  }
+}
+
+TEST(ToppleRunTest, WindowScreenshotThatCannotBeWrittenExits3) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (scripts/test gives one through xvfb-run)";
+  TempDir dir;
+  const RunResult r = RunTopple({"--frames", "2", "--data-dir", dir / "data", "--screenshot", dir / "missing/shot.png"}, dir);
+  EXPECT_EQ(r.exitCode, 3) << r.err;
+  EXPECT_NE(r.err.find("topple: cannot write screenshot \"" + dir / "missing/shot.png" + "\""), std::string::npos) << r.err;
+}
+
+// A recorded bot run replayed from its recording ends in the same state, run after run.
+TEST(ToppleRunTest, RecordedRunReplaysToTheSameStateHash) {
+  TempDir dir;
+  const std::regex hashLine("state hash: ([0-9a-f]{16})");
+  const std::regex framesLine(" over ([0-9]+) frames");
+  auto find = [](const std::string& out, const std::regex& re) {
+    std::smatch m;
+    return std::regex_search(out, m, re) ? m[1].str() : std::string();
+  };
+  const RunResult bot = RunTopple({"--headless", "--seed", "5", "--data-dir", dir / "bot", "--record", dir / "rec.txt"}, dir);
+  ASSERT_EQ(bot.exitCode, 0) << bot.err;
+  ASSERT_NE(bot.out.find("outcome: completed"), std::string::npos) << bot.out;
+  const std::string hash = find(bot.out, hashLine), frames = find(bot.out, framesLine);
+  ASSERT_FALSE(hash.empty()) << bot.out;
+  for (int run = 0; run < 3; ++run) {
+    const RunResult replay = RunTopple({"--headless", "--seed", "5", "--data-dir", dir / ("replay" + std::to_string(run)),
+                                        "--input", dir / "rec.txt", "--frames", frames},
+                                       dir);
+    ASSERT_EQ(replay.exitCode, 0) << replay.err;
+    EXPECT_EQ(find(replay.out, hashLine), hash) << "run " << run << ":\n" << replay.out;
+    EXPECT_NE(replay.out.find("outcome: completed"), std::string::npos) << replay.out;
+  }
+}

@@ -1,0 +1,154 @@
+// A bot plays the shipped levels in a loop, with pauses, resumes, retries, level restarts and
+// whole-game restarts between them, and resident memory is compared between the first and
+// the last loop. The suite runs two loops (the loop itself must work); scripts/stress runs
+// many under ASan and UBSan with TOPPLE_SOAK_LOOPS.
+#include <gtest/gtest.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/statics.h"
+#include "engine/core/time.h"
+#include "engine/io/settings_store.h"
+#include "framework/startup.h"
+#include "game/game_scene.h"
+#include "gameplay/finish_brain.h"
+#include "shell/game_states.h"
+
+namespace {
+
+// Resident memory once the allocator has handed its free pages back: what the game holds,
+// not what glibc keeps cached after a restart frees a whole scene.
+long ResidentKb() {
+  malloc_trim(0);
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+int EnvInt(const char* name, int fallback) {
+  const char* v = std::getenv(name);
+  return v && *v ? std::atoi(v) : fallback;
+}
+
+// One game from start-up: a fresh scene on fresh statics, settings kept in memory.
+struct Game {
+  explicit Game(const std::shared_ptr<engine::SettingsStore>& settings) {
+    engine::ResetEngineStatics();
+    engine::Log::ClearSinks();
+    engine::Settings::SetCurrent(settings);
+    scene = std::make_unique<engine::Scene>();
+    KelvoStandardUtils::NeloFramework::BeforeFirstSceneLoad();
+    const std::string src = std::getenv("TOPPLE_SOURCE_DIR");
+    topple::GameSceneOptions o;
+    o.levelsDir = src + "/levels";
+    o.assetsDir = src + "/assets";
+    o.settings.adminPanel = true;  // the level panel moves on from a failed level
+    shell = topple::BuildGameScene(*scene, o);
+    scene->Step(kFrame);
+  }
+  ~Game() {
+    scene.reset();
+    engine::ResetEngineStatics();
+  }
+  bool In(State* state) const {
+    return state && shell.gameManager && shell.gameManager->stateMachine().currentState() == state;
+  }
+  bool Ended() const { return In(LevelFailedState::Instance) || In(LevelSuccessState::Instance); }
+  void Run(int frames) { scene->RunFrames(frames, kFrame); }
+  void RunUntil(const std::function<bool()>& done, int frames) { scene->RunUntil(done, frames, kFrame); }
+  engine::Vec2 Hold() const { return {engine::Screen::width() * 0.5f, engine::Screen::height() * 0.35f}; }
+  void Press() { engine::Input::Push({engine::PointerEvent::Action::Down, Hold()}); }
+  void Release() { engine::Input::Push({engine::PointerEvent::Action::Up, Hold()}); }
+
+  // Plays a level from the main menu: after a failed level it moves on through the level
+  // panel first; a pause and resume on the way, on some loops a retry from the pause panel;
+  // then on to the finish, the tap and the fall, and back to the menu (next level or home).
+  void PlayLevel(int loop) {
+    shell.Tap(shell_buttons::kPlay);
+    if (lastFailed && shell.Tap(shell_buttons::kAdmin)) {
+      shell.Tap(shell_buttons::kNextLevel);  // back in the main menu, on the next level
+      shell.Tap(shell_buttons::kPlay);
+      shell.Tap(shell_buttons::kAdminClose);  // the level panel stays open over the track otherwise
+    }
+    Press();
+    Run(45);
+    Release();
+    shell.Tap(shell_buttons::kPause);
+    Run(20);  // time stands still
+    if (loop % 3 == 2 && shell.Tap(shell_buttons::kRetry)) shell.Tap(shell_buttons::kRestartLevel);  // plays again
+    else shell.Tap(shell_buttons::kResume);
+    Press();
+    RunUntil([&] { return Ended() || (FinishBrain::Instance() && FinishBrain::Instance()->isFinishTrigged); },
+             60 * 120);
+    Release();
+    if (!Ended()) {
+      RunUntil([] { return FinishBrain::Instance() && FinishBrain::Instance()->waitingForTap(); }, 60 * 5);
+      shell.TapAt(Hold());
+      RunUntil([&] { return Ended(); }, 60 * 60);
+      Run(60 * 4);
+    }
+    if (std::getenv("TOPPLE_SOAK_TRACE"))
+      std::fprintf(stderr, "loop %d: level %d %s\n", loop, shell.levelManager->currentLevel->levelId,
+                   In(LevelSuccessState::Instance) ? "completed" : "failed");
+    ++played;
+    lastFailed = !In(LevelSuccessState::Instance);
+    completed += !lastFailed;
+    if (!shell.Tap(shell_buttons::kNextLevel)) shell.Tap(shell_buttons::kHome);
+    Run(5);
+  }
+
+  static constexpr float kFrame = 1.0f / 60.0f;
+  std::unique_ptr<engine::Scene> scene;
+  ShellScene shell;
+  int played = 0, completed = 0;
+  bool lastFailed = false;
+};
+
+}  // namespace
+
+// A loop plays every level once (so the first loop has built each of them); the game is
+// restarted from scratch every other loop.
+TEST(SoakTest, BotLoopsThroughTheLevelsWithPausesRetriesAndRestarts) {
+  const int loops = EnvInt("TOPPLE_SOAK_LOOPS", 2);
+  auto settings = std::make_shared<engine::MemorySettingsStore>();
+  long firstKb = 0, lastKb = 0;
+  uint64_t frames = 0;
+  int played = 0, completed = 0, plays = 0;
+  auto game = std::make_unique<Game>(settings);
+  const int levels = static_cast<int>(game->shell.levelManager->levels.size());
+  ASSERT_GT(levels, 0);
+  auto retire = [&] {
+    played += game->played, completed += game->completed;
+    frames += engine::Time::frameCount();
+    game.reset();
+  };
+  for (int loop = 0; loop < loops; ++loop) {
+    if (loop > 0 && loop % 2 == 0) {
+      retire();
+      game = std::make_unique<Game>(settings);
+    }
+    for (int k = 0; k < levels; ++k) game->PlayLevel(plays++);
+    (loop == 0 ? firstKb : lastKb) = ResidentKb();
+  }
+  retire();
+  std::printf("soak: %d loops, %d levels played, %d completed, %llu frames, resident after the first loop %ld KB, "
+              "after the last %ld KB (%+.1f%%)\n",
+              loops, played, completed, static_cast<unsigned long long>(frames), firstKb, lastKb,
+              loops > 1 ? 100.0 * (lastKb - firstKb) / firstKb : 0.0);
+  EXPECT_EQ(played, loops * levels);
+  EXPECT_GT(completed, 0) << "the bot completes levels on the way";
+  EXPECT_GE(settings->GetInt("level"), 1);
+  // Memory is judged over a real soak only; two loops show nothing but start-up noise.
+  if (loops >= 20) {
+    EXPECT_LE(lastKb, firstKb + firstKb / 20) << "resident memory grew by more than 5%";
+  }
+}
