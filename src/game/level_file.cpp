@@ -7,6 +7,8 @@
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <string>
+#include <string_view>
 
 #include "engine/core/log.h"
 #include "engine/path/path.h"
@@ -418,7 +420,18 @@ class PointerTracker {
 std::string Untagged(const std::string& what) {
   if (what.rfind("[json.exception.", 0) != 0) return what;
   const size_t close = what.find("] ");
-  return close == std::string::npos ? what : what.substr(close + 2);
+  std::string text = close == std::string::npos ? what : what.substr(close + 2);
+  // The parser quotes what it read last, which can be a whole run of junk: keep its tail.
+  constexpr std::string_view kLastRead = "last read: '";
+  constexpr size_t kKept = 60;
+  const size_t from = text.find(kLastRead);
+  if (from != std::string::npos) {
+    const size_t start = from + kLastRead.size();
+    const size_t end = text.find("'", start);
+    if (end != std::string::npos && end - start > kKept)
+      text.replace(start, end - start, "..." + text.substr(end - kKept, kKept));
+  }
+  return text;
 }
 
 LevelLoadResult Failure(const std::string& file, const std::string& pointer, const std::string& reason) {

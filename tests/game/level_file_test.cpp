@@ -301,3 +301,13 @@ TEST_F(GameOverLevelFiles, OnlyBrokenFilesPlayTheStandInInItsSlot) {
 #endif
   EXPECT_TRUE(log->Contains("no usable level file"));
 }
+
+TEST(LevelFile, ASyntaxErrorQuotesOnlyTheTailOfWhatTheParserLastRead) {
+  // A run of junk the parser swallows whole used to be copied into the message in full.
+  const std::string junk = "{\"name\": \"" + std::string(2000, 'x') + "\t\"}";
+  const LevelLoadResult r = ParseLevel(junk, "f.json");
+  ASSERT_FALSE(r.level);
+  EXPECT_NE(r.error.find("not valid JSON"), std::string::npos) << r.error;
+  EXPECT_NE(r.error.find("last read: '..."), std::string::npos) << r.error;
+  EXPECT_LT(r.error.size(), 400u) << r.error;
+}
