@@ -115,6 +115,14 @@ TEST_P(ShippedLevel, TheFinishShowsTheRunnerThroughTheMoveAndTheWholeLineAtTheEn
   ASSERT_GT(line.size(), 10u);
   for (size_t i = 0; i < line.size(); ++i)
     EXPECT_TRUE(OnScreen(line[i]->transform().position(), 0.05f)) << "domino " << i << " of " << line.size();
+  // The track, its kerb and the grass lie 0.01 apart: a 24-bit depth buffer must resolve that
+  // at the line's distance, or the high shot sees them flicker through one another.
+  const engine::Camera* camera = engine::Scene::Current()->FindObjectOfType<engine::Camera>();
+  float farthest = 0;
+  for (const auto& d : line)
+    farthest = std::max(farthest, glm::distance(camera->transform().position(), d->transform().position()));
+  const float depthStep = farthest * farthest / (camera->nearClipPlane * 16777216.0f);
+  EXPECT_LT(depthStep, 0.005f) << "near plane " << camera->nearClipPlane << " for a line " << farthest << " away";
 
   // Each fallen domino, whatever its colour, changes the pixel at its middle clearly: drawn
   // again without the line, the track there looks different. Catches a domino left faded, one

@@ -12,6 +12,7 @@
 #include "gameplay/camera_brain.h"
 #include "gameplay/constants.h"
 #include "gameplay/follow_framing.h"
+#include "gameplay/depth_range_fit.h"
 #include "gameplay/domino_body.h"
 #include "gameplay/path_walker.h"
 #include "gameplay/player_animator_controller.h"
@@ -161,6 +162,7 @@ PlayerParts BuildPlayer(Transform& parent, const engine::Template& domino, int s
   camera.fieldOfView = 60;
   // The top-down finish shot of a long line stands several hundred units up.
   camera.farClipPlane = 3000;
+  cameraObject.AddComponent<DepthRangeFit>();
   auto& shake = cameraObject.AddComponent<CameraShake>();
   cameraObject.AddComponent<DepthTexture>();
   auto& brain = root.AddComponent<CameraBrain>();
