@@ -30,6 +30,8 @@ void KeyboardControls::Update() {
   using engine::Input;
   using engine::Key;
   if (Input::GetKeyDown(Key::F11)) player_options::SetFullscreen(!player_options::Fullscreen());
+  // The lookups below walk the scene; only a key that can act pays for them.
+  if (!Input::GetKeyDown(Key::Escape) && !Input::GetKeyDown(Key::Space) && !Input::GetKeyDown(Key::Enter)) return;
   UIInputManager* relay = input.get();
   if (!relay) return;
   State* state = CurrentState(scene());

@@ -37,6 +37,8 @@ class Domino : public engine::Component {
   bool isDropt() const;
   // The same angle test on a world Euler X angle in degrees.
   static bool IsDroptAngle(float eulerX);
+  // isDropt, recomputed only when this transform or one above it has changed.
+  bool TippedNow();
 
   void Awake() override;
   void OnEnable() override;
@@ -51,9 +53,6 @@ class Domino : public engine::Component {
   void OnDominoAddForce();
   void KinematikOn();
   void LeaveFinish();
-  // isDropt, recomputed only when this transform or one above it has changed.
-  bool TippedNow();
-
   // The finish component whose event this domino listens to, so it leaves that one even if
   // the scene's singleton lookup has moved on to another by then.
   engine::Ref<FinishBrain> finishListenedTo_;

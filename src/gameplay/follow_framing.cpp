@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
@@ -63,12 +64,31 @@ void FollowFraming::LateUpdate() {
 }
 
 void FollowFraming::FadeNearLens(PlayerStackController& stack) {
+  // Only the newest dominoes can be near the lens: it rides behind and above the runner, and
+  // the finish anchors stand by the line's end. Walking the whole line every frame made a
+  // long level's run cost grow with everything laid so far.
+  constexpr size_t kNewest = 32;
   const Vec3 lens = transform().position();
-  for (auto& d : stack.falseDominos)
-    if (d) SetAlpha(*d, AlphaAt(glm::distance(lens, d->transform().position() + Vec3{0, 1.5f, 0})));
+  std::vector<engine::Ref<Domino>> faded;
+  const auto& line = stack.falseDominos;
+  for (size_t i = line.size() > kNewest ? line.size() - kNewest : 0; i < line.size(); ++i) {
+    Domino* d = line[i].get();
+    if (!d) continue;
+    const float a = AlphaAt(glm::distance(lens, d->transform().position() + Vec3{0, 1.5f, 0}));
+    if (a >= 1) continue;
+    SetAlpha(*d, a);
+    faded.emplace_back(d);
+  }
+  // Those faded last frame and not now (moved away, or out of the newest few) get their
+  // colour back.
+  for (auto& f : faded_)
+    if (f && std::none_of(faded.begin(), faded.end(), [&f](const engine::Ref<Domino>& n) { return n == f; }))
+      SetAlpha(*f, 1);
+  faded_ = std::move(faded);
 }
 
 void FollowFraming::RestoreLine() {
+  faded_.clear();
   if (auto stack = PlayerStackController::Instance)
     for (auto& d : stack->falseDominos)
       if (d) SetAlpha(*d, 1);

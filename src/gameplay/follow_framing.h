@@ -4,11 +4,14 @@
 // ahead stays readable; laid dominoes close to the lens fade out. Once the finish takes the
 // rig (re-parents it under an anchor) it only fades, and at the tap it gives the line its
 // full colour back.
+#include <vector>
+
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
 
+class Domino;
 class PlayerStackController;
 
 class FollowFraming : public engine::Component {
@@ -32,6 +35,7 @@ class FollowFraming : public engine::Component {
   void RestoreLine();
   void FadeNearLens(PlayerStackController& stack);
   engine::Ref<engine::Transform> follows_;
+  std::vector<engine::Ref<Domino>> faded_;  // laid dominoes drawn see-through now
   float extra_ = 0;  // smoothed stack height above restHeight
   bool done_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <random>
 
 #include "engine/core/scene.h"
@@ -37,11 +38,6 @@ using gameplay::FeedbackEvents;
 
 namespace {
 
-template <class T>
-T* Widget(engine::Scene& scene, const char* name) {
-  GameObject* go = scene.Find(name);
-  return go ? go->GetComponent<T>() : nullptr;
-}
 
 // The caption before the number of a widget's authored text ("LEVEL 1" -> "LEVEL "), so
 // each family keeps its own wording and case.
@@ -122,6 +118,27 @@ void RunPresenter::NewLevel() {
   runSeconds_ = 0;
 }
 
+GameObject* RunPresenter::FindWidget(const char* name) {
+  WidgetSlot& slot = widgets_[name];
+  const uint64_t frame = engine::Time::frameCount();
+  const bool lost = std::any_of(slot.all.begin(), slot.all.end(), [](const Ref<GameObject>& g) { return !g; });
+  // A name no object has (another family's widget) is looked for again now and then.
+  if (!slot.known || lost || (slot.all.empty() && frame - slot.checkedFrame >= 60)) {
+    slot = {};
+    slot.known = true;
+    slot.checkedFrame = frame;
+    std::function<void(GameObject&)> walk = [&](GameObject& g) {
+      if (g.name() == name) slot.all.emplace_back(&g);
+      for (engine::Transform* c : g.transform().children()) walk(c->gameObject());
+    };
+    for (GameObject* r : scene().roots()) walk(*r);
+  }
+  // The first shown one, as a lookup by name finds it.
+  for (const Ref<GameObject>& g : slot.all)
+    if (g->activeInHierarchy()) return g.get();
+  return nullptr;
+}
+
 void RunPresenter::UpdateHud() {
   engine::Scene& s = scene();
   if (auto* clock = Widget<engine::ui::Text>(s, shell_widgets::kTimer)) {
@@ -182,11 +199,15 @@ void RunPresenter::UpdateWave() {
   if (!resultReady_) ShowPending();
   int toppled = 0;
   Vec3 lastDown{0, 0, 0};
+  // TippedNow: the same answer as isDropt, kept while a domino's transforms do not change, so
+  // a long line that stands still costs a version walk a domino, not a rotation.
+  Domino* lastTipped = nullptr;
   for (auto& d : stack->falseDominos)
-    if (d && d->isDropt()) {
+    if (d && d->TippedNow()) {
       ++toppled;
-      lastDown = d->transform().position();
+      lastTipped = d.get();
     }
+  if (lastTipped) lastDown = lastTipped->transform().position();
   const int laid = static_cast<int>(stack->falseDominos.size());
   if (toppled != lastToppled_) {
     if (lastToppled_ >= 0 && toppled > lastToppled_) {

@@ -6,6 +6,9 @@
 // above the stack. One per scene; it follows the current level's pieces.
 #include <random>
 #include <string>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
@@ -51,6 +54,20 @@ class RunPresenter : public engine::Component {
   // Effects draw from their own generator, so they never shift the game's random sequence.
   float Pick(float lo, float hi);
   bool InState(State* state);
+  // A HUD widget by name: looked up once and kept while it lives and is shown, since a
+  // lookup by name walks the whole scene (a long laid line included) every frame.
+  engine::GameObject* FindWidget(const char* name);
+  template <class T>
+  T* Widget(engine::Scene& /*scene*/, const char* name) {
+    engine::GameObject* go = FindWidget(name);
+    return go ? go->GetComponent<T>() : nullptr;
+  }
+  struct WidgetSlot {
+    std::vector<engine::Ref<engine::GameObject>> all;  // every object of the name, shown or not
+    uint64_t checkedFrame = 0;
+    bool known = false;
+  };
+  std::unordered_map<std::string, WidgetSlot> widgets_;
   engine::Ref<GameManager> gameManager_;
   std::mt19937 effects_{20261224};
   void Confetti(engine::Vec3 at);

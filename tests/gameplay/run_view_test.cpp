@@ -4,6 +4,7 @@
 #include "engine/scene/camera.h"
 #include "engine/scene/renderers.h"
 #include "gameplay/domino.h"
+#include "gameplay/follow_framing.h"
 #include "gameplay/player_base.h"
 #include "gameplay/player_move_controller.h"
 #include "gameplay/player_stack_controller.h"
@@ -57,4 +58,24 @@ TEST(ScoreLabel, HidesWhenTheStackIsGone) {
   ASSERT_TRUE(w.RunUntil([&] { return w.stackCount() == 0; }, 3));
   w.scene().RunFrames(1);
   EXPECT_FALSE(w.player().scoreText->gameObject().activeSelf());
+}
+
+TEST(FollowFraming, OnlyTheLaidDominoesNearTheLensAreSeeThrough) {
+  GameplayWorld w(PlainLevel(30, 400));
+  w.Play();
+  w.Press();
+  w.Run(4);  // about 16 laid: the first ones were near the lens once and are far now
+  const FollowFraming* framing = w.scene().FindObjectOfType<FollowFraming>();
+  ASSERT_NE(framing, nullptr);
+  const Vec3 lens = framing->transform().position();
+  const auto& line = w.stack().falseDominos;
+  ASSERT_GT(line.size(), 12u);
+  int faded = 0;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const float alpha = line[i]->gameObject().GetComponent<engine::MeshRenderer>()->material().color.a;
+    const float distance = glm::distance(lens, line[i]->transform().position() + Vec3{0, 1.5f, 0});
+    EXPECT_NEAR(alpha, framing->AlphaAt(distance), 1e-4f) << "domino " << i << " of " << line.size();
+    faded += alpha < 1;
+  }
+  EXPECT_GT(faded, 0) << "nothing near the lens was faded";
 }
