@@ -73,7 +73,9 @@ std::string OutputClash(const Options& o) {
       {"--screenshot", &o.screenshotFile},
       {"--report", &o.reportFile}};
   for (size_t i = 0; i < std::size(outputs); ++i) {
-    const auto& [option, path] = outputs[i];
+    // Plain names, not a structured binding: older clang (the browser build's) cannot capture those.
+    const char* option = outputs[i].first;
+    const std::string* path = outputs[i].second;
     if (path->empty()) continue;
     auto clash = [&](const std::string& what) {
       return std::string(option) + " " + engine::QuoteForMessage(*path) + " is " + what + "; choose another file";
