@@ -15,7 +15,6 @@ namespace topple {
 // What a level file says, in the gameplay's terms.
 gameplay::templates::LevelDesc ToLevelDesc(const LevelData& level);
 // Former name, kept while callers move to the new one.
-inline gameplay::templates::LevelDesc ToLevelSpec(const LevelData& level) { return ToLevelDesc(level); }
 
 struct GameSceneOptions {
   std::string levelsDir;  // *.json level files

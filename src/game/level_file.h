@@ -69,7 +69,6 @@ struct LevelData {
   std::vector<ObstacleDesc> obstacles;
   std::optional<float> finishAt;  // distance of the finish; default: 15 units before the end
 };
-using ObstacleSpec = ObstacleDesc;  // former name, kept while callers move to the new one
 
 // Bounds of a level file (each is also in docs/levels.md).
 inline constexpr int kMaxDominoes = gameplay::kMaxStackDominoes;  // dominoes in existence at once, best case

@@ -136,7 +136,7 @@ void Chequer(GameObject& parent, Vec2 anchor, Vec2 pos, float width, float squar
           (r + c) % 2 ? Color{0.07f, 0.07f, 0.08f, 1} : Color::White(), ui::ImageShape::Rectangle, 0);
 }
 
-struct ButtonSpec {
+struct ButtonLayout {
   std::string name, caption;
   ui::Icon icon = ui::Icon::None;
   Vec2 anchor{0.5f, 0.5f}, pos{0, 0}, size{640, 150};
@@ -144,27 +144,27 @@ struct ButtonSpec {
   bool round = false;  // a disc (icon buttons of the Casual family)
 };
 
-ui::Button& MakeButton(GameObject& parent, const Look& look, const ButtonSpec& spec, std::string label,
+ui::Button& MakeButton(GameObject& parent, const Look& look, const ButtonLayout& layout, std::string label,
                        std::function<void()> click, const engine::Object* target) {
-  GameObject& go = Child(parent, spec.name);
-  Rect(go).Place(spec.anchor, spec.pos, spec.size);
-  const Color face = spec.primary ? look.primary : look.secondary;
-  const Color text = spec.primary ? look.primaryText : look.secondaryText;
+  GameObject& go = Child(parent, layout.name);
+  Rect(go).Place(layout.anchor, layout.pos, layout.size);
+  const Color face = layout.primary ? look.primary : look.secondary;
+  const Color text = layout.primary ? look.primaryText : look.secondaryText;
   // A darker lip under the face gives the sporty and the soft families their depth.
   if (look.shape != ui::ImageShape::Rectangle) {
     GameObject& lip = Child(go, "Lip");
-    Rect(lip).Place(kCenter, {0, -10}, spec.size);
+    Rect(lip).Place(kCenter, {0, -10}, layout.size);
     auto& l = lip.AddComponent<ui::Image>();
-    l.shape = spec.round ? ui::ImageShape::Circle : look.shape;
-    l.cornerRadius = std::min(look.corner, spec.size.y / 2);
+    l.shape = layout.round ? ui::ImageShape::Circle : look.shape;
+    l.cornerRadius = std::min(look.corner, layout.size.y / 2);
     l.color = Color(face.r * 0.7f, face.g * 0.7f, face.b * 0.7f, 1);
     l.raycastTarget = false;
   }
   GameObject& faceGo = Child(go, "Face");
   Rect(faceGo).Fill();
   auto& img = faceGo.AddComponent<ui::Image>();
-  img.shape = spec.round ? ui::ImageShape::Circle : look.shape;
-  img.cornerRadius = std::min(look.corner, spec.size.y / 2);
+  img.shape = layout.round ? ui::ImageShape::Circle : look.shape;
+  img.cornerRadius = std::min(look.corner, layout.size.y / 2);
   img.color = face;
   // The button's own hit area: its whole rectangle.
   auto& hit = go.AddComponent<ui::Image>();
@@ -174,20 +174,20 @@ ui::Button& MakeButton(GameObject& parent, const Look& look, const ButtonSpec& s
     button.onClick.AddPersistent(*target, std::move(label), std::move(click));
   else
     button.onClick.AddPersistent(std::move(label), std::move(click));
-  if (look.shape == ui::ImageShape::Rectangle && !spec.round) {
+  if (look.shape == ui::ImageShape::Rectangle && !layout.round) {
     // Race buttons carry a bright stripe down their left edge.
-    Box(go, "Stripe", {0, 0.5f}, {8, 0}, {16, spec.size.y}, look.accent, ui::ImageShape::Rectangle, 0);
+    Box(go, "Stripe", {0, 0.5f}, {8, 0}, {16, layout.size.y}, look.accent, ui::ImageShape::Rectangle, 0);
   }
-  const bool captioned = !spec.caption.empty();
+  const bool captioned = !layout.caption.empty();
   // A captioned button says what it does in words; icons stand alone.
-  if (spec.icon != ui::Icon::None && !captioned) {
+  if (layout.icon != ui::Icon::None && !captioned) {
     GameObject& ig = Child(go, "Icon");
     if (captioned)
-      Rect(ig).Place({0, 0.5f}, {spec.size.y * 0.6f, 0}, {spec.size.y * 0.6f, spec.size.y * 0.6f});
+      Rect(ig).Place({0, 0.5f}, {layout.size.y * 0.6f, 0}, {layout.size.y * 0.6f, layout.size.y * 0.6f});
     else
-      Rect(ig).Fill(spec.size.y * 0.22f);
+      Rect(ig).Fill(layout.size.y * 0.22f);
     auto& icon = ig.AddComponent<ui::Image>();
-    icon.icon = spec.icon;
+    icon.icon = layout.icon;
     icon.color = text;
     icon.raycastTarget = false;
   }
@@ -195,18 +195,18 @@ ui::Button& MakeButton(GameObject& parent, const Look& look, const ButtonSpec& s
     GameObject& tg = Child(go, "Caption");
     Rect(tg).Fill();
     auto& t = tg.AddComponent<ui::Text>();
-    t.text = Caps(look, spec.caption);
-    t.fontSize = spec.size.y * (look.capitals ? 0.40f : 0.44f);
+    t.text = Caps(look, layout.caption);
+    t.fontSize = layout.size.y * (look.capitals ? 0.40f : 0.44f);
     t.color = text;
     t.fontStyle = look.buttonStyle;
   }
   return button;
 }
 
-ui::Button& InputButton(GameObject& parent, const Look& look, const ButtonSpec& spec, const Ref<UIInputManager>& input,
+ui::Button& InputButton(GameObject& parent, const Look& look, const ButtonLayout& layout, const Ref<UIInputManager>& input,
                         void (UIInputManager::*op)(), const char* opName) {
   UIInputManager* target = input.get();
-  return MakeButton(parent, look, spec, std::string("UIInputManager.") + opName, [target, op] { (target->*op)(); },
+  return MakeButton(parent, look, layout, std::string("UIInputManager.") + opName, [target, op] { (target->*op)(); },
                     target);
 }
 
@@ -229,11 +229,11 @@ void BuildSettings(GameObject& menu, const Look& look, Settings*& out, const Ref
   auto& panel = go.AddComponent<Settings>();
   Box(go, "Card", kCenter, {0, 0}, {820, 960}, look.card, look.shape, look.corner * 1.5f);
   Label(go, "Title", Caps(look, "Settings"), kCenter, {0, 340}, {800, 140}, 100, look.cardText, look.titleStyle);
-  ButtonSpec sound{shell_buttons::kSound, "", ui::Icon::None, kCenter, {-170, 80}, {260, 260}, false, look.roundButtons};
+  ButtonLayout sound{shell_buttons::kSound, "", ui::Icon::None, kCenter, {-170, 80}, {260, 260}, false, look.roundButtons};
   ui::Button& s = InputButton(go, look, sound, input, &UIInputManager::SoundToggle, "SoundToggle");
   panel.AudioImageOn = SwitchImage(s.gameObject(), "AudioImageOn", ui::Icon::Speaker, look.secondaryText, true);
   panel.AudioImageOff = SwitchImage(s.gameObject(), "AudioImageOff", ui::Icon::SpeakerOff, look.secondaryText, false);
-  ButtonSpec music{shell_buttons::kMusic, "", ui::Icon::None, kCenter, {170, 80}, {260, 260}, false, look.roundButtons};
+  ButtonLayout music{shell_buttons::kMusic, "", ui::Icon::None, kCenter, {170, 80}, {260, 260}, false, look.roundButtons};
   ui::Button& m = InputButton(go, look, music, input, &UIInputManager::MusicToggle, "MusicToggle");
   panel.MusicImageOn = SwitchImage(m.gameObject(), "MusicImageOn", ui::Icon::Note, look.secondaryText, true);
   panel.MusicImageOff = SwitchImage(m.gameObject(), "MusicImageOff", ui::Icon::NoteOff, look.secondaryText, false);
@@ -325,8 +325,8 @@ struct Families {
       auto& menu = root.AddComponent<MainMenuT>();
       ui::Text* levelText = nullptr;
       // Above the runner's stack and its score label.
-      ButtonSpec play{shell_buttons::kPlay, "Play", ui::Icon::None, kCenter, {0, 110}, {720, 180}, true};
-      ButtonSpec gear{shell_buttons::kSettings, "", ui::Icon::Gear, kTopRight, {-110, -110}, kRound};
+      ButtonLayout play{shell_buttons::kPlay, "Play", ui::Icon::None, kCenter, {0, 110}, {720, 180}, true};
+      ButtonLayout gear{shell_buttons::kSettings, "", ui::Icon::Gear, kTopRight, {-110, -110}, kRound};
       switch (family) {
         case Family::Runner:
           // Title and level over the track ahead, the play button above the runner's stack.
@@ -393,7 +393,7 @@ struct Families {
     out.emplace_back(prefix + "GamePlay", [input, family, adminButton, &look](GameObject& root) {
       PanelRoot(root);
       auto& panel = root.AddComponent<GamePlayT>();
-      ButtonSpec pause{shell_buttons::kPause, "", ui::Icon::Pause, kTopRight, {-110, -110}, kRound};
+      ButtonLayout pause{shell_buttons::kPause, "", ui::Icon::Pause, kTopRight, {-110, -110}, kRound};
       switch (family) {
         case Family::Runner:
           Box(root, "LevelBadge", kTop, {0, -95}, {340, 96}, look.banner, look.shape, look.corner);
@@ -459,7 +459,7 @@ struct Families {
     });
     // Pause and retry: a modal over the frozen run.
     auto modal = [input, family, &look](GameObject& root, const char* title,
-                                        const std::vector<std::pair<ButtonSpec, void (UIInputManager::*)()>>& buttons,
+                                        const std::vector<std::pair<ButtonLayout, void (UIInputManager::*)()>>& buttons,
                                         const std::vector<const char*>& opNames, bool dim = true) {
       PanelRoot(root, dim ? look.dim : Color{0, 0, 0, 0});
       switch (family) {
@@ -467,7 +467,7 @@ struct Families {
           Heading(root, look, "Title", title, kCenter, {0, 440}, {1000, 180}, 130);
           float y = 160;
           for (size_t i = 0; i < buttons.size(); ++i) {
-            ButtonSpec b = buttons[i].first;
+            ButtonLayout b = buttons[i].first;
             b.pos = {0, y};
             b.size = {720, 180};
             b.primary = i == 0;
@@ -484,7 +484,7 @@ struct Families {
               .alignment = ui::TextAnchor::MiddleLeft;
           const float step = 1080.0f / static_cast<float>(buttons.size() + 1);
           for (size_t i = 0; i < buttons.size(); ++i) {
-            ButtonSpec b = buttons[i].first;
+            ButtonLayout b = buttons[i].first;
             b.pos = {-540 + step * static_cast<float>(i + 1), -20};
             b.size = {std::min(step - 30, 300.0f), 150};
             b.primary = i == 0;
@@ -500,7 +500,7 @@ struct Families {
           const float step = 260;
           const float first = -step * (static_cast<float>(buttons.size()) - 1) / 2;
           for (size_t i = 0; i < buttons.size(); ++i) {
-            ButtonSpec b = buttons[i].first;
+            ButtonLayout b = buttons[i].first;
             b.caption = "";
             b.round = true;
             b.pos = {first + step * static_cast<float>(i), 0};
@@ -565,8 +565,8 @@ struct Families {
             look.cardText, look.buttonStyle);
       Label(results, shell_widgets::kBest, Caps(look, "Best: -"), kCenter, {0, 60}, {900, 60}, 42, look.cardText,
             ui::FontStyle::Normal);
-      ButtonSpec next{shell_buttons::kNextLevel, "Next", ui::Icon::Arrow, kCenter, {170, -75}, {420, 150}, true};
-      ButtonSpec replay{shell_buttons::kReplay, "Replay", ui::Icon::Retry, kCenter, {-250, -75}, {300, 150}};
+      ButtonLayout next{shell_buttons::kNextLevel, "Next", ui::Icon::Arrow, kCenter, {170, -75}, {420, 150}, true};
+      ButtonLayout replay{shell_buttons::kReplay, "Replay", ui::Icon::Retry, kCenter, {-250, -75}, {300, 150}};
       if (family == Family::Casual) {
         next.caption = replay.caption = "";
         next.round = replay.round = true;
@@ -680,8 +680,8 @@ ui::Image& Box(GameObject& parent, const std::string& name, Vec2 anchor, Vec2 po
 
 engine::ui::Button& MakeButton(GameObject& parent, UI_TYPE family, const ButtonDesc& d, std::string label,
                                std::function<void()> click, const engine::Object* target) {
-  const ButtonSpec spec{d.name, d.caption, d.icon, d.anchor, d.pos, d.size, d.primary, d.round};
-  return ::MakeButton(parent, LookOf(family), spec, std::move(label), std::move(click), target);
+  const ButtonLayout layout{d.name, d.caption, d.icon, d.anchor, d.pos, d.size, d.primary, d.round};
+  return ::MakeButton(parent, LookOf(family), layout, std::move(label), std::move(click), target);
 }
 
 }  // namespace family_style

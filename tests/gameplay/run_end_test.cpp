@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<FailWay>& info) { return std::string(info.param.name); });
 
 TEST(PathWalkerEnd, AWalkerNeverRunsPastTheEndOfItsPath) {
-  LevelSpec level = PlainLevel(5, 30);
+  LevelDesc level = PlainLevel(5, 30);
   level.finishAt = 1000;  // past the end: no finish line on the way
   GameplayWorld w(level);
   PathWalker* walker = w.walker();

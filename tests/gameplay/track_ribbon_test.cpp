@@ -28,7 +28,7 @@ float DistanceToPolyline(Vec3 p, const std::vector<Vec3>& line) {
 
 TEST(TrackRibbon, ThinnedToTwoUnitStepsOnStraightsAndDenserOnBendsOverTheSameGround) {
   engine::ResetEngineStatics();
-  LevelSpec desc = TestLevelSpec();
+  LevelDesc desc = TestLevelDesc();
   // A straight, a tight bend (radius about 25), a straight.
   desc.path = {{0, 0, 0}, {0, 0, 80}, {25, 0, 110}, {55, 0, 115}, {160, 0, 115}};
   desc.finishAt = -1;

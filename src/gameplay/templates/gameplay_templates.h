@@ -153,12 +153,4 @@ engine::Template LevelTemplate(const LevelDesc& desc, const engine::Template& do
 // the finish at 120.
 LevelDesc TestLevelDesc();
 
-// Former names of these descriptions, kept while callers move to the new ones.
-using SwingSpec = SwingDesc;
-using SlideSpec = SlideDesc;
-using BlockSpec = BlockDesc;
-using GateRowSpec = GateRowDesc;
-using LevelSpec = LevelDesc;
-inline LevelDesc TestLevelSpec() { return TestLevelDesc(); }
-
 }  // namespace gameplay::templates
