@@ -1,5 +1,6 @@
 #include "engine/physics/physics_world.h"
 
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -100,6 +101,38 @@ btCollisionShape* MakeShape(const ColliderShape& s) {
   }
   return new btSphereShape(kTiny);
 }
+
+// World poses of transforms, with the last parent's world values kept: the bodies of a
+// carried stack move together and share a parent, and each would otherwise walk the same
+// chain three times. The arithmetic is that of Transform::position(), rotation() and
+// lossyScale(), so the results are the same to the bit. Valid while no transform changes.
+class ParentPose {
+ public:
+  void Of(const Transform& t, Vec3& position, Quat& rotation, Vec3& scale) {
+    const Transform* p = t.parent();
+    if (!p) {
+      position = t.localPosition();
+      rotation = t.localRotation();
+      scale = t.localScale();
+      return;
+    }
+    if (p != parent_) {
+      parent_ = p;
+      matrix_ = p->localToWorldMatrix();
+      rotation_ = p->rotation();
+      scale_ = p->lossyScale();
+    }
+    position = Vec3(matrix_ * Vec4(t.localPosition(), 1));
+    rotation = rotation_ * t.localRotation();
+    scale = scale_ * t.localScale();
+  }
+
+ private:
+  const Transform* parent_ = nullptr;
+  Mat4 matrix_{1};
+  Quat rotation_{1, 0, 0, 0};
+  Vec3 scale_{1, 1, 1};
+};
 
 void Interpolate(const btTransform& a, const btTransform& b, float t, btTransform& out) {
   out.setOrigin(a.getOrigin().lerp(b.getOrigin(), t));
@@ -217,6 +250,14 @@ struct PhysicsWorld::Impl {
     btTransform from, to;
   };
   std::vector<Moved> moved;  // kinematic bodies moved by their transform this step
+  std::vector<Ref<Rigidbody>> woken;  // with onWake subscribers
+  btDbvt dormantTree;                 // boxes of the bodies out of the Bullet world
+  btNodeStack dormantStack;
+  int dormantInserts = 0;             // since the tree was last built
+  std::vector<BodySlot*> resting;     // asleep in the world, may leave it (holes are null)
+  std::vector<BodySlot*> returning;
+  std::vector<btDbvtVolume> awakeBoxes, movedColliderBoxes;
+  std::vector<uint32_t> touching;  // ids of colliders in a trigger overlap
   std::vector<ColliderSlot*> rescaled;
 
   struct Overlap {
@@ -356,6 +397,8 @@ struct PhysicsWorld::Impl {
       // Static volumes need no box refresh each step; moves refresh it explicitly.
       o->setActivationState(ISLAND_SLEEPING);
     }
+    // A new trigger must meet the sleepers it was put on.
+    NearBox(*o);
     s->listIndex = static_cast<int>(owned.size());
     owned.push_back(s);
   }
@@ -365,6 +408,7 @@ struct PhysicsWorld::Impl {
   void RebuildBody(BodySlot* b) {
     Rigidbody& rb = *b->rb;
     btRigidBody& body = *b->body;
+    Return(b);
     if (b->inWorld) {
       world.removeRigidBody(&body);
       b->inWorld = false;
@@ -479,9 +523,11 @@ struct PhysicsWorld::Impl {
     world.addRigidBody(&body, b->group, b->mask);
     b->parked = true;
     TrackKinematic(b, false);
+    Rest(b);
   }
 
   void Unpark(BodySlot* b) {
+    Return(b);
     if (!b->parked) return;
     btRigidBody& body = *b->body;
     world.removeRigidBody(&body);
@@ -501,9 +547,14 @@ struct PhysicsWorld::Impl {
 
   void SetDynamic(BodySlot* b, bool on) {
     b->dynamic = on;
+    ListDynamic(b, on);
+  }
+
+  // The list of dynamic bodies in the Bullet world, which WriteBack walks.
+  void ListDynamic(BodySlot* b, bool on, bool awake = true) {
     if (on && b->dynamicIndex < 0) {
       b->dynamicIndex = static_cast<int>(dynamics.size());
-      dynamics.push_back({b->body, b, true});
+      dynamics.push_back({b->body, b, awake});
     } else if (!on && b->dynamicIndex >= 0) {
       size_t i = static_cast<size_t>(b->dynamicIndex);
       dynamics[i] = dynamics.back();
@@ -511,6 +562,155 @@ struct PhysicsWorld::Impl {
       dynamics.pop_back();
       b->dynamicIndex = -1;
     }
+  }
+
+  // ---- dormancy ----------------------------------------------------------------------
+  //
+  // Bullet walks every object of its world several times a step, asleep or not: a level's
+  // line of thousands of dominoes, standing asleep before the wave or frozen behind it, would
+  // cost each step in proportion to its length. A body that sleeps with nothing awake near
+  // it leaves the Bullet world and waits in a tree of boxes; before each step, every box an
+  // awake body may sweep in the step brings back the sleepers it reaches, so they are in the
+  // world, asleep as they were, before anything can touch them. Bodies touching a trigger,
+  // carrying one, or with anything pending stay in.
+
+  static constexpr btScalar kNear = 0.3f;  // beyond an awake body's sweep: how near counts
+
+  void Rest(BodySlot* b) {
+    if (b->restingIndex >= 0 || b->dormantLeaf) return;
+    b->restingIndex = static_cast<int>(resting.size());
+    resting.push_back(b);
+  }
+
+  void Unrest(BodySlot* b) {
+    if (b->restingIndex < 0) return;
+    resting[static_cast<size_t>(b->restingIndex)] = nullptr;
+    b->restingIndex = -1;
+  }
+
+  static btDbvtVolume BoxOf(const btCollisionObject& o) {
+    const btBroadphaseProxy* p = o.getBroadphaseHandle();
+    return btDbvtVolume::FromMM(p->m_aabbMin, p->m_aabbMax);
+  }
+
+  // Counts as awake at the next step: a static volume or trigger just placed or moved.
+  void NearBox(const btCollisionObject& o) {
+    btDbvtVolume box = BoxOf(o);
+    box.Expand(btVector3(1, 1, 1) * kNear);
+    movedColliderBoxes.push_back(box);
+  }
+
+  void Retire(BodySlot* b) {
+    Unrest(b);
+    btRigidBody& body = *b->body;
+    btDbvtVolume box = BoxOf(body);
+    world.removeRigidBody(&body);
+    b->dormantLeaf = dormantTree.insert(box, b);
+    ListDynamic(b, false);
+    ++dormantInserts;
+  }
+
+  // Back into the Bullet world as it left it (asleep, at the same pose).
+  void Return(BodySlot* b) {
+    if (!b->dormantLeaf) return;
+    dormantTree.remove(b->dormantLeaf);
+    b->dormantLeaf = nullptr;
+    world.addRigidBody(b->body, b->group, b->mask);
+    if (b->dynamic) ListDynamic(b, true, false);
+    Rest(b);
+  }
+
+  // The box an awake body may cover in the coming step of `dt`, widened by kNear.
+  static btDbvtVolume Sweep(const btRigidBody& body, btScalar dt) {
+    btDbvtVolume box = BoxOf(body);
+    const btVector3 half = (box.Maxs() - box.Mins()) * 0.5f;
+    const btScalar reach = (body.getLinearVelocity().length() + body.getAngularVelocity().length() * half.length()) * 2 * dt;
+    box.Expand(btVector3(1, 1, 1) * (reach + kNear));
+    return box;
+  }
+
+  struct Reached : btDbvt::ICollide {
+    std::vector<BodySlot*>* out;
+    void Process(const btDbvtNode* leaf) override { out->push_back(static_cast<BodySlot*>(leaf->data)); }
+  };
+
+  // Brings back the sleepers in `box`. A returned dynamic body may be woken and push its own
+  // sleeping neighbours, so its surroundings count as awake too (static-parked ones move
+  // nothing).
+  void ReturnNear(btDbvtVolume box) {
+    if (!dormantTree.m_root) return;
+    Reached reached;
+    reached.out = &returning;
+    returning.clear();
+    dormantTree.collideTVNoStackAlloc(dormantTree.m_root, box, dormantStack, reached);
+    for (BodySlot* b : returning) {
+      if (!b->dormantLeaf) continue;
+      btDbvtVolume near = b->dormantLeaf->volume;
+      Return(b);
+      if (!b->dynamic) continue;
+      near.Expand(btVector3(1, 1, 1) * kNear);
+      awakeBoxes.push_back(near);
+    }
+  }
+
+  // Before a step, once transforms are synced: sleepers near what moves come back, and
+  // resting bodies far from it leave.
+  void Doze(float dt) {
+    for (BodySlot* b : pending)
+      if (b) Return(b);
+    awakeBoxes.clear();
+    for (const Dynamic& d : dynamics)
+      if (d.body->isActive()) awakeBoxes.push_back(Sweep(*d.body, dt));
+    for (BodySlot* b : awakeKinematics) awakeBoxes.push_back(Sweep(*b->body, dt));
+    for (const Moved& m : moved) {
+      // The box at the pose it is moved to (the world still holds the one it leaves).
+      btVector3 lo, hi;
+      m.slot->body->getCollisionShape()->getAabb(m.to, lo, hi);
+      btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+      box.Expand(btVector3(1, 1, 1) * kNear);
+      awakeBoxes.push_back(box);
+    }
+    for (const btDbvtVolume& box : movedColliderBoxes) awakeBoxes.push_back(box);
+    movedColliderBoxes.clear();
+    for (size_t i = 0; i < awakeBoxes.size(); ++i) ReturnNear(awakeBoxes[i]);  // grows as it goes
+
+    if (resting.empty()) return;
+    touching.clear();
+    for (uint64_t key : overlaps) {
+      touching.push_back(static_cast<uint32_t>(key >> 32));
+      touching.push_back(static_cast<uint32_t>(key));
+    }
+    std::sort(touching.begin(), touching.end());
+    size_t kept = 0;
+    for (BodySlot* b : resting) {
+      if (!b) continue;
+      b->restingIndex = -1;
+      if (!b->inWorld || b->body->isActive()) continue;  // woken: rests again when it sleeps
+      if (!CanRetire(b)) {
+        b->restingIndex = static_cast<int>(kept);
+        resting[kept++] = b;
+        continue;
+      }
+      Retire(b);
+    }
+    resting.resize(kept);
+    // Boxes inserted one by one along a line make a deep tree at its newest end, which is where
+    // the queries are; build it again once enough have come in.
+    if (dormantInserts > 32 + dormantTree.m_leaves / 32) {
+      dormantTree.optimizeTopDown();
+      dormantInserts = 0;
+    }
+  }
+
+  bool CanRetire(BodySlot* b) {
+    if (b->parts.empty() || !b->riders.empty() || b->pendingForces || b->movedIndex >= 0 || b->dirtyIndex >= 0)
+      return false;
+    for (ColliderSlot* p : b->parts)
+      if (std::binary_search(touching.begin(), touching.end(), p->id)) return false;
+    const btDbvtVolume box = BoxOf(*b->body);
+    for (const btDbvtVolume& awake : awakeBoxes)
+      if (Intersect(box, awake)) return false;
+    return true;
   }
 
   void FlushDirty() {
@@ -539,17 +739,22 @@ struct PhysicsWorld::Impl {
   void SyncFromTransforms() {
     moved.clear();
     syncing.swap(movedBodies);
+    ParentPose poses;
     for (BodySlot* b : syncing) {
       if (!b) continue;
       b->movedIndex = -1;
+      Return(b);
       Transform& t = *b->transform;
-      if (t.lossyScale() != b->scale) {
+      Vec3 position, scale;
+      Quat rotation;
+      poses.Of(t, position, rotation, scale);
+      if (scale != b->scale) {
         RebuildBody(b);
         continue;
       }
       btRigidBody& body = *b->body;
-      b->rb->worldPosition_ = t.position();
-      b->rb->worldRotation_ = t.rotation();
+      b->rb->worldPosition_ = position;
+      b->rb->worldRotation_ = rotation;
       btTransform pose = btTransform(ToBt(b->rb->worldRotation_), ToBt(b->rb->worldPosition_)) * b->offset;
       if (b->dynamic) {
         body.setWorldTransform(pose);
@@ -574,6 +779,8 @@ struct PhysicsWorld::Impl {
       c->stamp = s;
       c->object->setWorldTransform(WorldPose(t) * c->local);
       world.updateSingleAabb(c->object.get());
+      // A trigger moved onto a sleeper must meet it.
+      NearBox(*c->object);
     }
     // New dimensions: build the object again (a trigger keeps its id, so its overlaps last).
     for (ColliderSlot* c : rescaled) {
@@ -631,6 +838,8 @@ struct PhysicsWorld::Impl {
       btRigidBody& body = *d.body;
       bool active = body.isActive();
       if (!active && !d.awakeLast) continue;
+      if (active && !d.awakeLast && d.slot->rb->onWake.HasSubscribers()) woken.emplace_back(d.slot->rb);
+      if (!active) Rest(d.slot);
       d.awakeLast = active;
       BodySlot* b = d.slot;
       if (active) ClampSpin(b);
@@ -643,6 +852,17 @@ struct PhysicsWorld::Impl {
       t.SetPositionAndRotation(rb.worldPosition_, rb.worldRotation_);
       b->writingBack = false;
     }
+  }
+
+  // Bodies that woke in this step, told after the world is done with it (a handler may
+  // change or destroy anything).
+  void RaiseWoken() {
+    if (woken.empty()) return;
+    std::vector<Ref<Rigidbody>> list;
+    list.swap(woken);
+    for (Ref<Rigidbody>& ref : list)
+      if (Rigidbody* rb = ref.get())
+        GuardedCall([&] { rb->onWake.Invoke(); }, [&] { return rb->Describe("onWake"); });
   }
 
   ColliderSlot* SlotOf(const btCollisionObject* o, int childIndex) {
@@ -745,6 +965,7 @@ struct PhysicsWorld::Impl {
   void Step(float dt) {
     FlushDirty();
     SyncFromTransforms();
+    Doze(dt);
     int n = std::max(1, settings.substeps);
     float h = dt / static_cast<float>(n);
     btTransform pose;
@@ -759,6 +980,7 @@ struct PhysicsWorld::Impl {
     ClearForces();
     WriteBack();
     ParkResting();
+    RaiseWoken();
     Dispatch(FindEntries());
   }
 };
@@ -771,7 +993,7 @@ PhysicsWorld::~PhysicsWorld() {
   // Components that outlive the world (it normally goes after every object) forget it.
   for (auto& b : impl_->bodies) {
     if (b->transform->observer() == b.get()) b->transform->SetObserver(nullptr);
-    if (b->inWorld) impl_->world.removeRigidBody(b->body);
+    if (b->inWorld && !b->dormantLeaf) impl_->world.removeRigidBody(b->body);
     impl_->pool.Release(b->body);
     b->rb->slot_ = nullptr;
     b->rb->world_ = nullptr;
@@ -869,6 +1091,8 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb, bool transformAlive) {
   if (transformAlive && b->transform->observer() == b) b->transform->SetObserver(nullptr);
   impl_->Synced(b);
   rb.velocity_ = rb.angularVelocity_ = Vec3(0);
+  impl_->Return(b);
+  impl_->Unrest(b);
   if (b->inWorld) impl_->world.removeRigidBody(b->body);
   b->inWorld = false;
   impl_->SetDynamic(b, false);

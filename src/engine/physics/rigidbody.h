@@ -7,6 +7,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/multicast.h"
 
 namespace engine {
 
@@ -81,6 +82,10 @@ class Rigidbody final : public Component {
   bool IsSleeping() const;
   void WakeUp();
   void Sleep();
+  // Raised after a physics step in which this dynamic body, asleep before it, moved again
+  // (a contact, a force, a wake-up, a move of its transform or of a parent). Something that
+  // looks at many bodies can leave the sleeping ones alone until they wake.
+  Multicast<> onWake;
 
   void OnEnable() override;
   void OnDisable() override;

@@ -71,6 +71,10 @@ struct BodySlot final : TransformObserver {
   int listIndex = -1;     // in the world's list of bodies
   int dynamicIndex = -1;  // in the world's list of dynamic bodies
   int dirtyIndex = -1;    // in the world's list of bodies to rebuild
+  // Asleep and far from anything that moves: out of the Bullet world (whose every step walks
+  // all its objects), kept in the world's tree of dormant boxes until something comes near.
+  btDbvtNode* dormantLeaf = nullptr;
+  int restingIndex = -1;  // in the world's list of bodies that may go dormant
 };
 
 }  // namespace engine::detail

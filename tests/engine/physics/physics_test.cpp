@@ -1,3 +1,4 @@
+#include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -460,6 +461,140 @@ TEST_F(PhysicsTest, ScaleChangesReachTheWorld) {
   grower.transform().SetLocalScale(Vec3(4, 1, 1));
   Steps(1);
   EXPECT_EQ(Heard(gate), std::vector<std::string>{"Grower"});
+}
+
+// ---- sleepers ---------------------------------------------------------------------------
+
+// A floor and a row of boxes resting on it, 10 units apart, asleep.
+class Sleepers : public PhysicsTest {
+ protected:
+  void SetUp() override {
+    PhysicsTest::SetUp();
+    GameObject& ground = Object("Ground", Vec3(0, -0.5f, 0));
+    ground.AddComponent<BoxCollider>().SetSize(Vec3(400, 1, 20));
+    for (int i = 0; i < 5; ++i) {
+      GameObject& go = Box("Sleeper" + std::to_string(i), Vec3(10.0f * static_cast<float>(i), 0.5f, 0));
+      Rigidbody& rb = Body(go, false, true);
+      rb.onWake.Add(&go, [this, i] { ++woke[static_cast<size_t>(i)]; });
+      row.push_back(&rb);
+    }
+    Steps(200);  // settled and asleep
+  }
+  int InBullet() { return scene->System<PhysicsWorld>().bullet().getNumCollisionObjects(); }
+  Vec3 At(int i) { return row[static_cast<size_t>(i)]->transform().position(); }
+
+  std::vector<Rigidbody*> row;
+  int woke[5] = {0, 0, 0, 0, 0};
+};
+
+TEST_F(Sleepers, LeaveTheBulletWorldAndComeBackBeforeAnythingReachesThem) {
+  for (Rigidbody* rb : row) ASSERT_TRUE(rb->IsSleeping());
+  EXPECT_EQ(InBullet(), 1);  // only the floor steps with Bullet
+  // A sleeper in a trigger stays in the world: shots fired alike at it and at one that left
+  // hit both alike.
+  GameObject& zone = Box("Zone", At(3), true);
+  zone.transform().SetLocalScale(Vec3(1.5f, 3, 3));
+  Steps(2);
+  ASSERT_EQ(InBullet(), 3);
+  Rigidbody* shots[2];
+  for (int i = 0; i < 2; ++i) {
+    GameObject& shot = Box("Shot", Vec3(i == 0 ? 6 : 26, 0.5f, 0));
+    shots[i] = &Body(shot, false, true);
+    shots[i]->SetVelocity(Vec3(15, 0, 0));
+  }
+  Steps(60);
+  EXPECT_GT(At(1).x, 11);
+  EXPECT_NEAR(At(1).x - 10, At(3).x - 30, 0.05f);
+  EXPECT_NEAR(shots[0]->transform().position().x - 6, shots[1]->transform().position().x - 26, 0.05f);
+  EXPECT_LT(shots[0]->transform().position().x, At(1).x - 0.99f);  // never went through it
+  EXPECT_EQ(woke[1], 1);
+  EXPECT_EQ(woke[0] + woke[2] + woke[4], 0);
+  EXPECT_EQ(At(4), Vec3(40, At(4).y, 0));
+  scene->Destroy(&zone);
+  for (Rigidbody* shot : shots) scene->Destroy(&shot->gameObject());
+  Steps(300);  // everything asleep again, and out once more
+  EXPECT_TRUE(row[1]->IsSleeping());
+  EXPECT_EQ(InBullet(), 1);
+}
+
+TEST_F(Sleepers, AnswerEveryCallAsIfTheyHadNeverLeft) {
+  struct Case {
+    const char* name;
+    std::function<void(Rigidbody&)> act;
+    std::function<void(Rigidbody&)> check;  // after a few steps
+  };
+  const Case cases[] = {
+      {"moved by code", [](Rigidbody& rb) { rb.transform().SetPosition(Vec3(20, 3, 0)); },
+       [](Rigidbody& rb) {
+         EXPECT_NEAR(rb.transform().position().x, 20, 1e-3f);
+         EXPECT_LT(rb.transform().position().y, 2.99f);  // falling from there
+       }},
+      {"pushed", [](Rigidbody& rb) { rb.AddForce(Vec3(0, 0, 5), ForceMode::VelocityChange); },
+       [](Rigidbody& rb) { EXPECT_GT(rb.transform().position().z, 0.2f); }},
+      {"given a speed", [](Rigidbody& rb) { rb.SetVelocity(Vec3(0, 4, 0)); },
+       [](Rigidbody& rb) { EXPECT_GT(rb.transform().position().y, 0.6f); }},
+      {"woken", [](Rigidbody& rb) { rb.WakeUp(); }, [](Rigidbody& rb) { EXPECT_FALSE(rb.IsSleeping()); }},
+      {"made kinematic and moved", [](Rigidbody& rb) {
+         rb.SetKinematic(true);
+         rb.transform().SetPosition(Vec3(20, 5, 0));
+       }, [](Rigidbody& rb) { EXPECT_EQ(rb.transform().position(), Vec3(20, 5, 0)); }},
+      {"its parent moved", [](Rigidbody& rb) {
+         rb.transform().SetParent(nullptr);
+         GameObject& holder = rb.scene().CreateGameObject("Holder");
+         rb.transform().SetParent(&holder.transform());
+         holder.transform().SetPosition(Vec3(0, 4, 0));
+       }, [](Rigidbody& rb) { EXPECT_GT(rb.transform().position().y, 3.5f); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rigidbody& rb = *row[2];
+    ASSERT_EQ(InBullet(), 1);
+    c.act(rb);
+    Steps(3);
+    c.check(rb);
+    EXPECT_EQ(At(3).x, 30.0f);  // its neighbours stay put
+    rb.SetKinematic(false);
+    rb.transform().SetParent(nullptr);
+    rb.transform().SetPositionAndRotation(Vec3(20, 0.5f, 0), Quat(1, 0, 0, 0));
+    rb.SetVelocity(Vec3(0));
+    Steps(200);
+  }
+  // Gone while out of the world, and the world itself going, leave nothing behind.
+  scene->Destroy(&row[4]->gameObject());
+  Steps(2);
+  EXPECT_EQ(scene->System<PhysicsWorld>().bodyCount(), 4);
+}
+
+TEST_F(Sleepers, StayInWhileInATriggerAndMeetOneMovedOntoThem) {
+  GameObject& zone = Box("Zone", Vec3(0, 0.5f, 0), true);
+  zone.transform().SetLocalScale(Vec3(3, 3, 3));
+  Steps(200);
+  row[0]->WakeUp();
+  Steps(2);
+  EXPECT_EQ(Heard(zone), std::vector<std::string>{"Sleeper0"});  // once, however long it sleeps there
+  zone.transform().SetPosition(Vec3(30, 0.5f, 0));
+  Steps(2);
+  EXPECT_EQ(Heard(zone), (std::vector<std::string>{"Sleeper0", "Sleeper3"}));
+  EXPECT_EQ(Heard(row[3]->gameObject()), std::vector<std::string>{"Zone"});
+}
+
+TEST_F(PhysicsTest, OnWakeIsRaisedWhenARestingBodyMovesAgain) {
+  GameObject& ground = Object("Ground", Vec3(0, -0.5f, 0));
+  ground.AddComponent<BoxCollider>().SetSize(Vec3(50, 1, 50));
+  GameObject& go = Box("Body", Vec3(0, 0.5f, 0));
+  Rigidbody& rb = Body(go, false, true);
+  int woke = 0;
+  rb.onWake.Add(&go, [&] { ++woke; });
+  Steps(200);
+  ASSERT_TRUE(rb.IsSleeping());
+  EXPECT_EQ(woke, 0);  // awake from the start: nothing to wake from
+  rb.AddForce(Vec3(0, 0, 3), ForceMode::VelocityChange);
+  Steps(5);
+  EXPECT_EQ(woke, 1);
+  Steps(200);
+  go.transform().Rotate(Vec3(0, 45, 0));
+  Steps(1);
+  EXPECT_EQ(woke, 2);
 }
 
 // ---- bounds -----------------------------------------------------------------------------
