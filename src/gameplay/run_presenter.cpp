@@ -113,30 +113,39 @@ void RunPresenter::NewLevel() {
   lastToppled_ = -1;
   restSeconds_ = 0;
   lineDown_ = resultReady_ = tapped_ = false;
+  waveOpen_.clear();
+  waveSettled_ = 0;
+  waveSeen_ = 0;
   result_ = {};
   labelBaseSize_ = 0;
   runSeconds_ = 0;
 }
 
 GameObject* RunPresenter::FindWidget(const char* name) {
-  WidgetSlot& slot = widgets_[name];
+  auto found = widgets_.try_emplace(name);
+  WidgetSlot& slot = found.first->second;
   const uint64_t frame = engine::Time::frameCount();
   const bool lost = std::any_of(slot.all.begin(), slot.all.end(), [](const Ref<GameObject>& g) { return !g; });
   // A name no object has (another family's widget) is looked for again now and then.
-  if (!slot.known || lost || (slot.all.empty() && frame - slot.checkedFrame >= 60)) {
-    slot = {};
-    slot.known = true;
-    slot.checkedFrame = frame;
-    std::function<void(GameObject&)> walk = [&](GameObject& g) {
-      if (g.name() == name) slot.all.emplace_back(&g);
-      for (engine::Transform* c : g.transform().children()) walk(c->gameObject());
-    };
-    for (GameObject* r : scene().roots()) walk(*r);
-  }
+  if (found.second || lost || (slot.all.empty() && frame - checkedFrame_ >= 60)) FindWidgets(frame);
   // The first shown one, as a lookup by name finds it.
   for (const Ref<GameObject>& g : slot.all)
     if (g->activeInHierarchy()) return g.get();
   return nullptr;
+}
+
+void RunPresenter::FindWidgets(uint64_t frame) {
+  // One walk for every name asked for so far. The level's own objects (a long laid line among
+  // them) are no widgets, so its subtree is passed over.
+  checkedFrame_ = frame;
+  for (auto& entry : widgets_) entry.second.all.clear();
+  const GameObject* level = level_.get();
+  std::function<void(GameObject&)> walk = [&](GameObject& g) {
+    if (&g == level) return;
+    if (auto it = widgets_.find(g.name()); it != widgets_.end()) it->second.all.emplace_back(&g);
+    for (engine::Transform* c : g.transform().children()) walk(c->gameObject());
+  };
+  for (GameObject* r : scene().roots()) walk(*r);
 }
 
 void RunPresenter::UpdateHud() {
@@ -197,17 +206,7 @@ void RunPresenter::UpdateWave() {
   }
   if (!stack || stack->falseDominos.empty()) return;
   if (!resultReady_) ShowPending();
-  int toppled = 0;
-  Vec3 lastDown{0, 0, 0};
-  // TippedNow: the same answer as isDropt, kept while a domino's transforms do not change, so
-  // a long line that stands still costs a version walk a domino, not a rotation.
-  Domino* lastTipped = nullptr;
-  for (auto& d : stack->falseDominos)
-    if (d && d->TippedNow()) {
-      ++toppled;
-      lastTipped = d.get();
-    }
-  if (lastTipped) lastDown = lastTipped->transform().position();
+  const int toppled = CountToppled(stack->falseDominos);
   const int laid = static_cast<int>(stack->falseDominos.size());
   if (toppled != lastToppled_) {
     if (lastToppled_ >= 0 && toppled > lastToppled_) {
@@ -226,7 +225,8 @@ void RunPresenter::UpdateWave() {
   }
   if (!lineDown_ && toppled == laid) {
     lineDown_ = true;
-    if (!player_options::ReducedMotion()) Confetti(lastDown);
+    // Every laid domino lies, the newest one too.
+    if (!player_options::ReducedMotion()) Confetti(stack->falseDominos.back()->transform().position());
   }
   // The result counts once the wave has come to rest: all down, or nothing fell for a while.
   if (!resultReady_ && (lineDown_ || restSeconds_ > 1.5f) && InState(LevelSuccessState::Instance)) {
@@ -236,6 +236,33 @@ void RunPresenter::UpdateWave() {
     resultReady_ = true;
     ShowResult();
   }
+}
+
+int RunPresenter::CountToppled(const std::vector<Ref<Domino>>& line) {
+  // A domino frozen where it fell moves no more, so it is counted once and looked at no
+  // longer; the rest are looked at each frame. A new line (shorter than what was seen)
+  // starts the count again.
+  if (line.size() < waveSeen_) {
+    waveOpen_.clear();
+    waveSettled_ = 0;
+    waveSeen_ = 0;
+  }
+  for (; waveSeen_ < line.size(); ++waveSeen_) waveOpen_.push_back(line[waveSeen_]);
+  int toppled = waveSettled_;
+  size_t kept = 0;
+  for (size_t i = 0; i < waveOpen_.size(); ++i) {
+    Domino* d = waveOpen_[i].get();
+    if (!d) continue;
+    // TippedNow: the same answer as isDropt, kept while a domino's transforms do not change.
+    const bool tipped = d->TippedNow();
+    toppled += tipped;
+    if (tipped && d->rigid && d->rigid->isKinematic())
+      ++waveSettled_;
+    else
+      waveOpen_[kept++] = waveOpen_[i];
+  }
+  waveOpen_.resize(kept);
+  return toppled;
 }
 
 // The results of an earlier level are not this one's: unlit stars and empty lines until the

@@ -17,6 +17,7 @@
 #include "shell/game_progress.h"
 
 class DoorBase;
+class Domino;
 class FinishBrain;
 class GameManager;
 class State;
@@ -46,6 +47,8 @@ class RunPresenter : public engine::Component {
   void UpdateHud();
   void UpdateScoreLabel();
   void UpdateWave();
+  // Laid dominoes lying now; frozen ones are counted once and looked at no more.
+  int CountToppled(const std::vector<engine::Ref<Domino>>& line);
   void ShowResult();
   void ShowPending();
   // A world label rising from `at` and fading out.
@@ -62,12 +65,12 @@ class RunPresenter : public engine::Component {
     engine::GameObject* go = FindWidget(name);
     return go ? go->GetComponent<T>() : nullptr;
   }
+  void FindWidgets(uint64_t frame);
   struct WidgetSlot {
     std::vector<engine::Ref<engine::GameObject>> all;  // every object of the name, shown or not
-    uint64_t checkedFrame = 0;
-    bool known = false;
   };
   std::unordered_map<std::string, WidgetSlot> widgets_;
+  uint64_t checkedFrame_ = 0;  // of the last walk
   engine::Ref<GameManager> gameManager_;
   std::mt19937 effects_{20261224};
   void Confetti(engine::Vec3 at);
@@ -80,6 +83,9 @@ class RunPresenter : public engine::Component {
   int lastToppled_ = -1;
   float restSeconds_ = 0;
   bool lineDown_ = false;
+  std::vector<engine::Ref<Domino>> waveOpen_;  // laid, not yet frozen where they fell
+  int waveSettled_ = 0;
+  size_t waveSeen_ = 0;  // of the laid line, taken into waveOpen_
   bool resultReady_ = false;
   game_progress::Result result_;
   float labelBaseSize_ = 0;

@@ -240,6 +240,43 @@ TEST(Domino, AListeningDominoSeesATiltMadeThroughAnyTransformAboveIt) {
   }
 }
 
+TEST(Domino, ADominoAsleepOnItsFeetIsLookedAtAgainOnceItsBodyWakes) {
+  struct Case {
+    const char* how;
+    std::function<void(Domino&)> tip;
+  };
+  const Case cases[] = {
+      {"tilted by code", [](Domino& d) { d.transform().SetEulerAngles({40, d.transform().eulerAngles().y, 0}); }},
+      {"tilted through its parent", [](Domino& d) { d.transform().parent()->SetLocalEulerAngles({40, 0, 0}); }},
+      {"spun by a torque", [](Domino& d) { d.rigid->AddTorque(d.transform().right() * 30.0f, engine::ForceMode::VelocityChange); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    GameplayWorld w(PlainLevel(3));
+    w.Play();
+    w.scene().RunFrames(1);
+    for (int k = 0; k < 2; ++k) {
+      w.stack().ConsumeDomino();
+      Advance(w, 6);
+    }
+    Domino& d = *w.stack().falseDominos[1];
+    engine::GameObject& holder = w.scene().CreateGameObject("Holder", d.transform().parent());
+    d.transform().SetParent(&holder.transform(), true);
+    d.rigid->SetUseGravity(false);
+    d.rigid->SetKinematic(false);
+    w.finish().onDominoAddForce.Invoke();
+    w.Run(3);  // standing still long enough to fall asleep
+    ASSERT_TRUE(d.rigid->IsSleeping());
+    ASSERT_FALSE(d.rigid->isKinematic());
+    c.tip(d);
+    w.Run(0.5f);
+    ASSERT_TRUE(d.isDropt());
+    EXPECT_FALSE(d.rigid->isKinematic());
+    w.Run(0.7f);
+    EXPECT_TRUE(d.rigid->isKinematic());
+  }
+}
+
 TEST(Domino, AReusedDominoComesBackWithFreshFlagsAndTheTemplatePose) {
   GameplayWorld w(PlainLevel(3));
   auto& s = w.stack();
