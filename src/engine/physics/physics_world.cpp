@@ -697,7 +697,7 @@ struct PhysicsWorld::Impl {
     // Boxes inserted one by one along a line make a deep tree at its newest end, which is where
     // the queries are; build it again once enough have come in.
     if (dormantInserts > 32 + dormantTree.m_leaves / 32) {
-      dormantTree.optimizeTopDown();
+      dormantTree.optimizeTopDown(8);  // (its default finishes groups of 128 in cubic time)
       dormantInserts = 0;
     }
   }
