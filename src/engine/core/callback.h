@@ -70,6 +70,19 @@ class Callback<R(A...)> {
       return call_(*this, std::forward<A>(a)...);
     return fn_(std::forward<A>(a)...);
   }
+  // Calls it if alive(), in one pass over what both read (a multicast raise's inner loop);
+  // false when it was not alive.
+  bool CallIfAlive(A... a) const {
+    if (owner_ && !owner_->alive) [[unlikely]]
+      return false;
+    if (call_) [[likely]] {
+      call_(*this, std::forward<A>(a)...);
+      return true;
+    }
+    if (!fn_) return false;
+    fn_(std::forward<A>(a)...);
+    return true;
+  }
   void reset() { *this = Callback(); }
 
  private:

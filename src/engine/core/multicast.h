@@ -122,12 +122,9 @@ class Multicast {
     const Slot* it = slots_.data();
     const Slot* const end = it + slots_.size();
     RaiseScope scope(*this);
-    for (; it != end; ++it) {
-      if (it->handler.alive()) [[likely]]
-        it->handler(args...);
-      else
+    for (; it != end; ++it)
+      if (!it->handler.CallIfAlive(args...)) [[unlikely]]
         settle_ = true;
-    }
   }
   void operator()(Args... args) const { Invoke(args...); }
 
