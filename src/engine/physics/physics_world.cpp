@@ -258,6 +258,7 @@ struct PhysicsWorld::Impl {
   std::vector<BodySlot*> returning;
   std::vector<btDbvtVolume> awakeBoxes, movedColliderBoxes;
   std::vector<uint32_t> touching;  // ids of colliders in a trigger overlap
+  std::vector<btCollisionObject*> lookingTriggers;  // awake for this step only
   std::vector<ColliderSlot*> rescaled;
 
   struct Overlap {
@@ -334,6 +335,7 @@ struct PhysicsWorld::Impl {
       s->pendingIndex = -1;
     }
     if (s->object) {
+      EraseFrom(lookingTriggers, s->object.get());
       world.removeCollisionObject(s->object.get());
       s->object.reset();
       RemoveOwned(s);
@@ -392,6 +394,7 @@ struct PhysicsWorld::Impl {
                                s->owner ? kMaskBodyTrigger : kMaskTrigger);
       s->triggerIndex = static_cast<int>(triggers.size());
       triggers.push_back(s);
+      LookOnce(o);
     } else {
       world.addCollisionObject(o, kGroupStatic, kMaskStatic);
       // Static volumes need no box refresh each step; moves refresh it explicitly.
@@ -593,6 +596,19 @@ struct PhysicsWorld::Impl {
     return btDbvtVolume::FromMM(p->m_aabbMin, p->m_aabbMax);
   }
 
+  // A trigger sleeps like a static volume: Bullet then leaves it out of its per-step box
+  // refresh and out of the moving set of its broadphase. Anything moving still meets it (one
+  // side awake is enough); for the step after it is placed or moved it is awake, so that it
+  // also meets what sleeps there.
+  void LookOnce(btCollisionObject* trigger) {
+    trigger->forceActivationState(ACTIVE_TAG);
+    lookingTriggers.push_back(trigger);
+  }
+  void TriggersSleep() {
+    for (btCollisionObject* o : lookingTriggers) o->forceActivationState(ISLAND_SLEEPING);
+    lookingTriggers.clear();
+  }
+
   // Counts as awake at the next step: a static volume or trigger just placed or moved.
   void NearBox(const btCollisionObject& o) {
     btDbvtVolume box = BoxOf(o);
@@ -781,6 +797,7 @@ struct PhysicsWorld::Impl {
       world.updateSingleAabb(c->object.get());
       // A trigger moved onto a sleeper must meet it.
       NearBox(*c->object);
+      if (c->trigger) LookOnce(c->object.get());
     }
     // New dimensions: build the object again (a trigger keeps its id, so its overlaps last).
     for (ColliderSlot* c : rescaled) {
@@ -977,6 +994,7 @@ struct PhysicsWorld::Impl {
       ApplyForces(h, i == 0);
       world.stepSimulation(h, 0, h);
     }
+    TriggersSleep();
     ClearForces();
     WriteBack();
     ParkResting();
