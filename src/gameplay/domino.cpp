@@ -70,8 +70,8 @@ void Domino::LeaveWake() {
 }
 
 bool Domino::CanDoze() const {
-  auto body = rigid;
-  return body && body == wakeHeard_ && !body->isKinematic() && body->IsSleeping();
+  const engine::Rigidbody* body = rigid.get();
+  return body && body == wakeHeard_.get() && !body->isKinematic() && body->IsSleeping();
 }
 
 void Domino::BodyWoke() {
@@ -137,7 +137,8 @@ void gameplay::DominoWatch::Tick() {
       d->watched_ = false;
       d->dozing_ = true;
     } else {
-      dominoes_[kept++] = dominoes_[i];
+      if (kept != i) dominoes_[kept] = std::move(dominoes_[i]);
+      ++kept;
     }
   }
   dominoes_.resize(kept);

@@ -258,8 +258,8 @@ int RunPresenter::CountToppled(const std::vector<Ref<Domino>>& line) {
     toppled += tipped;
     if (tipped && d->rigid && d->rigid->isKinematic())
       ++waveSettled_;
-    else
-      waveOpen_[kept++] = waveOpen_[i];
+    else if (kept++ != i)
+      waveOpen_[kept - 1] = std::move(waveOpen_[i]);
   }
   waveOpen_.resize(kept);
   return toppled;
