@@ -249,6 +249,10 @@ TEST(Domino, ADominoAsleepOnItsFeetIsLookedAtAgainOnceItsBodyWakes) {
       {"tilted by code", [](Domino& d) { d.transform().SetEulerAngles({40, d.transform().eulerAngles().y, 0}); }},
       {"tilted through its parent", [](Domino& d) { d.transform().parent()->SetLocalEulerAngles({40, 0, 0}); }},
       {"spun by a torque", [](Domino& d) { d.rigid->AddTorque(d.transform().right() * 30.0f, engine::ForceMode::VelocityChange); }},
+      {"tilted with its body switched off", [](Domino& d) {
+         d.rigid->SetEnabled(false);
+         d.transform().SetEulerAngles({40, d.transform().eulerAngles().y, 0});
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
@@ -273,7 +277,7 @@ TEST(Domino, ADominoAsleepOnItsFeetIsLookedAtAgainOnceItsBodyWakes) {
     ASSERT_TRUE(d.isDropt());
     EXPECT_FALSE(d.rigid->isKinematic());
     w.Run(0.7f);
-    EXPECT_TRUE(d.rigid->isKinematic());
+    EXPECT_TRUE(d.rigid->isKinematic());  // the flag shows the freeze with the body off too
   }
 }
 

@@ -1109,6 +1109,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb, bool transformAlive) {
   if (transformAlive && b->transform->observer() == b) b->transform->SetObserver(nullptr);
   impl_->Synced(b);
   rb.velocity_ = rb.angularVelocity_ = Vec3(0);
+  const bool restedAsleep = b->dynamic && b->inWorld && !b->body->isActive();
   impl_->Return(b);
   impl_->Unrest(b);
   if (b->inWorld) impl_->world.removeRigidBody(b->body);
@@ -1134,6 +1135,10 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb, bool transformAlive) {
   std::swap(v[i], v.back());
   v[i]->listIndex = static_cast<int>(i);
   v.pop_back();
+  // Whoever waits for it to wake looks again now (not from the destructor of a body whose
+  // object is going).
+  if (restedAsleep && transformAlive && rb.onWake.HasSubscribers())
+    GuardedCall([&] { rb.onWake.Invoke(); }, [&] { return rb.Describe("onWake"); });
 }
 
 void PhysicsWorld::BodyChanged(Rigidbody& rb) {

@@ -595,6 +595,13 @@ TEST_F(PhysicsTest, OnWakeIsRaisedWhenARestingBodyMovesAgain) {
   go.transform().Rotate(Vec3(0, 45, 0));
   Steps(1);
   EXPECT_EQ(woke, 2);
+  Steps(200);
+  rb.SetEnabled(false);  // out of the world: no longer held at rest
+  EXPECT_EQ(woke, 3);
+  rb.SetEnabled(true);
+  Steps(5);
+  rb.SetEnabled(false);  // awake when it left: nothing to tell
+  EXPECT_EQ(woke, 3);
 }
 
 // ---- bounds -----------------------------------------------------------------------------
