@@ -1110,9 +1110,13 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb, bool transformAlive) {
   impl_->Synced(b);
   rb.velocity_ = rb.angularVelocity_ = Vec3(0);
   const bool restedAsleep = b->dynamic && b->inWorld && !b->body->isActive();
-  impl_->Return(b);
   impl_->Unrest(b);
-  if (b->inWorld) impl_->world.removeRigidBody(b->body);
+  if (b->dormantLeaf) {
+    impl_->dormantTree.remove(b->dormantLeaf);  // not in the Bullet world: nothing more to undo
+    b->dormantLeaf = nullptr;
+  } else if (b->inWorld) {
+    impl_->world.removeRigidBody(b->body);
+  }
   b->inWorld = false;
   impl_->SetDynamic(b, false);
   impl_->TrackKinematic(b, false);
