@@ -167,6 +167,14 @@ bool TapAndWait(GameWorld& w, const char* button, int frames = 30) {
   return true;
 }
 
+// Plays on, ends the level won or lost, and waits for its panel to settle.
+bool EndLevel(GameWorld& w, bool won) {
+  if (!TapAndWait(w, shell_buttons::kPlay, 10)) return false;
+  won ? w.shell.levelManager->Success() : w.shell.levelManager->Fail();
+  w.scene->RunFrames(150);
+  return true;
+}
+
 const Screen kScreens[] = {
     {"main menu", [](GameWorld&) { return true; }, true},
     {"settings", [](GameWorld& w) { return TapAndWait(w, shell_buttons::kSettings); }, false},
@@ -178,22 +186,8 @@ const Screen kScreens[] = {
     {"pause",
      [](GameWorld& w) { return TapAndWait(w, shell_buttons::kPlay, 10) && TapAndWait(w, shell_buttons::kPause); },
      false},
-    {"completed",
-     [](GameWorld& w) {
-       if (!TapAndWait(w, shell_buttons::kPlay, 10)) return false;
-       w.shell.levelManager->Success();
-       w.scene->RunFrames(150);
-       return true;
-     },
-     false},
-    {"failed",
-     [](GameWorld& w) {
-       if (!TapAndWait(w, shell_buttons::kPlay, 10)) return false;
-       w.shell.levelManager->Fail();
-       w.scene->RunFrames(150);
-       return true;
-     },
-     false},
+    {"completed", [](GameWorld& w) { return EndLevel(w, true); }, false},
+    {"failed", [](GameWorld& w) { return EndLevel(w, false); }, false},
 };
 
 }  // namespace
