@@ -244,6 +244,7 @@ void AutoPlayer::Update() {
   // The level was rebuilt under the bot (a reload): that attempt is over without a result.
   if (attempt_.active && attempt_.levelObject.get() != level) {
     attempt_ = Attempt{};
+    tries_ = 0;
     Release();
   }
 
@@ -344,8 +345,8 @@ void AutoPlayer::ChooseLevel() {
     done_ = true;
     return;
   }
-  // Menus slide and scale in: a tap waits until its button stands still, or it would land
-  // beside it (and a tap on the menu's empty screen starts the level).
+  // Panels may slide in: a tap waits until its button stands still, or it would land beside
+  // it (and a press on the menu's open screen starts the level).
   auto steady = [this](const engine::ui::Rect& r) {
     const bool still = r == lastAt_;
     lastAt_ = r;
