@@ -7,6 +7,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/text.h"
 #include "engine/core/time.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 #include "game/game_scene.h"
 #include "gameplay/constants.h"
@@ -15,6 +16,7 @@
 #include "gameplay/path_walker.h"
 #include "gameplay/player_move_controller.h"
 #include "gameplay/player_stack_controller.h"
+#include "ui/level_select.h"
 
 namespace topple {
 
@@ -64,6 +66,7 @@ bool AutoPlayer::TapButton(const char* name) {
   engine::ui::Button* button = shell.FindButton(name);
   if (!button) return false;
   Tap(engine::ui::RectTransform::ScreenRectOf(button->gameObject()).center());
+  settle_ = true;
   return true;
 }
 
@@ -162,6 +165,7 @@ void AutoPlayer::Finish(const char* result) {
                     " laid, " + std::to_string(r.fallen) + " fallen, stack " + std::to_string(r.finalStack));
   records_.push_back(std::move(r));
   attempt_ = Attempt{};
+  tries_ = 0;
   if (count > 0 && static_cast<int>(records_.size()) >= count) done_ = true;
 }
 
@@ -229,32 +233,33 @@ void AutoPlayer::Update() {
     releaseNext_.reset();
     return;
   }
+  // A button's click lands after this frame's updates: tapping again now would press on
+  // whatever screen comes next (a press on the main menu's open screen starts the level).
+  if (settle_) {
+    settle_ = false;
+    return;
+  }
   if (!shell.gameManager || !shell.levelManager) return;
   engine::GameObject* level = shell.levelManager->currentLevelObject.get();
   // The level was rebuilt under the bot (a reload): that attempt is over without a result.
   if (attempt_.active && attempt_.levelObject.get() != level) {
     attempt_ = Attempt{};
+    tries_ = 0;
     Release();
   }
 
   if (InState(MainMenuState::Instance)) {
     Release();
-    if (!Linger()) TapButton(shell_buttons::kPlay);
+    if (Linger()) return;
+    if (moveTo_ > 0) return ChooseLevel();
+    TapButton(shell_buttons::kPlay);
     return;
   }
   if (InState(GamePlayState::Instance)) {
-    if (skipping_) {
-      // Onwards through the level panel: open it, then Next.
+    if (moveTo_ > 0) {
+      // Given up on the run: out through the pause panel's Home.
       Release();
-      if (Linger()) return;
-      if (!TapButton(shell_buttons::kNextLevel)) TapButton(shell_buttons::kAdmin);
-      else skipping_ = false;
-      return;
-    }
-    // The level panel left open (after moving on through it) covers the track: close it.
-    if (shell.FindButton(shell_buttons::kAdminClose)) {
-      Release();
-      TapButton(shell_buttons::kAdminClose);
+      if (!Linger()) TapButton(shell_buttons::kPause);
       return;
     }
     if (!attempt_.active) StartAttempt();
@@ -274,8 +279,7 @@ void AutoPlayer::Update() {
     }
     if (engine::Time::time() - attempt_.start > attempt_.limit) {
       Release();
-      Finish("unfinished");
-      skipping_ = !done_;
+      GiveUp("unfinished");
     }
     return;
   }
@@ -298,16 +302,80 @@ void AutoPlayer::Update() {
   if (InState(LevelFailedState::Instance)) {
     Release();
     if (attempt_.active) {
-      Finish("failed");
-      skipping_ = !done_;
+      if (tries_ < retries) {
+        ++tries_;
+        engine::Log::Info("autoplay: level " + std::to_string(attempt_.record.id) + " failed, trying again (" +
+                          std::to_string(tries_) + " of " + std::to_string(retries) + ")");
+        attempt_ = Attempt{};
+        tryAgain_ = true;
+        return;
+      }
+      GiveUp("failed");
       return;
     }
-    if (!Linger()) TapButton(shell_buttons::kHome);
+    if (Linger()) return;
+    // The failed panel offers a player two ways out: try again, or home.
+    if (!TapButton(tryAgain_ ? shell_buttons::kRestartLevel : shell_buttons::kHome)) return;
+    tryAgain_ = false;
     return;
   }
-  // Paused or asked to retry: carry on.
+  // Paused or asked to retry: carry on, or home when moving on.
   Release();
-  if (!Linger() && !TapButton(shell_buttons::kResume)) TapButton(shell_buttons::kRestartLevel);
+  if (Linger()) return;
+  if (moveTo_ > 0) {
+    TapButton(shell_buttons::kHome);
+    return;
+  }
+  if (!TapButton(shell_buttons::kResume)) TapButton(shell_buttons::kRestartLevel);
+}
+
+void AutoPlayer::GiveUp(const char* result) {
+  const int id = attempt_.record.id;
+  Finish(result);
+  if (done_) return;
+  const int levels = static_cast<int>(shell.levelManager->levels.size());
+  moveTo_ = levels > 0 ? id % levels + 1 : 0;
+}
+
+void AutoPlayer::ChooseLevel() {
+  LevelSelect* select = scene().FindObjectOfType<LevelSelect>();
+  if (!select) {
+    engine::Log::Warning("autoplay: no level select to move on to level " + std::to_string(moveTo_) +
+                         " with; the run ends here");
+    done_ = true;
+    return;
+  }
+  // Panels may slide in: a tap waits until its button stands still, or it would land beside
+  // it (and a press on the menu's open screen starts the level).
+  auto steady = [this](const engine::ui::Rect& r) {
+    const bool still = r == lastAt_;
+    lastAt_ = r;
+    return still;
+  };
+  if (!select->shown()) {
+    engine::ui::Button* levels = shell.FindButton("LevelsButton");
+    if (levels && steady(engine::ui::RectTransform::ScreenRectOf(levels->gameObject()))) TapButton("LevelsButton");
+    return;
+  }
+  engine::ui::Button* tile = select->Tile(moveTo_);
+  if (!tile || !tile->interactable) {
+    engine::Log::Warning("autoplay: level " + std::to_string(moveTo_) +
+                         " is locked in the level select (the level before it was never completed); the run ends here");
+    done_ = true;
+    return;
+  }
+  // The list may have to scroll the tile into view first (a masked tile takes no tap).
+  const engine::ui::Rect at = engine::ui::RectTransform::ScreenRectOf(tile->gameObject());
+  const auto hits = engine::ui::RaycastAll(scene(), at.center());
+  if (hits.empty() || !hits.front().gameObject->transform().IsChildOf(tile->transform())) {
+    const engine::GameObject* view = scene().Find("LevelViewport");
+    const float middle = view ? engine::ui::RectTransform::ScreenRectOf(*view).center().y : at.center().y;
+    engine::Input::PushScroll(at.center().y < middle ? -1.0f : 1.0f);
+    return;
+  }
+  if (!steady(at)) return;
+  Tap(at.center());
+  moveTo_ = 0;
 }
 
 }  // namespace topple

@@ -3,9 +3,11 @@
 // uses. On the main menu it taps Play; on the run it holds and lets go, looking ahead at the
 // moving obstacles and gate rows of the level (it waits for an obstacle to pass and times a
 // sliding gate row so the better door crosses the centre line); at the finish it taps while
-// the hint shows; once the line has come to rest it taps Next Level. A failed or timed-out
-// level is left through Home and the level panel's Next. It writes down what each level came
-// to, and stops after a number of levels.
+// the hint shows; once the line has come to rest it taps Next Level. A failed level is tried
+// again through the failed panel's Try Again, a few times at most; a level it gives up (or runs
+// out of time on) is left through Home, and the bot moves on to the next one in the level
+// select, as a player could, when that level is open there. It writes down what each level
+// came to, and stops after a number of levels.
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -15,6 +17,7 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
+#include "engine/ui/rect_transform.h"
 #include "game/autoplay_course.h"
 #include "game/level_file.h"
 #include "gameplay/gameplay_events.h"
@@ -57,6 +60,8 @@ class AutoPlayer : public engine::Component {
   // Game seconds to linger on a menu or panel before tapping (0 headless; a window lets
   // the player see it).
   float panelPause = 0;
+  // Times a failed level is tried again before the bot gives it up (written down as failed).
+  int retries = 2;
   ShellScene shell;
   std::shared_ptr<const LevelCatalog> catalog;
 
@@ -105,6 +110,10 @@ class AutoPlayer : public engine::Component {
   void Observe();
   void Drive();
   void Finish(const char* result);
+  // Writes the level down and, unless that was the last, sets out for the next one.
+  void GiveUp(const char* result);
+  // On the main menu: opens the level select and taps the tile of the level moved on to.
+  void ChooseLevel();
   int Stack() const;
   int Fallen() const;
   bool InState(const State* state) const;
@@ -118,7 +127,11 @@ class AutoPlayer : public engine::Component {
   bool done_ = false;
   bool holding_ = false;
   std::optional<engine::Vec2> releaseNext_;
-  bool skipping_ = false;  // leaving a failed level for the next one through the level panel
+  int tries_ = 0;         // retries of the level in play so far
+  bool tryAgain_ = false;  // the failed panel's next tap is Try Again
+  int moveTo_ = 0;         // the level the bot is moving on to (0: none)
+  engine::ui::Rect lastAt_;  // where the button it means to tap was last frame
+  bool settle_ = false;      // a button was tapped: wait for its click before the next
   double lingerSince_ = -1;
   const void* lingerOn_ = nullptr;
 };

@@ -35,10 +35,7 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-// `botPlays`: the bot moves on from a level it could not finish through the level debug
-// panel, so its button is in the HUD then.
-GameSceneOptions SceneOptions(const Options& options, const GamePaths& paths, const LevelCatalog& catalog,
-                              bool botPlays) {
+GameSceneOptions SceneOptions(const Options& options, const GamePaths& paths, const LevelCatalog& catalog) {
   GameSceneOptions o;
   o.levelsDir = paths.levelsDir;
   o.assetsDir = paths.assetsDir;
@@ -46,7 +43,6 @@ GameSceneOptions SceneOptions(const Options& options, const GamePaths& paths, co
   o.debugTypes = options.debugTypes;
   o.settings = LoadGameSettings(paths.assetsDir + "/game_settings.json");
   ApplyCommandLine(options, o.settings);
-  if (botPlays) o.settings.adminPanel = true;
   return o;
 }
 
@@ -88,8 +84,8 @@ void StoreStartLevel(const Options& options) {
 }
 
 // FNV-1a over the world: every object depth first with its name, active flag and world pose,
-// then the game clock. The UI and the bot are left out (a bot run shows the level panel's
-// button, a scripted one does not). Two runs that end in the same state print the same hash.
+// then the game clock. The UI and the bot are left out. Two runs that end in the same state
+// print the same hash.
 struct StateHasher {
   uint64_t h = 1469598103934665603ull;
   void Bytes(const void* p, size_t n) {
@@ -230,7 +226,7 @@ int RunGameWindowed(const Options& options, const GamePaths& paths, std::shared_
   // (RunWindowed does not return there), and the scene must live on.
   auto scene = std::make_unique<engine::Scene>();
   KelvoStandardUtils::NeloFramework::BeforeFirstSceneLoad();  // the framework boots first
-  const ShellScene shell = BuildGameScene(*scene, SceneOptions(options, paths, *catalog, options.autoplay));
+  const ShellScene shell = BuildGameScene(*scene, SceneOptions(options, paths, *catalog));
   if (options.watch) AddLevelWatcher(*scene, shell, catalog);
   engine::Ref<AutoPlayer> bot;
   if (options.autoplay) {
@@ -265,12 +261,12 @@ int RunGameWindowed(const Options& options, const GamePaths& paths, std::shared_
 }
 
 HeadlessReport RunGameHeadless(const Options& options, const GamePaths& paths, std::shared_ptr<LevelCatalog> catalog,
-                               ProgressBar* bar) {
+                               ProgressBar* bar, const std::function<void(const ShellScene&)>& afterFrame) {
   HeadlessReport report;
   StoreStartLevel(options);
   engine::Scene scene;
   KelvoStandardUtils::NeloFramework::BeforeFirstSceneLoad();
-  const ShellScene shell = BuildGameScene(scene, SceneOptions(options, paths, *catalog, options.inputFile.empty()));
+  const ShellScene shell = BuildGameScene(scene, SceneOptions(options, paths, *catalog));
   if (options.watch) AddLevelWatcher(scene, shell, catalog);
   // --frames is a hard budget: a scripted run takes exactly that many, the bot at most.
   const int count = options.count ? static_cast<int>(*options.count) : options.autoplay ? LevelCount(*catalog) : 1;
@@ -293,6 +289,7 @@ HeadlessReport RunGameHeadless(const Options& options, const GamePaths& paths, s
     while (!bot.done() && ran() < budget) {
       scene.Step(kFrame);
       if (bar) bar->Show(bot.progress());
+      if (afterFrame) afterFrame(shell);
     }
     if (bar) bar->Clear();
     if (!bot.done())
@@ -319,9 +316,10 @@ LevelRecord PlayLevelHeadless(const LevelData& level, AutoPlayer::Strategy strat
   GameSceneOptions o;
   o.assetsDir = assetsDir;
   o.levels = catalog->levels;
-  o.settings.adminPanel = true;  // the bot leaves a failed level through the level panel
   const ShellScene shell = BuildGameScene(scene, o);
   AutoPlayer& bot = AddBot(scene, shell, catalog, strategy, 1);
+  // One play decides: the bot plays the same way every time, so a retry would only repeat it.
+  bot.retries = 0;
   // The bot's own limit ends every level; this only guards against a menu it cannot leave.
   const double limit = autoplay::Course(ToLevelDesc(level)).TimeLimit();
   const auto frames = static_cast<uint64_t>((limit + 60) / kFrame);

@@ -3,6 +3,7 @@
 // at the controls.
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,8 +65,10 @@ struct HeadlessReport {
 // script plays and reports the level as it stands; otherwise the bot plays (the stored level
 // once, or with --autoplay every level once or --count levels), as fast as the machine
 // allows, in at most --frames frames, with a progress bar on a terminal.
+// `afterFrame`, when set, looks at the game after every frame the bot plays (tests).
 HeadlessReport RunGameHeadless(const Options& options, const GamePaths& paths, std::shared_ptr<LevelCatalog> catalog,
-                               ProgressBar* bar = nullptr);
+                               ProgressBar* bar = nullptr,
+                               const std::function<void(const ShellScene&)>& afterFrame = {});
 std::string Summary(const HeadlessReport& report);
 
 // Builds the game headless, lets the bot play the first level once with `strategy`, and

@@ -360,16 +360,18 @@ struct Families {
           gear.size = {130, 130};
           break;
         case Family::Casual:
-          // A soft card in the middle holding the name, the level and a round play button.
-          Box(root, "Card", kCenter, {0, 260}, {860, 760}, look.card, look.shape, 120);
-          Label(root, "Title", "topple", kCenter, {0, 490}, {820, 200}, 170, look.title, look.titleStyle);
-          Box(root, "LevelBadge", kCenter, {0, 330}, {420, 110}, look.secondary, look.shape, 55);
-          levelText = &LevelCaption(root, look, kCenter, {0, 330}, {420, 110}, 62);
+          // A soft card holding the name, the level and a round play button, all of it above
+          // the score over the runner's stack (highest, with the shortest stack, at about
+          // -45 from the centre).
+          Box(root, "Card", kCenter, {0, 380}, {860, 720}, look.card, look.shape, 120);
+          Label(root, "Title", "topple", kCenter, {0, 630}, {820, 200}, 170, look.title, look.titleStyle);
+          Box(root, "LevelBadge", kCenter, {0, 455}, {420, 110}, look.secondary, look.shape, 55);
+          levelText = &LevelCaption(root, look, kCenter, {0, 455}, {420, 110}, 62);
           levelText->color = Color::White();
           play.caption = "";
           play.icon = ui::Icon::Play;
-          play.pos = {0, 60};
-          play.size = {300, 300};
+          play.pos = {0, 220};
+          play.size = {260, 260};
           play.round = true;
           gear.anchor = {1, 0};
           gear.pos = {-120, 460};

@@ -6,6 +6,7 @@
 #include "engine/core/input.h"
 #include "engine/core/scene.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
 #include "shell/family_style.h"
 #include "shell/game_progress.h"
@@ -123,6 +124,9 @@ void LevelSelect::Build(GameObject& menu) {
 
   GameObject& viewport = Child(screen, "LevelViewport");
   Rect(viewport).Place({0.5f, 0.5f}, {0, -10}, kViewport);
+  // Tiles scrolled past the viewport's edges are cut there: they neither draw over the title
+  // and the close button nor take their taps.
+  viewport.AddComponent<ui::RectMask>();
   GameObject& content = Child(viewport, "LevelList");
   viewport_ = Ref<GameObject>(&viewport);
   content_ = Ref<GameObject>(&content);
@@ -231,15 +235,6 @@ void LevelSelect::Refresh() {
 
 void LevelSelect::Layout() {
   if (auto* r = content_ ? content_->GetComponent<ui::RectTransform>() : nullptr) r->anchoredPosition = {0, scroll_};
-  // No clipping in the UI: a tile shows only while it lies wholly inside the viewport.
-  for (TileRefs& t : tiles_) {
-    ui::Button* button = t.button.get();
-    if (!button) continue;
-    const auto* r = button->gameObject().GetComponent<ui::RectTransform>();
-    const float centre = r->anchoredPosition.y - kTile / 2 + scroll_;  // from the viewport's top
-    const bool inside = centre + kTile / 2 <= 0.5f && centre - kTile / 2 >= -kViewport.y - 0.5f;
-    button->gameObject().SetActive(inside);
-  }
 }
 
 void LevelSelect::Update() {

@@ -14,6 +14,10 @@
 #include "framework/startup.h"
 #include "game/autoplay_course.h"
 #include "game/game_scene.h"
+#include "game_test_support.h"
+#include "gameplay/path_walker.h"
+#include "gameplay/player_move_controller.h"
+#include "ui/panel_screens.h"
 #include "shell/game_states.h"
 
 namespace {
@@ -117,4 +121,42 @@ TEST(AutoplayCourseTest, TheTimeLimitScalesWithTheLevel) {
   const double short_ = Course(level).TimeLimit();
   EXPECT_GT(short_, 210 / 20.0 + 0.1 * 42 + 10);
   EXPECT_LT(short_, thousand / 5);
+}
+
+// Without --debug the player's HUD has no level panel, and neither has the bot's: a level it
+// fails once it tries again through the failed panel, and completes.
+TEST(AutoplayRetry, ALevelFailedOnceIsTriedAgainAndCompletedWithoutTheLevelPanel) {
+  GameWorld w(UI_TYPE::Casual);
+  const std::string file = w.src + "/levels/01_first_steps.json";
+  auto catalog = std::make_shared<topple::LevelCatalog>();
+  catalog->levels.push_back(topple::LoadLevelFile(file));
+  ASSERT_TRUE(catalog->levels[0].level);
+  auto& bot = w.scene->CreateGameObject("AutoPlayer").AddComponent<topple::AutoPlayer>();
+  bot.shell = w.shell;
+  bot.catalog = catalog;
+  bot.count = 1;
+  bool failed = false;
+  int failLines = 0;
+  for (int frame = 0; frame < 60 * 120 && !bot.done(); ++frame) {
+    w.scene->Step(1.0f / 60);
+    ASSERT_EQ(w.shell.FindButton(shell_buttons::kAdmin), nullptr) << "frame " << frame;
+    AdminPanel* admin = w.scene->FindObjectOfType<AdminPanel>();
+    ASSERT_FALSE(admin && admin->gameObject().activeInHierarchy()) << "frame " << frame;
+    // The first run ends 30 units in, as an obstacle's hit would end it.
+    PathWalker* walker = PlayerMoveController::Instance() ? PlayerMoveController::Instance()->pathFollower.get() : nullptr;
+    if (!failed && walker && walker->distanceTravelled > 30) {
+      failed = true;
+      w.shell.levelManager->Fail();
+    }
+  }
+  ASSERT_TRUE(bot.done());
+  ASSERT_EQ(bot.records().size(), 1u);
+  const topple::LevelRecord& r = bot.records()[0];
+  EXPECT_EQ(r.result, "completed");
+  EXPECT_GT(r.laid, 30) << "the record is the second, whole run's";
+  EXPECT_EQ(r.fallen, r.laid);
+  for (const std::string& line : w.log->Texts()) failLines += line == "TESSARO Level failed :1";
+  EXPECT_EQ(failLines, 1);
+  EXPECT_TRUE(w.log->Contains("autoplay: level 1 failed, trying again (1 of 2)"));
+  EXPECT_EQ(w.shell.levelManager->currentLevel->levelId, 1);
 }

@@ -5,7 +5,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
@@ -13,8 +15,10 @@
 #include "game/game_scene.h"
 
 struct GameWorld {
+  // `levels`: level slots to play in place of the shipped files.
   explicit GameWorld(UI_TYPE family = UI_TYPE::Runner, int level = 1,
-                     const std::function<void(topple::GameSettings&)>& adjust = {}) {
+                     const std::function<void(topple::GameSettings&)>& adjust = {},
+                     std::optional<std::vector<topple::LevelLoadResult>> levels = {}) {
     engine::ResetEngineStatics();
     auto store = std::make_shared<engine::MemorySettingsStore>();
     store->SetInt("level", level);
@@ -24,6 +28,7 @@ struct GameWorld {
     topple::GameSceneOptions options{src + "/levels", src + "/assets", {}};
     options.settings.family = family;
     if (adjust) adjust(options.settings);
+    options.levels = std::move(levels);
     shell = topple::BuildGameScene(*scene, options);
     scene->RunFrames(1);
   }

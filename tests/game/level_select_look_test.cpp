@@ -8,6 +8,7 @@
 #include "game_test_support.h"
 #include "offscreen_frame.h"
 #include "shell/family_style.h"
+#include "ui/level_select.h"
 
 namespace {
 
@@ -66,5 +67,55 @@ TEST_F(LevelSelectLook, OpenTilesInTheFamilysColourLockedOnesDark) {
     // The locked tile's padlock body is the card's text colour, on a dark face.
     EXPECT_LT(Distance(At(rgba, *w.scene, "Body"), style.cardText), 0.1f);
     EXPECT_GT(Distance(At(rgba, *w.scene, "Body"), open), 0.2f);
+  }
+}
+
+// A long list scrolled so that the first row of tiles lies under the title: the mask on the
+// list cuts the tiles at its edge, so the title's pixels stay exactly as they were.
+TEST_F(LevelSelectLook, TilesScrolledUnderTheTitleLeaveItsPixelsAlone) {
+  const std::string src = std::getenv("TOPPLE_SOURCE_DIR");
+  std::vector<topple::LevelLoadResult> levels;
+  const topple::LevelLoadResult first = topple::LoadLevelFile(src + "/levels/" + "01_first_steps.json");
+  ASSERT_TRUE(first.level) << first.error;
+  for (int i = 0; i < 30; ++i) levels.push_back(first);
+  for (UI_TYPE family : {UI_TYPE::Runner, UI_TYPE::Race, UI_TYPE::Casual}) {
+    SCOPED_TRACE(static_cast<int>(family));
+    GameWorld w(family, 1, [](topple::GameSettings& s) { s.unlockAllLevels = true; }, levels);
+    engine::Screen::SetSize(kW, kH);
+    w.scene->RunFrames(5);
+    ASSERT_TRUE(w.shell.Tap("LevelsButton"));
+    w.scene->RunFrames(5);
+    auto* select = w.scene->FindObjectOfType<LevelSelect>();
+    ASSERT_TRUE(select);
+    auto frameAt = [&](float scroll) {
+      select->ScrollTo(scroll);
+      renderer->Render(*w.scene, kW, kH);
+      std::vector<uint8_t> rgba;
+      int width = 0, height = 0;
+      EXPECT_TRUE(renderer->ReadPixels(rgba, width, height));
+      return rgba;
+    };
+    engine::Transform* titleObject = w.scene->Find("LevelSelectScreen")->transform().Find("Title");
+    ASSERT_TRUE(titleObject);
+    const engine::ui::Rect title = engine::ui::RectTransform::ScreenRectOf(titleObject->gameObject());
+    const std::vector<uint8_t> before = frameAt(0);
+    // The scroll (canvas units) that brings the first tile's centre onto the title's.
+    engine::Vec2 unit{1, 1};
+    const float tileY = engine::ui::RectTransform::ScreenRectOf(select->Tile(1)->gameObject(), &unit).center().y;
+    const std::vector<uint8_t> after = frameAt((title.center().y - tileY) / unit.y);
+    const std::string names[] = {"runner", "race", "casual"};
+    renderer->SaveScreenshot("level_select_scrolled_" + names[static_cast<int>(family)] + ".png");
+    const engine::ui::Rect tile = engine::ui::RectTransform::ScreenRectOf(select->Tile(1)->gameObject());
+    ASSERT_GT(tile.Intersection(title).size.y, title.size.y * 0.5f) << "the first row lies under the title";
+    auto changedIn = [&](const engine::ui::Rect& r) {
+      int changed = 0;
+      for (int y = static_cast<int>(r.min.y); y < static_cast<int>(r.max().y); ++y)
+        for (int x = static_cast<int>(r.min.x); x < static_cast<int>(r.max().x); ++x)
+          changed += Distance(Pixel(before, {float(x), float(y)}), Pixel(after, {float(x), float(y)})) > 0.02f;
+      return changed;
+    };
+    EXPECT_EQ(changedIn(title), 0);
+    const engine::ui::Rect view = engine::ui::RectTransform::ScreenRectOf(*w.scene->Find("LevelViewport"));
+    EXPECT_GT(changedIn(view), 1000) << "the list itself moved";
   }
 }

@@ -135,30 +135,56 @@ TEST_F(ValidateTest, ADesignersFolderPlaysWithLevelDir) {
   engine::Log::ResetSinks();
 }
 
-// A level the bot cannot finish is written down as failed, and the bot moves on to the next
-// one through Home and the level panel, as a player would.
-TEST_F(ValidateTest, TheBotLeavesAFailedLevelForTheNextOne) {
+// A level the bot cannot finish it tries twice more through the failed panel, then writes it
+// down as failed and moves on in the level select as a player would: to the next level when
+// that is open (every level is with --debug), else the run ends there. It never opens the
+// level panel (with --debug its button is in the HUD, and the UI channel would log it).
+TEST_F(ValidateTest, TheBotLeavesAFailedLevelForTheNextOneWhenThatIsOpen) {
   TempDir dir;
   WriteText(dir / "a.json",
             R"({"name": "Too Long", "startDominoes": 3, "path": {"points": [[0,0,0],[0,0,120]]}, "finishAt": 100})");
   WriteText(dir / "b.json", kDesigner);
-  auto parsed = topple::ParseCommandLine({"--headless", "--autoplay", "--level-dir", dir.path});
-  ASSERT_TRUE(parsed.ok()) << parsed.error;
-  std::string error;
-  ASSERT_TRUE(topple::ApplyOptions(parsed.options, error)) << error;
-  auto catalog = std::make_shared<topple::LevelCatalog>();
-  ASSERT_TRUE(topple::LoadLevelCatalog(parsed.options, paths, *catalog, error)) << error;
-  const topple::HeadlessReport report = topple::RunGameHeadless(parsed.options, paths, catalog);
-  ASSERT_EQ(report.levels.size(), 2u);
-  EXPECT_EQ(report.levels[0].id, 1);
-  EXPECT_EQ(report.levels[0].result, "failed");
-  EXPECT_EQ(report.levels[0].finalStack, 0);
-  // Three dominoes are laid by 15 units; the level fails at the next contact or, at the
-  // latest, when the fourth is due at 20.
-  EXPECT_GE(report.levels[0].endDistance, 13) << "three dominoes last about 15 to 20 units";
-  EXPECT_LE(report.levels[0].endDistance, 22) << "three dominoes last about 15 to 20 units";
-  EXPECT_EQ(report.levels[1].id, 2);
-  EXPECT_EQ(report.levels[1].result, "completed");
+  struct Case {
+    std::vector<std::string> more;
+    size_t records;
+  } cases[] = {{{}, 1u}, {{"--debug", "ui"}, 2u}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.more.empty() ? "a player's settings" : "--debug");
+    engine::ResetEngineStatics();
+    log->Clear();
+    std::vector<std::string> args{"--headless", "--autoplay", "--level-dir", dir.path};
+    args.insert(args.end(), c.more.begin(), c.more.end());
+    auto parsed = topple::ParseCommandLine(args);
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    std::string error;
+    ASSERT_TRUE(topple::ApplyOptions(parsed.options, error)) << error;
+    auto catalog = std::make_shared<topple::LevelCatalog>();
+    ASSERT_TRUE(topple::LoadLevelCatalog(parsed.options, paths, *catalog, error)) << error;
+    int adminFrames = 0;
+    const topple::HeadlessReport report =
+        topple::RunGameHeadless(parsed.options, paths, catalog, nullptr, [&](const ShellScene& shell) {
+          adminFrames += shell.FindButton(shell_buttons::kAdmin) != nullptr;
+        });
+    EXPECT_EQ(adminFrames > 0, !c.more.empty()) << "the level panel's button is in the HUD only with --debug";
+    ASSERT_EQ(report.levels.size(), c.records);
+    EXPECT_EQ(report.levels[0].id, 1);
+    EXPECT_EQ(report.levels[0].result, "failed");
+    EXPECT_EQ(report.levels[0].finalStack, 0);
+    // Three dominoes are laid by 15 units; the level fails at the next contact or, at the
+    // latest, when the fourth is due at 20.
+    EXPECT_GE(report.levels[0].endDistance, 13) << "three dominoes last about 15 to 20 units";
+    EXPECT_LE(report.levels[0].endDistance, 22) << "three dominoes last about 15 to 20 units";
+    int fails = 0;
+    for (const std::string& line : log->Texts()) fails += line == "TESSARO Level failed :1";
+    EXPECT_EQ(fails, 3) << "the first run and two more";
+    EXPECT_FALSE(log->Contains("Admin panel is activated"));
+    if (c.records == 2) {
+      EXPECT_EQ(report.levels[1].id, 2);
+      EXPECT_EQ(report.levels[1].result, "completed");
+    } else {
+      EXPECT_TRUE(log->Contains("autoplay: level 2 is locked in the level select"));
+    }
+  }
   engine::Log::ResetSinks();
 }
 

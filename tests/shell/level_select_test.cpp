@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/io/settings_store.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 #include "shell/game_progress.h"
 #include "shell/game_states.h"
@@ -42,6 +43,14 @@ class LevelSelectTest : public ShellTest {
           l == "GameManager: Game is starting")
         out.push_back(l);
     return out;
+  }
+  // A tap at the tile's centre would reach it: the list's mask leaves it in view there.
+  bool Reachable(int id) const {
+    engine::ui::Button* tile = select_->Tile(id);
+    if (!tile) return false;
+    const engine::Vec2 c = engine::ui::RectTransform::ScreenRectOf(tile->gameObject()).center();
+    const auto hits = engine::ui::RaycastAll(*scene_, c);
+    return !hits.empty() && hits.front().gameObject->transform().IsChildOf(tile->transform());
   }
   LevelSelect* select_ = nullptr;
 };
@@ -143,13 +152,13 @@ TEST_F(LevelSelectTest, ALongListScrollsByWheelAndDragAndADragIsNoTap) {
   select_->Show();
   ASSERT_GT(select_->maxScroll(), 0);
   EXPECT_EQ(select_->scroll(), 0);
-  EXPECT_TRUE(scene_->Find("LevelTile1"));
-  EXPECT_FALSE(scene_->Find("LevelTile15")) << "off the screen until scrolled to";
+  EXPECT_TRUE(Reachable(1));
+  EXPECT_FALSE(Reachable(15)) << "masked away until scrolled to";
   for (int i = 0; i < 30; ++i) engine::Input::PushScroll(-1);  // far past the end
   scene_->RunFrames(1);
   EXPECT_EQ(select_->scroll(), select_->maxScroll());
-  EXPECT_TRUE(scene_->Find("LevelTile15"));
-  EXPECT_FALSE(scene_->Find("LevelTile1"));
+  EXPECT_TRUE(Reachable(15));
+  EXPECT_FALSE(Reachable(1));
   engine::Input::PushScroll(100);
   scene_->RunFrames(1);
   EXPECT_EQ(select_->scroll(), 0);

@@ -1,5 +1,6 @@
 #include "engine/render/painter2d.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine::render {
@@ -11,6 +12,12 @@ Vec2 Rotated(Vec2 v, float degrees) {
   return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 }  // namespace
+
+void Painter2D::Add(const Shape& s) {
+  shapes_.push_back(s);
+  Vec4& c = shapes_.back().clip;
+  c = {std::max(c.x, clip_.x), std::max(c.y, clip_.y), std::min(c.z, clip_.z), std::min(c.w, clip_.w)};
+}
 
 void Painter2D::Rect(Vec2 min, Vec2 size, Color c, float cornerRadius, float stroke) {
   Shape s;

@@ -13,6 +13,8 @@ enum class VAlign { Top, Middle, Bottom };
 
 class Painter2D {
  public:
+  // Beyond any view: a shape clipped to this is not clipped.
+  static constexpr float kNoClip = 1e9f;
   // One quad of the batch: a shape described in its own unrotated frame.
   struct Shape {
     enum Kind { RoundRect = 0, Ellipse = 1, Glyph = 2, Triangle = 3, Arc = 4, Polygon = 5 };
@@ -26,11 +28,21 @@ class Painter2D {
     float arc = 0;      // Arc: half opening angle in radians (0 = full ring), centred on +x
     Vec4 uv{0, 0, 0, 0};  // Glyph: atlas rectangle u0, v0, u1, v1
     Vec2 corners[3]{};     // Polygon: one flat triangle with these corners (pixels)
+    // Only the part inside this rectangle is drawn: min x, min y, max x, max y (pixels).
+    Vec4 clip{-kNoClip, -kNoClip, kNoClip, kNoClip};
   };
 
-  void Clear() { shapes_.clear(); }
+  void Clear() {
+    shapes_.clear();
+    ClearClip();
+  }
   const std::vector<Shape>& shapes() const { return shapes_; }
-  void Add(const Shape& s) { shapes_.push_back(s); }
+  // Adds the shape clipped to its own clip and the current one.
+  void Add(const Shape& s);
+
+  // Shapes added from now on are clipped to the rectangle from `min` of `size` (pixels).
+  void SetClip(Vec2 min, Vec2 size) { clip_ = {min.x, min.y, min.x + size.x, min.y + size.y}; }
+  void ClearClip() { clip_ = {-kNoClip, -kNoClip, kNoClip, kNoClip}; }
 
   // Axis-aligned rectangle from its lower-left corner and size.
   void Rect(Vec2 min, Vec2 size, Color c, float cornerRadius = 0, float stroke = 0);
@@ -59,6 +71,7 @@ class Painter2D {
 
  private:
   std::vector<Shape> shapes_;
+  Vec4 clip_{-kNoClip, -kNoClip, kNoClip, kNoClip};
 };
 
 }  // namespace engine::render

@@ -121,6 +121,7 @@ struct UiVertex {
   Vec2 position, local, half;
   Vec4 color, shape;
   Vec2 uv;
+  Vec4 clip;  // min x, min y, max x, max y in view pixels
 };
 
 // One item of the back-to-front pass.
@@ -409,8 +410,9 @@ struct Renderer::Impl {
     glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
     const std::pair<int, size_t> uiAttrs[] = {{2, offsetof(UiVertex, position)}, {2, offsetof(UiVertex, local)},
                                               {2, offsetof(UiVertex, half)},     {4, offsetof(UiVertex, color)},
-                                              {4, offsetof(UiVertex, shape)},    {2, offsetof(UiVertex, uv)}};
-    for (GLuint i = 0; i < 6; ++i) {
+                                              {4, offsetof(UiVertex, shape)},    {2, offsetof(UiVertex, uv)},
+                                              {4, offsetof(UiVertex, clip)}};
+    for (GLuint i = 0; i < 7; ++i) {
       glEnableVertexAttribArray(i);
       glVertexAttribPointer(i, uiAttrs[i].first, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
                             reinterpret_cast<void*>(uiAttrs[i].second));
@@ -904,22 +906,32 @@ struct Renderer::Impl {
     if (painter.shapes().empty()) return;
     ui.clear();
     ui.reserve(painter.shapes().size() * 6);
+    // A shape wholly outside its clip is dropped here; one that crosses it is cut per pixel.
+    auto outside = [](Vec2 lo, Vec2 hi, const Vec4& clip) {
+      return hi.x <= clip.x || hi.y <= clip.y || lo.x >= clip.z || lo.y >= clip.w || clip.x >= clip.z ||
+             clip.y >= clip.w;
+    };
     for (const Painter2D::Shape& s : painter.shapes()) {
       if (s.kind == Painter2D::Shape::Polygon) {
+        const Vec2 lo = glm::min(glm::min(s.corners[0], s.corners[1]), s.corners[2]);
+        const Vec2 hi = glm::max(glm::max(s.corners[0], s.corners[1]), s.corners[2]);
+        if (outside(lo, hi, s.clip)) continue;
         Vec4 shape{static_cast<float>(s.kind), 0, 0, 0};
-        for (const Vec2& p : s.corners) ui.push_back({p, {0, 0}, {1, 1}, s.color.ToVec4(), shape, {0, 0}});
+        for (const Vec2& p : s.corners) ui.push_back({p, {0, 0}, {1, 1}, s.color.ToVec4(), shape, {0, 0}, s.clip});
         continue;
       }
       // Pad by a pixel so anti-aliased edges are not clipped by the quad.
       Vec2 h = s.half + Vec2(s.kind == Painter2D::Shape::Glyph ? 0.0f : 1.0f);
       float rad = glm::radians(s.rotation);
       Vec2 ax{std::cos(rad), std::sin(rad)}, ay{-ax.y, ax.x};
+      const Vec2 reach = glm::abs(ax) * h.x + glm::abs(ay) * h.y;
+      if (outside(s.centre - reach, s.centre + reach, s.clip)) continue;
       Vec4 shape{static_cast<float>(s.kind), s.radius, s.stroke, s.arc};
       Vec4 col = s.color.ToVec4();
       auto vert = [&](float sx, float sy) {
         Vec2 local{sx * h.x, sy * h.y};
         float u = sx < 0 ? s.uv.x : s.uv.z, w = sy < 0 ? s.uv.y : s.uv.w;
-        return UiVertex{s.centre + ax * local.x + ay * local.y, local, s.half, col, shape, {u, w}};
+        return UiVertex{s.centre + ax * local.x + ay * local.y, local, s.half, col, shape, {u, w}, s.clip};
       };
       UiVertex a = vert(-1, -1), b = vert(1, -1), c = vert(1, 1), d = vert(-1, 1);
       ui.insert(ui.end(), {a, b, c, a, c, d});

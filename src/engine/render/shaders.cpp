@@ -122,18 +122,23 @@ layout(location = 2) in vec2 aHalf;
 layout(location = 3) in vec4 aColor;
 layout(location = 4) in vec4 aShape;
 layout(location = 5) in vec2 aUv;
+layout(location = 6) in vec4 aClip;
 uniform vec2 uViewSize;
 out vec2 vLocal;
 out vec2 vHalf;
 out vec4 vColor;
 out vec4 vShape;
 out vec2 vUv;
+out vec2 vPixel;
+flat out vec4 vClip;
 void main() {
   vLocal = aLocal;
   vHalf = aHalf;
   vColor = aColor;
   vShape = aShape;
   vUv = aUv;
+  vPixel = aPosition;
+  vClip = aClip;
   gl_Position = vec4(aPosition / uViewSize * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -144,6 +149,8 @@ in vec2 vHalf;
 in vec4 vColor;
 in vec4 vShape;
 in vec2 vUv;
+in vec2 vPixel;
+flat in vec4 vClip;
 uniform sampler2D uAtlas;
 layout(location = 0) out vec4 fragColor;
 float sdTriangle(vec2 p, vec2 p0, vec2 p1, vec2 p2) {
@@ -159,6 +166,8 @@ float sdTriangle(vec2 p, vec2 p0, vec2 p1, vec2 p2) {
   return -sqrt(d.x) * sign(d.y);
 }
 void main() {
+  // Outside the clip rectangle of a mask (edges: bottom/left in, top/right out).
+  if (any(lessThan(vPixel, vClip.xy)) || any(greaterThanEqual(vPixel, vClip.zw))) discard;
   int kind = int(vShape.x + 0.5);
   float alpha;
   if (kind == 5) {

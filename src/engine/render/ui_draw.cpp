@@ -27,6 +27,12 @@ void PaintUi(Scene& scene, Painter2D& painter, Font& font, Font& bold, Vec2 /*vi
   for (const ui::DrawItem& item : ui::BuildDrawList(scene)) {
     if (item.color.a <= 0) continue;
     const ui::Rect& r = item.rect;
+    if (item.clipped) {
+      if (item.clip.Intersection(r).empty() && !item.text) continue;  // text may overflow its box
+      painter.SetClip(item.clip.min, item.clip.size);
+    } else {
+      painter.ClearClip();
+    }
     if (item.text) {
       const ui::Text& t = *item.text;
       Font& f = t.fontStyle == ui::FontStyle::Bold && bold.loaded() ? bold : font;
@@ -67,6 +73,7 @@ void PaintUi(Scene& scene, Painter2D& painter, Font& font, Font& bold, Vec2 /*vi
     for (size_t i = 0; i + 2 < tris.size(); i += 3)
       painter.Polygon(tris[i].position, tris[i + 1].position, tris[i + 2].position, tris[i].color);
   }
+  painter.ClearClip();
 }
 
 #else

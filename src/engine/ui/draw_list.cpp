@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/game_object.h"
 #include "engine/ui/button.h"
@@ -38,17 +39,27 @@ std::vector<DrawItem> BuildDrawList(Scene& scene) {
       if (Graphic* g = b->tintTarget()) tints.push_back({g, b->stateTint()});
 
   for (Canvas* canvas : detail::RootCanvases(scene)) {
-    // The pressed look scales a whole button subtree; keep the mapping per depth.
-    std::vector<std::pair<const GameObject*, Affine>> stack;
-    detail::WalkCanvas(*canvas, [&](GameObject& go, const Rect& rect, Vec2 unit) {
+    // The pressed look scales a whole button subtree, masks included; keep the mapping and
+    // the clip for the children per depth.
+    struct Level {
+      const GameObject* go;
+      Affine m;
+      std::optional<Rect> clip;
+    };
+    std::vector<Level> stack;
+    detail::WalkCanvas(*canvas, [&](GameObject& go, const Rect& rect, Vec2 unit, const Rect*) {
       // Pre-order: the stack holds the path to the previous object; cut it back to our parent.
       const Transform* parent = go.transform().parent();
       const GameObject* parentGo = parent ? &parent->gameObject() : nullptr;
-      while (!stack.empty() && stack.back().first != parentGo) stack.pop_back();
-      Affine m = stack.empty() ? Affine{} : stack.back().second;
+      while (!stack.empty() && stack.back().go != parentGo) stack.pop_back();
+      Affine m = stack.empty() ? Affine{} : stack.back().m;
+      const std::optional<Rect> clip = stack.empty() ? std::nullopt : stack.back().clip;
       for (Button* b : go.GetComponents<Button>())
         if (b->enabled() && b->isPressed() && b->pressedScale != 1) m = m.ScaledAbout(m.Apply(rect.center()), b->pressedScale);
-      stack.push_back({&go, m});
+      const Rect drawn{m.Apply(rect.min), rect.size * m.s};
+      stack.push_back({&go, m, detail::ChildClip(go, drawn, clip ? &*clip : nullptr)});
+      // Nothing under a closed mask can show.
+      if (clip && clip->empty()) return false;
 
       for (Graphic* g : go.GetComponents<Graphic>()) {
         if (!g->enabled()) continue;
@@ -56,12 +67,15 @@ std::vector<DrawItem> BuildDrawList(Scene& scene) {
         item.graphic = g;
         item.text = dynamic_cast<const Text*>(g);
         item.image = dynamic_cast<const Image*>(g);
-        item.rect.min = m.Apply(rect.min);
-        item.rect.size = rect.size * m.s;
+        item.rect = drawn;
         item.scale = std::min(unit.x, unit.y) * m.s;
         item.color = g->color;
         for (const TintEntry& t : tints)
           if (t.graphic == g) item.color = Mul(item.color, t.tint);
+        if (clip) {
+          item.clipped = true;
+          item.clip = *clip;
+        }
         items.push_back(item);
       }
       return true;

@@ -17,6 +17,10 @@ struct DrawItem {
   Rect rect;                     // screen pixels, after the pressed-button look
   Color color;                   // graphic colour times its button's state tint
   float scale = 1;  // pixels per canvas unit of the graphic (font sizes, radii), all scales included
+  // Set when a RectMask above the graphic clips it: only the part inside `clip` (screen
+  // pixels) is drawn. Under a mask of no area nothing is listed.
+  bool clipped = false;
+  Rect clip;
 };
 
 // Visible graphics of every root canvas of `scene`, back to front: canvases by ascending

@@ -17,12 +17,14 @@ std::vector<RaycastResult> RaycastAll(Scene& scene, Vec2 screenPos) {
   std::vector<RaycastResult> hits;
   int drawIndex = 0;
   for (Canvas* canvas : detail::RootCanvases(scene)) {
-    detail::WalkCanvas(*canvas, [&](GameObject& go, const Rect& rect, Vec2) {
+    detail::WalkCanvas(*canvas, [&](GameObject& go, const Rect& rect, Vec2, const Rect* clip) {
       for (Graphic* g : go.GetComponents<Graphic>()) {
         if (!g->enabled()) continue;
         int index = drawIndex++;
         if (!g->raycastTarget) continue;
-        // Cheap rectangle reject before the graphic's own test (which may recompute layout).
+        // Masked away parts are not there for the pointer either. Cheap rectangle rejects
+        // before the graphic's own test (which may recompute layout).
+        if (clip && !clip->Contains(screenPos)) continue;
         if (!rect.Contains(screenPos) || !g->HitTest(screenPos)) continue;
         hits.push_back({Ref<GameObject>(go), g, canvas, screenPos, index});
       }

@@ -21,6 +21,12 @@ struct Rect {
   // rectangles never both contain a point.
   bool Contains(Vec2 p) const { return p.x >= min.x && p.y >= min.y && p.x < min.x + size.x && p.y < min.y + size.y; }
   bool operator==(const Rect&) const = default;
+  // The part both rectangles cover; zero size (at the nearest corner) when they do not meet.
+  Rect Intersection(const Rect& o) const {
+    const Vec2 lo = glm::max(min, o.min), hi = glm::max(lo, glm::min(max(), o.max()));
+    return {lo, hi - lo};
+  }
+  bool empty() const { return size.x <= 0 || size.y <= 0; }
 };
 
 // The layout of a UI object inside its parent's rectangle (the canvas for a top object).

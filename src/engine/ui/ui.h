@@ -5,5 +5,6 @@
 #include "engine/ui/draw_list.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scene_event.h"

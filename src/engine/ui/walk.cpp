@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
+#include "engine/ui/rect_mask.h"
 
 namespace engine::ui::detail {
 
@@ -19,9 +20,20 @@ std::vector<Canvas*> RootCanvases(Scene& scene) {
   return out;
 }
 
+bool Masks(const GameObject& go) {
+  for (const RectMask* m : go.GetComponents<RectMask>())
+    if (m->enabled()) return true;
+  return false;
+}
+
+std::optional<Rect> ChildClip(const GameObject& go, const Rect& rect, const Rect* clip) {
+  if (!Masks(go)) return clip ? std::optional<Rect>(*clip) : std::nullopt;
+  return clip ? clip->Intersection(rect) : rect;
+}
+
 namespace {
 
-void Walk(GameObject& go, const Rect& parentRect, Vec2 unit, const Visit& visit) {
+void Walk(GameObject& go, const Rect& parentRect, Vec2 unit, const Rect* clip, const Visit& visit) {
   if (!go.activeSelf()) return;
   Rect r = parentRect;
   Vec3 s3 = go.transform().localScale();
@@ -34,10 +46,11 @@ void Walk(GameObject& go, const Rect& parentRect, Vec2 unit, const Visit& visit)
     if (const RectTransform* rt = go.GetComponent<RectTransform>()) r = rt->Layout(parentRect, unit, local);
     unit *= glm::abs(local);
   }
-  if (!visit(go, r, unit)) return;
+  if (!visit(go, r, unit, clip)) return;
+  const std::optional<Rect> inner = ChildClip(go, r, clip);
   // Children may be re-parented by a callback; walk a copy.
   std::vector<Transform*> children = go.transform().children();
-  for (Transform* child : children) Walk(child->gameObject(), r, unit, visit);
+  for (Transform* child : children) Walk(child->gameObject(), r, unit, inner ? &*inner : nullptr, visit);
 }
 
 }  // namespace
@@ -47,9 +60,10 @@ void WalkCanvas(Canvas& canvas, const Visit& visit) {
   if (!root.activeInHierarchy()) return;
   const Rect view = canvas.screenRect();
   const Vec2 unit(canvas.scaleFactor());
-  if (!visit(root, view, unit)) return;
+  if (!visit(root, view, unit, nullptr)) return;
+  const std::optional<Rect> inner = ChildClip(root, view, nullptr);
   std::vector<Transform*> children = root.transform().children();
-  for (Transform* child : children) Walk(child->gameObject(), view, unit, visit);
+  for (Transform* child : children) Walk(child->gameObject(), view, unit, inner ? &*inner : nullptr, visit);
 }
 
 }  // namespace engine::ui::detail

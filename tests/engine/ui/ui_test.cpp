@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 
 #include "engine/core/engine.h"
@@ -411,3 +412,62 @@ TEST_F(UiTest, ImageTrianglesStayInsideTheirRectangle) {
 }
 
 }  // namespace
+
+// Two masks overlapping side by side, a button card under both reaching past each: the card
+// is hit and clicked only where both masks leave it, and its draw item carries that clip.
+TEST_F(UiTest, MasksClipHitsClicksAndDrawingOfWhatIsUnderThem) {
+  // One canvas unit is half a pixel: Outer covers x 170..370, Inner 270..470 (y 380..580).
+  GameObject& outer = scene.CreateGameObject("Outer", &canvasGo->transform());
+  outer.AddComponent<RectTransform>().Place({0.5f, 0.5f}, {0, 0}, {400, 400});
+  outer.AddComponent<Image>().raycastTarget = false;
+  RectMask& outerMask = outer.AddComponent<RectMask>();
+  Box("Frame", outer, {0.5f, 0.5f}, {0, 0}, {1000, 1000});  // behind the card
+  GameObject& inner = scene.CreateGameObject("Inner", &outer.transform());
+  inner.AddComponent<RectTransform>().Place({0.5f, 0.5f}, {200, 0}, {400, 400});
+  inner.AddComponent<RectMask>();
+  int clicks = 0;
+  ButtonAt("Card", inner, {0, 0}, {1000, 1000}, &clicks);
+
+  struct Case {
+    const char* where;
+    Vec2 point;
+    bool outerOn;
+    const char* top;  // topmost hit, "" for none
+  } cases[] = {
+      {"inside both masks", {300, 480}, true, "Card"},
+      {"inside the outer mask only", {200, 480}, true, "Frame"},
+      {"inside the inner mask only", {420, 480}, true, ""},
+      {"on the card, outside both", {300, 300}, true, ""},
+      {"on the bottom edge, which counts as inside", {300, 380}, true, "Card"},
+      {"on the top edge, which does not", {300, 580}, true, ""},
+      {"inside the inner mask with the outer one off", {420, 480}, false, "Card"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    outerMask.SetEnabled(c.outerOn);
+    auto hits = RaycastAll(c.point);
+    EXPECT_EQ(hits.empty() ? "" : hits.front().gameObject->name(), c.top);
+    clicks = 0;
+    Tap(c.point);
+    EXPECT_EQ(clicks, std::string(c.top) == "Card" ? 1 : 0);
+  }
+
+  outerMask.SetEnabled(true);
+  auto itemOf = [&](const char* name) -> std::optional<DrawItem> {
+    for (const DrawItem& i : BuildDrawList(scene))
+      if (i.graphic->gameObject().name() == name) return i;
+    return std::nullopt;
+  };
+  const auto card = itemOf("Card");
+  ASSERT_TRUE(card);
+  EXPECT_TRUE(card->clipped);
+  EXPECT_EQ(card->clip, (Rect{{270, 380}, {100, 200}}));
+  const auto self = itemOf("Outer");
+  ASSERT_TRUE(self);
+  EXPECT_FALSE(self->clipped) << "a mask does not clip its own graphic";
+  // Masks that do not meet leave nothing of the card to draw or hit.
+  inner.GetComponent<RectTransform>()->anchoredPosition = {600, 0};
+  EXPECT_FALSE(itemOf("Card"));
+  const Vec2 cardCentre = inner.GetComponent<RectTransform>()->screenRect().center();
+  for (const RaycastResult& h : RaycastAll(cardCentre)) EXPECT_NE(h.gameObject->name(), "Card");
+}
