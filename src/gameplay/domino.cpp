@@ -16,11 +16,15 @@ using KelvoStandardUtils::Scripts::Core::AsyncService;
 void Domino::Awake() {
   if (auto* collider = gameObject().GetComponent<engine::Collider>())
     dominoLength = Extensions::GetColliderLengthYAxis(*collider);
+  gameplay::SubscribeGameUpdate<&Domino::GameUpdate>(this);
+  // The level completes while the wave is still running down a long line; without the
+  // freeze the fallen dominoes behind the front would stay one awake island to the end.
+  gameplay::SubscribeSuccessUpdate<&Domino::GameUpdate>(this);
 }
 
 void Domino::OnDestroy() {
-  LeaveFinish();
-  LeaveWake();
+  gameplay::UnsubscribeGameUpdate<&Domino::GameUpdate>(this);
+  gameplay::UnsubscribeSuccessUpdate<&Domino::GameUpdate>(this);
 }
 
 void Domino::OnEnable() {
@@ -38,8 +42,6 @@ void Domino::OnEnable() {
   isFirst = false;
   listen = false;
   freezeRequested_ = false;
-  dozing_ = false;
-  LeaveWake();
 }
 
 void Domino::OnDisable() { LeaveFinish(); }
@@ -55,29 +57,6 @@ void Domino::OnDominoAddForce() {
     const auto& laid = stack->falseDominos;
     if (!laid.empty() && laid.front() && &laid.front()->gameObject() == &gameObject()) isFirst = true;
   }
-  // Until now the per-tick test could only return at once; from here on the finish ticks it.
-  if (auto finish = finishListenedTo_; finish && watchWanted() && !watched_) finish->tipWatch.Add(*this);
-  if (auto body = rigid; body && watchWanted() && wakeHeard_ != body) {
-    LeaveWake();
-    body->onWake.Add<&Domino::BodyWoke>(this);
-    wakeHeard_ = body;
-  }
-}
-
-void Domino::LeaveWake() {
-  if (auto body = wakeHeard_) body->onWake.Remove(this, &Domino::BodyWoke);
-  wakeHeard_.reset();
-}
-
-bool Domino::CanDoze() const {
-  const engine::Rigidbody* body = rigid.get();
-  return body && body == wakeHeard_.get() && !body->isKinematic() && body->IsSleeping();
-}
-
-void Domino::BodyWoke() {
-  dozing_ = false;
-  if (!watchWanted() || watched_) return;
-  if (auto finish = finishListenedTo_) finish->tipWatch.Add(*this);
 }
 
 bool Domino::IsDroptAngle(float eulerX) {
@@ -88,7 +67,6 @@ bool Domino::IsDroptAngle(float eulerX) {
 bool Domino::isDropt() const { return IsDroptAngle(engine::QuatToEulerX(transform().rotation())); }
 
 bool Domino::TippedNow() {
-  if (dozing_) return tipped_;
   // The line's standing dominoes wait asleep for the wave, thousands of them, each tested
   // every tick. Their world rotation changes only with a change up their chain of
   // transforms, so the last answer holds until a version or a parent in the chain changes.
@@ -114,34 +92,6 @@ void Domino::GameUpdate() {
   service->WaitForSecond(1.0f, [self] {
     if (self) self->KinematikOn();
   });
-}
-
-void gameplay::DominoWatch::Add(Domino& d) {
-  d.watched_ = true;
-  dominoes_.emplace_back(&d);
-}
-
-void gameplay::DominoWatch::Tick() {
-  // By index: a test queues a deferred freeze and nothing more, but stay safe if the list
-  // grows meanwhile. Those done (or gone, or switched off and on again) leave in place.
-  size_t kept = 0;
-  for (size_t i = 0; i < dominoes_.size(); ++i) {
-    Domino* d = dominoes_[i].get();
-    if (!d) continue;
-    if (d->watchWanted()) d->GameUpdate();
-    if (!d->watchWanted()) {
-      d->watched_ = false;
-      d->LeaveWake();
-    } else if (d->CanDoze()) {
-      // Standing asleep (the test above just looked at its pose): back when the body wakes.
-      d->watched_ = false;
-      d->dozing_ = true;
-    } else {
-      if (kept != i) dominoes_[kept] = std::move(dominoes_[i]);
-      ++kept;
-    }
-  }
-  dominoes_.resize(kept);
 }
 
 void Domino::KinematikOn() {

@@ -13,9 +13,6 @@ namespace engine {
 class Rigidbody;
 }
 class FinishBrain;
-namespace gameplay {
-class DominoWatch;
-}
 
 class Domino : public engine::Component {
  public:
@@ -40,8 +37,7 @@ class Domino : public engine::Component {
   bool isDropt() const;
   // The same angle test on a world Euler X angle in degrees.
   static bool IsDroptAngle(float eulerX);
-  // isDropt, recomputed only when this transform or one above it has changed (and not while
-  // the body sleeps since the last answer).
+  // isDropt, recomputed only when this transform or one above it has changed.
   bool TippedNow();
 
   void Awake() override;
@@ -50,19 +46,10 @@ class Domino : public engine::Component {
   void OnDestroy() override;
 
   // Per gameplay tick, and per frame of the level-completed state, where the line may still
-  // be falling (public for the benchmark and tests). The finish's watch ticks it from the
-  // finish event on until it has asked to be frozen.
+  // be falling (public for the benchmark and tests).
   void GameUpdate();
 
  private:
-  friend class gameplay::DominoWatch;
-  // Still to be ticked: listening, not first, no freeze asked for.
-  bool watchWanted() const { return listen && !isFirst && !freezeRequested_; }
-  // Its body sleeps, so its pose (and the tip answer taken after it fell asleep) holds
-  // until the body wakes.
-  bool CanDoze() const;
-  void BodyWoke();
-  void LeaveWake();
   void OnDominoAddForce();
   void KinematikOn();
   void LeaveFinish();
@@ -72,10 +59,6 @@ class Domino : public engine::Component {
   // A freeze request is under way; later ticks need not queue more (they could only find
   // the domino frozen already).
   bool freezeRequested_ = false;
-  bool watched_ = false;  // in the finish's watch
-  // Out of the watch while its body sleeps: the tip answer was taken after it fell asleep.
-  bool dozing_ = false;
-  engine::Ref<engine::Rigidbody> wakeHeard_;  // whose onWake BodyWoke is subscribed to
   uint64_t tiltStamp_ = 0;  // of the transform chain TippedNow last read
   bool tipped_ = false;
 };

@@ -29,15 +29,11 @@ void MakeKinematic(const Ref<engine::GameObject>& obj) {
 void FinishBrain::Awake() {
   SubscribeToState<&FinishBrain::SetTimeScale>(
       LevelSuccessState::Instance, &LevelSuccessState::LevelSuccessState_OnEntered, this);
-  gameplay::SubscribeGameUpdate<&FinishBrain::TickDominoes>(this);
-  gameplay::SubscribeSuccessUpdate<&FinishBrain::TickDominoes>(this);
 }
 
 void FinishBrain::OnDestroy() {
   UnsubscribeFromState<&FinishBrain::SetTimeScale>(
       LevelSuccessState::Instance, &LevelSuccessState::LevelSuccessState_OnEntered, this);
-  gameplay::UnsubscribeGameUpdate<&FinishBrain::TickDominoes>(this);
-  gameplay::UnsubscribeSuccessUpdate<&FinishBrain::TickDominoes>(this);
 }
 
 void FinishBrain::SetTimeScale() { engine::Time::SetTimeScale(1); }

@@ -7,7 +7,6 @@
 #include "engine/core/game_object.h"
 #include "engine/core/multicast.h"
 #include "engine/core/ref.h"
-#include "gameplay/domino_watch.h"
 #include "gameplay/gameplay_events.h"
 
 class FinishBrain : public KelvoStandardUtils::Scripts::Core::Singleton<FinishBrain> {
@@ -20,9 +19,6 @@ class FinishBrain : public KelvoStandardUtils::Scripts::Core::Singleton<FinishBr
   engine::Ref<engine::GameObject> player;
   // Raised once at the finish tap; every switched-on domino listens.
   engine::Multicast<> onDominoAddForce;
-  // The dominoes listening to this finish that may still tip; ticked each gameplay frame and
-  // each level-completed frame (the level completes while a long line is still falling).
-  gameplay::DominoWatch tipWatch;
 
   // Stops and turns the character (1 s), then waits for the tap.
   void DominoAddForce();
@@ -39,6 +35,5 @@ class FinishBrain : public KelvoStandardUtils::Scripts::Core::Singleton<FinishBr
  private:
   void SetTimeScale();
   void GameUpdate();
-  void TickDominoes() { tipWatch.Tick(); }
   bool listeningForTap_ = false;
 };

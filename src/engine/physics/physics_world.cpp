@@ -638,7 +638,12 @@ struct PhysicsWorld::Impl {
 
   // The box an awake body may cover in the coming step of `dt`, widened by kNear.
   static btDbvtVolume Sweep(const btRigidBody& body, btScalar dt) {
-    btDbvtVolume box = BoxOf(body);
+    // From the box the world holds and the one at its pose now: code may have moved it since
+    // the last step, and the world's box follows only in the step.
+    btVector3 lo, hi;
+    body.getCollisionShape()->getAabb(body.getWorldTransform(), lo, hi);
+    btDbvtVolume box;
+    Merge(BoxOf(body), btDbvtVolume::FromMM(lo, hi), box);
     const btVector3 half = (box.Maxs() - box.Mins()) * 0.5f;
     const btScalar reach = (body.getLinearVelocity().length() + body.getAngularVelocity().length() * half.length()) * 2 * dt;
     box.Expand(btVector3(1, 1, 1) * (reach + kNear));

@@ -565,6 +565,19 @@ TEST_F(Sleepers, AnswerEveryCallAsIfTheyHadNeverLeft) {
   EXPECT_EQ(scene->System<PhysicsWorld>().bodyCount(), 4);
 }
 
+TEST_F(Sleepers, MeetABodyMovedOntoThemByCodeInTheSameStep) {
+  GameObject& dropper = Box("Dropper", Vec3(100, 0.5f, 0));
+  Rigidbody& rb = Body(dropper, false, true);
+  Steps(1);
+  ASSERT_TRUE(row[2]->IsSleeping());
+  // Placed a little into the sleeper's top: the step that follows must see them touch.
+  dropper.transform().SetPosition(Vec3(20, 1.4f, 0));
+  Steps(1);
+  EXPECT_FALSE(row[2]->IsSleeping());
+  Steps(60);
+  EXPECT_GT(rb.transform().position().y, 1.3f);  // resting on it, not sunk through
+}
+
 TEST_F(Sleepers, StayInWhileInATriggerAndMeetOneMovedOntoThem) {
   GameObject& zone = Box("Zone", Vec3(0, 0.5f, 0), true);
   zone.transform().SetLocalScale(Vec3(3, 3, 3));
