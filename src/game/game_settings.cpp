@@ -188,6 +188,8 @@ GameSettings LoadGameSettings(const std::string& defaultsFile) {
 void ApplyCommandLine(const Options& options, GameSettings& settings) {
   if (!options.ui.empty()) ParseFamily(options.ui, settings.family);
   if (options.debugTypes != 0) settings.adminPanel = settings.unlockAllLevels = true;
+  // A designer's own levels are all open, so the bot and the level select reach any of them.
+  if (!options.levelDir.empty() || !options.levelFile.empty()) settings.unlockAllLevels = true;
 }
 
 }  // namespace topple

@@ -144,28 +144,36 @@ TEST_F(ValidateTest, TheBotLeavesAFailedLevelForTheNextOneWhenThatIsOpen) {
   WriteText(dir / "a.json",
             R"({"name": "Too Long", "startDominoes": 3, "path": {"points": [[0,0,0],[0,0,120]]}, "finishAt": 100})");
   WriteText(dir / "b.json", kDesigner);
+  // The same two levels, played as a player's level set (the next one locked until the first
+  // is completed), with --debug, and as a designer's folder (all open).
   struct Case {
+    const char* name;
     std::vector<std::string> more;
     size_t records;
-  } cases[] = {{{}, 1u}, {{"--debug", "ui"}, 2u}};
+  } cases[] = {{"a player's settings", {}, 1u},
+               {"--debug", {"--debug", "ui"}, 2u},
+               {"--level-dir", {"--level-dir", dir.path}, 2u}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.more.empty() ? "a player's settings" : "--debug");
+    SCOPED_TRACE(c.name);
     engine::ResetEngineStatics();
     log->Clear();
-    std::vector<std::string> args{"--headless", "--autoplay", "--level-dir", dir.path};
+    std::vector<std::string> args{"--headless", "--autoplay"};
     args.insert(args.end(), c.more.begin(), c.more.end());
     auto parsed = topple::ParseCommandLine(args);
     ASSERT_TRUE(parsed.ok()) << parsed.error;
     std::string error;
     ASSERT_TRUE(topple::ApplyOptions(parsed.options, error)) << error;
+    topple::Options levelsFrom = parsed.options;
+    levelsFrom.levelDir = dir.path;
     auto catalog = std::make_shared<topple::LevelCatalog>();
-    ASSERT_TRUE(topple::LoadLevelCatalog(parsed.options, paths, *catalog, error)) << error;
+    ASSERT_TRUE(topple::LoadLevelCatalog(levelsFrom, paths, *catalog, error)) << error;
     int adminFrames = 0;
     const topple::HeadlessReport report =
         topple::RunGameHeadless(parsed.options, paths, catalog, nullptr, [&](const ShellScene& shell) {
           adminFrames += shell.FindButton(shell_buttons::kAdmin) != nullptr;
         });
-    EXPECT_EQ(adminFrames > 0, !c.more.empty()) << "the level panel's button is in the HUD only with --debug";
+    EXPECT_EQ(adminFrames > 0, c.more.size() == 2 && c.more[0] == "--debug")
+        << "the level panel's button is in the HUD only with --debug";
     ASSERT_EQ(report.levels.size(), c.records);
     EXPECT_EQ(report.levels[0].id, 1);
     EXPECT_EQ(report.levels[0].result, "failed");
