@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "engine/core/log.h"
+#include "engine/runtime/log.h"
 #include "game/game_settings.h"
 #include "shell/player_options.h"
 

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/log.h"
+#include "engine/runtime/log.h"
 #include "game/level_file.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/core/log.h"
+#include "engine/runtime/log.h"
 #include "engine/io/settings_store.h"
 
 namespace {

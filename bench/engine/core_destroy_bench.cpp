@@ -9,7 +9,7 @@
 #include <chrono>
 #include <vector>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 
 namespace {
 

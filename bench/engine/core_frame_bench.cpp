@@ -7,7 +7,7 @@
 #include <chrono>
 #include <memory>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/multicast.h"
+#include "engine/runtime/multicast.h"
 
 namespace {
 

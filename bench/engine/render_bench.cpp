@@ -17,7 +17,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 #include "engine/scene/camera.h"

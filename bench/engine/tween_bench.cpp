@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/tween/tweens.h"
 
 namespace {

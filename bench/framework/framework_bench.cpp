@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "framework/event/event_dispatcher_service.h"
 #include "framework/log/i_logger_service.h"
 #include "paired_timing.h"

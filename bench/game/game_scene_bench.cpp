@@ -28,7 +28,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/physics/physics.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/path/path_creator.h"
 #include "gameplay/domino.h"
 #include "gameplay/domino_body.h"

@@ -21,7 +21,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/physics/physics.h"
 #include "gameplay/domino_body.h"
 

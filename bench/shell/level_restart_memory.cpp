@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "core/pool_manager.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "platform/level_analytics.h"
 #include "shell/vortan_level_manager.h"
 

@@ -11,7 +11,7 @@
 
 #include "../framework/paired_timing.h"
 #include "core/singleton.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "shell/object_manager.h"
 #include "shell/vortan_debug_manager.h"
 

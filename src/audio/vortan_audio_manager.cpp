@@ -1,8 +1,8 @@
 #include "audio/vortan_audio_manager.h"
 
-#include "engine/core/game_object.h"
-#include "engine/core/log.h"
-#include "engine/core/scene.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/log.h"
+#include "engine/runtime/scene.h"
 #include "shell/player_prefs.h"
 #include "shell/ui_input_manager.h"
 

@@ -8,7 +8,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
-#include "engine/core/ref.h"
+#include "engine/runtime/ref.h"
 #include "shell/vortan_singleton_manager.h"
 
 class Sound {

@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/component.h"
-#include "engine/core/routine.h"
+#include "engine/runtime/component.h"
+#include "engine/runtime/routine.h"
 
 namespace KelvoStandardUtils::Scripts::Core {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/scene.h"
+#include "engine/runtime/scene.h"
 
 namespace KelvoStandardUtils::Scripts::Core {
 

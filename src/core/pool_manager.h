@@ -13,12 +13,12 @@
 
 #include "core/singleton.h"
 #include "core/zelm_serialized_dictionary.h"
-#include "engine/core/game_object.h"
-#include "engine/core/log.h"
-#include "engine/core/ref.h"
-#include "engine/core/template.h"
-#include "engine/core/text.h"
-#include "engine/core/transform.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/log.h"
+#include "engine/runtime/ref.h"
+#include "engine/runtime/template.h"
+#include "engine/runtime/text.h"
+#include "engine/runtime/transform.h"
 
 namespace KelvoStandardUtils::Scripts::Core {
 

@@ -4,10 +4,10 @@
 // on every lookup, and a destroyed one reads as empty so the next lookup searches again.
 #include <mutex>
 
-#include "engine/core/component.h"
-#include "engine/core/ref.h"
-#include "engine/core/scene.h"
-#include "engine/core/statics.h"
+#include "engine/runtime/component.h"
+#include "engine/runtime/ref.h"
+#include "engine/runtime/scene.h"
+#include "engine/runtime/statics.h"
 
 namespace KelvoStandardUtils::Scripts::Core {
 

@@ -1,7 +1,7 @@
 #include "core/swerve_controller.h"
 
-#include "engine/core/input.h"
-#include "engine/core/time.h"
+#include "engine/runtime/input.h"
+#include "engine/runtime/time.h"
 
 namespace KelvoStandardUtils::Scripts::Core {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Vertical drag input accumulated into a clamped value, once per physics step.
 #include "core/singleton.h"
-#include "engine/core/multicast.h"
+#include "engine/runtime/multicast.h"
 
 namespace KelvoStandardUtils::Scripts::Core {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/anim/animator.h"
-#include "engine/core/component.h"
-#include "engine/core/ref.h"
-#include "engine/core/routine.h"
+#include "engine/runtime/component.h"
+#include "engine/runtime/ref.h"
+#include "engine/runtime/routine.h"
 
 namespace KelvoStandardUtils::Scripts::Core {
 

@@ -5,7 +5,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/core/random.h"
+#include "engine/runtime/random.h"
 
 namespace KelvoStandardUtils::Scripts::Core {
 

@@ -3,8 +3,8 @@
 #include <exception>
 #include <string>
 
-#include "engine/core/log.h"
-#include "engine/core/statics.h"
+#include "engine/runtime/log.h"
+#include "engine/runtime/statics.h"
 #include "framework/service_locator/service_locator.h"
 
 namespace KelvoStandardUtils::NeloFramework {

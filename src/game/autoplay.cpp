@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "engine/core/input.h"
-#include "engine/core/log.h"
-#include "engine/core/scene.h"
-#include "engine/core/text.h"
-#include "engine/core/time.h"
+#include "engine/runtime/input.h"
+#include "engine/runtime/log.h"
+#include "engine/runtime/scene.h"
+#include "engine/runtime/text.h"
+#include "engine/runtime/time.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 #include "game/game_scene.h"

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/component.h"
-#include "engine/core/game_object.h"
-#include "engine/core/ref.h"
+#include "engine/runtime/component.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/ref.h"
 #include "engine/ui/rect_transform.h"
 #include "game/autoplay_course.h"
 #include "game/level_file.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/core/math.h"
+#include "engine/runtime/math.h"
 #include "gameplay/doors.h"
 #include "gameplay/templates/gameplay_templates.h"
 

@@ -8,8 +8,8 @@
 #include <random>
 #include <utility>
 
-#include "engine/core/log.h"
-#include "engine/core/random.h"
+#include "engine/runtime/log.h"
+#include "engine/runtime/random.h"
 #include "engine/io/data_directory.h"
 #include "engine/io/data_file.h"
 #include "engine/io/json_log_sink.h"

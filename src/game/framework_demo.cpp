@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "framework/async/real_time_delay.h"
 #include "framework/command/base_command.h"
 #include "framework/example/examples.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/log.h"
+#include "engine/runtime/log.h"
 #include "engine/render/renderer.h"
 #include "game/autoplay.h"
 #include "game/cli.h"

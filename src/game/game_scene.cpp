@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "engine/audio/audio.h"
-#include "engine/core/log.h"
-#include "engine/core/transform.h"
+#include "engine/runtime/log.h"
+#include "engine/runtime/transform.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/renderers.h"
 #include "gameplay/feedback_events.h"

@@ -8,7 +8,7 @@
 #include <set>
 #include <nlohmann/json.hpp>
 
-#include "engine/core/log.h"
+#include "engine/runtime/log.h"
 #include "engine/io/data_directory.h"
 #include "engine/io/data_file.h"
 #include "game/cli.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/math.h"
+#include "engine/runtime/math.h"
 #include "ui/vortan_ui_manager.h"
 
 namespace topple {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/io/data_directory.h"
 #include "engine/io/scripted_input.h"
 #include "engine/io/settings_store.h"

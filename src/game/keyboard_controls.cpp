@@ -1,7 +1,7 @@
 #include "game/keyboard_controls.h"
 
-#include "engine/core/input.h"
-#include "engine/core/scene.h"
+#include "engine/runtime/input.h"
+#include "engine/runtime/scene.h"
 #include "shell/game_manager.h"
 #include "shell/player_options.h"
 #include "shell/ui_input_manager.h"

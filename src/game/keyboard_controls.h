@@ -3,8 +3,8 @@
 // Space and Enter): Esc pauses and resumes play, F11 switches fullscreen (and keeps the choice
 // in the player's options), Space or Enter on the main menu starts the level as a tap on the
 // play button does.
-#include "engine/core/component.h"
-#include "engine/core/ref.h"
+#include "engine/runtime/component.h"
+#include "engine/runtime/ref.h"
 
 class UIInputManager;
 

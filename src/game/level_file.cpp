@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/log.h"
+#include "engine/runtime/log.h"
 #include "engine/path/path.h"
 
 namespace topple {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/math.h"
+#include "engine/runtime/math.h"
 #include "gameplay/constants.h"
 
 namespace topple {

@@ -1,8 +1,8 @@
 #include "game/level_watch.h"
 
-#include "engine/core/log.h"
-#include "engine/core/scene.h"
-#include "engine/core/time.h"
+#include "engine/runtime/log.h"
+#include "engine/runtime/scene.h"
+#include "engine/runtime/time.h"
 #include "engine/ui/rect_transform.h"
 #include "game/game_scene.h"
 #include "gameplay/prefab_holder.h"

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/component.h"
-#include "engine/core/ref.h"
+#include "engine/runtime/component.h"
+#include "engine/runtime/ref.h"
 #include "engine/ui/graphic.h"
 #include "game/autoplay.h"
 #include "shell/shell_scene_builder.h"

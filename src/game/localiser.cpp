@@ -2,7 +2,7 @@
 
 #include <unordered_set>
 
-#include "engine/core/scene.h"
+#include "engine/runtime/scene.h"
 #include "engine/scene/renderers.h"
 #include "engine/ui/graphic.h"
 #include "gameplay/doors.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "engine/core/component.h"
+#include "engine/runtime/component.h"
 #include "ui/localisation.h"
 
 // Puts the current language on every UI text and world label each frame (the gates' labels

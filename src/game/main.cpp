@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/log.h"
+#include "engine/runtime/log.h"
 #include "game/cli.h"
 #include "game/framework_demo.h"
 #include "game/game_run.h"

@@ -1,6 +1,6 @@
 #include "game/option_effects.h"
 
-#include "engine/core/scene.h"
+#include "engine/runtime/scene.h"
 #include "engine/scene/renderers.h"
 #include "gameplay/camera_brain.h"
 #include "gameplay/doors.h"

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/component.h"
-#include "engine/core/game_object.h"
-#include "engine/core/ref.h"
+#include "engine/runtime/component.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/ref.h"
 #include "platform/haptics.h"
 
 namespace engine {

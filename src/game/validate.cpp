@@ -6,7 +6,7 @@
 #include <iomanip>
 #include <sstream>
 
-#include "engine/core/log.h"
+#include "engine/runtime/log.h"
 #include "game/autoplay_course.h"
 #include "game/game_scene.h"
 #include "game/level_plot.h"

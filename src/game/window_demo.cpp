@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/render/app.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/particles.h"

@@ -1,10 +1,10 @@
 #include "gameplay/camera_brain.h"
 
-#include "engine/core/game_object.h"
-#include "engine/core/log.h"
-#include "engine/core/random.h"
-#include "engine/core/statics.h"
-#include "engine/core/time.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/log.h"
+#include "engine/runtime/random.h"
+#include "engine/runtime/statics.h"
+#include "engine/runtime/time.h"
 #include "engine/scene/camera.h"
 #include "engine/tween/tweens.h"
 

@@ -2,10 +2,10 @@
 // The camera's three helpers: CameraBrain moves the main camera to the finish anchors and
 // starts shakes, CameraShake shakes a transform while its duration runs down, DepthTexture
 // makes a camera render depth.
-#include "engine/core/component.h"
-#include "engine/core/math.h"
-#include "engine/core/ref.h"
-#include "engine/core/transform.h"
+#include "engine/runtime/component.h"
+#include "engine/runtime/math.h"
+#include "engine/runtime/ref.h"
+#include "engine/runtime/transform.h"
 #include "gameplay/gameplay_events.h"
 
 namespace engine {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/game_object.h"
+#include "engine/runtime/game_object.h"
 #include "engine/scene/camera.h"
 
 float DepthRangeFit::NearFor(float height) const { return std::clamp(height * share, minNear, maxNear); }

@@ -3,7 +3,7 @@
 // buffer's precision falls with the square of distance over the near plane, so the high
 // top-down finish shot would see the track, its kerb and the grass (a few hundredths of a
 // unit apart) flicker through one another with the run camera's near plane.
-#include "engine/core/component.h"
+#include "engine/runtime/component.h"
 
 class DepthRangeFit : public engine::Component {
  public:

@@ -1,8 +1,8 @@
 #include "gameplay/domino.h"
 
 #include "core/async_service.h"
-#include "engine/core/game_object.h"
-#include "engine/core/transform.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/transform.h"
 #include "engine/physics/physics.h"
 #include "gameplay/extensions.h"
 #include "gameplay/finish_brain.h"

@@ -4,9 +4,9 @@
 // was received, every domino but the first laid one is frozen 1 s after it tips over.
 #include <cstdint>
 
-#include "engine/core/component.h"
-#include "engine/core/math.h"
-#include "engine/core/ref.h"
+#include "engine/runtime/component.h"
+#include "engine/runtime/math.h"
+#include "engine/runtime/ref.h"
 #include "gameplay/gameplay_events.h"
 
 namespace engine {

@@ -1,8 +1,8 @@
 #pragma once
 // The domino's physical make-up, shared by the game's domino template, the chain tests and
 // the benchmarks, so that what is tuned here is what the game topples.
-#include "engine/core/game_object.h"
-#include "engine/core/math.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/math.h"
 #include "engine/physics/physics_world.h"
 
 namespace engine {

@@ -1,9 +1,9 @@
 #include "gameplay/doors.h"
 
 #include "core/async_service.h"
-#include "engine/core/game_object.h"
-#include "engine/core/log.h"
-#include "engine/core/transform.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/log.h"
+#include "engine/runtime/transform.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/renderers.h"
 #include "engine/tween/tweens.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/component.h"
-#include "engine/core/math.h"
-#include "engine/core/ref.h"
+#include "engine/runtime/component.h"
+#include "engine/runtime/math.h"
+#include "engine/runtime/ref.h"
 #include "engine/scene/material.h"
 #include "engine/tween/ease.h"
 #include "gameplay/gameplay_events.h"

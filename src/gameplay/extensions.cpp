@@ -1,6 +1,6 @@
 #include "gameplay/extensions.h"
 
-#include "engine/core/transform.h"
+#include "engine/runtime/transform.h"
 #include "engine/physics/physics.h"
 #include "gameplay/domino.h"
 

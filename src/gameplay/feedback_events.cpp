@@ -1,6 +1,6 @@
 #include "gameplay/feedback_events.h"
 
-#include "engine/core/statics.h"
+#include "engine/runtime/statics.h"
 
 namespace gameplay {
 

@@ -3,8 +3,8 @@
 // the stack changed, so a listener reads the new count; nothing in the rules listens.
 #include <string>
 
-#include "engine/core/math.h"
-#include "engine/core/multicast.h"
+#include "engine/runtime/math.h"
+#include "engine/runtime/multicast.h"
 
 class DoorBase;
 

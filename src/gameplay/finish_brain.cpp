@@ -1,8 +1,8 @@
 #include "gameplay/finish_brain.h"
 
-#include "engine/core/input.h"
-#include "engine/core/time.h"
-#include "engine/core/transform.h"
+#include "engine/runtime/input.h"
+#include "engine/runtime/time.h"
+#include "engine/runtime/transform.h"
 #include "engine/physics/physics.h"
 #include "engine/tween/tweens.h"
 #include "gameplay/camera_brain.h"

@@ -4,9 +4,9 @@
 // trigger anchor; the next tap topples the line and completes the level a time later in
 // proportion to its length. Also stops the character when the level fails.
 #include "core/singleton.h"
-#include "engine/core/game_object.h"
-#include "engine/core/multicast.h"
-#include "engine/core/ref.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/multicast.h"
+#include "engine/runtime/ref.h"
 #include "gameplay/gameplay_events.h"
 
 class FinishBrain : public KelvoStandardUtils::Scripts::Core::Singleton<FinishBrain> {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/input.h"
-#include "engine/core/transform.h"
+#include "engine/runtime/input.h"
+#include "engine/runtime/transform.h"
 #include "gameplay/domino.h"
 #include "gameplay/finish_brain.h"
 #include "gameplay/player_stack_controller.h"

@@ -4,9 +4,9 @@
 // screen's banner and its buttons.
 #include <vector>
 
-#include "engine/core/component.h"
-#include "engine/core/math.h"
-#include "engine/core/ref.h"
+#include "engine/runtime/component.h"
+#include "engine/runtime/math.h"
+#include "engine/runtime/ref.h"
 
 class FinishBrain;
 

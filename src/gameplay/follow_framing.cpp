@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/core/game_object.h"
-#include "engine/core/time.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/time.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/renderers.h"
 #include "gameplay/domino.h"

@@ -6,10 +6,10 @@
 // full colour back.
 #include <vector>
 
-#include "engine/core/component.h"
-#include "engine/core/math.h"
-#include "engine/core/ref.h"
-#include "engine/core/transform.h"
+#include "engine/runtime/component.h"
+#include "engine/runtime/math.h"
+#include "engine/runtime/ref.h"
+#include "engine/runtime/transform.h"
 
 class Domino;
 class PlayerStackController;

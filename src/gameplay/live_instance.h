@@ -4,10 +4,10 @@
 // old level's components live until the end of that frame, and the singleton lookup still
 // hands them out. Components of the new level that look up their level's finish, player or
 // holder while being built pass over those of the outgoing level.
-#include "engine/core/game_object.h"
-#include "engine/core/ref.h"
-#include "engine/core/scene.h"
-#include "engine/core/transform.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/ref.h"
+#include "engine/runtime/scene.h"
+#include "engine/runtime/transform.h"
 
 namespace gameplay {
 

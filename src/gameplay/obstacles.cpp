@@ -1,8 +1,8 @@
 #include "gameplay/obstacles.h"
 
-#include "engine/core/game_object.h"
-#include "engine/core/time.h"
-#include "engine/core/transform.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/time.h"
+#include "engine/runtime/transform.h"
 #include "engine/physics/physics.h"
 #include "gameplay/constants.h"
 

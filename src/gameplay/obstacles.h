@@ -4,8 +4,8 @@
 // dealt by the player's contact handling ("Obstacle" tag).
 #include <vector>
 
-#include "engine/core/component.h"
-#include "engine/core/math.h"
+#include "engine/runtime/component.h"
+#include "engine/runtime/math.h"
 #include "engine/tween/ease.h"
 #include "engine/tween/tweens.h"
 #include "gameplay/gameplay_events.h"

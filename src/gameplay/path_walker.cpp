@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/core/time.h"
-#include "engine/core/transform.h"
+#include "engine/runtime/time.h"
+#include "engine/runtime/transform.h"
 
 void PathWalker::Start() {
   auto p = path;

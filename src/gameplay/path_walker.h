@@ -1,8 +1,8 @@
 #pragma once
 // Moves its object along an authored path by `speed`, on every engine frame, whatever the
 // game state; the player's controller switches the speed between 20 and 0.
-#include "engine/core/component.h"
-#include "engine/core/ref.h"
+#include "engine/runtime/component.h"
+#include "engine/runtime/ref.h"
 #include "engine/path/path_creator.h"
 
 class PathWalker : public engine::Component {

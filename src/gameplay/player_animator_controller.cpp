@@ -1,6 +1,6 @@
 #include "gameplay/player_animator_controller.h"
 
-#include "engine/core/game_object.h"
+#include "engine/runtime/game_object.h"
 
 void PlayerAnimatorController::Awake() { gameplay::SubscribeGameStart<&PlayerAnimatorController::GameStart>(this); }
 

@@ -3,7 +3,7 @@
 // "isRun", "isFail" and "isPush". States, clips and transitions live in the controller's data.
 #include "core/singleton.h"
 #include "engine/anim/animator.h"
-#include "engine/core/ref.h"
+#include "engine/runtime/ref.h"
 #include "gameplay/gameplay_events.h"
 
 class PlayerAnimatorController : public KelvoStandardUtils::Scripts::Core::Singleton<PlayerAnimatorController> {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/core/game_object.h"
-#include "engine/core/log.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/log.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/particles.h"
 #include "engine/scene/renderers.h"

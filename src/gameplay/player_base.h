@@ -2,7 +2,7 @@
 // The player's score (always the stack count), its label, the gates' arithmetic turned into
 // stack changes, and the character's contacts with obstacles.
 #include "core/singleton.h"
-#include "engine/core/ref.h"
+#include "engine/runtime/ref.h"
 #include "gameplay/gameplay_events.h"
 
 namespace engine {

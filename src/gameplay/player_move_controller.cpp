@@ -2,9 +2,9 @@
 
 #include <glm/geometric.hpp>
 
-#include "engine/core/game_object.h"
-#include "engine/core/input.h"
-#include "engine/core/transform.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/input.h"
+#include "engine/runtime/transform.h"
 #include "gameplay/finish_brain.h"
 #include "gameplay/path_walker.h"
 #include "gameplay/player_animator_controller.h"

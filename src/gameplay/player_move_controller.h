@@ -2,8 +2,8 @@
 // Reads the pointer on each gameplay tick: a press starts the run (speed 20), a release
 // stops it, and every 5 units of travel the stack lays a domino behind the character.
 #include "core/singleton.h"
-#include "engine/core/math.h"
-#include "engine/core/ref.h"
+#include "engine/runtime/math.h"
+#include "engine/runtime/ref.h"
 #include "gameplay/gameplay_events.h"
 
 class PathWalker;

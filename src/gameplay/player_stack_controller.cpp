@@ -5,9 +5,9 @@
 #include <string>
 
 #include "core/pool_manager.h"
-#include "engine/core/log.h"
-#include "engine/core/statics.h"
-#include "engine/core/transform.h"
+#include "engine/runtime/log.h"
+#include "engine/runtime/statics.h"
+#include "engine/runtime/transform.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/renderers.h"
 #include "engine/tween/tweens.h"

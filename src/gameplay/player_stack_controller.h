@@ -3,11 +3,11 @@
 // lays behind itself (falseDominos, in laying order). The stack count is the score.
 #include <vector>
 
-#include "engine/core/component.h"
-#include "engine/core/game_object.h"
-#include "engine/core/math.h"
-#include "engine/core/ref.h"
-#include "engine/core/template.h"
+#include "engine/runtime/component.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/math.h"
+#include "engine/runtime/ref.h"
+#include "engine/runtime/template.h"
 #include "gameplay/gameplay_events.h"
 
 class Domino;

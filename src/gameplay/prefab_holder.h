@@ -1,8 +1,8 @@
 #pragma once
 // The shared holder of the domino template and the stack colours.
 #include "core/singleton.h"
-#include "engine/core/math.h"
-#include "engine/core/template.h"
+#include "engine/runtime/math.h"
+#include "engine/runtime/template.h"
 
 class PrefabHolder : public KelvoStandardUtils::Scripts::Core::Singleton<PrefabHolder> {
  public:

@@ -5,9 +5,9 @@
 #include <functional>
 #include <random>
 
-#include "engine/core/scene.h"
-#include "engine/core/time.h"
-#include "engine/core/transform.h"
+#include "engine/runtime/scene.h"
+#include "engine/runtime/time.h"
+#include "engine/runtime/transform.h"
 #include "engine/path/path_creator.h"
 #include "engine/scene/particles.h"
 #include "engine/scene/renderers.h"

@@ -10,10 +10,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/component.h"
-#include "engine/core/game_object.h"
-#include "engine/core/math.h"
-#include "engine/core/ref.h"
+#include "engine/runtime/component.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/math.h"
+#include "engine/runtime/ref.h"
 #include "shell/game_progress.h"
 
 class DoorBase;

@@ -1,6 +1,6 @@
 #include "platform/analytics_sdk.h"
 
-#include "engine/core/statics.h"
+#include "engine/runtime/statics.h"
 
 namespace platform {
 

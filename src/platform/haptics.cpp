@@ -1,7 +1,7 @@
 #include "platform/haptics.h"
 
-#include "engine/core/log.h"
-#include "engine/core/statics.h"
+#include "engine/runtime/log.h"
+#include "engine/runtime/statics.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
 #include "platform/social_sdk.h"
 
-#include "engine/core/statics.h"
+#include "engine/runtime/statics.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Scene components that start the outside services at launch; scene data places them.
-#include "engine/core/component.h"
+#include "engine/runtime/component.h"
 
 // Starts the social-network SDK and records an app activation with it.
 class Vemo_Initialize final : public engine::Component {

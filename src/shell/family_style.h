@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/core/game_object.h"
+#include "engine/runtime/game_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"

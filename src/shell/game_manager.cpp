@@ -3,7 +3,7 @@
 #include <string>
 
 #include "audio/vortan_audio_manager.h"
-#include "engine/core/log.h"
+#include "engine/runtime/log.h"
 #include "shell/object_manager.h"
 #include "shell/player_prefs.h"
 #include "shell/ui_input_manager.h"

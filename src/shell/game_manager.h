@@ -3,8 +3,8 @@
 // turns input and level events into state changes and forwards the engine ticks.
 #include <memory>
 
-#include "engine/core/component.h"
-#include "engine/core/ref.h"
+#include "engine/runtime/component.h"
+#include "engine/runtime/ref.h"
 #include "shell/game_states.h"
 
 class VortanUIManager;

@@ -1,8 +1,8 @@
 #include "shell/game_states.h"
 
-#include "engine/core/log.h"
-#include "engine/core/statics.h"
-#include "engine/core/time.h"
+#include "engine/runtime/log.h"
+#include "engine/runtime/statics.h"
+#include "engine/runtime/time.h"
 #include "shell/vortan_debug_manager.h"
 #include "shell/vortan_level_manager.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/ref.h"
+#include "engine/runtime/ref.h"
 #include "shell/vortan_event_manager.h"
 
 // An engine Object, so what a state subscribes (GamePlayState's level-start handler) goes

@@ -1,7 +1,7 @@
 #pragma once
 // A level-side listener of the gameplay state's entry and exit. It changes no level; its
 // `level` field is scene data that no operation reads.
-#include "engine/core/component.h"
+#include "engine/runtime/component.h"
 
 namespace KelvoStandardUtils::Scripts::Core {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/core/log.h"
-#include "engine/core/scene.h"
+#include "engine/runtime/log.h"
+#include "engine/runtime/scene.h"
 
 void ObjectManager::StartObjectManager() {
   if (!isActive) {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/game_object.h"
-#include "engine/core/math.h"
-#include "engine/core/ref.h"
-#include "engine/core/template.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/math.h"
+#include "engine/runtime/ref.h"
+#include "engine/runtime/template.h"
 #include "shell/vortan_singleton_manager.h"
 
 class ObjectManager : public VortanSingletonManager<ObjectManager> {

@@ -1,7 +1,7 @@
 #include "shell/player_prefs.h"
 
 #include "audio/vortan_audio_manager.h"
-#include "engine/core/text.h"
+#include "engine/runtime/text.h"
 #include "shell/settings_access.h"
 #include "shell/vortan_debug_manager.h"
 

@@ -1,6 +1,6 @@
 #include "shell/shell_scene_builder.h"
 
-#include "engine/core/input.h"
+#include "engine/runtime/input.h"
 #include "engine/ui/rect_transform.h"
 #include "shell/level_changer.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "audio/vortan_audio_manager.h"
-#include "engine/core/scene.h"
+#include "engine/runtime/scene.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "shell/game_manager.h"

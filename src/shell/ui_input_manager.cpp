@@ -1,7 +1,7 @@
 #include "shell/ui_input_manager.h"
 
-#include "engine/core/log.h"
-#include "engine/core/statics.h"
+#include "engine/runtime/log.h"
+#include "engine/runtime/statics.h"
 #include "shell/vortan_debug_manager.h"
 
 namespace {

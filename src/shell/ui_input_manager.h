@@ -1,7 +1,7 @@
 #pragma once
 // The relay from panel buttons to the shell's input events. Buttons are bound in scene data
 // to the operations below; each logs on the Input channel and raises its static event.
-#include "engine/core/component.h"
+#include "engine/runtime/component.h"
 #include "shell/vortan_event_manager.h"
 
 class VortanInputManager : public engine::Component {

@@ -1,6 +1,6 @@
 #include "shell/vortan_debug_manager.h"
 
-#include "engine/core/log.h"
+#include "engine/runtime/log.h"
 
 const char* VortanDebugManager::Prefix(DebugType type) {
   switch (type) {

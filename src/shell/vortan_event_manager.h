@@ -1,7 +1,7 @@
 #pragma once
 // Home of the shell's three parameterless callback types. A value is an ordered list of
 // (target, handler) pairs; a raise runs over the list as it was when the raise began.
-#include "engine/core/multicast.h"
+#include "engine/runtime/multicast.h"
 #include "shell/vortan_singleton_manager.h"
 
 class VortanEventManager : public VortanSingletonManager<VortanEventManager> {

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/core/log.h"
-#include "engine/core/scene.h"
-#include "engine/core/statics.h"
+#include "engine/runtime/log.h"
+#include "engine/runtime/scene.h"
+#include "engine/runtime/statics.h"
 #include "shell/settings_access.h"
 #include "shell/ui_input_manager.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/game_object.h"
-#include "engine/core/ref.h"
-#include "engine/core/template.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/ref.h"
+#include "engine/runtime/template.h"
 #include "shell/vortan_event_manager.h"
 #include "shell/vortan_singleton_manager.h"
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <type_traits>
 
-#include "engine/core/component.h"
-#include "engine/core/game_object.h"
-#include "engine/core/ref.h"
-#include "engine/core/scene.h"
-#include "engine/core/statics.h"
-#include "engine/core/text.h"
+#include "engine/runtime/component.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/ref.h"
+#include "engine/runtime/scene.h"
+#include "engine/runtime/statics.h"
+#include "engine/runtime/text.h"
 
 class VortanDebugManager;
 

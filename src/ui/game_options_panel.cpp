@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/scene.h"
+#include "engine/runtime/scene.h"
 #include "engine/ui/rect_transform.h"
 #include "shell/family_style.h"
 #include "shell/game_states.h"

@@ -1,7 +1,7 @@
 #include "ui/input_raycast_utils.h"
 
-#include "engine/core/game_object.h"
-#include "engine/core/input.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/input.h"
 
 bool InputRaycastUtils::IsPointerOverUIElement() { return IsPointerOverUIElement(GetEventSystemRaycastResults()); }
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/input.h"
-#include "engine/core/scene.h"
+#include "engine/runtime/input.h"
+#include "engine/runtime/scene.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <map>
 
-#include "engine/core/statics.h"
+#include "engine/runtime/statics.h"
 #include "shell/player_options.h"
 #include "shell/settings_access.h"
 

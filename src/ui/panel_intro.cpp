@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/game_object.h"
+#include "engine/runtime/game_object.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"

@@ -2,8 +2,8 @@
 // Slides its UI object in each time it is switched on: from `from` (canvas units off its
 // rest position) to rest, after `delay`, over `duration` seconds of game time. The panel
 // is shown and hidden as before; only its content arrives a moment later.
-#include "engine/core/component.h"
-#include "engine/core/math.h"
+#include "engine/runtime/component.h"
+#include "engine/runtime/math.h"
 
 class PanelIntro : public engine::Component {
  public:

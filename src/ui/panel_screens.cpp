@@ -3,9 +3,9 @@
 #include <string>
 
 #include "audio/vortan_audio_manager.h"
-#include "engine/core/input.h"
-#include "engine/core/log.h"
-#include "engine/core/text.h"
+#include "engine/runtime/input.h"
+#include "engine/runtime/log.h"
+#include "engine/runtime/text.h"
 #include "shell/game_progress.h"
 #include "shell/game_states.h"
 #include "shell/player_prefs.h"

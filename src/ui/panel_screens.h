@@ -4,8 +4,8 @@
 // with their own texts, so each has its own class for the UI manager's map.
 #include <string>
 
-#include "engine/core/game_object.h"
-#include "engine/core/ref.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/ref.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/scene_event.h"
 #include "ui/vortan_ui_manager.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/core/scene.h"
-#include "engine/core/time.h"
+#include "engine/runtime/scene.h"
+#include "engine/runtime/time.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "shell/game_states.h"

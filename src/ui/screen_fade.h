@@ -3,8 +3,8 @@
 // them to another, a veil over everything clears within 0.25 s of real time (a lighter one
 // onto the result screens, so the finish stays in view). Pause and resume are the same
 // screen as play and do not fade; reduced motion skips every fade.
-#include "engine/core/component.h"
-#include "engine/core/ref.h"
+#include "engine/runtime/component.h"
+#include "engine/runtime/ref.h"
 #include "engine/ui/graphic.h"
 
 class ScreenFade : public engine::Component {

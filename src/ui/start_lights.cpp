@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/time.h"
+#include "engine/runtime/time.h"
 #include "engine/ui/graphic.h"
 
 void StartLights::Update() {

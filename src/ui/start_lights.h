@@ -3,9 +3,9 @@
 // last one turns green, then all go dark and it starts again (the Race family's menu).
 #include <vector>
 
-#include "engine/core/component.h"
-#include "engine/core/math.h"
-#include "engine/core/ref.h"
+#include "engine/runtime/component.h"
+#include "engine/runtime/math.h"
+#include "engine/runtime/ref.h"
 
 namespace engine::ui {
 class Image;

@@ -1,8 +1,8 @@
 #pragma once
 // The contract every panel keeps, and the three family bases. A panel is visible exactly
 // while its scene object is active.
-#include "engine/core/component.h"
-#include "engine/core/game_object.h"
+#include "engine/runtime/component.h"
+#include "engine/runtime/game_object.h"
 
 class IVortanPanel {
  public:

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/core/log.h"
-#include "engine/core/scene.h"
-#include "engine/core/text.h"
+#include "engine/runtime/log.h"
+#include "engine/runtime/scene.h"
+#include "engine/runtime/text.h"
 
 void VortanUIManager::AwakeVortanUIManager() { UISwitch(); }
 

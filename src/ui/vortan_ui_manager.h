@@ -5,8 +5,8 @@
 #include <typeindex>
 #include <vector>
 
-#include "engine/core/ref.h"
-#include "engine/core/template.h"
+#include "engine/runtime/ref.h"
+#include "engine/runtime/template.h"
 #include "engine/ui/canvas.h"
 #include "shell/vortan_singleton_manager.h"
 #include "ui/vortan_panel.h"

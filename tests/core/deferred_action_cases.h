@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 
 template <class Host>
 class DeferredActions : public ::testing::Test {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 
 using namespace engine;
 using KelvoStandardUtils::Scripts::Core::PoolManager;

@@ -6,7 +6,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 
 namespace {
 

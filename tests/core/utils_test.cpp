@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/random.h"
+#include "engine/runtime/random.h"
 
 namespace {
 

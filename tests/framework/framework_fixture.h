@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "framework/async/real_time_delay.h"
 #include "framework/service_locator/service_locator.h"
 

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <functional>
 
-#include "engine/core/log.h"
-#include "engine/core/scene.h"
-#include "engine/core/statics.h"
-#include "engine/core/time.h"
-#include "engine/core/transform.h"
+#include "engine/runtime/log.h"
+#include "engine/runtime/scene.h"
+#include "engine/runtime/statics.h"
+#include "engine/runtime/time.h"
+#include "engine/runtime/transform.h"
 #include "engine/io/temp_dir.h"
 #include "framework/startup.h"
 #include "game/autoplay_course.h"

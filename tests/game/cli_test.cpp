@@ -4,9 +4,9 @@
 
 #include <sstream>
 
-#include "engine/core/input.h"
-#include "engine/core/log.h"
-#include "engine/core/statics.h"
+#include "engine/runtime/input.h"
+#include "engine/runtime/log.h"
+#include "engine/runtime/statics.h"
 #include "engine/io/settings_store.h"
 #include "engine/io/temp_dir.h"
 #include "game/headless_demo.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/log.h"
-#include "engine/core/statics.h"
+#include "engine/runtime/log.h"
+#include "engine/runtime/statics.h"
 #include "game/game_scene.h"
 #include "gameplay/doors.h"
 #include "platform/analytics_sdk.h"

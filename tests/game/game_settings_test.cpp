@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/core/log.h"
+#include "engine/runtime/log.h"
 #include "engine/io/data_directory.h"
 #include "game/cli.h"
 

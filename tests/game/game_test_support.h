@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine.h"
-#include "engine/core/random.h"
+#include "engine/runtime/engine.h"
+#include "engine/runtime/random.h"
 #include "engine/io/settings_store.h"
 #include "game/game_scene.h"
 

@@ -9,8 +9,8 @@
 
 #include <unistd.h>
 
-#include "engine/core/log.h"
-#include "engine/core/statics.h"
+#include "engine/runtime/log.h"
+#include "engine/runtime/statics.h"
 #include "engine/io/settings_store.h"
 #include "engine/scene/renderers.h"
 #include "game/game_scene.h"

@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "engine/core/log.h"
-#include "engine/core/scene.h"
-#include "engine/core/statics.h"
+#include "engine/runtime/log.h"
+#include "engine/runtime/scene.h"
+#include "engine/runtime/statics.h"
 #include "engine/io/temp_dir.h"
 #include "framework/startup.h"
 #include "game/game_scene.h"

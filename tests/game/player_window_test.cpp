@@ -3,7 +3,7 @@
 // settled move or resize kept.
 #include <gtest/gtest.h>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/io/settings_store.h"
 #include "game/player_window.h"
 #include "shell/player_options.h"

@@ -11,11 +11,11 @@
 #include <fstream>
 #include <memory>
 
-#include "engine/core/input.h"
-#include "engine/core/log.h"
-#include "engine/core/scene.h"
-#include "engine/core/statics.h"
-#include "engine/core/time.h"
+#include "engine/runtime/input.h"
+#include "engine/runtime/log.h"
+#include "engine/runtime/scene.h"
+#include "engine/runtime/statics.h"
+#include "engine/runtime/time.h"
 #include "engine/io/settings_store.h"
 #include "framework/startup.h"
 #include "game/game_scene.h"

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "engine/core/log.h"
-#include "engine/core/statics.h"
+#include "engine/runtime/log.h"
+#include "engine/runtime/statics.h"
 #include "engine/io/settings_store.h"
 #include "engine/io/temp_dir.h"
 #include "game/cli.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/async_service.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/physics/physics.h"
 #include "gameplay/domino.h"
 #include "gameplay/domino_body.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "gameplay/templates/gameplay_templates.h"
 #include "platform/haptics.h"
 #include "platform/level_analytics.h"

@@ -1,7 +1,7 @@
 // Obstacle motions and their reactions to the player.
 #include <glm/geometric.hpp>
 
-#include "engine/core/math.h"
+#include "engine/runtime/math.h"
 #include "engine/physics/physics.h"
 #include "engine/tween/tweens.h"
 #include "gameplay/obstacles.h"

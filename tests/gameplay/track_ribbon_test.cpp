@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/path/path_creator.h"
 #include "engine/scene/renderers.h"
 #include "gameplay/templates/gameplay_templates.h"

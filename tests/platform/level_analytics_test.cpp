@@ -7,8 +7,8 @@
 
 #include <filesystem>
 
-#include "engine/core/log.h"
-#include "engine/core/statics.h"
+#include "engine/runtime/log.h"
+#include "engine/runtime/statics.h"
 #include "engine/io/temp_dir.h"
 
 using platform::LocalLevelAnalytics;

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "platform/analytics_sdk.h"
 #include "platform/social_sdk.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "platform/level_analytics.h"
 #include "shell/vortan_debug_manager.h"
 

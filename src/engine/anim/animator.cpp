@@ -4,9 +4,9 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "engine/core/game_object.h"
-#include "engine/core/log.h"
-#include "engine/core/transform.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/log.h"
+#include "engine/runtime/transform.h"
 
 namespace engine {
 

@@ -26,10 +26,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/component.h"
-#include "engine/core/math.h"
-#include "engine/core/ref.h"
-#include "engine/core/scene.h"
+#include "engine/runtime/component.h"
+#include "engine/runtime/math.h"
+#include "engine/runtime/ref.h"
+#include "engine/runtime/scene.h"
 
 namespace engine {
 

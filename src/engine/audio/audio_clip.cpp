@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/core/log.h"
+#include "engine/runtime/log.h"
 
 #ifdef TOPPLE_HAVE_STB_VORBIS
 #define STB_VORBIS_HEADER_ONLY

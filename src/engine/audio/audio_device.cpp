@@ -1,8 +1,8 @@
 #include "engine/audio/audio_device.h"
 
 #include "engine/audio/backends.h"
-#include "engine/core/log.h"
-#include "engine/core/statics.h"
+#include "engine/runtime/log.h"
+#include "engine/runtime/statics.h"
 
 namespace engine {
 

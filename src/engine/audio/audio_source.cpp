@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/audio/audio_device.h"
-#include "engine/core/log.h"
-#include "engine/core/statics.h"
-#include "engine/core/time.h"
+#include "engine/runtime/log.h"
+#include "engine/runtime/statics.h"
+#include "engine/runtime/time.h"
 
 namespace engine {
 

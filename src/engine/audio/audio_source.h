@@ -3,7 +3,7 @@
 // device voice only while it plays.
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_mixer.h"
-#include "engine/core/component.h"
+#include "engine/runtime/component.h"
 
 namespace engine {
 

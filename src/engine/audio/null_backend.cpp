@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "engine/audio/backends.h"
-#include "engine/core/time.h"
+#include "engine/runtime/time.h"
 
 namespace engine::audio_detail {
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/core/statics.h"
+#include "engine/runtime/statics.h"
 
 namespace engine {
 

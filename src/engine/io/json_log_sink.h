@@ -8,7 +8,7 @@
 #include <mutex>
 #include <string>
 
-#include "engine/core/log.h"
+#include "engine/runtime/log.h"
 
 namespace engine {
 

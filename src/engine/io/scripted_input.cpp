@@ -8,7 +8,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "engine/core/text.h"
+#include "engine/runtime/text.h"
 #include "engine/io/data_file.h"
 
 namespace engine {

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/input.h"
+#include "engine/runtime/input.h"
 
 namespace engine {
 

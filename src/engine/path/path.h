@@ -10,7 +10,7 @@
 // vertical the normal carries over from the neighbouring samples.
 #include <vector>
 
-#include "engine/core/math.h"
+#include "engine/runtime/math.h"
 
 namespace engine {
 

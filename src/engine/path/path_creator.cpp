@@ -1,6 +1,6 @@
 #include "engine/path/path_creator.h"
 
-#include "engine/core/transform.h"
+#include "engine/runtime/transform.h"
 
 namespace engine {
 

@@ -4,8 +4,8 @@
 // scale at 1). Level data builds one per level; walkers hold a Ref to it.
 #include <vector>
 
-#include "engine/core/component.h"
-#include "engine/core/multicast.h"
+#include "engine/runtime/component.h"
+#include "engine/runtime/multicast.h"
 #include "engine/path/path.h"
 
 namespace engine {

@@ -2,7 +2,7 @@
 // An axis-aligned box in world space.
 #include <algorithm>
 
-#include "engine/core/math.h"
+#include "engine/runtime/math.h"
 
 namespace engine {
 

@@ -2,8 +2,8 @@
 // Collision volumes. A collider moves with the nearest enabled Rigidbody on its object or
 // above it; without one it is static (it still follows its transform when code moves it).
 // A trigger collider has no physical response and reports OnTriggerEnter instead.
-#include "engine/core/component.h"
-#include "engine/core/math.h"
+#include "engine/runtime/component.h"
+#include "engine/runtime/math.h"
 #include "engine/physics/bounds.h"
 
 namespace engine {

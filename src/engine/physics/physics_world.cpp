@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/callback.h"
-#include "engine/core/game_object.h"
-#include "engine/core/log.h"
-#include "engine/core/transform.h"
+#include "engine/runtime/callback.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/log.h"
+#include "engine/runtime/transform.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/world_slots.h"

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/core/math.h"
-#include "engine/core/scene.h"
+#include "engine/runtime/math.h"
+#include "engine/runtime/scene.h"
 
 class btDiscreteDynamicsWorld;
 

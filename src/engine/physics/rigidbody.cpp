@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/core/scene.h"
-#include "engine/core/transform.h"
+#include "engine/runtime/scene.h"
+#include "engine/runtime/transform.h"
 #include "engine/physics/physics_world.h"
 
 namespace engine {

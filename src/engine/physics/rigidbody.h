@@ -5,9 +5,9 @@
 // The body's shape is made of the enabled, non-trigger colliders on its object and below.
 #include <cstdint>
 
-#include "engine/core/component.h"
-#include "engine/core/math.h"
-#include "engine/core/multicast.h"
+#include "engine/runtime/component.h"
+#include "engine/runtime/math.h"
+#include "engine/runtime/multicast.h"
 
 namespace engine {
 

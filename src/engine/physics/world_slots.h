@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/math.h"
-#include "engine/core/transform.h"
+#include "engine/runtime/math.h"
+#include "engine/runtime/transform.h"
 
 namespace engine {
 class Collider;

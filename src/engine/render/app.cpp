@@ -15,8 +15,8 @@
 #include <emscripten.h>
 #endif
 
-#include "engine/core/log.h"
-#include "engine/core/scene.h"
+#include "engine/runtime/log.h"
+#include "engine/runtime/scene.h"
 
 namespace engine::render {
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/core/log.h"
+#include "engine/runtime/log.h"
 
 namespace engine::render {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/math.h"
+#include "engine/runtime/math.h"
 
 namespace engine::render {
 

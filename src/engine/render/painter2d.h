@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/math.h"
+#include "engine/runtime/math.h"
 #include "engine/render/font.h"
 
 namespace engine::render {

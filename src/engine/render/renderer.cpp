@@ -11,11 +11,11 @@
 #include <typeinfo>
 #include <unordered_map>
 
-#include "engine/core/game_object.h"
-#include "engine/core/log.h"
-#include "engine/core/scene.h"
-#include "engine/core/time.h"
-#include "engine/core/transform.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/log.h"
+#include "engine/runtime/scene.h"
+#include "engine/runtime/time.h"
+#include "engine/runtime/transform.h"
 #include "engine/render/gl.h"
 #include "engine/render/mesh.h"
 #include "engine/render/ribbon_ground.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/math.h"
+#include "engine/runtime/math.h"
 #include "engine/render/font.h"
 #include "engine/render/painter2d.h"
 

@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/math.h"
+#include "engine/runtime/math.h"
 
 namespace engine::render {
 

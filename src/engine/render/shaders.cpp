@@ -2,7 +2,7 @@
 // attribute and output locations, no texture2D, precision set by the ES prelude.
 #include <vector>
 
-#include "engine/core/log.h"
+#include "engine/runtime/log.h"
 #include "engine/render/gl.h"
 
 namespace engine::render::gl {

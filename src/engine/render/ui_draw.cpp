@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/scene.h"
+#include "engine/runtime/scene.h"
 
 #ifdef TOPPLE_HAVE_UI
 #include "engine/ui/draw_list.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Turns the scene's UI canvases into 2D shapes, in hierarchy order, active objects only.
-#include "engine/core/math.h"
+#include "engine/runtime/math.h"
 #include "engine/render/font.h"
 #include "engine/render/painter2d.h"
 

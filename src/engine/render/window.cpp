@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/core/input.h"
-#include "engine/core/log.h"
+#include "engine/runtime/input.h"
+#include "engine/runtime/log.h"
 
 #if defined(__EMSCRIPTEN__)
 #include <emscripten/html5.h>

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/math.h"
+#include "engine/runtime/math.h"
 
 struct GLFWwindow;
 

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "engine/core/input.h"
+#include "engine/runtime/input.h"
 
 namespace engine::render {
 

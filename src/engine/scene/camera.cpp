@@ -1,6 +1,6 @@
 #include "engine/scene/camera.h"
 
-#include "engine/core/scene.h"
+#include "engine/runtime/scene.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "engine/core/component.h"
-#include "engine/core/math.h"
+#include "engine/runtime/component.h"
+#include "engine/runtime/math.h"
 
 namespace engine {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/core/math.h"
+#include "engine/runtime/math.h"
 
 namespace engine {
 

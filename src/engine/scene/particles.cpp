@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/core/random.h"
-#include "engine/core/time.h"
-#include "engine/core/transform.h"
+#include "engine/runtime/random.h"
+#include "engine/runtime/time.h"
+#include "engine/runtime/transform.h"
 
 namespace engine {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/component.h"
-#include "engine/core/math.h"
+#include "engine/runtime/component.h"
+#include "engine/runtime/math.h"
 #include "engine/scene/material.h"
 
 namespace engine {

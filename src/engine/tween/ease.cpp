@@ -1,6 +1,6 @@
 #include "engine/tween/ease.h"
 
-#include "engine/core/statics.h"
+#include "engine/runtime/statics.h"
 
 namespace engine::tween {
 

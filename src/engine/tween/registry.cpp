@@ -4,11 +4,11 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/core/component.h"
-#include "engine/core/game_object.h"
-#include "engine/core/time.h"
-#include "engine/core/log.h"
-#include "engine/core/transform.h"
+#include "engine/runtime/component.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/time.h"
+#include "engine/runtime/log.h"
+#include "engine/runtime/transform.h"
 #include "engine/scene/material.h"
 #include "engine/scene/renderers.h"
 

@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/callback.h"
-#include "engine/core/math.h"
-#include "engine/core/ref.h"
+#include "engine/runtime/callback.h"
+#include "engine/runtime/math.h"
+#include "engine/runtime/ref.h"
 #include "engine/tween/ease.h"
 #include "engine/tween/tweens.h"
 

@@ -4,10 +4,10 @@
 #include <limits>
 #include <stdexcept>
 
-#include "engine/core/game_object.h"
-#include "engine/core/log.h"
-#include "engine/core/time.h"
-#include "engine/core/transform.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/log.h"
+#include "engine/runtime/time.h"
+#include "engine/runtime/transform.h"
 #include "engine/scene/particles.h"
 #include "engine/scene/renderers.h"
 #include "engine/tween/registry.h"

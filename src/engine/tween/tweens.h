@@ -27,8 +27,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/math.h"
-#include "engine/core/scene.h"
+#include "engine/runtime/math.h"
+#include "engine/runtime/scene.h"
 #include "engine/tween/ease.h"
 
 namespace engine {

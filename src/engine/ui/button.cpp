@@ -1,6 +1,6 @@
 #include "engine/ui/button.h"
 
-#include "engine/core/game_object.h"
+#include "engine/runtime/game_object.h"
 
 namespace engine::ui {
 

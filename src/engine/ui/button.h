@@ -1,8 +1,8 @@
 #pragma once
 // A button: press and release on the same button is a click, which runs `onClick`.
-#include "engine/core/component.h"
-#include "engine/core/math.h"
-#include "engine/core/ref.h"
+#include "engine/runtime/component.h"
+#include "engine/runtime/math.h"
+#include "engine/runtime/ref.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/scene_event.h"
 

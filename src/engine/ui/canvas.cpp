@@ -4,10 +4,10 @@
 #include <cmath>
 #include <optional>
 
-#include "engine/core/game_object.h"
-#include "engine/core/input.h"
-#include "engine/core/scene.h"
-#include "engine/core/statics.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/input.h"
+#include "engine/runtime/scene.h"
+#include "engine/runtime/statics.h"
 #include "engine/ui/event_system.h"
 
 namespace engine::ui {

@@ -1,8 +1,8 @@
 #pragma once
 // The root of a UI tree. It maps its reference resolution onto the viewport (the whole
 // screen unless a window letterboxes) and orders canvases for drawing and hits.
-#include "engine/core/component.h"
-#include "engine/core/math.h"
+#include "engine/runtime/component.h"
+#include "engine/runtime/math.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine::ui {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include "engine/core/game_object.h"
+#include "engine/runtime/game_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/walk.h"
 

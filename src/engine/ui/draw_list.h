@@ -4,8 +4,8 @@
 // (shapes and icons), so a backend only uploads vertices and draws text.
 #include <vector>
 
-#include "engine/core/math.h"
-#include "engine/core/scene.h"
+#include "engine/runtime/math.h"
+#include "engine/runtime/scene.h"
 #include "engine/ui/graphic.h"
 
 namespace engine::ui {

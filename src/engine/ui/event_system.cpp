@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <exception>
 
-#include "engine/core/callback.h"
-#include "engine/core/input.h"
-#include "engine/core/log.h"
-#include "engine/core/time.h"
-#include "engine/core/transform.h"
+#include "engine/runtime/callback.h"
+#include "engine/runtime/input.h"
+#include "engine/runtime/log.h"
+#include "engine/runtime/time.h"
+#include "engine/runtime/transform.h"
 #include "engine/ui/button.h"
 #include "engine/ui/walk.h"
 

@@ -3,10 +3,10 @@
 // should see the pointer.
 #include <vector>
 
-#include "engine/core/game_object.h"
-#include "engine/core/math.h"
-#include "engine/core/ref.h"
-#include "engine/core/scene.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/math.h"
+#include "engine/runtime/ref.h"
+#include "engine/runtime/scene.h"
 
 namespace engine::ui {
 

@@ -4,8 +4,8 @@
 // enabled and its object is active in hierarchy; the same holds for pointer hits.
 #include <string>
 
-#include "engine/core/component.h"
-#include "engine/core/math.h"
+#include "engine/runtime/component.h"
+#include "engine/runtime/math.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine::ui {

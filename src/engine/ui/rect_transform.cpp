@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/core/game_object.h"
-#include "engine/core/transform.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/transform.h"
 #include "engine/ui/canvas.h"
 
 namespace engine::ui {

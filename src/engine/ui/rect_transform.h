@@ -2,8 +2,8 @@
 // Anchored rectangles. Layout values are in canvas units (pixels of the canvas's reference
 // resolution); the computed rectangles are in screen pixels, bottom-left origin, y up, the
 // same space as engine::Input positions.
-#include "engine/core/component.h"
-#include "engine/core/math.h"
+#include "engine/runtime/component.h"
+#include "engine/runtime/math.h"
 
 namespace engine::ui {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/callback.h"
-#include "engine/core/ref.h"
+#include "engine/runtime/callback.h"
+#include "engine/runtime/ref.h"
 
 namespace engine::ui {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/core/game_object.h"
-#include "engine/core/transform.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/transform.h"
 #include "engine/ui/rect_mask.h"
 
 namespace engine::ui::detail {

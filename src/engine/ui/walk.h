@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/core/scene.h"
+#include "engine/runtime/scene.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 

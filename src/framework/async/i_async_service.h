@@ -2,7 +2,7 @@
 #include <functional>
 #include <memory>
 
-#include "engine/core/routine.h"
+#include "engine/runtime/routine.h"
 #include "framework/service_locator/i_service.h"
 
 namespace KelvoStandardUtils::NeloFramework::Scripts::Core::Async::Interface {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <mutex>
 
-#include "engine/core/statics.h"
+#include "engine/runtime/statics.h"
 
 namespace KelvoStandardUtils::NeloFramework::Scripts::Core::Async {
 

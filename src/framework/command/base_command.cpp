@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/core/text.h"
-#include "engine/core/time.h"
+#include "engine/runtime/text.h"
+#include "engine/runtime/time.h"
 
 namespace KelvoStandardUtils::NeloFramework::Scripts::Core::Command {
 

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "engine/core/scene.h"
+#include "engine/runtime/scene.h"
 #include "framework/service_locator/service_locator.h"
 
 namespace KelvoStandardUtils::NeloFramework::Scripts::Core::Command::Service {

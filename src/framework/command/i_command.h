@@ -3,7 +3,7 @@
 // events, never by returning from Execute.
 #include <memory>
 
-#include "engine/core/multicast.h"
+#include "engine/runtime/multicast.h"
 #include "framework/event/i_event.h"
 #include "framework/service_locator/i_service.h"
 

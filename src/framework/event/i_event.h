@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/multicast.h"
+#include "engine/runtime/multicast.h"
 
 namespace KelvoStandardUtils::NeloFramework::Scripts::Core::Event::Interface {
 

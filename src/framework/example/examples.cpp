@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/core/ref.h"
+#include "engine/runtime/ref.h"
 #include "framework/async/real_time_delay.h"
 
 namespace KelvoStandardUtils::NeloFramework::Scripts::Example {

@@ -1,7 +1,7 @@
 #include "framework/log/logger_service.h"
 
-#include "engine/core/log.h"
-#include "engine/core/time.h"
+#include "engine/runtime/log.h"
+#include "engine/runtime/time.h"
 
 namespace KelvoStandardUtils::NeloFramework::Scripts::Core::Log {
 

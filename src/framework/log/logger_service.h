@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/core/component.h"
+#include "engine/runtime/component.h"
 #include "framework/log/i_logger_service.h"
 
 namespace KelvoStandardUtils::NeloFramework::Scripts::Core::Log {

@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "engine/core/input.h"
-#include "engine/core/log.h"
-#include "engine/core/text.h"
-#include "engine/core/time.h"
-#include "engine/core/transform.h"
+#include "engine/runtime/input.h"
+#include "engine/runtime/log.h"
+#include "engine/runtime/text.h"
+#include "engine/runtime/time.h"
+#include "engine/runtime/transform.h"
 
 namespace KelvoStandardUtils::NeloFramework::Scripts::Other {
 

@@ -2,7 +2,7 @@
 // Horizontal drag input as a framework service, and a mediator that follows it.
 #include <string>
 
-#include "engine/core/math.h"
+#include "engine/runtime/math.h"
 #include "framework/event/i_event.h"
 #include "framework/service_locator/base_service.h"
 #include "framework/service_locator/i_service.h"

@@ -11,9 +11,9 @@
 #include <typeinfo>
 #include <vector>
 
-#include "engine/core/component.h"
-#include "engine/core/game_object.h"
-#include "engine/core/text.h"
+#include "engine/runtime/component.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/text.h"
 #include "framework/command/i_command.h"
 #include "framework/event/bind_event_attribute.h"
 #include "framework/service_locator/attributes.h"

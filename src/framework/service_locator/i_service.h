@@ -5,7 +5,7 @@
 #include <type_traits>
 #include <typeinfo>
 
-#include "engine/core/ref.h"
+#include "engine/runtime/ref.h"
 
 namespace KelvoStandardUtils::NeloFramework::Scripts::Core::ServiceLocator::Interface {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <typeinfo>
 
-#include "engine/core/component.h"
+#include "engine/runtime/component.h"
 #include "framework/log/i_logger_service.h"
 #include "framework/service_locator/i_service.h"
 

@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
-#include "engine/core/scene.h"
-#include "engine/core/statics.h"
-#include "engine/core/text.h"
+#include "engine/runtime/scene.h"
+#include "engine/runtime/statics.h"
+#include "engine/runtime/text.h"
 #include "framework/async/i_async_service.h"
 #include "framework/service_locator/service_layer.h"
 

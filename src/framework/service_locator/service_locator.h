@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/component.h"
-#include "engine/core/ref.h"
+#include "engine/runtime/component.h"
+#include "engine/runtime/ref.h"
 #include "framework/service_locator/class_catalogue.h"
 #include "framework/service_locator/i_service.h"
 

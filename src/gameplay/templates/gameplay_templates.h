@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/game_object.h"
-#include "engine/core/math.h"
-#include "engine/core/ref.h"
-#include "engine/core/scene.h"
-#include "engine/core/template.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/math.h"
+#include "engine/runtime/ref.h"
+#include "engine/runtime/scene.h"
+#include "engine/runtime/template.h"
 #include "engine/tween/ease.h"
 #include "gameplay/doors.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/async_service.h"
-#include "engine/core/transform.h"
+#include "engine/runtime/transform.h"
 #include "engine/path/path_creator.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/camera.h"

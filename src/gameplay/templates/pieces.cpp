@@ -5,7 +5,7 @@
 
 #include "core/async_service.h"
 #include "core/pool_manager.h"
-#include "engine/core/transform.h"
+#include "engine/runtime/transform.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/renderers.h"
 #include "gameplay/constants.h"

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/anim/animator.h"
-#include "engine/core/game_object.h"
-#include "engine/core/transform.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/transform.h"
 #include "engine/scene/renderers.h"
 #include "gameplay/player_animator_controller.h"
 

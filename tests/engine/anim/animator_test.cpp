@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/anim/animator.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 
 using namespace engine;
 

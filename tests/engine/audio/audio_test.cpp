@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "engine/audio/audio.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 
 using namespace engine;
 

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/physics/physics.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/ui.h"

@@ -4,9 +4,9 @@
 
 #include <sstream>
 
-#include "engine/core/input.h"
-#include "engine/core/scene.h"
-#include "engine/core/statics.h"
+#include "engine/runtime/input.h"
+#include "engine/runtime/scene.h"
+#include "engine/runtime/statics.h"
 #include "engine/io/scripted_input.h"
 #include "engine/io/temp_dir.h"
 

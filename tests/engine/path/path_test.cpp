@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/path/path_creator.h"
 
 using namespace engine;

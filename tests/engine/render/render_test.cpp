@@ -10,7 +10,7 @@
 #include <limits>
 #include <memory>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/render/app.h"
 #include "engine/render/font.h"
 #include "engine/render/gl.h"

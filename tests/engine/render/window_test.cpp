@@ -2,7 +2,7 @@
 // game still letterboxed to portrait, and comes back to its place and size.
 #include <gtest/gtest.h>
 
-#include "engine/core/input.h"
+#include "engine/runtime/input.h"
 #include "engine/render/window.h"
 #include "gl_display.h"
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/renderers.h"
 #include "engine/tween/tweens.h"
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/ui.h"
 
 using namespace engine;

@@ -1,0 +1,17 @@
+#pragma once
+// Everything of the engine core in one include.
+#include "engine/runtime/component.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/input.h"
+#include "engine/runtime/log.h"
+#include "engine/runtime/math.h"
+#include "engine/runtime/multicast.h"
+#include "engine/runtime/random.h"
+#include "engine/runtime/ref.h"
+#include "engine/runtime/routine.h"
+#include "engine/runtime/scene.h"
+#include "engine/runtime/statics.h"
+#include "engine/runtime/template.h"
+#include "engine/runtime/text.h"
+#include "engine/runtime/time.h"
+#include "engine/runtime/transform.h"

@@ -1,0 +1,57 @@
+#include "engine/runtime/input.h"
+
+#include "engine/runtime/time.h"
+
+namespace engine {
+
+void Input::BeginFrame() {
+  // A capture lasts through its release frame, so the game never sees that release either.
+  if (!held_) captured_ = false;
+  pressed_ = released_ = false;
+  if (source) source(Time::frameCount());
+  auto events = std::move(queue_);
+  queue_.clear();
+  for (const PointerEvent& e : events) {
+    position_ = e.position;
+    if (e.action == PointerEvent::Action::Down && !held_) {
+      held_ = true;
+      pressed_ = true;
+      captured_ = pressCapture && pressCapture(position_);
+    } else if (e.action == PointerEvent::Action::Up && held_) {
+      held_ = false;
+      released_ = true;
+    }
+    if (recorder) recorder(Time::frameCount(), e);
+  }
+  ApplyKeys();
+  scroll_ = scrollQueue_;
+  scrollQueue_ = 0;
+}
+
+void Input::ApplyKeys() {
+  for (KeyState& k : keys_) k.pressed = k.released = false;
+  auto events = std::move(keyQueue_);
+  keyQueue_.clear();
+  for (const KeyEvent& e : events) {
+    KeyState& k = keys_[Index(e.key)];
+    // A key repeat, or a release whose press was never seen, changes nothing.
+    if (e.down == k.held) continue;
+    k.held = e.down;
+    (e.down ? k.pressed : k.released) = true;
+    if (keyRecorder) keyRecorder(Time::frameCount(), e);
+  }
+}
+
+void Input::Reset() {
+  held_ = pressed_ = released_ = captured_ = false;
+  position_ = {0, 0};
+  queue_.clear();
+  for (KeyState& k : keys_) k = {};
+  keyQueue_.clear();
+  scroll_ = scrollQueue_ = 0;
+  keyRecorder = nullptr;
+  recorder = nullptr;
+  source = nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,105 @@
+#pragma once
+// Pointer input: the mouse's left button or a touch, as one primary pointer. Positions are
+// screen pixels from the bottom-left (x right, y up).
+#include <cstdint>
+#include <functional>
+#include <iterator>
+#include <vector>
+
+#include "engine/runtime/math.h"
+
+namespace engine {
+
+struct PointerEvent {
+  enum class Action { Down, Up, Move };
+  Action action;
+  Vec2 position;  // pixels, bottom-left origin
+};
+
+// The keys the game reads. Space and Enter are the keyboard's pointer: held, they are a held
+// pointer to the game (GetMouseButton and its Down/Up forms), never to the UI.
+enum class Key { Space, Enter, Escape, F11 };
+inline constexpr Key kAllKeys[] = {Key::Space, Key::Enter, Key::Escape, Key::F11};
+
+struct KeyEvent {
+  Key key;
+  bool down;  // pressed (true) or released
+};
+
+// One key's state in the current frame.
+struct KeyState {
+  bool held = false, pressed = false, released = false;
+};
+
+class Screen {
+ public:
+  static int width() { return width_; }
+  static int height() { return height_; }
+  static void SetSize(int w, int h) { width_ = w; height_ = h; }
+
+ private:
+  static inline int width_ = 1080;
+  static inline int height_ = 1920;
+};
+
+// A press that begins on a UI button is captured: it is the button's, so from its first
+// frame to its release frame the game sees the pointer as not held, not pressed and not
+// released. The UI itself reads the pointer through the Pointer* forms, which see every press.
+// Space or Enter held counts as a held pointer for the game: a key going down is a press, and
+// a release counts only once neither the pointer nor a key holds any more.
+class Input {
+ public:
+  static bool GetMouseButton(int button = 0) { return button == 0 && ((held_ && !captured_) || RunKeyHeld()); }
+  static bool GetMouseButtonDown(int button = 0) {
+    return button == 0 && ((pressed_ && !captured_) || RunKeyPressed());
+  }
+  static bool GetMouseButtonUp(int button = 0) {
+    return button == 0 && ((released_ && !captured_) || RunKeyReleased()) && !GetMouseButton(0);
+  }
+  // Mouse wheel lines scrolled this frame (positive: the wheel turned away from the user).
+  static float scrollDelta() { return scroll_; }
+  static void PushScroll(float lines) { scrollQueue_ += lines; }
+  // Keys: held now, went down this frame, went up this frame.
+  static bool GetKey(Key k) { return keys_[Index(k)].held; }
+  static bool GetKeyDown(Key k) { return keys_[Index(k)].pressed; }
+  static bool GetKeyUp(Key k) { return keys_[Index(k)].released; }
+  static Vec2 mousePosition() { return position_; }
+  // The pointer whatever the UI captured.
+  static bool PointerHeld() { return held_; }
+  static bool PointerPressed() { return pressed_; }
+  static bool PointerReleased() { return released_; }
+  // Whether the current (or just released) press belongs to the UI.
+  static bool pressCaptured() { return captured_; }
+  // Decides, as a press begins, whether the UI takes it (the UI layer installs it). A plain
+  // function: it holds nothing that could outlive a scene.
+  static inline bool (*pressCapture)(Vec2 position) = nullptr;
+
+  // Queues an event for the next frame's input stage.
+  static void Push(const PointerEvent& e) { queue_.push_back(e); }
+  static void Push(const KeyEvent& e) { keyQueue_.push_back(e); }
+  // Applies the queued events (called by the frame loop first thing each frame).
+  static void BeginFrame();
+  // Called with every event applied, with the frame it applied in (recording).
+  static inline std::function<void(uint64_t frame, const PointerEvent&)> recorder;
+  // The same for every key event applied (a repeat of a key's current state is not applied).
+  static inline std::function<void(uint64_t frame, const KeyEvent&)> keyRecorder;
+  // Called at each frame's input stage before the queue is applied (scripted input, windows).
+  static inline std::function<void(uint64_t frame)> source;
+  static void Reset();
+
+ private:
+  static size_t Index(Key k) { return static_cast<size_t>(k); }
+  static bool RunKeyHeld() { return GetKey(Key::Space) || GetKey(Key::Enter); }
+  static bool RunKeyPressed() { return GetKeyDown(Key::Space) || GetKeyDown(Key::Enter); }
+  static bool RunKeyReleased() { return GetKeyUp(Key::Space) || GetKeyUp(Key::Enter); }
+  static void ApplyKeys();
+
+  static inline bool held_ = false, pressed_ = false, released_ = false, captured_ = false;
+  static inline Vec2 position_{0, 0};
+  static inline std::vector<PointerEvent> queue_;
+  static inline KeyState keys_[std::size(kAllKeys)];
+  static inline std::vector<KeyEvent> keyQueue_;
+  static inline float scroll_ = 0, scrollQueue_ = 0;
+};
+
+}  // namespace engine

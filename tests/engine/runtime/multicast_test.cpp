@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include "engine/runtime/engine.h"
+
+using engine::Multicast;
+
+namespace {
+struct Listener {
+  std::vector<std::string>* out;
+  std::string name;
+  void A() { out->push_back(name + ".A"); }
+  void B() { out->push_back(name + ".B"); }
+};
+}  // namespace
+
+TEST(Multicast, OrderAndRemovalOfTheLastEqualPair) {
+  std::vector<std::string> out;
+  Listener x{&out, "x"}, y{&out, "y"};
+  Multicast<> m;
+  m.Add(&x, &Listener::A);
+  m.Add(&y, &Listener::A);
+  m.Add(&x, &Listener::A);
+  m.Add(&x, &Listener::B);
+  m.Remove(&x, &Listener::A);  // the later of the two x.A goes
+  m.Invoke();
+  EXPECT_EQ(out, (std::vector<std::string>{"x.A", "y.A", "x.B"}));
+  out.clear();
+  m.Add(&x, &Listener::A);
+  m.RemoveAll(&x, &Listener::A);
+  m.Invoke();
+  EXPECT_EQ(out, (std::vector<std::string>{"y.A", "x.B"}));
+  m.Remove(&y, &Listener::B);  // not subscribed: nothing changes
+  EXPECT_EQ(m.Count(), 2u);
+  m.Add<&Listener::B>(&y);  // compile-time method: the same identity as Add(&y, &Listener::B)
+  m.Remove(&y, &Listener::B);
+  EXPECT_EQ(m.Count(), 2u);
+}
+
+TEST(Multicast, ARaiseRunsOverTheListAsItWasWhenItBegan) {
+  std::vector<std::string> out;
+  Multicast<int> m;
+  int tokenA, tokenB;
+  m.Add(&tokenA, [&](int v) {
+    out.push_back("a" + std::to_string(v));
+    m.Remove(&tokenB);                                             // removed mid-raise: still runs this time
+    m.Add(&out, [&](int w) { out.push_back("late" + std::to_string(w)); });  // added mid-raise: next time
+    if (v == 1) m.Invoke(2);                                        // nested raise sees the new list
+  });
+  m.Add(&tokenB, [&](int v) { out.push_back("b" + std::to_string(v)); });
+  m.Invoke(1);
+  EXPECT_EQ(out, (std::vector<std::string>{"a1", "a2", "late2", "b1"}));
+}
+
+TEST(Multicast, AnExceptionEndsTheRaiseAndLeavesTheListUsable) {
+  Multicast<> m;
+  int ran = 0, k1, k2;
+  m.Add(&k1, [&] { throw std::runtime_error("x"); });
+  m.Add(&k2, [&] { ++ran; });
+  EXPECT_THROW(m.Invoke(), std::runtime_error);
+  EXPECT_EQ(ran, 0);
+  m.Remove(&k1);
+  m.Invoke();
+  EXPECT_EQ(ran, 1);
+}
+
+namespace {
+// A component that subscribes and is destroyed without unsubscribing.
+struct Subscriber : engine::Component {
+  std::vector<std::string>* out = nullptr;
+  std::string name;
+  void Hit() { out->push_back(name); }
+};
+}  // namespace
+
+TEST(Multicast, EntriesOfADestroyedComponentAreSkippedAndDropped) {
+  engine::ResetEngineStatics();
+  std::vector<std::string> out;
+  Multicast<> m;
+  {
+    engine::Scene scene;
+    auto make = [&](const char* name) -> Subscriber& {
+      auto& s = scene.CreateGameObject(name).AddComponent<Subscriber>();
+      s.out = &out;
+      s.name = name;
+      return s;
+    };
+    Subscriber& a = make("a");
+    Subscriber& b = make("b");
+    Subscriber& c = make("c");
+    m.Add(&a, &Subscriber::Hit);
+    m.Add<&Subscriber::Hit>(&b);
+    m.Add(&c, [&out] { out.push_back("c-lambda"); });  // a free handler keyed by a component
+    m.Add(&a, &Subscriber::Hit);
+    scene.Destroy(&a.gameObject());
+    m.Invoke();  // destruction waits for the end of the frame: all still run
+    EXPECT_EQ(out, (std::vector<std::string>{"a", "b", "c-lambda", "a"}));
+    scene.Destroy(&a.gameObject());
+    scene.Destroy(&c.gameObject());
+    scene.Step(0.016f);
+    out.clear();
+    m.Invoke();  // a read after free without the lifetime tie
+    EXPECT_EQ(out, (std::vector<std::string>{"b"}));
+    EXPECT_EQ(m.Count(), 1u);
+    // A new component at a freed one's address is a new subscriber: Remove never takes a dead entry for it.
+    m.Add(&b, &Subscriber::Hit);
+    m.Remove(&b, &Subscriber::Hit);
+    EXPECT_EQ(m.Count(), 1u);
+  }
+  out.clear();
+  EXPECT_FALSE(m.HasSubscribers());  // the scene took b with it
+  m.Invoke();
+  EXPECT_TRUE(out.empty());
+}
+
+TEST(Multicast, ATargetDestroyedDuringARaiseIsSkippedLaterInThatRaise) {
+  engine::ResetEngineStatics();
+  std::vector<std::string> out;
+  Multicast<> m;
+  auto scene = std::make_unique<engine::Scene>();
+  auto& victim = scene->CreateGameObject("v").AddComponent<Subscriber>();
+  victim.out = &out;
+  victim.name = "victim";
+  int k;
+  // The first handler tears the whole scene down (its objects are freed now, not at the end of a frame).
+  m.Add(&k, [&] {
+    out.push_back("first");
+    scene.reset();
+  });
+  m.Add(&victim, &Subscriber::Hit);
+  m.Invoke();
+  EXPECT_EQ(out, (std::vector<std::string>{"first"}));
+  EXPECT_EQ(m.Count(), 1u);
+}
