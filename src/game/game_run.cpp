@@ -281,8 +281,13 @@ HeadlessReport RunGameHeadless(const Options& options, const GamePaths& paths, s
   if (ran() < budget) scene.Step(kFrame);  // the game manager starts: main menu
 
   if (!options.inputFile.empty()) {
+    // The script plays; a bot that only watches writes down what the level came to.
+    AutoPlayer& watcher = AddBot(scene, shell, catalog, AutoPlayer::Strategy::LookAhead, 0);
+    watcher.watchOnly = true;
     scene.RunFrames(static_cast<int>(std::min<uint64_t>(budget - ran(), kMaxFrames)), kFrame);
-    report.levels.push_back(Standing(shell, *catalog));
+    const LevelRecord standing = Standing(shell, *catalog);
+    LevelRecord watched = watcher.Watched(standing.result.c_str());
+    report.levels.push_back(watched.id == standing.id && watched.id != 0 ? std::move(watched) : standing);
   } else {
     AutoPlayer& bot = AddBot(scene, shell, catalog, AutoPlayer::Strategy::LookAhead, count);
     if (bar) bar->SetLevels(count);
