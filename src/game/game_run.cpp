@@ -288,8 +288,13 @@ HeadlessReport RunGameHeadless(const Options& options, const GamePaths& paths, s
   };
 
   if (!options.inputFile.empty()) {
+    // The script plays; a bot that only watches writes down what the level came to.
+    AutoPlayer& watcher = AddBot(scene, shell, catalog, AutoPlayer::Strategy::LookAhead, 0);
+    watcher.watchOnly = true;
     while (presented < budget) present();
-    report.levels.push_back(Standing(shell, *catalog));
+    const LevelRecord standing = Standing(shell, *catalog);
+    LevelRecord watched = watcher.Watched(standing.result.c_str());
+    report.levels.push_back(watched.id == standing.id && watched.id != 0 ? std::move(watched) : standing);
   } else {
     // The bot is there from the first tick, so its first look is the same at every rate.
     AutoPlayer& bot = AddBot(scene, shell, catalog, AutoPlayer::Strategy::LookAhead, count);

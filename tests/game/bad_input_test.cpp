@@ -212,3 +212,29 @@ TEST(ToppleRunTest, RecordedRunReplaysToTheSameStateHash) {
     EXPECT_NE(replay.out.find("outcome: completed"), std::string::npos) << replay.out;
   }
 }
+
+// A scripted run's report says what the level came to as the bot's does: replaying the
+// bot's own recording of a level with a hit it cannot avoid gives the same figures.
+TEST(ToppleRunTest, AScriptedRunReportsWhatTheBotReports) {
+  TempDir dir;
+  WriteText(dir / "hit.json", R"({"name": "Hit", "startDominoes": 30, "path": {"points": [[0,0,0],[0,0,150]]},
+    "gates": [{"at": 40, "op": "Add", "count": 10}],
+    "obstacles": [{"at": 80, "kind": "block", "moves": [{"to": [0, 0, 0], "duration": 1}]}], "finishAt": 130})");
+  const RunResult bot = RunTopple({"--headless", "--seed", "3", "--data-dir", dir / "bot", "--level", dir / "hit.json",
+                                   "--record", dir / "rec.txt", "--report", dir / "bot.json"}, dir);
+  ASSERT_EQ(bot.exitCode, 0) << bot.err;
+  std::smatch frames;
+  const std::regex framesLine(" over ([0-9]+) frames");
+  ASSERT_TRUE(std::regex_search(bot.out, frames, framesLine)) << bot.out;
+  const RunResult replay = RunTopple({"--headless", "--seed", "3", "--data-dir", dir / "replay", "--level",
+                                      dir / "hit.json", "--input", dir / "rec.txt", "--frames", frames[1].str(),
+                                      "--report", dir / "replay.json"}, dir);
+  ASSERT_EQ(replay.exitCode, 0) << replay.err;
+  const auto a = nlohmann::json::parse(ReadText(dir / "bot.json")).at("levels").at(0);
+  const auto b = nlohmann::json::parse(ReadText(dir / "replay.json")).at("levels").at(0);
+  EXPECT_EQ(a["obstacleHits"], 1);
+  EXPECT_EQ(a["gatesPassed"], 1);
+  for (const char* key : {"result", "laid", "fallen", "finalStack", "minStack", "gatesPassed", "obstacleHits"})
+    EXPECT_EQ(a[key], b[key]) << key;
+  for (const char* key : {"pathLength", "endDistance"}) EXPECT_NEAR(a[key].get<double>(), b[key].get<double>(), 0.5) << key;
+}
