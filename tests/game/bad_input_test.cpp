@@ -19,58 +19,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/io/temp_dir.h"
-
-extern char** environ;
+#include "game/topple_process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ToppleExecutable() {
-  // Tests live in build/tests, the program in build/src/game.
-  return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "src/game/topple").string();
-}
-
-struct RunResult {
-  int exitCode = -1;  // -1: killed after the time limit
-  std::string out, err;
-};
-
-RunResult RunTopple(const std::vector<std::string>& args, const TempDir& dir, int seconds = 60) {
-  std::vector<std::string> argv = {ToppleExecutable()};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> cargv;
-  for (std::string& a : argv) cargv.push_back(a.data());
-  cargv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, (dir / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, (dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  RunResult r;
-  if (spawned != 0) {
-    r.err = "cannot start " + argv[0];
-    return r;
-  }
-  int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      r.err = "timed out";
-      return r;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  r.out = ReadText(dir / "stdout");
-  r.err = ReadText(dir / "stderr");
-  return r;
-}
 
 // Settings as the store writes them, so a run that stores the same level leaves the same bytes.
 const char* kSaved = "{\n  \"audioMasterVolume\": 0.5,\n  \"level\": 1\n}\n";

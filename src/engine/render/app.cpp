@@ -120,7 +120,7 @@ struct WindowedRun {
     resumed = false;
     dt = std::clamp(dt, 0.0f, options.maxDeltaTime);
     if (options.beforeFrame) options.beforeFrame(renderer);
-    scene.Step(dt);
+    scene.Advance(dt);
     ViewRect v = window->view();
     renderer.RenderToWindow(scene, window->framebufferWidth(), window->framebufferHeight(), v.x, v.y, v.width,
                             v.height);
