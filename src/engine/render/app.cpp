@@ -147,13 +147,14 @@ struct WindowedRun {
     resumed = false;
     dt = std::clamp(dt, 0.0f, options.maxDeltaTime);
     if (options.beforeFrame) options.beforeFrame(renderer);
-    scene.Step(dt);
+    const int ticks = scene.Advance(dt);
     ++ran;
     const bool lastFrame = frames > 0 && ran >= frames;
     const bool drawn = Draw(lastFrame);
     if (code) return false;
     Count(begun, drawn);
-    if (!lastFrame) Wait(drawn);
+    // A frame before its tick was due looks like the last one; that is no still screen.
+    if (!lastFrame) Wait(drawn || ticks == 0);
     return !lastFrame && !(options.stopWhen && options.stopWhen());
   }
 
@@ -195,11 +196,10 @@ struct WindowedRun {
     lastDrawn = drawn;
   }
 
-  // Between frames: held to the frame cap after a frame drawn, waiting for input after one
-  // left as it was.
-  void Wait(bool drawn) {
+  // Between frames: held to the frame cap, or on a still screen waiting for input.
+  void Wait(bool paced) {
 #if !defined(__EMSCRIPTEN__)  // the page paces its own display loop
-    if (!drawn) {
+    if (!paced) {
       pacer.Reset();
       window->WaitEvents(options.stillCheckSeconds);
       return;
@@ -210,7 +210,7 @@ struct WindowedRun {
     const double wait = pacer.Next(glfwGetTime());
     if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
 #else
-    (void)drawn;
+    (void)paced;
 #endif
   }
 

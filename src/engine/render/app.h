@@ -49,11 +49,13 @@ struct RunOptions {
   int frames = 0;
   // Writes the last frame here when set (PNG).
   std::string screenshotPath;
-  // Longest frame time fed to the scene; a stall (a dragged window, a breakpoint) resumes
-  // without a jump.
-  float maxDeltaTime = 0.1f;
+  // Longest real time one frame catches up in game ticks (Scene::Advance): a slow frame runs
+  // several ticks, so a slow device plays at full speed; a stall beyond this (a dragged
+  // window, a breakpoint) resumes without a jump.
+  float maxDeltaTime = 0.25f;
   // Seconds per frame instead of the real clock (0: real clock). Capture runs
-  // (frames or a screenshot given) default to 1/60 so their pictures repeat.
+  // (frames or a screenshot given) default to 1/60, one game tick a frame, so their
+  // pictures repeat.
   float fixedDeltaTime = -1;
   // Frames a second at most on the real clock: -1 the display's refresh rate (60 where it is
   // unknown), 0 as many as the machine draws. Holds without the swap interval. Runs on a

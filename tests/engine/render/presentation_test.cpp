@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 
 #include "engine/runtime/engine.h"
 #include "engine/render/app.h"
@@ -95,19 +96,24 @@ TEST_F(Presentation, AFrameSignatureChangesWithWhatIsDrawnAndOnlyWithIt) {
   EXPECT_NE(renderer.Prepare(s, 90, 160), first) << "a material colour";
 }
 
-// Turns its object a little every frame while `turning`.
+// Turns its object a little on each of its first six ticks, noting the frames it moved in.
 struct Turner : Component {
-  bool turning = true;
+  int ticks = 0;
+  const int* frame = nullptr;
+  std::set<int> moved;
   void Update() override {
-    if (turning) transform().Rotate({0, 1, 0});
+    if (++ticks > 6) return;
+    transform().Rotate({0, 1, 0});
+    moved.insert(*frame);
   }
 };
 
-TEST_F(Presentation, OnTheRealClockAMovingScreenIsDrawnEveryFrameAndAStillOneNotAgain) {
+TEST_F(Presentation, OnTheRealClockAFrameThatMovedIsDrawnAndAStillOneNotAgain) {
   Scene s;
   Build(s);
   Turner& turner = box_->gameObject().AddComponent<Turner>();
-  int frames = 0;
+  int frames = 0, stillFrames = 0;
+  turner.frame = &frames;
   RunStats stats;
   RunOptions o;
   o.window.visible = false;
@@ -116,15 +122,16 @@ TEST_F(Presentation, OnTheRealClockAMovingScreenIsDrawnEveryFrameAndAStillOneNot
   o.stats = &stats;
   o.beforeFrame = [&](Renderer&) {
     ++frames;
-    turner.turning = frames <= 6;
-    Application::SetScreen(frames <= 6 ? "moving" : "still");
+    const bool still = turner.ticks >= 6;
+    stillFrames += still;
+    Application::SetScreen(still ? "still" : "moving");
   };
-  o.stopWhen = [&] { return frames >= 12; };
+  o.stopWhen = [&] { return stillFrames >= 10; };
   ASSERT_EQ(RunWindowed(s, o), 0);
   ASSERT_EQ(stats.screens.size(), 2u);
-  EXPECT_EQ(stats.screens[0].drawn, 6) << "every frame that moved";
+  EXPECT_EQ(stats.screens[0].drawn, static_cast<long long>(turner.moved.size())) << "every frame that moved";
   EXPECT_EQ(stats.screens[1].drawn, 0) << "each still frame looks like the last one drawn";
-  EXPECT_EQ(stats.frameSeconds.size(), 6u);
+  EXPECT_EQ(stats.frameSeconds.size(), turner.moved.size());
 }
 
 }  // namespace
