@@ -25,6 +25,7 @@
 #include "game/player_window.h"
 #include "game/level_watch.h"
 #include "game/run_report.h"
+#include "game/screen_names.h"
 #include "gameplay/domino.h"
 #include "gameplay/player_stack_controller.h"
 #include "shell/game_states.h"
@@ -230,6 +231,7 @@ int RunGameWindowed(const Options& options, const GamePaths& paths, std::shared_
   KelvoStandardUtils::NeloFramework::BeforeFirstSceneLoad();  // the framework boots first
   const ShellScene shell = BuildGameScene(*scene, SceneOptions(options, paths, *catalog));
   if (options.watch) AddLevelWatcher(*scene, shell, catalog);
+  run.beforeFrame = NameScreens(shell);
   engine::Ref<AutoPlayer> bot;
   if (options.autoplay) {
     const int count = options.count ? static_cast<int>(*options.count) : options.watch ? 0 : LevelCount(*catalog);
@@ -256,7 +258,10 @@ int RunGameWindowed(const Options& options, const GamePaths& paths, std::shared_
     }
     engine::render::Application::onPause = nullptr;
     ForgetPlayerWindow();
-    if (stats) std::printf("%s\n", stats->Line().c_str());
+    if (stats) {
+      std::printf("%s\n", stats->Line().c_str());
+      if (const std::string screens = stats->ScreensLine(); !screens.empty()) std::printf("%s\n", screens.c_str());
+    }
     return code;
   };
   return engine::render::RunWindowed(*scene, run);
