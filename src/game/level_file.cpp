@@ -1,6 +1,7 @@
 #include "game/level_file.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -124,14 +125,25 @@ int Integer(const json& obj, const char* key, const std::string& at, int lo, int
   return static_cast<int>(CheckedNumber(*v, field, lo, hi));
 }
 
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
 template <class E, size_t N>
 E Choice(const json& v, const std::string& at, const std::pair<const char*, E> (&names)[N]) {
   std::string expected;
   for (auto& n : names) expected += std::string(expected.empty() ? "" : ", ") + n.first;
   if (!v.is_string()) Fail(at, "must be one of " + expected);
+  const std::string given = v.get<std::string>();
   for (auto& n : names)
-    if (v.get<std::string>() == n.first) return n.second;
-  Fail(at, "unknown value " + Quoted(v.get<std::string>()) + " (expected " + expected + ")");
+    if (given == n.first) return n.second;
+  // Names are case-sensitive; "add" for "Add" is the likeliest slip.
+  for (auto& n : names)
+    if (SameIgnoringCase(given, n.first))
+      Fail(at, "unknown value " + Quoted(given) + "; did you mean " + Quoted(n.first) + "? (names are case-sensitive)");
+  Fail(at, "unknown value " + Quoted(given) + " (expected " + expected + ")");
 }
 
 constexpr std::pair<const char*, GateOp> kOps[] = {
@@ -169,6 +181,10 @@ float Side(const json& obj, const std::string& at) {
   if (!v) return 1;
   if (v->is_string() && v->get<std::string>() == "left") return -1;
   if (v->is_string() && v->get<std::string>() == "right") return 1;
+  for (const char* name : {"left", "right"})
+    if (v->is_string() && SameIgnoringCase(v->get<std::string>(), name))
+      Fail(Child(at, "side"), "unknown value " + Quoted(v->get<std::string>()) + "; did you mean " + Quoted(name) +
+                                  "? (names are case-sensitive)");
   Fail(Child(at, "side"), "must be \"left\" or \"right\"");
 }
 

@@ -10,6 +10,7 @@
 #include "game/autoplay_course.h"
 #include "game/data_root.h"
 #include "game/game_scene.h"
+#include "game/level_checks.h"
 #include "game/level_plot.h"
 
 namespace topple {
@@ -37,6 +38,13 @@ const char* kUsage =
     "  --assets DIR  the game's data folder (holding levels/ and assets/) instead of the one\n"
     "                beside the executable\n";
 
+ValidateRow Missing(const std::string& path, const std::string& error) {
+  ValidateRow row;
+  row.file = path;
+  row.error = error;
+  return row;
+}
+
 }  // namespace
 
 bool ValidateRow::passed() const {
@@ -52,12 +60,12 @@ std::vector<std::string> LevelFilesOf(const std::vector<std::string>& paths, std
       for (auto& e : fs::directory_iterator(p, ec))
         if (e.path().extension() == ".json") inside.push_back(e.path().string());
       std::sort(inside.begin(), inside.end());
-      if (inside.empty()) missing.push_back({p, p + ": no level files (*.json)", 0, {}, {}});
+      if (inside.empty()) missing.push_back(Missing(p, p + ": no level files (*.json)"));
       files.insert(files.end(), inside.begin(), inside.end());
     } else if (fs::exists(p, ec)) {
       files.push_back(p);
     } else {
-      missing.push_back({p, p + ": no such file or folder", 0, {}, {}});
+      missing.push_back(Missing(p, p + ": no such file or folder"));
     }
   }
   return files;
@@ -72,6 +80,7 @@ ValidateRow ValidateLevel(const std::string& file, const std::string& assetsDir)
     return row;
   }
   row.length = autoplay::Course(ToLevelDesc(*loaded.level)).length();
+  row.warnings = LevelWarnings(*loaded.level);
   // The game's own log lines would bury the table; errors it writes make the row fail.
   auto capture = std::make_shared<engine::CaptureSink>();
   engine::Log::ClearSinks();
@@ -81,6 +90,7 @@ ValidateRow ValidateLevel(const std::string& file, const std::string& assetsDir)
   engine::Log::ResetSinks();
   const auto errors = capture->Texts(engine::LogLevel::Error);
   if (!errors.empty()) row.error = file + ": the game reported: " + errors.front();
+  if (!row.passed()) row.failure = BestCaseFailure(*loaded.level);
   return row;
 }
 
@@ -93,6 +103,7 @@ std::string ValidateTable(const std::vector<ValidateRow>& rows) {
       << "  " << std::left
       << std::setw(11) << "result" << "holding only\n";
   int passed = 0;
+  size_t warnings = 0;
   for (const ValidateRow& r : rows) {
     const std::string name = fs::path(r.file).filename().string();
     out << std::left << std::setw(static_cast<int>(width)) << name;
@@ -105,9 +116,14 @@ std::string ValidateTable(const std::vector<ValidateRow>& rows) {
         << "  " << std::left << std::setw(11)
         << r.bot.result << HoldResult(r.hold) << "\n";
     if (!r.error.empty()) out << "  " << r.error << "\n";
+    if (!r.failure.empty()) out << "  failed: " << r.failure << "\n";
+    for (const std::string& w : r.warnings) out << "  warning: " << w << "\n";
+    warnings += r.warnings.size();
     if (r.passed()) ++passed;
   }
-  out << passed << " of " << rows.size() << " levels valid and completed with the whole line toppled\n";
+  out << passed << " of " << rows.size() << " levels valid and completed with the whole line toppled";
+  if (warnings > 0) out << "; " << warnings << (warnings == 1 ? " warning" : " warnings");
+  out << "\n";
   return out.str();
 }
 

@@ -16,6 +16,8 @@ struct ValidateRow {
   std::string error;  // why the file does not load ("" when it does)
   float length = 0;
   LevelRecord bot, hold;
+  std::vector<std::string> warnings;  // mistakes that still play ("/gates/1/swingX: ...")
+  std::string failure;                // why no run can finish it, when the bot did not
   bool passed() const;
 };
 

@@ -19,59 +19,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/io/temp_dir.h"
-
-extern char** environ;
+#include "game/topple_process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ToppleExecutable() {
-  // Tests live in build/tests, the program in build/src/game.
-  return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "src/game/topple").string();
-}
-
-struct RunResult {
-  int exitCode = -1;  // -1: killed after the time limit
-  std::string out, err;
-};
-
-RunResult RunTopple(const std::vector<std::string>& args, const TempDir& dir, int seconds = 60,
-                    const std::string& program = ToppleExecutable()) {
-  std::vector<std::string> argv = {program};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> cargv;
-  for (std::string& a : argv) cargv.push_back(a.data());
-  cargv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, (dir / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, (dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  RunResult r;
-  if (spawned != 0) {
-    r.err = "cannot start " + argv[0];
-    return r;
-  }
-  int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      r.err = "timed out";
-      return r;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  r.out = ReadText(dir / "stdout");
-  r.err = ReadText(dir / "stderr");
-  return r;
-}
 
 // Settings as the store writes them, so a run that stores the same level leaves the same bytes.
 const char* kSaved = "{\n  \"audioMasterVolume\": 0.5,\n  \"level\": 1\n}\n";
@@ -268,6 +220,32 @@ TEST(ToppleRunTest, RecordedRunReplaysToTheSameStateHash) {
   }
 }
 
+// A scripted run's report says what the level came to as the bot's does: replaying the
+// bot's own recording of a level with a hit it cannot avoid gives the same figures.
+TEST(ToppleRunTest, AScriptedRunReportsWhatTheBotReports) {
+  TempDir dir;
+  WriteText(dir / "hit.json", R"({"name": "Hit", "startDominoes": 30, "path": {"points": [[0,0,0],[0,0,150]]},
+    "gates": [{"at": 40, "op": "Add", "count": 10}],
+    "obstacles": [{"at": 80, "kind": "block", "moves": [{"to": [0, 0, 0], "duration": 1}]}], "finishAt": 130})");
+  const RunResult bot = RunTopple({"--headless", "--seed", "3", "--data-dir", dir / "bot", "--level", dir / "hit.json",
+                                   "--record", dir / "rec.txt", "--report", dir / "bot.json"}, dir);
+  ASSERT_EQ(bot.exitCode, 0) << bot.err;
+  std::smatch frames;
+  const std::regex framesLine(" over ([0-9]+) frames");
+  ASSERT_TRUE(std::regex_search(bot.out, frames, framesLine)) << bot.out;
+  const RunResult replay = RunTopple({"--headless", "--seed", "3", "--data-dir", dir / "replay", "--level",
+                                      dir / "hit.json", "--input", dir / "rec.txt", "--frames", frames[1].str(),
+                                      "--report", dir / "replay.json"}, dir);
+  ASSERT_EQ(replay.exitCode, 0) << replay.err;
+  const auto a = nlohmann::json::parse(ReadText(dir / "bot.json")).at("levels").at(0);
+  const auto b = nlohmann::json::parse(ReadText(dir / "replay.json")).at("levels").at(0);
+  EXPECT_EQ(a["obstacleHits"], 1);
+  EXPECT_EQ(a["gatesPassed"], 1);
+  for (const char* key : {"result", "laid", "fallen", "finalStack", "minStack", "gatesPassed", "obstacleHits"})
+    EXPECT_EQ(a[key], b[key]) << key;
+  for (const char* key : {"pathLength", "endDistance"}) EXPECT_NEAR(a[key].get<double>(), b[key].get<double>(), 0.5) << key;
+}
+
 // The program reads its data from ../share/topple beside itself, wherever it was copied to;
 // the build tree and an installed prefix are both that layout.
 TEST(ToppleRunTest, DataFoundBesideTheExecutable) {
@@ -275,7 +253,7 @@ TEST(ToppleRunTest, DataFoundBesideTheExecutable) {
   fs::create_directories(dir / "bin");
   fs::copy_file(ToppleExecutable(), dir / "bin/topple");
   const std::vector<std::string> args = {"--headless", "--frames", "30", "--data-dir", dir / "data"};
-  RunResult r = RunTopple(args, dir, 60, dir / "bin/topple");
+  RunResult r = RunTopple(args, dir, 60, {}, dir / "bin/topple");
   EXPECT_EQ(r.exitCode, 2) << r.err;
   EXPECT_NE(r.err.find("topple: cannot find the game's data: no levels/ and assets/ in \"" + (dir / "share/topple") + "\""),
             std::string::npos) << r.err;
@@ -283,7 +261,7 @@ TEST(ToppleRunTest, DataFoundBesideTheExecutable) {
   fs::create_directories(dir / "share/topple");
   for (const char* sub : {"levels", "assets"})
     fs::create_directory_symlink(fs::path(std::getenv("TOPPLE_SOURCE_DIR")) / sub, fs::path(dir / "share/topple") / sub);
-  r = RunTopple(args, dir, 60, dir / "bin/topple");
+  r = RunTopple(args, dir, 60, {}, dir / "bin/topple");
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.out.find("over 30 frames"), std::string::npos) << r.out;
 }
