@@ -47,6 +47,34 @@ ValidateRow Missing(const std::string& path, const std::string& error) {
 
 }  // namespace
 
+game_progress::StarRule DerivedStars(const LevelRecord& bot) {
+  game_progress::StarRule r;
+  const int left = std::max(0, bot.finalStack);
+  auto roundDown = [](int v) { return v >= 10 ? v / 5 * 5 : v; };
+  r.three = std::max(2, roundDown(left * 4 / 5));
+  r.two = std::clamp(roundDown(r.three / 2), 1, r.three - 1);
+  return r;
+}
+
+namespace {
+// What the level's stars take against the bot's result, or what the file could give.
+std::string StarsLine(const ValidateRow& r) {
+  const char* unit = r.stars.by == game_progress::StarRule::By::Score ? " points" : " left";
+  const int value = r.stars.by == game_progress::StarRule::By::Score
+                        ? game_progress::Result{r.bot.laid, r.bot.fallen, r.bot.finalStack}.score()
+                        : r.bot.finalStack;
+  if (r.stars.set()) {
+    if (r.bot.result == "completed" && value < r.stars.three)
+      return "warning: /stars/three: three stars take " + std::to_string(r.stars.three) + unit + "; the bot ends with " +
+             std::to_string(value);
+    return "";
+  }
+  const game_progress::StarRule d = DerivedStars(r.bot);
+  return "stars: none in the file; from the bot's " + std::to_string(r.bot.finalStack) + " left: \"stars\": {\"two\": " +
+         std::to_string(d.two) + ", \"three\": " + std::to_string(d.three) + "}";
+}
+}  // namespace
+
 bool ValidateRow::passed() const {
   return error.empty() && bot.result == "completed" && bot.laid > 0 && bot.fallen == bot.laid;
 }
@@ -81,6 +109,7 @@ ValidateRow ValidateLevel(const std::string& file, const std::string& assetsDir)
   }
   row.length = autoplay::Course(ToLevelDesc(*loaded.level)).length();
   row.warnings = LevelWarnings(*loaded.level);
+  row.stars = loaded.level->stars;
   // The game's own log lines would bury the table; errors it writes make the row fail.
   auto capture = std::make_shared<engine::CaptureSink>();
   engine::Log::ClearSinks();
@@ -119,6 +148,11 @@ std::string ValidateTable(const std::vector<ValidateRow>& rows) {
     if (!r.failure.empty()) out << "  failed: " << r.failure << "\n";
     for (const std::string& w : r.warnings) out << "  warning: " << w << "\n";
     warnings += r.warnings.size();
+    if (r.bot.result == "completed") {
+      const std::string stars = StarsLine(r);
+      if (!stars.empty()) out << "  " << stars << "\n";
+      if (stars.rfind("warning", 0) == 0) ++warnings;
+    }
     if (r.passed()) ++passed;
   }
   out << passed << " of " << rows.size() << " levels valid and completed with the whole line toppled";
