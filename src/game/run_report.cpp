@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/io/output_file.h"
+#include "platform/build_info.h"
 
 namespace topple {
 
@@ -17,6 +18,8 @@ std::string ReportJson(const std::vector<LevelRecord>& records) {
   for (const LevelRecord& r : records) {
     nlohmann::ordered_json e;
     e["id"] = r.id;
+    e["version"] = platform::BuildVersion();
+    e["commit"] = platform::BuildCommit();
     e["name"] = r.name;
     e["file"] = r.file;
     e["result"] = r.result;

@@ -39,7 +39,9 @@ std::string ValidateTable(const std::vector<ValidateRow>& rows);
 std::vector<std::string> PlotStems(const std::vector<std::string>& files);
 
 // The whole command; returns its exit code: 0 when every level passed, 1 when one did not,
-// 2 for a bad command line or plot folder, 3 when a plot could not be written.
-int RunValidateCommand(int argc, char** argv, const GamePaths& paths);
+// 2 for a bad command line or plot folder, 3 when a plot could not be written. `found` is
+// the game's data beside the executable, or `notFound` says why there is none (a run with
+// --assets DIR needs neither).
+int RunValidateCommand(int argc, char** argv, const GamePaths& found, const std::string& notFound = "");
 
 }  // namespace topple
