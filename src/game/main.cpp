@@ -10,7 +10,7 @@
 #include "game/framework_demo.h"
 #include "game/game_run.h"
 #include "game/headless_demo.h"
-#include "game/run_report.h"
+#include "tools/run_report.h"
 #include "game/validate.h"
 #include "game/window_demo.h"
 

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "engine/runtime/log.h"
-#include "game/autoplay_course.h"
+#include "tools/autoplay_course.h"
 #include "game/game_scene.h"
 #include "game/level_plot.h"
 

@@ -11,7 +11,7 @@
 #include "engine/io/temp_dir.h"
 #include "game/cli.h"
 #include "game/game_run.h"
-#include "game/run_report.h"
+#include "tools/run_report.h"
 
 namespace {
 
