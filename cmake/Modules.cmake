@@ -43,7 +43,8 @@ function(topple_tests folder target)
   foreach(t ${tests})
     get_filename_component(name ${t} NAME_WE)
     set(exe ${prefix}_${name})
-    add_executable(${exe} ${t} ${PROJECT_SOURCE_DIR}/tests/test_environment.cpp)
+    # The environment first: its set-up runs before the test file's own statics read it.
+    add_executable(${exe} ${PROJECT_SOURCE_DIR}/tests/test_environment.cpp ${t})
     target_compile_definitions(${exe} PRIVATE TOPPLE_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
       TOPPLE_TEST_DATA_HOME="${CMAKE_BINARY_DIR}/test-data")
     target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/tests)

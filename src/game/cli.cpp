@@ -170,6 +170,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
          return "";
        }},
       {"--report", file(o.reportFile)},
+      {"--fps", [&o](const std::string& v) -> std::string {
+         uint64_t n;
+         if (!ParseUnsigned(v, n) || n < kMinFps || n > kMaxFps)
+           return "needs a frame rate from " + std::to_string(kMinFps) + " to " + std::to_string(kMaxFps) + ", got " +
+                  Quote(v);
+         o.fps = static_cast<int>(n);
+         return "";
+       }},
       {"--debug", [&o](const std::string& v) -> std::string {
          std::string problem;
          return ParseDebugTypes(v, o.debugTypes, problem) ? "" : problem;
@@ -241,8 +249,9 @@ std::string Usage() {
   return "usage: topple [options]\n"
          "  --headless          no window, null audio\n"
          "  --frames N          stop after N frames (0 to 2147483647)\n"
-         "  --input FILE        scripted pointer input: lines 'FRAME down|up|move X Y',\n"
-         "                      X and Y in [0,1] from the top-left; '#' starts a comment\n"
+         "  --input FILE        scripted pointer input: lines 'TICK down|up|move X Y' (TICK in\n"
+         "                      game ticks of 1/60 s), X and Y in [0,1] from the top-left;\n"
+         "                      '#' starts a comment\n"
          "  --record FILE       write this run's pointer input in the same format\n"
          "  --log FILE          every log entry as one JSON object a line\n"
          "  --data-dir DIR      where settings and analytics live\n"
@@ -258,6 +267,8 @@ std::string Usage() {
          "  --autoplay          a bot plays through the pointer input: hold, release, tap, next\n"
          "  --count N           stop after N finished levels (default: every level once)\n"
          "  --report FILE       write one JSON entry per level played\n"
+         "  --fps N             frames a second a headless run presents (1 to 1000, default 60);\n"
+         "                      the game steps in ticks of 1/60 s at any rate\n"
          "  --watch             reload the level file when it changes on disk and restart it\n"
          "  --debug LIST        debug channel types: ui,input,state,gamemanager,singleton,audio\n"
          "                      or all (default: none); also the level debug panel in the HUD\n"

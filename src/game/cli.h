@@ -51,7 +51,12 @@ struct Options {
   int windowWidth = 540, windowHeight = 960;
   bool windowSizeGiven = false;  // --size was given
   bool stats = false;                 // --stats: one line of frame or speed figures at exit
+  int fps = 60;                       // --fps N: frames a second a headless run presents
+                                      // (the game itself steps in ticks of 1/60 s)
 };
+
+// --fps bounds.
+constexpr uint64_t kMinFps = 1, kMaxFps = 1000;
 
 struct ParseResult {
   Options options;

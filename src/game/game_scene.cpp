@@ -126,6 +126,8 @@ ShellScene BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
     shell.levels.push_back(file.level ? gt::LevelTemplate(ToLevelDesc(*file.level), domino)
                                       : StandInTemplate(file, domino));
     shell.levelStandIns.push_back(file.level ? "" : file.error);
+    shell.levelTypes.push_back(file.level ? file.level->type : LevelType::Normal);
+    shell.levelStars.push_back(file.level ? file.level->stars : game_progress::StarRule{});
   }
 
   const std::string sounds = options.assetsDir + "/sounds/";

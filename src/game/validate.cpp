@@ -7,8 +7,9 @@
 #include <sstream>
 
 #include "engine/runtime/log.h"
-#include "tools/autoplay_course.h"
+#include "level/autoplay_course.h"
 #include "game/game_scene.h"
+#include "level/level_checks.h"
 #include "game/level_plot.h"
 
 namespace topple {
@@ -34,6 +35,41 @@ const char* kUsage =
     "  FILE|DIR    level files, or folders of them (default: the shipped levels)\n"
     "  --plot DIR  write per level a plot of the stack over the distance and a map of the track\n";
 
+ValidateRow Missing(const std::string& path, const std::string& error) {
+  ValidateRow row;
+  row.file = path;
+  row.error = error;
+  return row;
+}
+
+}  // namespace
+
+game_progress::StarRule DerivedStars(const LevelRecord& bot) {
+  game_progress::StarRule r;
+  const int left = std::max(0, bot.finalStack);
+  auto roundDown = [](int v) { return v >= 10 ? v / 5 * 5 : v; };
+  r.three = std::max(2, roundDown(left * 4 / 5));
+  r.two = std::clamp(roundDown(r.three / 2), 1, r.three - 1);
+  return r;
+}
+
+namespace {
+// What the level's stars take against the bot's result, or what the file could give.
+std::string StarsLine(const ValidateRow& r) {
+  const char* unit = r.stars.by == game_progress::StarRule::By::Score ? " points" : " left";
+  const int value = r.stars.by == game_progress::StarRule::By::Score
+                        ? game_progress::Result{r.bot.laid, r.bot.fallen, r.bot.finalStack}.score()
+                        : r.bot.finalStack;
+  if (r.stars.set()) {
+    if (r.bot.result == "completed" && value < r.stars.three)
+      return "warning: /stars/three: three stars take " + std::to_string(r.stars.three) + unit + "; the bot ends with " +
+             std::to_string(value);
+    return "";
+  }
+  const game_progress::StarRule d = DerivedStars(r.bot);
+  return "stars: none in the file; from the bot's " + std::to_string(r.bot.finalStack) + " left: \"stars\": {\"two\": " +
+         std::to_string(d.two) + ", \"three\": " + std::to_string(d.three) + "}";
+}
 }  // namespace
 
 bool ValidateRow::passed() const {
@@ -49,12 +85,12 @@ std::vector<std::string> LevelFilesOf(const std::vector<std::string>& paths, std
       for (auto& e : fs::directory_iterator(p, ec))
         if (e.path().extension() == ".json") inside.push_back(e.path().string());
       std::sort(inside.begin(), inside.end());
-      if (inside.empty()) missing.push_back({p, p + ": no level files (*.json)", 0, {}, {}});
+      if (inside.empty()) missing.push_back(Missing(p, p + ": no level files (*.json)"));
       files.insert(files.end(), inside.begin(), inside.end());
     } else if (fs::exists(p, ec)) {
       files.push_back(p);
     } else {
-      missing.push_back({p, p + ": no such file or folder", 0, {}, {}});
+      missing.push_back(Missing(p, p + ": no such file or folder"));
     }
   }
   return files;
@@ -69,6 +105,8 @@ ValidateRow ValidateLevel(const std::string& file, const std::string& assetsDir)
     return row;
   }
   row.length = autoplay::Course(ToLevelDesc(*loaded.level)).length();
+  row.warnings = LevelWarnings(*loaded.level);
+  row.stars = loaded.level->stars;
   // The game's own log lines would bury the table; errors it writes make the row fail.
   auto capture = std::make_shared<engine::CaptureSink>();
   engine::Log::ClearSinks();
@@ -78,6 +116,7 @@ ValidateRow ValidateLevel(const std::string& file, const std::string& assetsDir)
   engine::Log::ResetSinks();
   const auto errors = capture->Texts(engine::LogLevel::Error);
   if (!errors.empty()) row.error = file + ": the game reported: " + errors.front();
+  if (!row.passed()) row.failure = BestCaseFailure(*loaded.level);
   return row;
 }
 
@@ -90,6 +129,7 @@ std::string ValidateTable(const std::vector<ValidateRow>& rows) {
       << "  " << std::left
       << std::setw(11) << "result" << "holding only\n";
   int passed = 0;
+  size_t warnings = 0;
   for (const ValidateRow& r : rows) {
     const std::string name = fs::path(r.file).filename().string();
     out << std::left << std::setw(static_cast<int>(width)) << name;
@@ -102,9 +142,19 @@ std::string ValidateTable(const std::vector<ValidateRow>& rows) {
         << "  " << std::left << std::setw(11)
         << r.bot.result << HoldResult(r.hold) << "\n";
     if (!r.error.empty()) out << "  " << r.error << "\n";
+    if (!r.failure.empty()) out << "  failed: " << r.failure << "\n";
+    for (const std::string& w : r.warnings) out << "  warning: " << w << "\n";
+    warnings += r.warnings.size();
+    if (r.bot.result == "completed") {
+      const std::string stars = StarsLine(r);
+      if (!stars.empty()) out << "  " << stars << "\n";
+      if (stars.rfind("warning", 0) == 0) ++warnings;
+    }
     if (r.passed()) ++passed;
   }
-  out << passed << " of " << rows.size() << " levels valid and completed with the whole line toppled\n";
+  out << passed << " of " << rows.size() << " levels valid and completed with the whole line toppled";
+  if (warnings > 0) out << "; " << warnings << (warnings == 1 ? " warning" : " warnings");
+  out << "\n";
   return out.str();
 }
 

@@ -16,8 +16,16 @@ struct ValidateRow {
   std::string error;  // why the file does not load ("" when it does)
   float length = 0;
   LevelRecord bot, hold;
+  std::vector<std::string> warnings;  // mistakes that still play ("/gates/1/swingX: ...")
+  std::string failure;                // why no run can finish it, when the bot did not
+  game_progress::StarRule stars;      // the file's own (unset: none)
   bool passed() const;
 };
+
+// Star thresholds from the bot's result, for a level whose file gives none: three stars for
+// about four fifths of what the bot has left, two for half of that.
+game_progress::StarRule DerivedStars(const LevelRecord& bot);
+
 
 // The level files named by `paths` (a folder stands for its *.json in file-name order); a
 // path that is neither gives a row with its error.

@@ -142,9 +142,8 @@ void AutoPlayer::Observe() {
   }
 }
 
-void AutoPlayer::Finish(const char* result) {
-  Observe();
-  LevelRecord& r = attempt_.record;
+LevelRecord AutoPlayer::Standing(const char* result) const {
+  LevelRecord r = attempt_.record;
   r.result = result;
   r.endDistance = attempt_.distance;
   r.stackTrace.push_back({attempt_.distance, r.stackTrace.back().second});
@@ -161,6 +160,18 @@ void AutoPlayer::Finish(const char* result) {
     if (o && o->tag() != Constants::TAG_OBSTACLE) ++r.obstacleHits;
   r.gameSeconds = engine::Time::time() - attempt_.start;
   r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - attempt_.wallStart).count();
+  return r;
+}
+
+LevelRecord AutoPlayer::Watched(const char* result) {
+  if (!attempt_.active) return {};
+  Observe();
+  return Standing(result);
+}
+
+void AutoPlayer::Finish(const char* result) {
+  Observe();
+  LevelRecord r = Standing(result);
   engine::Log::Info("autoplay: level " + std::to_string(r.id) + " " + r.result + ", " + std::to_string(r.laid) +
                     " laid, " + std::to_string(r.fallen) + " fallen, stack " + std::to_string(r.finalStack));
   records_.push_back(std::move(r));
@@ -253,6 +264,13 @@ void AutoPlayer::Update() {
     if (Linger()) return;
     if (moveTo_ > 0) return ChooseLevel();
     TapButton(shell_buttons::kPlay);
+    return;
+  }
+  if (watchOnly) {
+    // Follows the level in play through every state a script takes it through.
+    if (InState(MainMenuState::Instance)) return;
+    if (!attempt_.active) StartAttempt();
+    Observe();
     return;
   }
   if (InState(GamePlayState::Instance)) {

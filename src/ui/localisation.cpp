@@ -51,6 +51,11 @@ const Row kTable[] = {
     {"Best {n}", "En iyi {n}"},
     {"First result for this level!", "Bu seviyede ilk sonuç!"},
     {"New best!", "Yeni rekor!"},
+    {"\u2605\u2605 at {n} left   \u2605\u2605\u2605 at {n} left", "\u2605\u2605 {n} kalanla   \u2605\u2605\u2605 {n} kalanla"},
+    {"\u2605\u2605 at {n} points   \u2605\u2605\u2605 at {n} points", "\u2605\u2605 {n} puanla   \u2605\u2605\u2605 {n} puanla"},
+    // In-run hints of a tutorial level.
+    {"Let go to wait", "Beklemek için bırak"},
+    {"Time it", "Zamanla"},
     {"Tap!", "Dokun!"},
     // Control hints.
     {"Drag to move", "Sürükleyerek ilerle"},

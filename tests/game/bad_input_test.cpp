@@ -19,58 +19,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/io/temp_dir.h"
-
-extern char** environ;
+#include "game/topple_process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ToppleExecutable() {
-  // Tests live in build/tests, the program in build/src/game.
-  return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "src/game/topple").string();
-}
-
-struct RunResult {
-  int exitCode = -1;  // -1: killed after the time limit
-  std::string out, err;
-};
-
-RunResult RunTopple(const std::vector<std::string>& args, const TempDir& dir, int seconds = 60) {
-  std::vector<std::string> argv = {ToppleExecutable()};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> cargv;
-  for (std::string& a : argv) cargv.push_back(a.data());
-  cargv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, (dir / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, (dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  RunResult r;
-  if (spawned != 0) {
-    r.err = "cannot start " + argv[0];
-    return r;
-  }
-  int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      r.err = "timed out";
-      return r;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  r.out = ReadText(dir / "stdout");
-  r.err = ReadText(dir / "stderr");
-  return r;
-}
 
 // Settings as the store writes them, so a run that stores the same level leaves the same bytes.
 const char* kSaved = "{\n  \"audioMasterVolume\": 0.5,\n  \"level\": 1\n}\n";
@@ -258,4 +211,30 @@ TEST(ToppleRunTest, RecordedRunReplaysToTheSameStateHash) {
     EXPECT_EQ(find(replay.out, hashLine), hash) << "run " << run << ":\n" << replay.out;
     EXPECT_NE(replay.out.find("outcome: completed"), std::string::npos) << replay.out;
   }
+}
+
+// A scripted run's report says what the level came to as the bot's does: replaying the
+// bot's own recording of a level with a hit it cannot avoid gives the same figures.
+TEST(ToppleRunTest, AScriptedRunReportsWhatTheBotReports) {
+  TempDir dir;
+  WriteText(dir / "hit.json", R"({"name": "Hit", "startDominoes": 30, "path": {"points": [[0,0,0],[0,0,150]]},
+    "gates": [{"at": 40, "op": "Add", "count": 10}],
+    "obstacles": [{"at": 80, "kind": "block", "moves": [{"to": [0, 0, 0], "duration": 1}]}], "finishAt": 130})");
+  const RunResult bot = RunTopple({"--headless", "--seed", "3", "--data-dir", dir / "bot", "--level", dir / "hit.json",
+                                   "--record", dir / "rec.txt", "--report", dir / "bot.json"}, dir);
+  ASSERT_EQ(bot.exitCode, 0) << bot.err;
+  std::smatch frames;
+  const std::regex framesLine(" over ([0-9]+) frames");
+  ASSERT_TRUE(std::regex_search(bot.out, frames, framesLine)) << bot.out;
+  const RunResult replay = RunTopple({"--headless", "--seed", "3", "--data-dir", dir / "replay", "--level",
+                                      dir / "hit.json", "--input", dir / "rec.txt", "--frames", frames[1].str(),
+                                      "--report", dir / "replay.json"}, dir);
+  ASSERT_EQ(replay.exitCode, 0) << replay.err;
+  const auto a = nlohmann::json::parse(ReadText(dir / "bot.json")).at("levels").at(0);
+  const auto b = nlohmann::json::parse(ReadText(dir / "replay.json")).at("levels").at(0);
+  EXPECT_EQ(a["obstacleHits"], 1);
+  EXPECT_EQ(a["gatesPassed"], 1);
+  for (const char* key : {"result", "laid", "fallen", "finalStack", "minStack", "gatesPassed", "obstacleHits"})
+    EXPECT_EQ(a[key], b[key]) << key;
+  for (const char* key : {"pathLength", "endDistance"}) EXPECT_NEAR(a[key].get<double>(), b[key].get<double>(), 0.5) << key;
 }

@@ -11,6 +11,7 @@
 #include "engine/io/temp_dir.h"
 #include "game/cli.h"
 #include "game/game_run.h"
+#include "game/level_plot.h"
 #include "tools/run_report.h"
 
 namespace {
@@ -216,4 +217,85 @@ TEST_F(ValidateTest, LevelSourcesThatGiveNoLevelAreErrors) {
     EXPECT_FALSE(topple::LoadLevelCatalog(parsed.options, paths, catalog, error)) << c.fragment;
     EXPECT_NE(error.find(c.fragment), std::string::npos) << error;
   }
+}
+
+// Each mistake a designer makes, on the smallest level that shows it: the validator names
+// the field and says why; warnings keep the exit code 0, a level no run can finish is 1.
+TEST_F(ValidateTest, WarningsAndFailuresSayWhy) {
+  auto level = [](const std::string& start, const std::string& more) {
+    return R"({"name": "Case", "startDominoes": )" + start +
+           R"(, "path": {"points": [[0,0,0],[0,0,160]]}, "finishAt": 140)" + (more.empty() ? "" : ", " + more) + "}";
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    int code;
+    std::string says;  // "" : no warning and no failure line
+  } cases[] = {
+      {"clean", level("30", R"("gates": [{"at": 40, "op": "Add", "count": 5, "beside": {"op": "Subtract", "count": 5},
+                          "side": "right", "swingX": -5}])"), 0, ""},
+      {"a swing past the centre line", level("30", R"("gates": [{"at": 40, "op": "Add", "count": 5,
+                          "beside": {"op": "Subtract", "count": 5}, "swingX": -8}])"), 0, ""},
+      {"still row with a door beside", level("30", R"("gates": [{"at": 40, "op": "Add", "count": 5,
+                          "beside": {"op": "Multiply", "count": 2}}])"), 0,
+       "warning: /gates/0/beside: the door beside (x2) never reaches the centre line: the row stands still"},
+      {"swing too small", level("30", R"("gates": [{"at": 40, "op": "Add", "count": 5,
+                          "beside": {"op": "Multiply", "count": 2}, "side": "left", "swingX": 2}])"), 0,
+       "warning: /gates/0/swingX: the door beside (x2) never reaches the centre line alone: swingX 2 brings it to 3 "
+       "units from it; 5 brings it onto it"},
+      {"swing the wrong way", level("30", R"("gates": [{"at": 40, "op": "Add", "count": 5,
+                          "beside": {"op": "Multiply", "count": 2}, "swingX": 5}])"), 0,
+       "warning: /gates/0/swingX: the door beside (x2) never reaches the centre line alone: swingX 5 brings it to 5"},
+      {"two colours on a still row", level("30", R"("colorGates": [{"at": 40, "color": "Green", "beside": "Pink"}])"),
+       0, "warning: /colorGates/0/beside: the Pink door beside never reaches the centre line"},
+      {"the loader's colour beside", level("30", R"("colorGates": [{"at": 40, "color": "Green"}])"), 0,
+       "warning: /colorGates/0/beside: the Blue door beside"},
+      {"one colour across", level("30", R"("colorGates": [{"at": 40, "color": "Green", "beside": "Green"}])"), 0, ""},
+      {"a gate on an obstacle", level("30", R"("gates": [{"at": 80, "op": "Add", "count": 5}],
+                          "obstacles": [{"at": 81, "kind": "swing"}])"), 0,
+       "warning: /gates/0/at: the row at 80 stands on the obstacle at 81 (/obstacles/0)"},
+      {"rows too close", level("30", R"("gates": [{"at": 40, "op": "Add", "count": 5}, {"at": 46, "op": "Add", "count": 2}])"),
+       0, "warning: /gates/1/at: 6 units after the row at 40 (/gates/0): the two cannot be told apart"},
+      {"stars no run reaches", level("30", R"("stars": {"two": 5, "three": 500})"), 0,
+       "warning: /stars/three: three stars take 500 left; the bot ends with"},
+      {"no stars: the bot's result gives them", level("30", ""), 0, "stars: none in the file; from the bot's"},
+      {"best case runs out", level("5", ""), 1, "failed: best case: 0 left at 25, the finish is at 140"},
+      {"a door beside that cannot help", level("12", R"("gates": [{"at": 40, "op": "Subtract", "count": 5,
+                          "beside": {"op": "Add", "count": 50}}])"), 1,
+       "failed: best case: 0 left at 40, the finish is at 140"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteText(dir / "case.json", c.text);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Validate({dir / "case.json"}), c.code);
+    const std::string out = testing::internal::GetCapturedStdout();
+    if (c.says.empty()) {
+      EXPECT_EQ(out.find("warning"), std::string::npos) << out;
+      EXPECT_EQ(out.find("failed:"), std::string::npos) << out;
+    } else {
+      EXPECT_NE(out.find(c.says), std::string::npos) << out;
+    }
+  }
+}
+
+// Row labels never overlap, however close the rows: each goes on the first free line.
+TEST(PlotLabels, NoTwoLabelsOverlap) {
+  const std::vector<std::vector<topple::LabelSpan>> sets = {
+      {{0, 50}, {40, 90}, {80, 130}, {120, 170}},  // a run of close rows: two lines do not do
+      {{0, 100}, {10, 30}, {35, 60}, {101, 120}},  // a wide label over narrow ones
+      {{0, 10}, {100, 110}},                       // far apart: one line
+  };
+  for (const auto& spans : sets) {
+    const std::vector<int> lanes = topple::LabelLanes(spans, 6);
+    ASSERT_EQ(lanes.size(), spans.size());
+    for (size_t a = 0; a < spans.size(); ++a)
+      for (size_t b = a + 1; b < spans.size(); ++b)
+        if (lanes[a] == lanes[b]) {
+          EXPECT_TRUE(spans[a].x1 + 6 <= spans[b].x0 || spans[b].x1 + 6 <= spans[a].x0) << a << " and " << b;
+        }
+  }
+  EXPECT_EQ(topple::LabelLanes({{0, 10}, {100, 110}}), (std::vector<int>{0, 0}));
+  EXPECT_EQ(topple::LabelLanes({{0, 50}, {40, 90}, {45, 130}, {140, 150}}), (std::vector<int>{0, 1, 2, 0}));
 }

@@ -147,6 +147,12 @@ struct Renderer::Impl {
   std::vector<std::pair<GpuMesh*, std::vector<Instance>>> batches;
   std::vector<Ground> grounds;
   std::vector<Caster> casters;
+  // What Prepare gathered for Submit.
+  FrameView view;
+  Camera* camera = nullptr;
+  Color background{0, 0, 0, 1};
+  int width = 0, height = 0;
+  size_t uiShapes = 0;
   bool built = false;
   bool ok = false;
   bool softwareRasteriser = false;
@@ -175,8 +181,12 @@ struct Renderer::Impl {
   void DrawOpaque(const FrameView& v, Color fog, const RenderSettings& settings, RenderStats& stats);
   void DrawShadows(const FrameView& v, RenderStats& stats);
   void DrawTransparent(const FrameView& v, Color fog, const RenderSettings& settings, const Font& font, RenderStats& stats);
-  void DrawUi(const Painter2D& painter, Vec2 viewSize, const Font& font, RenderStats& stats);
+  // The UI's shapes as triangles in view pixels (those wholly outside their clip dropped).
+  void BuildUi(const Painter2D& painter);
+  void DrawUi(Vec2 viewSize, const Font& font, RenderStats& stats);
   void Resolve(int width, int height, const WindowTarget* window);
+  // A hash of everything gathered this frame.
+  uint64_t Signature(const RenderSettings& settings) const;
 };
 
 }  // namespace engine::render

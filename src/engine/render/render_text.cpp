@@ -67,9 +67,9 @@ void Renderer::Impl::GatherLabels(const FrameView& v, Font& font) {
 }
 
 // 2D shapes in view pixels over everything, no depth.
-void Renderer::Impl::DrawUi(const Painter2D& painter, Vec2 viewSize, const Font& font, RenderStats& stats) {
-  if (painter.shapes().empty()) return;
+void Renderer::Impl::BuildUi(const Painter2D& painter) {
   ui.clear();
+  uiShapes = painter.shapes().size();
   ui.reserve(painter.shapes().size() * 6);
   // A shape wholly outside its clip is dropped here; one that crosses it is cut per pixel.
   auto outside = [](Vec2 lo, Vec2 hi, const Vec4& clip) {
@@ -101,6 +101,10 @@ void Renderer::Impl::DrawUi(const Painter2D& painter, Vec2 viewSize, const Font&
     UiVertex a = vert(-1, -1), b = vert(1, -1), c = vert(1, 1), d = vert(-1, 1);
     ui.insert(ui.end(), {a, b, c, a, c, d});
   }
+}
+
+void Renderer::Impl::DrawUi(Vec2 viewSize, const Font& font, RenderStats& stats) {
+  if (!uiShapes) return;
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);

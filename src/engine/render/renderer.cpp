@@ -47,19 +47,23 @@ int Renderer::samples() const {
 }
 
 void Renderer::Render(Scene& scene, int width, int height) {
-  impl_->drawables.Collect(scene);
-  Draw(scene, width, height, nullptr);
+  Prepare(scene, width, height);
+  Submit(nullptr);
 }
 
 void Renderer::RenderToWindow(Scene& scene, int fbWidth, int fbHeight, int x, int y, int w, int h) {
+  Prepare(scene, w, h);
+  DrawPreparedToWindow(fbWidth, fbHeight, x, y, w, h);
+}
+
+void Renderer::DrawPreparedToWindow(int fbWidth, int fbHeight, int x, int y, int w, int h) {
   Impl& I = *impl_;
-  I.drawables.Collect(scene);
-  Camera* camera = I.drawables.camera;
+  Camera* camera = I.camera;
   // A depth texture costs an offscreen frame and a copy to the window: made only once
   // someone has asked for it.
   bool wantDepth = camera && camera->depthTextureMode == DepthTextureMode::Depth && I.depthTextureRead;
   if (samples() >= 2 || wantDepth) {
-    Draw(scene, w, h, nullptr);
+    Submit(nullptr);
     Present(fbWidth, fbHeight, x, y, w, h);
     return;
   }
@@ -70,40 +74,52 @@ void Renderer::RenderToWindow(Scene& scene, int fbWidth, int fbHeight, int x, in
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   WindowTarget target{x, y};
-  Draw(scene, w, h, &target);
+  Submit(&target);
 }
 
-// One frame over what Collect found: target, gather (cull, batch, particles, labels,
-// shadows), opaque, shadows, transparent, UI, resolve.
-void Renderer::Draw(Scene& scene, int width, int height, const WindowTarget* window) {
+// The CPU half of a frame: what Collect found culled and batched, particles, labels and
+// shadows gathered, the UI laid out. Nothing here draws.
+uint64_t Renderer::Prepare(Scene& scene, int width, int height) {
   Impl& I = *impl_;
   stats_ = {};
-  I.lastDirect = false;
-  if (width <= 0 || height <= 0) return;
-
-  Camera* camera = I.drawables.camera;
-  const bool wantDepth = camera && camera->depthTextureMode == DepthTextureMode::Depth;
-  const Color bg = camera ? camera->backgroundColor : settings_.noCameraColor;
-  I.BeginTarget(width, height, window, samples(), wantDepth, bg);
-
-  if (camera && I.ok) {
-    const FrameView view = I.MakeView(*camera, static_cast<float>(width) / static_cast<float>(height));
-    I.GatherMeshes(view, stats_);
-    I.GatherParticles(view);
-    I.GatherLabels(view, font_);
-    I.GatherShadows(view);
-    I.DrawOpaque(view, bg, settings_, stats_);
-    I.DrawShadows(view, stats_);
-    I.DrawTransparent(view, bg, settings_, font_, stats_);
+  I.drawables.Collect(scene);
+  I.width = width;
+  I.height = height;
+  I.camera = I.drawables.camera;
+  I.background = I.camera ? I.camera->backgroundColor : settings_.noCameraColor;
+  if (width <= 0 || height <= 0) return 0;
+  if (I.camera && I.ok) {
+    I.view = I.MakeView(*I.camera, static_cast<float>(width) / static_cast<float>(height));
+    I.GatherMeshes(I.view, stats_);
+    I.GatherParticles(I.view);
+    I.GatherLabels(I.view, font_);
+    I.GatherShadows(I.view);
   }
-
-  Painter2D painter;
+  painter_.Clear();
   const Vec2 viewSize{static_cast<float>(width), static_cast<float>(height)};
-  PaintUi(scene, painter, font_, bold_, viewSize);
-  for (const auto& s : overlay_.shapes()) painter.Add(s);
-  if (onPaint2D) onPaint2D(painter, viewSize);
-  if (I.ok) I.DrawUi(painter, viewSize, font_, stats_);
+  PaintUi(scene, painter_, font_, bold_, viewSize);
+  for (const auto& s : overlay_.shapes()) painter_.Add(s);
+  if (onPaint2D) onPaint2D(painter_, viewSize);
+  if (I.ok) I.BuildUi(painter_);
+  return I.Signature(settings_);
+}
 
+// The GL half: target, opaque, shadows, transparent, UI, resolve.
+void Renderer::Submit(const WindowTarget* window) {
+  Impl& I = *impl_;
+  I.lastDirect = false;
+  const int width = I.width, height = I.height;
+  if (width <= 0 || height <= 0) return;
+  Camera* camera = I.camera;
+  const bool wantDepth = camera && camera->depthTextureMode == DepthTextureMode::Depth;
+  I.BeginTarget(width, height, window, samples(), wantDepth, I.background);
+  if (camera && I.ok) {
+    I.DrawOpaque(I.view, I.background, settings_, stats_);
+    I.DrawShadows(I.view, stats_);
+    I.DrawTransparent(I.view, I.background, settings_, font_, stats_);
+  }
+  const Vec2 viewSize{static_cast<float>(width), static_cast<float>(height)};
+  if (I.ok) I.DrawUi(viewSize, font_, stats_);
   I.Resolve(width, height, window);
   if (Time::frameCount() % 120 == 0) I.CollectGarbage();
 }

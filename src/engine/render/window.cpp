@@ -170,6 +170,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
   glfwSetCursorPosCallback(gw, [](GLFWwindow* gw2, double cx, double cy) {
     Input::Push({PointerEvent::Action::Move, Self(gw2)->ToViewPixels(cx, cy)});
   });
+  glfwSetWindowRefreshCallback(gw, [](GLFWwindow* gw2) { Self(gw2)->refreshRequested_ = true; });
   glfwSetWindowIconifyCallback(gw, [](GLFWwindow* gw2, int iconified) {
     Window* self = Self(gw2);
     self->minimized_ = iconified != 0;
@@ -243,6 +244,13 @@ void Window::PollEvents() {
 void Window::WaitEvents(double timeoutSeconds) {
   glfwWaitEventsTimeout(timeoutSeconds);
   UpdateSizes();
+}
+
+int Window::refreshRate() const {
+  GLFWmonitor* monitor = glfwGetWindowMonitor(window_);
+  if (!monitor) monitor = glfwGetPrimaryMonitor();
+  const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+  return mode && mode->refreshRate > 0 ? mode->refreshRate : 0;
 }
 
 WindowGeometry Window::geometry() const {

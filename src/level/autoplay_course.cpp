@@ -1,4 +1,4 @@
-#include "tools/autoplay_course.h"
+#include "level/autoplay_course.h"
 
 #include <algorithm>
 #include <climits>
