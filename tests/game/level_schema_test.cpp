@@ -19,7 +19,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kSource = std::getenv("TOPPLE_SOURCE_DIR");
+// Read when a test runs: test discovery runs the binary without it.
+std::string Source() {
+  const char* dir = std::getenv("TOPPLE_SOURCE_DIR");
+  return dir ? dir : ".";
+}
 
 // A python with the jsonschema module (Debian's python3-jsonschema), or "".
 std::string SchemaPython() {
@@ -43,7 +47,7 @@ for name in sys.argv[2:]:
         ok = False
     print(("ok " if ok else "bad ") + name)
 )");
-  std::string command = python + " " + dir / "check.py" + " " + kSource + "/docs/level.schema.json";
+  std::string command = python + " " + dir / "check.py" + " " + Source() + "/docs/level.schema.json";
   for (const std::string& f : files) command += " '" + f + "'";
   std::map<std::string, bool> out;
   FILE* pipe = popen(command.c_str(), "r");
@@ -80,10 +84,10 @@ TEST(LevelSchema, EveryShippedAndFixtureLevelPassesTheSchemaAndTheLoader) {
   const std::string python = SchemaPython();
   if (python.empty()) GTEST_SKIP() << "python3-jsonschema is missing (scripts/deps.sh installs it): schema not checked";
   TempDir dir;
-  std::vector<std::string> files = JsonFiles(kSource + "/levels");
+  std::vector<std::string> files = JsonFiles(Source() + "/levels");
   ASSERT_FALSE(files.empty());
-  for (const std::string& f : JsonFiles(kSource + "/tests/game/levels")) files.push_back(f);
-  for (const std::string& f : JsonFiles(kSource + "/fuzz/corpus/level"))
+  for (const std::string& f : JsonFiles(Source() + "/tests/game/levels")) files.push_back(f);
+  for (const std::string& f : JsonFiles(Source() + "/fuzz/corpus/level"))
     if (topple::LoadLevelFile(f).level) files.push_back(f);
   const auto verdicts = SchemaVerdicts(python, files, dir);
   for (const std::string& f : files) {
@@ -94,7 +98,7 @@ TEST(LevelSchema, EveryShippedAndFixtureLevelPassesTheSchemaAndTheLoader) {
     EXPECT_TRUE(verdicts.at(f)) << "the schema refuses it";
   }
   // Every shipped level names the schema, so an editor finds it.
-  for (const std::string& f : JsonFiles(kSource + "/levels"))
+  for (const std::string& f : JsonFiles(Source() + "/levels"))
     EXPECT_EQ(nlohmann::json::parse(ReadText(f)).value("$schema", ""), "../docs/level.schema.json") << f;
 }
 
