@@ -197,6 +197,21 @@ void LevelSelect::ScrollTo(float units) {
   Layout();
 }
 
+void LevelSelect::Reveal(const ui::Button& tile) {
+  if (!viewport_) return;
+  Vec2 scale{1, 1};
+  const ui::Rect view = ui::RectTransform::ScreenRectOf(*viewport_, &scale);
+  const ui::Rect r = ui::RectTransform::ScreenRectOf(tile.gameObject());
+  const float unit = std::max(scale.y, 1e-4f), margin = 24;
+  if (r.min.y < view.min.y) ScrollTo(scroll_ + (view.min.y - r.min.y) / unit + margin);
+  else if (r.max().y > view.max().y) ScrollTo(scroll_ - (r.max().y - view.max().y) / unit - margin);
+}
+
+ui::Button* LevelSelect::CurrentTile() const {
+  auto levels = VortanLevelManager::Instance();
+  return Tile(levels && levels->currentLevel ? levels->currentLevel->levelId : 1);
+}
+
 ui::Button* LevelSelect::Tile(int levelId) const {
   for (const TileRefs& t : tiles_)
     if (t.levelId == levelId) return t.button.get();

@@ -36,6 +36,13 @@ bool ToKey(int glfwKey, Key& out) {
     case GLFW_KEY_KP_ENTER: out = Key::Enter; return true;
     case GLFW_KEY_ESCAPE: out = Key::Escape; return true;
     case GLFW_KEY_F11: out = Key::F11; return true;
+    case GLFW_KEY_UP: out = Key::ArrowUp; return true;
+    case GLFW_KEY_DOWN: out = Key::ArrowDown; return true;
+    case GLFW_KEY_LEFT: out = Key::ArrowLeft; return true;
+    case GLFW_KEY_RIGHT: out = Key::ArrowRight; return true;
+    case GLFW_KEY_TAB: out = Key::Tab; return true;
+    case GLFW_KEY_LEFT_SHIFT:
+    case GLFW_KEY_RIGHT_SHIFT: out = Key::Shift; return true;
     default: return false;
   }
 }
