@@ -6,6 +6,7 @@ TOPPLE_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libtweeny-dev libboost-dev
   fonts-dejavu-core libgl1-mesa-dri xvfb xauth
   python3-jsonschema
+  librsvg2-bin  # the icon's sizes, drawn from dist/topple.svg at build time
 )
 
 topple_missing_packages() {

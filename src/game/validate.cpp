@@ -8,6 +8,7 @@
 
 #include "engine/runtime/log.h"
 #include "game/autoplay_course.h"
+#include "game/data_root.h"
 #include "game/game_scene.h"
 #include "game/level_checks.h"
 #include "game/level_plot.h"
@@ -31,9 +32,11 @@ std::string HoldResult(const LevelRecord& r) {
 }
 
 const char* kUsage =
-    "usage: topple validate [FILE|DIR ...] [--plot DIR]\n"
-    "  FILE|DIR    level files, or folders of them (default: the shipped levels)\n"
-    "  --plot DIR  write per level a plot of the stack over the distance and a map of the track\n";
+    "usage: topple validate [FILE|DIR ...] [--plot DIR] [--assets DIR]\n"
+    "  FILE|DIR      level files, or folders of them (default: the shipped levels)\n"
+    "  --plot DIR    write per level a plot of the stack over the distance and a map of the track\n"
+    "  --assets DIR  the game's data folder (holding levels/ and assets/) instead of the one\n"
+    "                beside the executable\n";
 
 ValidateRow Missing(const std::string& path, const std::string& error) {
   ValidateRow row;
@@ -158,9 +161,9 @@ std::string ValidateTable(const std::vector<ValidateRow>& rows) {
   return out.str();
 }
 
-int RunValidateCommand(int argc, char** argv, const GamePaths& paths) {
+int RunValidateCommand(int argc, char** argv, const GamePaths& found, const std::string& notFound) {
   std::vector<std::string> inputs;
-  std::string plotDir;
+  std::string plotDir, assetsDir;
   for (int i = 0; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--help" || a == "-h") {
@@ -171,6 +174,12 @@ int RunValidateCommand(int argc, char** argv, const GamePaths& paths) {
       plotDir = a == "--plot" ? (i + 1 < argc ? argv[++i] : "") : a.substr(7);
       if (plotDir.empty()) {
         std::fprintf(stderr, "topple validate: --plot needs a folder\n");
+        return 2;
+      }
+    } else if (a == "--assets" || a.rfind("--assets=", 0) == 0) {
+      assetsDir = a == "--assets" ? (i + 1 < argc ? argv[++i] : "") : a.substr(9);
+      if (assetsDir.empty()) {
+        std::fprintf(stderr, "topple validate: --assets needs a folder\n");
         return 2;
       }
     } else if (a.rfind("-", 0) == 0) {
@@ -187,6 +196,13 @@ int RunValidateCommand(int argc, char** argv, const GamePaths& paths) {
       std::fprintf(stderr, "topple validate: %s: the plot folder cannot be made\n", plotDir.c_str());
       return 2;
     }
+  }
+  GamePaths paths = found;
+  std::string error = notFound;
+  if (!assetsDir.empty() && FindGameData(assetsDir, nullptr, paths, error)) error.clear();
+  if (!error.empty()) {
+    std::fprintf(stderr, "topple validate: %s\n", error.c_str());
+    return 2;
   }
   if (inputs.empty()) inputs.push_back(paths.levelsDir);
   std::vector<ValidateRow> rows;

@@ -34,7 +34,8 @@ ValidateRow ValidateLevel(const std::string& file, const std::string& assetsDir)
 std::string ValidateTable(const std::vector<ValidateRow>& rows);
 
 // The whole command; returns its exit code: 0 when every level passed, 1 when one did not,
-// 2 for a bad command line or plot folder.
-int RunValidateCommand(int argc, char** argv, const GamePaths& paths);
+// 2 for a bad command line or plot folder. `found` is the game's data beside the executable,
+// or `notFound` says why there is none (a run with --assets DIR needs neither).
+int RunValidateCommand(int argc, char** argv, const GamePaths& found, const std::string& notFound = "");
 
 }  // namespace topple

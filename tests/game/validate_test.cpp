@@ -129,7 +129,7 @@ TEST_F(ValidateTest, ADesignersFolderPlaysWithLevelDir) {
   const auto json = nlohmann::json::parse(topple::ReportJson(report.levels));
   const auto& e = json.at("levels").at(0);
   for (const char* key : {"id", "name", "file", "result", "laid", "fallen", "finalStack", "minStack", "gatesPassed",
-                          "obstacleHits", "pathLength", "endDistance", "gameSeconds", "wallSeconds"})
+                          "obstacleHits", "pathLength", "endDistance", "gameSeconds", "wallSeconds", "version", "commit"})
     EXPECT_TRUE(e.contains(key)) << key;
   EXPECT_EQ(e["name"], "Designer");
   EXPECT_NEAR(e["endDistance"].get<double>(), 185, 2);

@@ -106,6 +106,9 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
   glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
 #if defined(GLFW_SCALE_TO_MONITOR)  // GLFW 3.3; the browser's port is older and sizes by CSS
   glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
+  // The class the desktop entry's StartupWMClass names, so the dock groups the window with it.
+  glfwWindowHintString(GLFW_X11_CLASS_NAME, "topple");
+  glfwWindowHintString(GLFW_X11_INSTANCE_NAME, "topple");
   glfwWindowHint(GLFW_COCOA_RETINA_FRAMEBUFFER, GLFW_TRUE);
 #endif
   glfwWindowHint(GLFW_RESIZABLE, options.resizable ? GLFW_TRUE : GLFW_FALSE);
