@@ -9,12 +9,12 @@
 #include <sstream>
 
 #include "engine/runtime/log.h"
-#include "game/autoplay_course.h"
+#include "level/autoplay_course.h"
 #include "game/data_root.h"
 #include "game/game_scene.h"
-#include "game/level_checks.h"
-#include "game/level_curve.h"
 #include "game/validate_jobs.h"
+#include "level/level_checks.h"
+#include "level/level_curve.h"
 #include "game/level_plot.h"
 
 namespace topple {

@@ -14,9 +14,9 @@
 #include "engine/io/temp_dir.h"
 #include "game/cli.h"
 #include "game/game_run.h"
-#include "game/level_curve.h"
+#include "level/level_curve.h"
 #include "game/level_plot.h"
-#include "game/run_report.h"
+#include "tools/run_report.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "game/autoplay_course.h"
-#include "game/level_file.h"
+#include "level/autoplay_course.h"
+#include "level/level_file.h"
 
 namespace topple {
 

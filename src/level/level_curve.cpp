@@ -1,9 +1,9 @@
-#include "game/level_curve.h"
+#include "level/level_curve.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "game/game_scene.h"
+#include "level/level_desc.h"
 
 namespace topple {
 
