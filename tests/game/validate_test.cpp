@@ -1,6 +1,7 @@
 #include "game/validate.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 
 #include <gtest/gtest.h>
@@ -108,6 +109,18 @@ TEST_F(ValidateTest, PlotsAreWrittenPerLevel) {
     ASSERT_GT(bytes.size(), 1000u) << png;
     EXPECT_EQ(bytes.substr(1, 3), "PNG") << png;
   }
+}
+
+// A FIFO named like a level is reported, never waited on.
+TEST_F(ValidateTest, AFifoInTheFolderIsAnErrorRowAndNothingHangs) {
+  TempDir dir;
+  WriteText(dir / "good.json", kDesigner);
+  ASSERT_EQ(mkfifo((dir / "pipe.json").c_str(), 0644), 0);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(Validate({dir.path}), 1);
+  const std::string table = testing::internal::GetCapturedStdout();
+  EXPECT_NE(table.find("pipe.json: cannot be read: it is not a regular file"), std::string::npos) << table;
+  EXPECT_NE(table.find("1 of 2 levels valid"), std::string::npos) << table;
 }
 
 // Two files of one name in two folders get a plot each; a plot that cannot be written is
