@@ -12,7 +12,7 @@ namespace topple {
 //  "wallSeconds", "tapSeconds", "lastDownSeconds", "completedSeconds"}, ...]}; the last three
 // are game seconds from the level's start, null where the level never got there.
 std::string ReportJson(const std::vector<LevelRecord>& records);
-// Writes the report through a temporary file; false with `error` naming the file.
+// Writes the report as an output (engine/io/output_file.h); false with `error` naming the file.
 bool WriteReport(const std::string& path, const std::vector<LevelRecord>& records, std::string& error);
 
 }  // namespace topple

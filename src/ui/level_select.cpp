@@ -113,7 +113,8 @@ void LevelSelect::Build(GameObject& menu) {
   Rect(screen).Fill();
   // The backdrop takes every tap that misses a tile, so nothing behind it starts the level.
   screen.AddComponent<ui::Image>().color = Color(style.dim.r, style.dim.g, style.dim.b, std::max(style.dim.a, 0.7f));
-  Shape(screen, "Card", {0, 0}, {960, 1660}, style.card, style.shape, style.corner * 1.5f);
+  // Opaque: the screen it opens over must not show through its rows.
+  Shape(screen, "Card", {0, 0}, {960, 1660}, Color(style.card.r, style.card.g, style.card.b, 1), style.shape, style.corner * 1.5f);
   GameObject& title = Child(screen, "Title");
   Rect(title).Place({0.5f, 0.5f}, {0, 710}, {860, 130});
   auto& titleText = title.AddComponent<ui::Text>();
