@@ -23,11 +23,9 @@ namespace ui = engine::ui;
 
 namespace level_select {
 
-std::string CompletedKey(int levelId) { return "completed" + std::to_string(levelId); }
+std::string CompletedKey(int levelId) { return game_progress::CompletedKey(levelId); }
 
-bool Completed(int levelId) {
-  return shell::GetSettingsInt(CompletedKey(levelId)) == 1 || shell::HasSettingsKey(game_progress::BestScoreKey(levelId));
-}
+bool Completed(int levelId) { return game_progress::CompletedOnce(levelId); }
 
 int BestStars(int levelId) {
   return std::clamp(shell::GetSettingsInt(game_progress::BestStarsKey(levelId)), 0, 3);
