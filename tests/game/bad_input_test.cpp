@@ -445,3 +445,23 @@ TEST(ToppleRunTest, AStopSignalEndsTheRunWithEveryOutputWritten) {
       EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos) << e.path();
   }
 }
+
+// Two games sharing one data directory both keep their progress: each completes its own level
+// while the other plays, and both completions are in the settings afterwards, run after run.
+TEST(ToppleRunTest, TwoGamesSharingTheDataDirectoryKeepBothCompletions) {
+  for (int run = 0; run < 10; ++run) {
+    SCOPED_TRACE(run);
+    TempDir data, first, second;
+    RunResult other;
+    const RunResult r = RunTopple({"--headless", "--data-dir", data.path, "--level", "1"}, first, 60, [&](pid_t) {
+      other = RunTopple({"--headless", "--data-dir", data.path, "--level", "2"}, second);
+    });
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(other.exitCode, 0) << other.err;
+    ASSERT_NE(r.out.find("outcome: completed"), std::string::npos) << r.out;
+    ASSERT_NE(other.out.find("outcome: completed"), std::string::npos) << other.out;
+    const nlohmann::json settings = nlohmann::json::parse(ReadText(data / "settings.json"));
+    EXPECT_EQ(settings.value("completed1", 0), 1) << settings.dump();
+    EXPECT_EQ(settings.value("completed2", 0), 1) << settings.dump();
+  }
+}

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -147,6 +148,56 @@ void RemoveStaleTemps(const std::string& path) {
   }
 }
 
+// A stored value as an int or float key; false for anything else.
+bool ReadEntry(const nlohmann::json& v, std::variant<int, float>& out) {
+  if (v.is_number_integer()) {
+    // Unsigned and oversized integers do not fit an int key.
+    if (v.is_number_unsigned() ? v.get<uint64_t>() <= uint64_t(std::numeric_limits<int>::max())
+                               : (v.get<int64_t>() >= std::numeric_limits<int>::min() &&
+                                  v.get<int64_t>() <= std::numeric_limits<int>::max())) {
+      out = static_cast<int>(v.get<int64_t>());
+      return true;
+    }
+  } else if (v.is_number_float()) {
+    const double d = v.get<double>();
+    // Up to the rounding boundary above FLT_MAX, which rounds down to FLT_MAX.
+    if (std::fabs(d) < std::ldexp(1.0, 128) - std::ldexp(1.0, 103)) {
+      out = static_cast<float>(d);
+      return true;
+    }
+  } else if (v.is_string()) {
+    const std::string& s = v.get_ref<const std::string&>();
+    if (s == "NaN" || s == "Infinity" || s == "-Infinity") {
+      out = s == "NaN" ? std::numeric_limits<float>::quiet_NaN()
+                       : (s[0] == '-' ? -1.0f : 1.0f) * std::numeric_limits<float>::infinity();
+      return true;
+    }
+  }
+  return false;
+}
+
+// Holds an exclusive lock on "<file>.lock" while it lives, so games sharing a data directory
+// take turns to read, merge and write. Without a lock file (a read-only folder) it holds none.
+class FileLock {
+ public:
+  explicit FileLock(const std::string& path) {
+#if !defined(__EMSCRIPTEN__)
+    fd_ = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ >= 0)
+      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+      }
+#endif
+  }
+  ~FileLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
 }  // namespace
 
 FileSettingsStore::FileSettingsStore(std::string path) : path_(std::move(path)) { Load(); }
@@ -183,28 +234,10 @@ void FileSettingsStore::Load() {
 
   bool droppedLarge = false;
   for (auto& [key, v] : doc.items()) {
-    if (v.is_number_integer()) {
-      // Unsigned and oversized integers do not fit an int key.
-      if (v.is_number_unsigned() ? v.get<uint64_t>() <= uint64_t(std::numeric_limits<int>::max())
-                                 : (v.get<int64_t>() >= std::numeric_limits<int>::min() &&
-                                    v.get<int64_t>() <= std::numeric_limits<int>::max())) {
-        values_[key] = static_cast<int>(v.get<int64_t>());
-        continue;
-      }
-    } else if (v.is_number_float()) {
-      const double d = v.get<double>();
-      // Up to the rounding boundary above FLT_MAX, which rounds down to FLT_MAX.
-      if (std::fabs(d) < std::ldexp(1.0, 128) - std::ldexp(1.0, 103)) {
-        values_[key] = static_cast<float>(d);
-        continue;
-      }
-    } else if (v.is_string()) {
-      const std::string& s = v.get_ref<const std::string&>();
-      if (s == "NaN" || s == "Infinity" || s == "-Infinity") {
-        values_[key] = s == "NaN" ? std::numeric_limits<float>::quiet_NaN()
-                                  : (s[0] == '-' ? -1.0f : 1.0f) * std::numeric_limits<float>::infinity();
-        continue;
-      }
+    Value value;
+    if (ReadEntry(v, value)) {
+      values_[key] = value;
+      continue;
     }
     // Small foreign entries survive every rewrite; a huge one would be copied on every write
     // for ever, so it stays only in a copy of the file as it was.
@@ -216,13 +249,14 @@ void FileSettingsStore::Load() {
     else droppedLarge = true;
   }
   if (droppedLarge) CopyAside(text);
+  written_ = StampOf(path_);
 }
 
 std::string FileSettingsStore::FreeAsideName() const {
   // Never overwrite an earlier casualty: "<file>.corrupt", then "<file>.2.corrupt", ...
   std::string aside = path_ + ".corrupt";
   std::error_code ec;
-  for (int n = 2; std::filesystem::exists(aside, ec) && n < 1000; ++n)
+  for (long n = 2; std::filesystem::exists(aside, ec); ++n)
     aside = path_ + "." + std::to_string(n) + ".corrupt";
   return aside;
 }
@@ -262,6 +296,47 @@ void FileSettingsStore::SetAside(const std::string& reason) {
                ", starting with empty settings");
 }
 
+FileSettingsStore::Stamp FileSettingsStore::StampOf(const std::string& path) {
+  struct stat st {};
+  Stamp s;
+  if (::stat(path.c_str(), &st) != 0) return s;
+  s.known = true;
+  s.dev = st.st_dev;
+  s.ino = st.st_ino;
+  s.size = st.st_size;
+  s.mtimeNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+  return s;
+}
+
+void FileSettingsStore::MergeFromDisk(const std::string* key) {
+  // Unchanged since this store last wrote it (or read it): nothing another game added.
+  if (written_ == StampOf(path_)) return;
+  std::string text, why;
+  if (ReadDataFile(path_, kMaxFileBytes, text, why) != DataFileStatus::Ok || NestsDeeperThan(text, kMaxNesting)) return;
+  const nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (!doc.is_object()) return;
+  // The file as another game left it, with this change on top: its keys are kept, and this
+  // run's value (or removal) of the key just changed wins.
+  std::map<std::string, Value> merged;
+  nlohmann::json foreign = nlohmann::json::object();
+  for (const auto& [k, v] : doc.items()) {
+    Value value;
+    if (ReadEntry(v, value)) merged[k] = value;
+    else if (k.size() + v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).size() <= kMaxKeptEntryBytes)
+      foreign[k] = v;
+  }
+  if (!key) {
+    merged.clear();
+    foreign = nlohmann::json::object();
+  } else {
+    foreign.erase(*key);
+    if (auto it = values_.find(*key); it != values_.end()) merged[*key] = it->second;
+    else merged.erase(*key);
+  }
+  values_ = std::move(merged);
+  unreadable_ = std::move(foreign);
+}
+
 std::string FileSettingsStore::Serialize() const {
   std::string out = "{";
   bool first = true;
@@ -286,7 +361,12 @@ void FileSettingsStore::Changed(const std::string* key) {
   if (readOnly_) return;  // said once at load
 
   std::string error;
-  lastWriteOk_ = WriteFile(Serialize(), error);
+  {
+    const FileLock lock(path_);
+    MergeFromDisk(key);
+    lastWriteOk_ = WriteFile(Serialize(), error);
+    if (lastWriteOk_) written_ = StampOf(path_);
+  }
   if (lastWriteOk_) {
     writeErrorReported_ = false;
   } else if (!writeErrorReported_) {

@@ -53,7 +53,9 @@ class MemorySettingsStore : public SettingsStore {
 // a number is reported, ignored and kept in the file as it was; one over 4 KiB is not carried
 // into later writes, and the file as it was is copied to "<file>.corrupt" first. Something
 // at the path that cannot be read (no permission, a directory, a FIFO or device) is never
-// replaced: the store starts empty and keeps its changes in memory for the run.
+// replaced: the store starts empty and keeps its changes in memory for the run. Games sharing
+// the file take turns under a lock ("<file>.lock"): each write reads what the others wrote
+// since, keeps their keys and puts this change on top, so no game loses another's progress.
 class FileSettingsStore : public MemorySettingsStore {
  public:
   // Reads `path` now (a missing file is an empty store). Never throws on bad content.
@@ -80,12 +82,25 @@ class FileSettingsStore : public MemorySettingsStore {
   void CopyAside(const std::string& text);
   std::string FreeAsideName() const;
   bool WriteFile(const std::string& contents, std::string& error);
+  // Takes in what another game sharing the file wrote since this store last read or wrote it.
+  void MergeFromDisk(const std::string* changedKey);
 
   std::string path_;
   nlohmann::json unreadable_ = nlohmann::json::object();  // entries kept verbatim
   bool lastWriteOk_ = true;
   bool writeErrorReported_ = false;
   bool readOnly_ = false;
+  // What identifies one version of the file on disk: a rename by another writer changes it.
+  struct Stamp {
+    bool known = false;
+    unsigned long long dev = 0, ino = 0;
+    long long size = 0, mtimeNs = 0;
+    bool operator==(const Stamp& o) const {
+      return known && o.known && dev == o.dev && ino == o.ino && size == o.size && mtimeNs == o.mtimeNs;
+    }
+  };
+  static Stamp StampOf(const std::string& path);
+  Stamp written_;  // the file as this store last read or wrote it
 };
 
 // The store the game reads and writes. A memory store until the program installs another;

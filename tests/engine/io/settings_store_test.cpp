@@ -157,6 +157,18 @@ TEST(SettingsStoreTest, SecondCorruptFileDoesNotOverwriteTheFirst) {
   EXPECT_TRUE(log->Contains("settings.json.2.corrupt"));
 }
 
+TEST(SettingsStoreTest, TheThousandthCorruptFileOverwritesNoEarlierOne) {
+  TempDir dir;
+  const std::string path = dir / "settings.json";
+  WriteText(path + ".corrupt", "1");
+  for (int n = 2; n < 1000; ++n) WriteText(dir / ("settings.json." + std::to_string(n) + ".corrupt"), std::to_string(n));
+  WriteText(path, "the thousandth");
+  ScopedLogCapture log;
+  FileSettingsStore s(path);
+  EXPECT_EQ(ReadText(dir / "settings.json.999.corrupt"), "999");
+  EXPECT_EQ(ReadText(dir / "settings.json.1000.corrupt"), "the thousandth");
+}
+
 TEST(SettingsStoreTest, NonNumericValueIsReportedIgnoredAndKeptInTheFile) {
   TempDir dir;
   const std::string path = dir / "settings.json";
@@ -404,4 +416,18 @@ TEST(DataDirectoryTest, StoreInDataDirectoryCreatesTheDirectory) {
   store->SetInt("level", 2);
   EXPECT_EQ(store->path(), dir / "new/settings.json");
   EXPECT_EQ(FileSettingsStore(dir / "new/settings.json").GetInt("level"), 2);
+}
+
+// A settings file that is a link (kept in a synced folder, say) stays a link; its target is
+// what each write updates.
+TEST(SettingsStoreTest, ALinkedSettingsFileUpdatesItsTarget) {
+  TempDir dir;
+  WriteText(dir / "real.json", "{\"level\": 3}\n");
+  std::filesystem::create_symlink(dir / "real.json", dir / "settings.json");
+  FileSettingsStore s(dir / "settings.json");
+  EXPECT_EQ(s.GetInt("level"), 3);
+  s.SetInt("level", 4);
+  EXPECT_TRUE(s.lastWriteOk());
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "settings.json"));
+  EXPECT_EQ(FileSettingsStore(dir / "real.json").GetInt("level"), 4);
 }
