@@ -130,6 +130,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
          o.dataDir = v;
          return "";
        }},
+      {"--assets", [&o](const std::string& v) -> std::string {
+         if (v.empty()) return "needs a directory";
+         o.assetsDir = v;
+         return "";
+       }},
       {"--seed", number(o.seed, "a non-negative integer")},
       {"--screenshot", file(o.screenshotFile)},
       {"--ui", [&o](const std::string& v) -> std::string {
@@ -194,7 +199,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   const Flag flags[] = {{"--headless", &o.headless},          {"--framework-demo", &o.frameworkDemo},
                         {"--demo", &o.demo},                  {"--help", &o.help},
                         {"-h", &o.help},                      {"--autoplay", &o.autoplay},
-                        {"--watch", &o.watch},                {"--stats", &o.stats}};
+                        {"--watch", &o.watch},                {"--stats", &o.stats},
+                        {"--version", &o.version}};
 
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -277,9 +283,12 @@ std::string Usage() {
          "                      unless one was chosen on the settings screen\n"
          "  --demo              run the demo scene\n"
          "  --framework-demo    run the service framework samples\n"
+         "  --assets DIR        read the levels and sounds from DIR/levels and DIR/assets\n"
+         "                      (default: ../share/topple beside the executable)\n"
+         "  --version           print the version and the commit it was built from\n"
          "  --help              this text\n"
          "\n"
-         "usage: topple validate [FILE|DIR ...] [--plot DIR]\n"
+         "usage: topple validate [FILE|DIR ...] [--plot DIR] [--assets DIR]\n"
          "  checks level files (default: the shipped levels), plays each with the bot and with\n"
          "  the pointer held all the way, and prints one row a level; exit 0 when every level\n"
          "  is valid and completed with its whole line toppled\n";

@@ -34,6 +34,8 @@ struct Options {
   bool frameworkDemo = false;         // --framework-demo
   bool demo = false;                  // --demo
   bool help = false;                  // --help, -h
+  bool version = false;               // --version
+  std::string assetsDir;              // --assets DIR: the folder holding levels/ and assets/
   std::string ui;                     // --ui runner|race|casual: the panel family
   std::string lang;                   // --lang en|tr: the language, unless the player chose one
 

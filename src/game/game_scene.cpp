@@ -13,6 +13,7 @@
 #include "gameplay/finish_brain.h"
 #include "gameplay/run_presenter.h"
 #include "game/keyboard_controls.h"
+#include "ui/focus_navigator.h"
 #include "game/localiser.h"
 #include "game/option_effects.h"
 #include "ui/game_options_panel.h"
@@ -218,6 +219,8 @@ ShellScene BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
     shell.levels.push_back(file.level ? gt::LevelTemplate(ToLevelDesc(*file.level), domino)
                                       : StandInTemplate(file, domino));
     shell.levelStandIns.push_back(file.level ? "" : file.error);
+    shell.levelTypes.push_back(file.level ? file.level->type : LevelType::Normal);
+    shell.levelStars.push_back(file.level ? file.level->stars : game_progress::StarRule{});
   }
 
   const std::string sounds = options.assetsDir + "/sounds/";
@@ -258,7 +261,9 @@ ShellScene BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
     s.CreateGameObject("GameSounds").AddComponent<GameSounds>();
     s.CreateGameObject("RunPresenter").AddComponent<RunPresenter>();
     const engine::Ref<UIInputManager> relay(s.FindObjectOfType<UIInputManager>());
-    s.CreateGameObject("KeyboardControls").AddComponent<KeyboardControls>().input = relay;
+    engine::GameObject& keys = s.CreateGameObject("KeyboardControls");
+    keys.AddComponent<KeyboardControls>().input = relay;
+    keys.AddComponent<FocusNavigator>();
     s.CreateGameObject("OptionEffects").AddComponent<OptionEffects>();
     s.CreateGameObject("GameOptions").AddComponent<GameOptionsPanel>();
     s.CreateGameObject("Localiser").AddComponent<Localiser>();

@@ -280,10 +280,45 @@ void CheckReachableStack(const LevelData& d) {
   }
 }
 
+constexpr std::pair<const char*, LevelType> kTypes[] = {
+    {"Normal", LevelType::Normal}, {"Bonus", LevelType::Bonus}, {"Tutorial", LevelType::Tutorial}};
+constexpr std::pair<const char*, game_progress::StarRule::By> kStarsBy[] = {
+    {"left", game_progress::StarRule::By::Left}, {"score", game_progress::StarRule::By::Score}};
+
+// "stars": what two and three stars take, on what is left or on the score.
+game_progress::StarRule ParseStars(const json& v) {
+  RequireObject(v, "/stars", "with by, two and three");
+  KnownKeys(v, "/stars", {"by", "two", "three"}, "the stars");
+  game_progress::StarRule r;
+  if (const json* by = Member(v, "by", "/stars", false)) r.by = Choice(*by, "/stars/by", kStarsBy);
+  const int most = r.by == game_progress::StarRule::By::Score ? kMaxStarScore : kMaxStarLeft;
+  r.two = Integer(v, "two", "/stars", 1, most);
+  r.three = Integer(v, "three", "/stars", 1, most);
+  if (r.three <= r.two)
+    Fail("/stars/three", "must be more than two (" + std::to_string(r.two) + "), is " + std::to_string(r.three));
+  return r;
+}
+
+// The level's own fields beside its pieces: the editor's schema, the kind, the stars.
+void ParseTraits(const json& j, LevelData& d) {
+  if (const json* schema = Member(j, "$schema", "", false))
+    if (!schema->is_string()) Fail("/$schema", "must be a text (the schema's address, for editors)");
+  if (const json* type = Member(j, "type", "", false)) d.type = Choice(*type, "/type", kTypes);
+  if (const json* stars = Member(j, "stars", "", false)) d.stars = ParseStars(*stars);
+  if (const json* isLong = Member(j, "long", "", false)) {
+    if (!isLong->is_boolean()) Fail("/long", "must be true or false");
+    d.isLong = isLong->get<bool>();
+  }
+}
+
 LevelData ParseBody(const json& j) {
   if (!j.is_object()) Fail("", "must be a JSON object (a level)");
-  KnownKeys(j, "", {"name", "startDominoes", "path", "gates", "colorGates", "obstacles", "finishAt"}, "a level");
+  KnownKeys(j, "",
+            {"$schema", "name", "type", "startDominoes", "path", "gates", "colorGates", "obstacles", "finishAt", "stars",
+             "long"},
+            "a level");
   LevelData d;
+  ParseTraits(j, d);
   const json* name = Member(j, "name", "", true);
   if (!name->is_string() || name->get<std::string>().empty()) Fail("/name", "must be a non-empty text");
   d.name = name->get<std::string>();

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/build_info.h"
+
 namespace topple {
 
 namespace {
@@ -17,6 +19,8 @@ std::string ReportJson(const std::vector<LevelRecord>& records) {
   for (const LevelRecord& r : records) {
     nlohmann::ordered_json e;
     e["id"] = r.id;
+    e["version"] = platform::BuildVersion();
+    e["commit"] = platform::BuildCommit();
     e["name"] = r.name;
     e["file"] = r.file;
     e["result"] = r.result;

@@ -8,6 +8,7 @@
 
 #include "engine/runtime/log.h"
 #include "game/autoplay_course.h"
+#include "game/data_root.h"
 #include "game/game_scene.h"
 #include "game/level_checks.h"
 #include "game/level_plot.h"
@@ -31,9 +32,11 @@ std::string HoldResult(const LevelRecord& r) {
 }
 
 const char* kUsage =
-    "usage: topple validate [FILE|DIR ...] [--plot DIR]\n"
-    "  FILE|DIR    level files, or folders of them (default: the shipped levels)\n"
-    "  --plot DIR  write per level a plot of the stack over the distance and a map of the track\n";
+    "usage: topple validate [FILE|DIR ...] [--plot DIR] [--assets DIR]\n"
+    "  FILE|DIR      level files, or folders of them (default: the shipped levels)\n"
+    "  --plot DIR    write per level a plot of the stack over the distance and a map of the track\n"
+    "  --assets DIR  the game's data folder (holding levels/ and assets/) instead of the one\n"
+    "                beside the executable\n";
 
 ValidateRow Missing(const std::string& path, const std::string& error) {
   ValidateRow row;
@@ -42,6 +45,34 @@ ValidateRow Missing(const std::string& path, const std::string& error) {
   return row;
 }
 
+}  // namespace
+
+game_progress::StarRule DerivedStars(const LevelRecord& bot) {
+  game_progress::StarRule r;
+  const int left = std::max(0, bot.finalStack);
+  auto roundDown = [](int v) { return v >= 10 ? v / 5 * 5 : v; };
+  r.three = std::max(2, roundDown(left * 4 / 5));
+  r.two = std::clamp(roundDown(r.three / 2), 1, r.three - 1);
+  return r;
+}
+
+namespace {
+// What the level's stars take against the bot's result, or what the file could give.
+std::string StarsLine(const ValidateRow& r) {
+  const char* unit = r.stars.by == game_progress::StarRule::By::Score ? " points" : " left";
+  const int value = r.stars.by == game_progress::StarRule::By::Score
+                        ? game_progress::Result{r.bot.laid, r.bot.fallen, r.bot.finalStack}.score()
+                        : r.bot.finalStack;
+  if (r.stars.set()) {
+    if (r.bot.result == "completed" && value < r.stars.three)
+      return "warning: /stars/three: three stars take " + std::to_string(r.stars.three) + unit + "; the bot ends with " +
+             std::to_string(value);
+    return "";
+  }
+  const game_progress::StarRule d = DerivedStars(r.bot);
+  return "stars: none in the file; from the bot's " + std::to_string(r.bot.finalStack) + " left: \"stars\": {\"two\": " +
+         std::to_string(d.two) + ", \"three\": " + std::to_string(d.three) + "}";
+}
 }  // namespace
 
 bool ValidateRow::passed() const {
@@ -78,6 +109,7 @@ ValidateRow ValidateLevel(const std::string& file, const std::string& assetsDir)
   }
   row.length = autoplay::Course(ToLevelDesc(*loaded.level)).length();
   row.warnings = LevelWarnings(*loaded.level);
+  row.stars = loaded.level->stars;
   // The game's own log lines would bury the table; errors it writes make the row fail.
   auto capture = std::make_shared<engine::CaptureSink>();
   engine::Log::ClearSinks();
@@ -116,6 +148,11 @@ std::string ValidateTable(const std::vector<ValidateRow>& rows) {
     if (!r.failure.empty()) out << "  failed: " << r.failure << "\n";
     for (const std::string& w : r.warnings) out << "  warning: " << w << "\n";
     warnings += r.warnings.size();
+    if (r.bot.result == "completed") {
+      const std::string stars = StarsLine(r);
+      if (!stars.empty()) out << "  " << stars << "\n";
+      if (stars.rfind("warning", 0) == 0) ++warnings;
+    }
     if (r.passed()) ++passed;
   }
   out << passed << " of " << rows.size() << " levels valid and completed with the whole line toppled";
@@ -124,9 +161,9 @@ std::string ValidateTable(const std::vector<ValidateRow>& rows) {
   return out.str();
 }
 
-int RunValidateCommand(int argc, char** argv, const GamePaths& paths) {
+int RunValidateCommand(int argc, char** argv, const GamePaths& found, const std::string& notFound) {
   std::vector<std::string> inputs;
-  std::string plotDir;
+  std::string plotDir, assetsDir;
   for (int i = 0; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--help" || a == "-h") {
@@ -137,6 +174,12 @@ int RunValidateCommand(int argc, char** argv, const GamePaths& paths) {
       plotDir = a == "--plot" ? (i + 1 < argc ? argv[++i] : "") : a.substr(7);
       if (plotDir.empty()) {
         std::fprintf(stderr, "topple validate: --plot needs a folder\n");
+        return 2;
+      }
+    } else if (a == "--assets" || a.rfind("--assets=", 0) == 0) {
+      assetsDir = a == "--assets" ? (i + 1 < argc ? argv[++i] : "") : a.substr(9);
+      if (assetsDir.empty()) {
+        std::fprintf(stderr, "topple validate: --assets needs a folder\n");
         return 2;
       }
     } else if (a.rfind("-", 0) == 0) {
@@ -153,6 +196,13 @@ int RunValidateCommand(int argc, char** argv, const GamePaths& paths) {
       std::fprintf(stderr, "topple validate: %s: the plot folder cannot be made\n", plotDir.c_str());
       return 2;
     }
+  }
+  GamePaths paths = found;
+  std::string error = notFound;
+  if (!assetsDir.empty() && FindGameData(assetsDir, nullptr, paths, error)) error.clear();
+  if (!error.empty()) {
+    std::fprintf(stderr, "topple validate: %s\n", error.c_str());
+    return 2;
   }
   if (inputs.empty()) inputs.push_back(paths.levelsDir);
   std::vector<ValidateRow> rows;

@@ -111,6 +111,13 @@ const BadInput kCases[] = {
      [](const TempDir& d) { mkfifo((d / "data/game_settings.json").c_str(), 0644); }},  // once hung the start
     {"game settings number past double", [](const TempDir& d) { return With(d, {}); }, 0, "", SettingsAfter::Kept,
      [](const TempDir& d) { WriteText(d / "data/game_settings.json", "{\"sounds\": {\"music\": 1e400}}"); }},  // once crashed
+    {"assets folder without the data", [](const TempDir& d) { return With(d, {"--assets", d / "data"}); }, 2,
+     "has no levels/ and assets/ folder"},
+    {"assets folder without levels", [](const TempDir& d) { return With(d, {"--assets", d / "game"}); }, 2,
+     "/game\" has no levels/ folder", SettingsAfter::Unchanged,
+     [](const TempDir& d) { fs::create_directories(d / "game/assets"); }},
+    {"assets folder of the sources", [](const TempDir& d) { return With(d, {"--assets", std::getenv("TOPPLE_SOURCE_DIR")}); },
+     0, "", SettingsAfter::Kept},
     {"good run", [](const TempDir& d) { return With(d, {"--input", d / "taps.txt", "--log", d / "run.jsonl"}); }, 0, "",
      SettingsAfter::Kept},
 };
@@ -237,4 +244,31 @@ TEST(ToppleRunTest, AScriptedRunReportsWhatTheBotReports) {
   for (const char* key : {"result", "laid", "fallen", "finalStack", "minStack", "gatesPassed", "obstacleHits"})
     EXPECT_EQ(a[key], b[key]) << key;
   for (const char* key : {"pathLength", "endDistance"}) EXPECT_NEAR(a[key].get<double>(), b[key].get<double>(), 0.5) << key;
+}
+
+// The program reads its data from ../share/topple beside itself, wherever it was copied to;
+// the build tree and an installed prefix are both that layout.
+TEST(ToppleRunTest, DataFoundBesideTheExecutable) {
+  TempDir dir;
+  fs::create_directories(dir / "bin");
+  fs::copy_file(ToppleExecutable(), dir / "bin/topple");
+  const std::vector<std::string> args = {"--headless", "--frames", "30", "--data-dir", dir / "data"};
+  RunResult r = RunTopple(args, dir, 60, {}, dir / "bin/topple");
+  EXPECT_EQ(r.exitCode, 2) << r.err;
+  EXPECT_NE(r.err.find("topple: cannot find the game's data: no levels/ and assets/ in \"" + (dir / "share/topple") + "\""),
+            std::string::npos) << r.err;
+
+  fs::create_directories(dir / "share/topple");
+  for (const char* sub : {"levels", "assets"})
+    fs::create_directory_symlink(fs::path(std::getenv("TOPPLE_SOURCE_DIR")) / sub, fs::path(dir / "share/topple") / sub);
+  r = RunTopple(args, dir, 60, {}, dir / "bin/topple");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("over 30 frames"), std::string::npos) << r.out;
+}
+
+TEST(ToppleRunTest, VersionNamesTheBuild) {
+  TempDir dir;
+  const RunResult r = RunTopple({"--version"}, dir);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(std::regex_match(r.out, std::regex("topple [0-9]+\\.[0-9]+\\.[0-9]+ \\(([0-9a-f]{12}|unknown)\\)\n"))) << r.out;
 }

@@ -10,6 +10,7 @@
 #include "shell/game_progress.h"
 #include "gameplay/player_base.h"
 #include "gameplay/player_stack_controller.h"
+#include "engine/render/font.h"
 #include "shell/game_states.h"
 
 namespace {
@@ -97,4 +98,39 @@ TEST(Hud, TheCompletedScreenCountsTheWaveShowsTheResultAndKeepsTheBest) {
   EXPECT_EQ(w.scene->Find(shell_widgets::kToppled)->GetComponent<engine::ui::Text>()->color.a, 0);
   EXPECT_FALSE(presenter->resultReady());
   EXPECT_EQ(lit.r, 1.0f);
+}
+
+// A level's own star thresholds decide its stars, and the completed card says what two and
+// three take, in glyphs every family's font has.
+TEST(Hud, TheCompletedCardShowsTheLevelsStarThresholds) {
+  std::vector<topple::LevelLoadResult> levels{topple::ParseLevel(R"({"name": "Stars", "startDominoes": 40,
+      "path": {"points": [[0,0,0],[0,0,120]]}, "finishAt": 100, "stars": {"two": 5, "three": 500}})", "stars.json")};
+  ASSERT_TRUE(levels[0].level) << levels[0].error;
+  GameWorld w(UI_TYPE::Casual, 1, {}, levels);
+  auto* presenter = w.scene->FindObjectOfType<RunPresenter>();
+  ASSERT_TRUE(w.shell.Tap(shell_buttons::kPlay));
+  w.Down();
+  ASSERT_TRUE(w.scene->RunUntil([] { return FinishBrain::Instance()->waitingForTap(); }, 60 * 60));
+  w.Up();
+  w.scene->RunFrames(1);
+  w.Down();
+  w.scene->RunFrames(1);
+  w.Up();
+  ASSERT_TRUE(w.scene->RunUntil([&] { return presenter->resultReady(); }, 60 * 30));
+  const int left = presenter->result().leftover;
+  ASSERT_GE(left, 5);
+  ASSERT_LT(left, 500);
+  const std::string need = w.scene->Find(shell_widgets::kStarsNeed)->GetComponent<engine::ui::Text>()->text;
+  EXPECT_EQ(need, "\u2605\u2605 at 5 left   \u2605\u2605\u2605 at 500 left");
+  EXPECT_EQ(engine::Settings::Current().GetInt(game_progress::BestStarsKey(1), -1), 2);
+  auto lit = [&](int i) {
+    return w.scene->Find("Star" + std::to_string(i))->GetComponent<engine::ui::Image>()->color.r == 1.0f;
+  };
+  EXPECT_TRUE(lit(1));
+  EXPECT_FALSE(lit(2));
+  for (const char* path : {engine::render::Font::kDefaultPath, engine::render::Font::kBoldPath}) {
+    engine::render::Font font;
+    ASSERT_TRUE(font.Load(path)) << path;
+    EXPECT_TRUE(font.HasGlyph(U'\u2605')) << path;
+  }
 }

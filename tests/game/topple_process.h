@@ -29,10 +29,12 @@ struct RunResult {
 };
 
 // Runs topple with `args`, stdin from /dev/null, stdout and stderr kept in `dir`; killed after
-// `seconds`. `started`, when set, runs once the process is running (to signal it).
+// `seconds`. `started`, when set, runs once the process is running (to signal it). `program`
+// is another copy of the executable.
 inline RunResult RunTopple(const std::vector<std::string>& args, const TempDir& dir, int seconds = 60,
-                           const std::function<void(pid_t)>& started = {}) {
-  std::vector<std::string> argv = {ToppleExecutable()};
+                           const std::function<void(pid_t)>& started = {},
+                           const std::string& program = ToppleExecutable()) {
+  std::vector<std::string> argv = {program};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> cargv;
   for (std::string& a : argv) cargv.push_back(a.data());

@@ -129,7 +129,7 @@ TEST_F(ValidateTest, ADesignersFolderPlaysWithLevelDir) {
   const auto json = nlohmann::json::parse(topple::ReportJson(report.levels));
   const auto& e = json.at("levels").at(0);
   for (const char* key : {"id", "name", "file", "result", "laid", "fallen", "finalStack", "minStack", "gatesPassed",
-                          "obstacleHits", "pathLength", "endDistance", "gameSeconds", "wallSeconds"})
+                          "obstacleHits", "pathLength", "endDistance", "gameSeconds", "wallSeconds", "version", "commit"})
     EXPECT_TRUE(e.contains(key)) << key;
   EXPECT_EQ(e["name"], "Designer");
   EXPECT_NEAR(e["endDistance"].get<double>(), 185, 2);
@@ -256,6 +256,9 @@ TEST_F(ValidateTest, WarningsAndFailuresSayWhy) {
        "warning: /gates/0/at: the row at 80 stands on the obstacle at 81 (/obstacles/0)"},
       {"rows too close", level("30", R"("gates": [{"at": 40, "op": "Add", "count": 5}, {"at": 46, "op": "Add", "count": 2}])"),
        0, "warning: /gates/1/at: 6 units after the row at 40 (/gates/0): the two cannot be told apart"},
+      {"stars no run reaches", level("30", R"("stars": {"two": 5, "three": 500})"), 0,
+       "warning: /stars/three: three stars take 500 left; the bot ends with"},
+      {"no stars: the bot's result gives them", level("30", ""), 0, "stars: none in the file; from the bot's"},
       {"best case runs out", level("5", ""), 1, "failed: best case: 0 left at 25, the finish is at 140"},
       {"a door beside that cannot help", level("12", R"("gates": [{"at": 40, "op": "Subtract", "count": 5,
                           "beside": {"op": "Add", "count": 50}}])"), 1,

@@ -73,7 +73,7 @@ ScriptedPointerEvent ParseKeyLine(const std::vector<std::string>& tok, const Fai
       e.keyEvent.key = k;
       known = true;
     }
-  if (!known) fail("unknown key " + QuoteForMessage(tok[2]) + " (expected space, enter, escape or f11)");
+  if (!known) fail("unknown key " + QuoteForMessage(tok[2]) + " (expected space, enter, escape, f11, arrowup, arrowdown, arrowleft, arrowright, tab or shift)");
   if (tok[3] != "down" && tok[3] != "up") fail("key state " + QuoteForMessage(tok[3]) + " is not down or up");
   e.keyEvent.down = tok[3] == "down";
   return e;
@@ -91,6 +91,12 @@ const char* KeyName(Key key) {
     case Key::Enter: return "enter";
     case Key::Escape: return "escape";
     case Key::F11: return "f11";
+    case Key::ArrowUp: return "arrowup";
+    case Key::ArrowDown: return "arrowdown";
+    case Key::ArrowLeft: return "arrowleft";
+    case Key::ArrowRight: return "arrowright";
+    case Key::Tab: return "tab";
+    case Key::Shift: return "shift";
   }
   return "space";
 }

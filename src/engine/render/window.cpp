@@ -36,6 +36,13 @@ bool ToKey(int glfwKey, Key& out) {
     case GLFW_KEY_KP_ENTER: out = Key::Enter; return true;
     case GLFW_KEY_ESCAPE: out = Key::Escape; return true;
     case GLFW_KEY_F11: out = Key::F11; return true;
+    case GLFW_KEY_UP: out = Key::ArrowUp; return true;
+    case GLFW_KEY_DOWN: out = Key::ArrowDown; return true;
+    case GLFW_KEY_LEFT: out = Key::ArrowLeft; return true;
+    case GLFW_KEY_RIGHT: out = Key::ArrowRight; return true;
+    case GLFW_KEY_TAB: out = Key::Tab; return true;
+    case GLFW_KEY_LEFT_SHIFT:
+    case GLFW_KEY_RIGHT_SHIFT: out = Key::Shift; return true;
     default: return false;
   }
 }
@@ -99,6 +106,9 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
   glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
 #if defined(GLFW_SCALE_TO_MONITOR)  // GLFW 3.3; the browser's port is older and sizes by CSS
   glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
+  // The class the desktop entry's StartupWMClass names, so the dock groups the window with it.
+  glfwWindowHintString(GLFW_X11_CLASS_NAME, "topple");
+  glfwWindowHintString(GLFW_X11_INSTANCE_NAME, "topple");
   glfwWindowHint(GLFW_COCOA_RETINA_FRAMEBUFFER, GLFW_TRUE);
 #endif
   glfwWindowHint(GLFW_RESIZABLE, options.resizable ? GLFW_TRUE : GLFW_FALSE);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/runtime/input.h"
 #include "engine/runtime/math.h"
 
 struct GLFWwindow;
@@ -114,7 +115,7 @@ class Window {
   bool buttonHeld_ = false;
   bool fullscreen_ = false;
   WindowGeometry windowed_;  // the place to return to from fullscreen
-  bool keysHeld_[4] = {};    // Input's keys, by engine::Key, so a lost focus can let go
+  bool keysHeld_[std::size(kAllKeys)] = {};    // Input's keys, by engine::Key, so a lost focus can let go
 };
 
 }  // namespace engine::render
