@@ -18,6 +18,7 @@
 
 #include "engine/runtime/log.h"
 #include "engine/runtime/frame_trace.h"
+#include "engine/runtime/stop_signal.h"
 #include "engine/runtime/scene.h"
 #include "engine/render/frame_pacer.h"
 
@@ -148,7 +149,7 @@ struct WindowedRun {
 
   // Runs one frame; false once the run is over (`code` holds the exit code).
   bool Frame() {
-    if (window->shouldClose()) return false;
+    if (window->shouldClose() || StopSignal()) return false;  // a stop signal closes it too
     const Clock::time_point begun = Clock::now();
     bool drawn = false, lastFrame = false, paused = false;
     int ticks = 0;
