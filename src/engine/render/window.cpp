@@ -154,8 +154,23 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
   glfwSwapInterval(options.vsync ? 1 : 0);
 #endif
   glfwSetWindowSizeLimits(gw, 90, 160, GLFW_DONT_CARE, GLFW_DONT_CARE);
-  if (options.x != WindowOptions::kAnyPosition && options.y != WindowOptions::kAnyPosition)
-    glfwSetWindowPos(gw, options.x, options.y);
+  if (options.x != WindowOptions::kAnyPosition && options.y != WindowOptions::kAnyPosition) {
+    int x = options.x, y = options.y;
+#if !defined(__EMSCRIPTEN__)
+    std::vector<WindowGeometry> areas;
+    int count = 0;
+    GLFWmonitor** monitors = glfwGetMonitors(&count);
+    GLFWmonitor* primary = glfwGetPrimaryMonitor();
+    for (int i = 0; i < count; ++i) {
+      WindowGeometry a;
+      glfwGetMonitorWorkarea(monitors[i], &a.x, &a.y, &a.width, &a.height);
+      if (monitors[i] == primary) areas.insert(areas.begin(), a);
+      else areas.push_back(a);
+    }
+    PlaceOnAMonitor(x, y, w, h, areas);
+#endif
+    glfwSetWindowPos(gw, x, y);
+  }
 
   glfwSetKeyCallback(gw, [](GLFWwindow* gw2, int glfwKey, int, int action, int) {
     Key key;
@@ -237,6 +252,20 @@ void Window::UpdateSizes() {
     view_ = v;
     Screen::SetSize(view_.width, view_.height);
   }
+}
+
+void PlaceOnAMonitor(int& x, int& y, int width, int height, const std::vector<WindowGeometry>& workAreas) {
+  if (workAreas.empty()) return;
+  const long long grabW = std::min(width, 100), grabH = std::min(height, 40);
+  for (const WindowGeometry& a : workAreas) {
+    // The part of the window's top strip (its whole width, grabH high) on this area.
+    const long long left = std::max<long long>(x, a.x), right = std::min<long long>(1LL * x + width, 1LL * a.x + a.width);
+    const long long top = std::max<long long>(y, a.y), bottom = std::min<long long>(y + grabH, 1LL * a.y + a.height);
+    if (right - left >= grabW && bottom - top >= grabH) return;
+  }
+  const WindowGeometry& primary = workAreas.front();
+  x = primary.x + (primary.width - width) / 2;
+  y = primary.y + (primary.height - height) / 2;
 }
 
 Vec2 Window::ToViewPixels(double cx, double cy) const {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/runtime/input.h"
 #include "engine/runtime/math.h"
@@ -33,6 +34,12 @@ struct WindowGeometry {
     return x == o.x && y == o.y && width == o.width && height == o.height;
   }
 };
+
+// Where a window of `width` x `height` asked for at (x, y) opens, given the monitors' work
+// areas (the primary first): where asked when a grabbable part of its top strip (100 wide,
+// 40 high, or all of a smaller window) lies on one of them; otherwise (a monitor unplugged since) centred on the
+// primary one. With no monitor known, where asked.
+void PlaceOnAMonitor(int& x, int& y, int width, int height, const std::vector<WindowGeometry>& workAreas);
 
 // The view rectangle inside the framebuffer, in framebuffer pixels.
 struct ViewRect {

@@ -38,3 +38,30 @@ TEST(WindowPlace, OpensWhereAskedGoesFullscreenPortraitAndComesBack) {
   EXPECT_FALSE(w->fullscreen());
   EXPECT_TRUE(w->geometry() == placed);
 }
+
+// A stored place off every monitor (one unplugged since) opens centred on the primary one;
+// a place on any monitor, even partly off its edge, stays.
+TEST(WindowPlace, APlaceOffEveryMonitorOpensCentredOnThePrimaryOne) {
+  using engine::render::WindowGeometry;
+  const std::vector<WindowGeometry> two = {{0, 0, 1280, 1024}, {1280, 0, 1920, 1080}};
+  struct Case {
+    int x, y;
+    std::vector<WindowGeometry> areas;
+    int wantX, wantY;
+  } cases[] = {
+      {100, 50, two, 100, 50},              // on the primary
+      {2000, 100, two, 2000, 100},          // on the second
+      {-300, 10, two, -300, 10},            // its right part on the primary
+      {-100000, -100000, two, 370, 32},     // nowhere: centred on the primary
+      {3300, 100, two, 370, 32},            // past the second's right edge
+      {100, 1010, two, 370, 32},            // its top strip below the primary
+      {-100000, -100000, {}, -100000, -100000},  // no monitor known: as asked
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+    int x = c.x, y = c.y;
+    engine::render::PlaceOnAMonitor(x, y, 540, 960, c.areas);
+    EXPECT_EQ(x, c.wantX);
+    EXPECT_EQ(y, c.wantY);
+  }
+}
