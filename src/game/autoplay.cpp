@@ -1,5 +1,7 @@
 #include "game/autoplay.h"
 
+#include "shell/player_options.h"
+
 #include <algorithm>
 
 #include "engine/runtime/input.h"
@@ -16,6 +18,7 @@
 #include "gameplay/path_walker.h"
 #include "gameplay/player_move_controller.h"
 #include "gameplay/player_stack_controller.h"
+#include "shell/player_options.h"
 #include "ui/level_select.h"
 
 namespace topple {
@@ -44,20 +47,29 @@ bool AutoPlayer::InState(const State* state) const {
   return state && shell.gameManager && shell.gameManager->stateMachine().currentState() == state;
 }
 
+// Hold-free, the bot taps where it would hold and taps again where it would let go: a press
+// and its release in one frame, which the run reads as one tap.
 void AutoPlayer::Press(engine::Vec2 at) {
   if (holding_ || releaseNext_) return;
   engine::Input::Push({engine::PointerEvent::Action::Down, at});
+  if (player_options::HoldFree()) engine::Input::Push({engine::PointerEvent::Action::Up, at});
   holding_ = true;
 }
 
 void AutoPlayer::Release() {
   if (!holding_) return;
+  if (player_options::HoldFree()) engine::Input::Push({engine::PointerEvent::Action::Down, HoldPoint()});
   engine::Input::Push({engine::PointerEvent::Action::Up, HoldPoint()});
   holding_ = false;
 }
 
 void AutoPlayer::Tap(engine::Vec2 at) {
-  Release();
+  if (!player_options::HoldFree()) {
+    Release();
+  } else if (!engine::Input::pressCapture || !engine::Input::pressCapture(at)) {
+    // A tap the game sees also ends a run a tap started; one on a button leaves it going.
+    holding_ = false;
+  }
   engine::Input::Push({engine::PointerEvent::Action::Down, at});
   releaseNext_ = at;
 }

@@ -174,6 +174,15 @@ gt::LevelDesc ToLevelDesc(const LevelData& level) {
   // Gates and obstacles are placed in track order whatever order the file lists them in.
   std::sort(desc.gates.begin(), desc.gates.end(), [](auto& a, auto& b) { return a.at < b.at; });
   std::sort(desc.obstacles.begin(), desc.obstacles.end(), [](auto& a, auto& b) { return a.at < b.at; });
+  // A tutorial level teaches the two things a runner that cannot steer can do.
+  if (level.type == LevelType::Tutorial) {
+    if (!desc.obstacles.empty()) desc.hints.push_back({desc.obstacles.front().at, "Let go to wait"});
+    for (const gt::GateRowDesc& g : desc.gates)
+      if (g.swingX != 0) {
+        desc.hints.push_back({g.at, "Time it"});
+        break;
+      }
+  }
   return desc;
 }
 

@@ -23,11 +23,9 @@ namespace ui = engine::ui;
 
 namespace level_select {
 
-std::string CompletedKey(int levelId) { return "completed" + std::to_string(levelId); }
+std::string CompletedKey(int levelId) { return game_progress::CompletedKey(levelId); }
 
-bool Completed(int levelId) {
-  return shell::GetSettingsInt(CompletedKey(levelId)) == 1 || shell::HasSettingsKey(game_progress::BestScoreKey(levelId));
-}
+bool Completed(int levelId) { return game_progress::CompletedOnce(levelId); }
 
 int BestStars(int levelId) {
   return std::clamp(shell::GetSettingsInt(game_progress::BestStarsKey(levelId)), 0, 3);
@@ -113,7 +111,8 @@ void LevelSelect::Build(GameObject& menu) {
   Rect(screen).Fill();
   // The backdrop takes every tap that misses a tile, so nothing behind it starts the level.
   screen.AddComponent<ui::Image>().color = Color(style.dim.r, style.dim.g, style.dim.b, std::max(style.dim.a, 0.7f));
-  Shape(screen, "Card", {0, 0}, {960, 1660}, style.card, style.shape, style.corner * 1.5f);
+  // Opaque: the screen it opens over must not show through its rows.
+  Shape(screen, "Card", {0, 0}, {960, 1660}, Color(style.card.r, style.card.g, style.card.b, 1), style.shape, style.corner * 1.5f);
   GameObject& title = Child(screen, "Title");
   Rect(title).Place({0.5f, 0.5f}, {0, 710}, {860, 130});
   auto& titleText = title.AddComponent<ui::Text>();

@@ -71,6 +71,7 @@ const Row kTable[] = {
     {"Fullscreen", "Tam ekran"},
     {"Reduced motion", "Az hareket"},
     {"Colour-blind assist", "Renk körlüğü desteği"},
+    {"Tap to run and stop", "Dokunarak koş ve dur"},
     {"Vibration", "Titreşim"},
     {"Style", "Görünüm"},
     {"Language", "Dil"},

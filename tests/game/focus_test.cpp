@@ -120,8 +120,8 @@ TEST(Focus, EveryScreenGoesRoundItsControlsFromItsCallToAction) {
       {"menu", "", "PlayButton LevelsButton SettingsButton"},
       {"settings", "s-tab enter", "SoundToggleButton MusicToggleButton MoreOptionsButton SettingsCloseButton"},
       {"options", "s-tab enter s-tab s-tab enter",
-       "FullscreenButton ReducedMotionButton ColourAssistButton VibrationButton StyleButton LanguageButton "
-       "GameOptionsClose"},
+       "FullscreenButton ReducedMotionButton ColourAssistButton HoldFreeButton VibrationButton StyleButton "
+       "LanguageButton GameOptionsClose"},
       {"levels", "tab enter", "LevelTile1 LevelSelectClose"},
       {"pause", "enter esc", "ResumeButton RetryButton HomeButton"},
   };
