@@ -36,7 +36,7 @@ struct Trace {
   std::string outcome;
 };
 
-// Level 1 from Play with one holder: held 300 frames, let go 60, held to the finish, a tap.
+// Level 1 from Play with one holder: held 500 frames, let go 60, held to the finish, a tap.
 Trace PlayLevel(GameWorld& w, const std::string& down, const std::string& up) {
   Trace t;
   EXPECT_TRUE(w.shell.Tap(shell_buttons::kPlay));
@@ -47,7 +47,7 @@ Trace PlayLevel(GameWorld& w, const std::string& down, const std::string& up) {
     }
   };
   Send(down);
-  run(300);
+  run(500);
   Send(up);
   run(60);
   t.stoppedAt = PlayerMoveController::Instance()->transform().position();
@@ -69,7 +69,7 @@ TEST(Gamepad, EveryFaceButtonAndTriggerRunsExactlyAsAHeldPointer) {
   GameWorld pw;
   const Trace pointer = PlayLevel(pw, "down 0.5 0.65", "up 0.5 0.65");
   ASSERT_EQ(pointer.outcome, "completed");
-  ASSERT_GT(pointer.laid[299], 5);
+  ASSERT_GT(pointer.laid[499], 5);
   const struct {
     const char* down;
     const char* up;

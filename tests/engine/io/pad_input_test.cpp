@@ -123,7 +123,8 @@ TEST(PadScriptTest, EveryButtonNameReadsBackAndBadLinesNameTheField) {
 TEST_F(PadInputTest, ScriptPlaysPadLinesAtTheirFramesAndTheRecordingReadsBackTheSame) {
   TempDir dir;
   const std::string record = dir / "rec.txt";
-  ASSERT_TRUE(engine::RecordInputTo(record));
+  auto recording = engine::RecordInputTo(record);
+  ASSERT_TRUE(recording);
   const std::string script = "2 pad b down\n3 pad b down\n4 key space down\n5 pad b up\n6 key space up\n7 pad start down\n";
   engine::ScriptedInput::Play(Parse(script));
   engine::Scene scene;
@@ -133,6 +134,7 @@ TEST_F(PadInputTest, ScriptPlaysPadLinesAtTheirFramesAndTheRecordingReadsBackThe
     held.push_back(Input::GetMouseButton());
   }
   EXPECT_EQ(held, (std::vector<bool>{false, true, true, true, true, false, false, false}));
+  ASSERT_TRUE(recording->Finish());
   const std::string text = ReadText(record);
   auto back = Parse(text);
   auto sent = Parse(script);
