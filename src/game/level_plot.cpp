@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "engine/path/path.h"
-#include "game/autoplay_course.h"
+#include "level/autoplay_course.h"
 #include "game/game_scene.h"
 #include "game/raster.h"
 

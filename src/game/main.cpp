@@ -11,7 +11,7 @@
 #include "game/framework_demo.h"
 #include "game/game_run.h"
 #include "game/headless_demo.h"
-#include "game/run_report.h"
+#include "tools/run_report.h"
 #include "game/validate.h"
 #include "game/window_demo.h"
 #include "platform/build_info.h"

@@ -8,10 +8,10 @@
 #include <sstream>
 
 #include "engine/runtime/log.h"
-#include "game/autoplay_course.h"
+#include "level/autoplay_course.h"
 #include "game/data_root.h"
 #include "game/game_scene.h"
-#include "game/level_checks.h"
+#include "level/level_checks.h"
 #include "game/level_plot.h"
 
 namespace topple {

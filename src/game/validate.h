@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/autoplay.h"
+#include "tools/autoplay.h"
 #include "game/game_run.h"
 
 namespace topple {

@@ -15,7 +15,7 @@
 #include "game/cli.h"
 #include "game/game_run.h"
 #include "game/level_plot.h"
-#include "game/run_report.h"
+#include "tools/run_report.h"
 
 namespace {
 

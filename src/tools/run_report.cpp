@@ -1,4 +1,4 @@
-#include "game/run_report.h"
+#include "tools/run_report.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>

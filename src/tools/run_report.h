@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/autoplay.h"
+#include "tools/autoplay.h"
 
 namespace topple {
 
