@@ -13,6 +13,7 @@
 #include "engine/io/data_directory.h"
 #include "engine/io/data_file.h"
 #include "engine/io/json_log_sink.h"
+#include "engine/io/output_file.h"
 #include "engine/io/scripted_input.h"
 #include "engine/io/settings_store.h"
 #include "engine/render/window.h"
@@ -336,12 +337,18 @@ bool ParseWindowSize(const std::string& text, int& width, int& height) {
 
 bool HasDisplay() { return engine::render::DisplayAvailable(); }
 
-bool RunOutputs::Check(std::string& error) const {
-  if (log && !log->error().empty()) error = log->error();
-  else if (record && !record->ok()) error = record->error();
-  else return true;
-  return false;
+bool RunOutputs::Finish(std::string& error) const {
+  // Both are completed whatever the other does; the first failure is the one reported.
+  const bool logOk = !log || log->Finish();
+  const bool recordOk = !record || record->Finish();
+  if (!logOk) error = log->error();
+  else if (!recordOk) error = record->error();
+  return logOk && recordOk;
 }
+
+namespace {
+int ExitFor(engine::OutputOpen how) { return how == engine::OutputOpen::Refused ? kExitUsage : kExitOutput; }
+}  // namespace
 
 int PrepareRun(const Options& o, std::string& error, RunOutputs* outputs) {
   // A bad script is found before anything touches the disk.
@@ -355,10 +362,19 @@ int PrepareRun(const Options& o, std::string& error, RunOutputs* outputs) {
     }
   }
   if (error = OutputClash(o); !error.empty()) return kExitUsage;
+  // The outputs written at the end are looked at now: a long run must not end in a missing
+  // folder or a FIFO nothing reads.
+  const std::pair<const std::string*, const char*> atTheEnd[] = {{&o.reportFile, "report"},
+                                                                  {&o.screenshotFile, "screenshot"}};
+  for (const auto& [path, what] : atTheEnd)
+    if (!path->empty())
+      if (const engine::OutputOpen how = engine::CheckOutputPath(*path, what, error); how != engine::OutputOpen::Ok)
+        return ExitFor(how);
   RunOutputs opened;
+  engine::OutputOpen how = engine::OutputOpen::Ok;
   if (!o.logFile.empty()) {
-    opened.log = engine::JsonLinesLogSink::Open(o.logFile, &error);
-    if (!opened.log) return kExitOutput;
+    opened.log = engine::JsonLinesLogSink::Open(o.logFile, &error, &how);
+    if (!opened.log) return ExitFor(how);
     engine::Log::AddSink(opened.log);
   }
   if (!o.dataDir.empty()) engine::DataDirectory::SetOverride(o.dataDir);
@@ -378,7 +394,8 @@ int PrepareRun(const Options& o, std::string& error, RunOutputs* outputs) {
   else
     engine::Settings::SetCurrent(engine::FileSettingsStore::InDataDirectory());
   if (!o.inputFile.empty()) engine::ScriptedInput::Play(std::move(script));
-  if (!o.recordFile.empty() && !(opened.record = engine::RecordInputTo(o.recordFile, &error))) return kExitOutput;
+  if (!o.recordFile.empty() && !(opened.record = engine::RecordInputTo(o.recordFile, &error, &how)))
+    return ExitFor(how);
   if (outputs) *outputs = std::move(opened);
   return kExitOk;
 }

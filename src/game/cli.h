@@ -84,8 +84,9 @@ bool HasDisplay();
 struct RunOutputs {
   std::shared_ptr<engine::JsonLinesLogSink> log;
   std::shared_ptr<engine::InputRecording> record;
-  // False with a one-line `error` when a write failed during the run (exit kExitOutput).
-  bool Check(std::string& error) const;
+  // Completes both files (each takes its place); false with a one-line `error` when a write
+  // failed during the run (exit kExitOutput), whose partial file is removed.
+  bool Finish(std::string& error) const;
 };
 
 // Applies what the options ask of the engine before the first frame: the JSON Lines log,

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "engine/path/path.h"
-#include "game/autoplay_course.h"
+#include "level/autoplay_course.h"
 #include "game/game_scene.h"
 #include "game/raster.h"
 
@@ -230,7 +230,7 @@ std::vector<int> LabelLanes(const std::vector<LabelSpan>& spans, int gap) {
   return lanes;
 }
 
-bool WriteLevelPlots(const std::string& dir, const ValidateRow& row, std::string& error) {
+bool WriteLevelPlots(const std::string& dir, const std::string& name, const ValidateRow& row, std::string& error) {
   LevelLoadResult loaded = LoadLevelFile(row.file);
   if (!loaded.level) {
     error = loaded.error;
@@ -238,7 +238,7 @@ bool WriteLevelPlots(const std::string& dir, const ValidateRow& row, std::string
   }
   const gt::LevelDesc level = ToLevelDesc(*loaded.level);
   const autoplay::Course course(level);
-  const std::string stem = (std::filesystem::path(dir) / std::filesystem::path(row.file).stem()).string();
+  const std::string stem = (std::filesystem::path(dir) / name).string();
   Raster stack(1000, 480, kWhite);
   StackPlot(stack, row, course, loaded.level->name + ": stack over distance");
   Raster map(700, 700, kWhite);

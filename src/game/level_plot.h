@@ -17,6 +17,7 @@ struct LabelSpan {
 // where it keeps `gap` pixels from every label already there, so no two ever overlap.
 std::vector<int> LabelLanes(const std::vector<LabelSpan>& spans, int gap = 6);
 
-bool WriteLevelPlots(const std::string& dir, const ValidateRow& row, std::string& error);
+// "<name>-stack.png" and "<name>-map.png" in `dir`; false with `error` when one cannot be written.
+bool WriteLevelPlots(const std::string& dir, const std::string& name, const ValidateRow& row, std::string& error);
 
 }  // namespace topple

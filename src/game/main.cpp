@@ -11,7 +11,7 @@
 #include "game/framework_demo.h"
 #include "game/game_run.h"
 #include "game/headless_demo.h"
-#include "game/run_report.h"
+#include "tools/run_report.h"
 #include "game/validate.h"
 #include "game/window_demo.h"
 #include "platform/build_info.h"
@@ -24,16 +24,6 @@ int RunHeadless(const topple::Options& options) {
   const topple::DemoStats stats = topple::RunHeadlessDemo(options.frames.value_or(kDemoFrames));
   std::fputs(topple::Summary(stats).c_str(), stdout);
   return 0;
-}
-
-// The report is written at the end of a long run: find a missing folder at the start.
-bool ReportWritable(const std::string& file, std::string& error) {
-  if (file.empty()) return true;
-  const std::filesystem::path parent = std::filesystem::path(file).parent_path();
-  std::error_code ec;
-  if (parent.empty() || std::filesystem::is_directory(parent, ec)) return true;
-  error = file + ": the folder for the report does not exist";
-  return false;
 }
 
 // A window run fails only when its screenshot could not be written.
@@ -70,6 +60,7 @@ int Run(const topple::Options& options, const topple::GamePaths& paths, topple::
   if (options.stats)
     std::printf("game seconds: %.2f, wall seconds: %.3f, speed: %.0f x\n", report.gameSeconds, wall,
                 wall > 0 ? report.gameSeconds / wall : 0.0);
+  std::fflush(stdout);  // before a report sent to stdout itself
   if (!options.reportFile.empty() && !topple::WriteReport(options.reportFile, report.levels, error)) {
     std::fprintf(stderr, "topple: %s\n", error.c_str());
     return topple::kExitOutput;
@@ -114,17 +105,13 @@ int main(int argc, char** argv) {
     engine::Log::AddSink(bar);
   }
   topple::RunOutputs outputs;
-  if (!ReportWritable(options.reportFile, error)) {
-    std::fprintf(stderr, "topple: %s\n", error.c_str());
-    return topple::kExitOutput;
-  }
   if (const int code = topple::PrepareRun(options, error, &outputs); code != topple::kExitOk) {
     std::fprintf(stderr, "topple: %s\n", error.c_str());
     return code;
   }
   int code = Run(options, paths, bar.get());
   // A run whose log or recording was cut short must not look like a clean one.
-  if (!outputs.Check(error)) {
+  if (!outputs.Finish(error)) {
     std::fprintf(stderr, "topple: %s\n", error.c_str());
     code = topple::kExitOutput;
   }

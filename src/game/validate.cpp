@@ -4,13 +4,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <iomanip>
+#include <set>
 #include <sstream>
 
 #include "engine/runtime/log.h"
-#include "game/autoplay_course.h"
+#include "level/autoplay_course.h"
 #include "game/data_root.h"
 #include "game/game_scene.h"
-#include "game/level_checks.h"
+#include "level/level_checks.h"
 #include "game/level_plot.h"
 
 namespace topple {
@@ -46,6 +47,22 @@ ValidateRow Missing(const std::string& path, const std::string& error) {
 }
 
 }  // namespace
+
+std::vector<std::string> PlotStems(const std::vector<std::string>& files) {
+  std::vector<std::string> stems;
+  std::set<std::string> taken;
+  for (const std::string& f : files) {
+    const fs::path p(f);
+    // Same-named files of two folders take their folder's name too, then a number.
+    std::string stem = p.stem().string();
+    if (taken.count(stem)) stem = p.parent_path().filename().string() + "-" + p.stem().string();
+    const std::string base = stem;
+    for (int n = 2; taken.count(stem); ++n) stem = base + "-" + std::to_string(n);
+    taken.insert(stem);
+    stems.push_back(stem);
+  }
+  return stems;
+}
 
 game_progress::StarRule DerivedStars(const LevelRecord& bot) {
   game_progress::StarRule r;
@@ -207,14 +224,20 @@ int RunValidateCommand(int argc, char** argv, const GamePaths& found, const std:
   if (inputs.empty()) inputs.push_back(paths.levelsDir);
   std::vector<ValidateRow> rows;
   const std::vector<std::string> files = LevelFilesOf(inputs, rows);
-  for (const std::string& f : files) {
-    rows.push_back(ValidateLevel(f, paths.assetsDir));
+  const std::vector<std::string> stems = PlotStems(files);
+  bool plotsWritten = true;
+  for (size_t i = 0; i < files.size(); ++i) {
+    rows.push_back(ValidateLevel(files[i], paths.assetsDir));
     if (!plotDir.empty() && rows.back().error.empty()) {
       std::string error;
-      if (!WriteLevelPlots(plotDir, rows.back(), error)) std::fprintf(stderr, "topple validate: %s\n", error.c_str());
+      if (!WriteLevelPlots(plotDir, stems[i], rows.back(), error)) {
+        std::fprintf(stderr, "topple validate: %s\n", error.c_str());
+        plotsWritten = false;
+      }
     }
   }
   std::fputs(ValidateTable(rows).c_str(), stdout);
+  if (!plotsWritten) return 3;
   const bool all = !rows.empty() && std::all_of(rows.begin(), rows.end(), [](const ValidateRow& r) { return r.passed(); });
   return all ? 0 : 1;
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/autoplay.h"
+#include "tools/autoplay.h"
 #include "game/game_run.h"
 
 namespace topple {
@@ -33,9 +33,15 @@ std::vector<std::string> LevelFilesOf(const std::vector<std::string>& paths, std
 ValidateRow ValidateLevel(const std::string& file, const std::string& assetsDir);
 std::string ValidateTable(const std::vector<ValidateRow>& rows);
 
+// The names the plots of `files` go under, one a file and no two alike: the file's name,
+// with its folder's in front when another file already has it ("a/x.json", "b/x.json" give
+// "x" and "b-x"), then a number.
+std::vector<std::string> PlotStems(const std::vector<std::string>& files);
+
 // The whole command; returns its exit code: 0 when every level passed, 1 when one did not,
-// 2 for a bad command line or plot folder. `found` is the game's data beside the executable,
-// or `notFound` says why there is none (a run with --assets DIR needs neither).
+// 2 for a bad command line or plot folder, 3 when a plot could not be written. `found` is
+// the game's data beside the executable, or `notFound` says why there is none (a run with
+// --assets DIR needs neither).
 int RunValidateCommand(int argc, char** argv, const GamePaths& found, const std::string& notFound = "");
 
 }  // namespace topple

@@ -26,7 +26,7 @@
 #include "shell/game_states.h"
 #include "shell/player_options.h"
 #include "shell/settings_access.h"
-#include "shell/shell_scene_builder.h"
+#include "ui/shell_scene_builder.h"
 #include "shell/vortan_level_manager.h"
 
 namespace tw = engine::tween;

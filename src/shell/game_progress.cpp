@@ -7,6 +7,11 @@ namespace game_progress {
 
 std::string BestStarsKey(int levelId) { return "bestStars" + std::to_string(levelId); }
 std::string BestScoreKey(int levelId) { return "bestScore" + std::to_string(levelId); }
+std::string CompletedKey(int levelId) { return "completed" + std::to_string(levelId); }
+
+bool CompletedOnce(int levelId) {
+  return shell::GetSettingsInt(CompletedKey(levelId)) == 1 || shell::HasSettingsKey(BestScoreKey(levelId));
+}
 
 int LevelNumber(int levelId, int levelCount) {
   if (!shell::HasSettingsKey(kLevelNumber)) {

@@ -11,6 +11,9 @@ inline constexpr const char* kLevelNumber = "levelNumber";      // the number sh
 inline constexpr const char* kLevelNumberOf = "levelNumberOf";  // the level id that number belongs to
 std::string BestStarsKey(int levelId);                          // "bestStars<id>"
 std::string BestScoreKey(int levelId);                          // "bestScore<id>"
+std::string CompletedKey(int levelId);                          // "completed<id>": 1 once completed
+// Whether the level was ever completed (its completed mark or a best score stored).
+bool CompletedOnce(int levelId);
 
 // The number shown for level `levelId` of a list of `levelCount`: moving to the next level
 // (also from the last back to the first) counts one up, to the previous one counts one

@@ -8,7 +8,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
-#include "shell/family_style.h"
+#include "ui/family_style.h"
 #include "shell/game_progress.h"
 #include "shell/game_states.h"
 #include "shell/settings_access.h"
@@ -23,11 +23,9 @@ namespace ui = engine::ui;
 
 namespace level_select {
 
-std::string CompletedKey(int levelId) { return "completed" + std::to_string(levelId); }
+std::string CompletedKey(int levelId) { return game_progress::CompletedKey(levelId); }
 
-bool Completed(int levelId) {
-  return shell::GetSettingsInt(CompletedKey(levelId)) == 1 || shell::HasSettingsKey(game_progress::BestScoreKey(levelId));
-}
+bool Completed(int levelId) { return game_progress::CompletedOnce(levelId); }
 
 int BestStars(int levelId) {
   return std::clamp(shell::GetSettingsInt(game_progress::BestStarsKey(levelId)), 0, 3);

@@ -40,9 +40,20 @@ struct BadInput {
   const char* message;  // a fragment of stderr (one line); "" when the run succeeds
   SettingsAfter settings = SettingsAfter::Unchanged;
   std::function<void(const TempDir&)> prepare = nullptr;
+  // What must hold afterwards (the file or node the case aimed at, untouched or written).
+  std::function<void(const TempDir&)> after = nullptr;
 };
 
 std::ostream& operator<<(std::ostream& os, const BadInput& c) { return os << c.name; }
+
+// DIR/node: a null device of the case's own where the test may make one, else the machine's.
+std::string Node(const TempDir& d) { return fs::is_character_file(d / "node") ? d / "node" : "/dev/null"; }
+void MakeNode(const TempDir& d) { TestDevice(d / "node", 3); }
+void MakeFifo(const TempDir& d) { mkfifo((d / "fifo").c_str(), 0644); }
+void StillAFifo(const TempDir& d) { EXPECT_TRUE(fs::is_fifo(d / "fifo")); }
+bool IsReport(const std::string& path) {
+  return nlohmann::json::parse(ReadText(path), nullptr, false).contains("levels");
+}
 
 std::vector<std::string> With(const TempDir& d, std::vector<std::string> more) {
   std::vector<std::string> a = {"--headless", "--data-dir", d / "data", "--frames", "30"};
@@ -86,12 +97,12 @@ const BadInput kCases[] = {
      2, "is the --input file"},
     {"log and record on one file", [](const TempDir& d) { return With(d, {"--log", d / "out", "--record", d / "out"}); }, 2,
      "is also given to --log"},
-    {"record onto a full disk", [](const TempDir& d) { return With(d, {"--record", "/dev/full"}); }, 3,
-     "cannot write record file \"/dev/full\": No space left on device"},
-    {"log onto a full disk", [](const TempDir& d) { return With(d, {"--log", "/dev/full"}); }, 3,
-     "cannot write log file \"/dev/full\": No space left on device", SettingsAfter::Kept},
+    {"record onto a full disk", [](const TempDir& d) { return With(d, {"--record", TestDevice(d / "full", 7)}); }, 3,
+     "full\": No space left on device"},
+    {"log onto a full disk", [](const TempDir& d) { return With(d, {"--log", TestDevice(d / "full", 7)}); }, 3,
+     "full\": No space left on device", SettingsAfter::Kept},
     {"log in a missing directory", [](const TempDir& d) { return With(d, {"--log", d / "missing/run.jsonl"}); }, 3,
-     "cannot open log file"},
+     "missing/run.jsonl\": its folder does not exist"},
     {"data directory under a file", [](const TempDir& d) {
        return std::vector<std::string>{"--headless", "--frames", "3", "--data-dir", d / "taps.txt/data"};
      }, 3, "cannot create data directory"},
@@ -111,6 +122,41 @@ const BadInput kCases[] = {
      [](const TempDir& d) { mkfifo((d / "data/game_settings.json").c_str(), 0644); }},  // once hung the start
     {"game settings number past double", [](const TempDir& d) { return With(d, {}); }, 0, "", SettingsAfter::Kept,
      [](const TempDir& d) { WriteText(d / "data/game_settings.json", "{\"sounds\": {\"music\": 1e400}}"); }},  // once crashed
+    // Outputs never replace what they must not, and say so when they cannot be written.
+    {"report onto a device node", [](const TempDir& d) { return With(d, {"--report", Node(d)}); }, 0, "",
+     SettingsAfter::Kept, MakeNode, [](const TempDir& d) { EXPECT_TRUE(fs::is_character_file(Node(d))); }},
+    {"report onto a FIFO nothing reads", [](const TempDir& d) { return With(d, {"--report", d / "fifo"}); }, 2,
+     "fifo\": nothing reads it", SettingsAfter::Unchanged, MakeFifo, StillAFifo},
+    {"log onto a FIFO nothing reads", [](const TempDir& d) { return With(d, {"--log", d / "fifo"}); }, 2,
+     "cannot write log file", SettingsAfter::Unchanged, MakeFifo, StillAFifo},  // once hung the start
+    {"record onto a FIFO nothing reads", [](const TempDir& d) { return With(d, {"--record", d / "fifo"}); }, 2,
+     "cannot write record file", SettingsAfter::Unchanged, MakeFifo, StillAFifo},
+    {"report through a link", [](const TempDir& d) { return With(d, {"--report", d / "link"}); }, 0, "",
+     SettingsAfter::Kept, [](const TempDir& d) { fs::create_symlink(d / "kept.json", d / "link"); },
+     [](const TempDir& d) {
+       EXPECT_TRUE(fs::is_symlink(d / "link"));
+       EXPECT_TRUE(IsReport(d / "kept.json"));
+     }},
+    {"report beside an input named like a temporary file",
+     [](const TempDir& d) { return With(d, {"--input", d / "run.tmp", "--report", d / "run"}); }, 0, "",
+     SettingsAfter::Kept, [](const TempDir& d) { WriteText(d / "run.tmp", "5 down 0.5 0.7\n"); },
+     [](const TempDir& d) {
+       EXPECT_EQ(ReadText(d / "run.tmp"), "5 down 0.5 0.7\n");
+       EXPECT_TRUE(IsReport(d / "run"));
+       fs::remove(d / "run.tmp");
+     }},
+    {"report onto a directory", [](const TempDir& d) { return With(d, {"--report", d / "data"}); }, 2,
+     "data\": it is a directory"},
+    {"report onto a full disk", [](const TempDir& d) { return With(d, {"--report", TestDevice(d / "full", 7)}); }, 3,
+     "full\": No space left on device", SettingsAfter::Kept},
+    {"report in a missing folder", [](const TempDir& d) { return With(d, {"--report", d / "missing/r.json"}); }, 3,
+     "cannot write report \""},
+    {"report onto stdout", [](const TempDir& d) { return With(d, {"--report", "/dev/stdout"}); }, 0, "",
+     SettingsAfter::Kept, nullptr, [](const TempDir& d) {
+       const std::string out = ReadText(d / "stdout");
+       EXPECT_NE(out.find("state hash: "), std::string::npos) << "the summary is kept:\n" << out;
+       EXPECT_NE(out.find("\"levels\""), std::string::npos) << out;
+     }},
     {"assets folder without the data", [](const TempDir& d) { return With(d, {"--assets", d / "data"}); }, 2,
      "has no levels/ and assets/ folder"},
     {"assets folder without levels", [](const TempDir& d) { return With(d, {"--assets", d / "game"}); }, 2,
@@ -164,6 +210,10 @@ TEST_P(BadInputTest, ExitCodeOneLineAndSettingsKept) {
       break;
   }
   EXPECT_EQ(ReadText(dir / "taps.txt"), "5 down 0.5 0.7\n20 up 0.5 0.7\n") << "the input file is never written";
+  if (c.after) c.after(dir);
+  // No temporary file is left behind, whatever happened.
+  for (const auto& e : fs::recursive_directory_iterator(dir.path))
+    EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos) << e.path();
 }
 
 INSTANTIATE_TEST_SUITE_P(Topple, BadInputTest, testing::ValuesIn(kCases), [](const auto& info) {
@@ -191,9 +241,14 @@ TEST(ToppleRunTest, FramesRunExactlyAsAsked) {
 TEST(ToppleRunTest, WindowScreenshotThatCannotBeWrittenExits3) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (scripts/test gives one through xvfb-run)";
   TempDir dir;
-  const RunResult r = RunTopple({"--frames", "2", "--data-dir", dir / "data", "--screenshot", dir / "missing/shot.png"}, dir);
-  EXPECT_EQ(r.exitCode, 3) << r.err;
-  EXPECT_NE(r.err.find("topple: cannot write screenshot \"" + dir / "missing/shot.png" + "\""), std::string::npos) << r.err;
+  for (const std::string& shot : {dir / "missing/shot.png", TestDevice(dir / "full", 7)}) {
+    SCOPED_TRACE(shot);
+    const RunResult r = RunTopple({"--frames", "2", "--data-dir", dir / "data", "--screenshot", shot}, dir);
+    EXPECT_EQ(r.exitCode, 3) << r.err;
+    EXPECT_NE(r.err.find("topple: cannot write screenshot \"" + shot + "\""), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("wrote"), std::string::npos) << r.err;
+  }
+  EXPECT_FALSE(fs::exists(dir / "missing"));
 }
 
 // A recorded bot run replayed from its recording ends in the same state, run after run.

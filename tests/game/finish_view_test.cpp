@@ -13,7 +13,7 @@
 #include "engine/scene/camera.h"
 #include "engine/scene/renderers.h"
 #include "game/game_run.h"
-#include "game/level_file.h"
+#include "level/level_file.h"
 #include "game_test_support.h"
 #include "gameplay/domino.h"
 #include "gameplay/domino_body.h"

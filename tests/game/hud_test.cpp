@@ -11,6 +11,9 @@
 #include "gameplay/player_base.h"
 #include "gameplay/player_stack_controller.h"
 #include "engine/render/font.h"
+#include "engine/scene/renderers.h"
+#include "gameplay/tutorial_hints.h"
+#include "ui/localisation.h"
 #include "shell/game_states.h"
 
 namespace {
@@ -133,4 +136,62 @@ TEST(Hud, TheCompletedCardShowsTheLevelsStarThresholds) {
     ASSERT_TRUE(font.Load(path)) << path;
     EXPECT_TRUE(font.HasGlyph(U'\u2605')) << path;
   }
+}
+
+// A tutorial level stands its hints before its first obstacle and its first sliding row, in
+// every family and language, until the level has been completed once; a normal level has none.
+TEST(Hud, ATutorialLevelHintsUntilItIsCompleted) {
+  auto level = [](const char* type) {
+    return topple::ParseLevel(std::string(R"({"name": "Learn", "type": ")") + type + R"(", "startDominoes": 30,
+      "path": {"points": [[0,0,0],[0,0,160]]}, "finishAt": 140,
+      "gates": [{"at": 30, "op": "Add", "count": 5}, {"at": 100, "op": "Add", "count": 5,
+                 "beside": {"op": "Subtract", "count": 5}, "swingX": -5}],
+      "obstacles": [{"at": 60, "kind": "swing"}]})", "learn.json");
+  };
+  struct Case {
+    UI_TYPE family;
+    const char* language;
+    const char* wait;
+    const char* time;
+  } cases[] = {
+      {UI_TYPE::Runner, "en", "Let go to wait", "Time it"},
+      {UI_TYPE::Race, "tr", "Beklemek için bırak", "Zamanla"},
+      {UI_TYPE::Casual, "en", "Let go to wait", "Time it"},
+      {UI_TYPE::Casual, "tr", "Beklemek için bırak", "Zamanla"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.language) + " " + std::to_string(static_cast<int>(c.family)));
+    GameWorld w(c.family, 1, {}, std::vector<topple::LevelLoadResult>{level("Tutorial")});
+    localisation::SetCommandLineLanguage(c.language);
+    auto* hints = w.scene->FindObjectOfType<TutorialHints>(true);
+    ASSERT_NE(hints, nullptr);
+    ASSERT_EQ(hints->signs.size(), 2u);
+    EXPECT_FALSE(hints->signs[0]->activeSelf()) << "no hint over the menu";
+    ASSERT_TRUE(w.shell.Tap(shell_buttons::kPlay));
+    w.scene->RunFrames(2);
+    ASSERT_TRUE(hints->shown());
+    auto text = [&](size_t i) { return hints->signs[i]->GetComponent<engine::TextLabel>()->text; };
+    EXPECT_EQ(text(0), c.wait);
+    EXPECT_EQ(text(1), c.time);
+    // The first sign stands just short of the obstacle, the second short of the sliding row.
+    EXPECT_NEAR(hints->signs[0]->transform().position().z, 60 - kHintAhead, 0.5f);
+    EXPECT_NEAR(hints->signs[1]->transform().position().z, 100 - kHintAhead, 0.5f);
+    for (auto& sign : hints->signs) EXPECT_TRUE(sign->activeSelf());
+
+    // Completed once: the next run has none.
+    engine::Settings::Current().SetInt(game_progress::CompletedKey(1), 1);
+    w.shell.input->RestartLevelButton();
+    w.scene->RunFrames(2);
+    auto* again = w.scene->FindObjectOfType<TutorialHints>(true);
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(again, hints);
+    w.shell.Tap(shell_buttons::kPlay);  // when the restart went through the menu
+    w.scene->RunFrames(2);
+    ASSERT_TRUE(GamePlayState::Instance && w.shell.gameManager->stateMachine().currentState() == GamePlayState::Instance);
+    EXPECT_FALSE(again->shown());
+    for (auto& sign : again->signs) EXPECT_FALSE(sign->activeSelf());
+    localisation::SetCommandLineLanguage("");
+  }
+  GameWorld normal(UI_TYPE::Runner, 1, {}, std::vector<topple::LevelLoadResult>{level("Normal")});
+  EXPECT_EQ(normal.scene->FindObjectOfType<TutorialHints>(true), nullptr);
 }

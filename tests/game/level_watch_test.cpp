@@ -1,4 +1,4 @@
-#include "game/level_watch.h"
+#include "tools/level_watch.h"
 
 #include <gtest/gtest.h>
 

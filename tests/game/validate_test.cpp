@@ -1,5 +1,8 @@
 #include "game/validate.h"
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,11 +14,13 @@
 #include "engine/io/temp_dir.h"
 #include "game/cli.h"
 #include "game/game_run.h"
-#include "game/level_checks.h"
+#include "level/level_checks.h"
 #include "game/level_plot.h"
-#include "game/run_report.h"
+#include "tools/run_report.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 struct ValidateTest : testing::Test {
   engine::ScopedLogCapture log;
@@ -102,6 +107,54 @@ TEST_F(ValidateTest, PlotsAreWrittenPerLevel) {
     const std::string bytes = ReadText(dir / ("plots/" + std::string(png)));
     ASSERT_GT(bytes.size(), 1000u) << png;
     EXPECT_EQ(bytes.substr(1, 3), "PNG") << png;
+  }
+}
+
+// Two files of one name in two folders get a plot each; a plot that cannot be written is
+// exit 3 with no partial picture left (a folder in the way; a full disk, stood in for by the
+// file size limit).
+TEST_F(ValidateTest, EveryPlotIsWrittenUnderItsOwnNameOrTheExitSaysSo) {
+  TempDir dir;
+  fs::create_directories(dir / "a");
+  fs::create_directories(dir / "b");
+  WriteText(dir / "a/level.json", kDesigner);
+  WriteText(dir / "b/level.json", kDesigner);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(Validate({dir / "a", dir / "b", "--plot", dir / "plots"}), 0);
+  testing::internal::GetCapturedStdout();
+  for (const char* png : {"level-stack.png", "level-map.png", "b-level-stack.png", "b-level-map.png"})
+    EXPECT_EQ(ReadText(dir / ("plots/" + std::string(png))).substr(1, 3), "PNG") << png;
+  EXPECT_EQ(topple::PlotStems({"x/l.json", "y/l.json", "z/y-l.json", "y/l.json"}),
+            (std::vector<std::string>{"l", "y-l", "z-y-l", "y-l-2"}));
+
+  fs::create_directories(dir / "blocked/level-map.png");
+  struct Case {
+    const char* name;
+    std::string plots;
+    rlim_t sizeLimit;  // 0: none
+  } cases[] = {{"a folder in the way", dir / "blocked", 0}, {"a full disk", dir / "full", 4096}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::create_directories(c.plots);
+    rlimit was{};
+    getrlimit(RLIMIT_FSIZE, &was);
+    void (*hadSignal)(int) = signal(SIGXFSZ, SIG_IGN);
+    if (c.sizeLimit) {
+      rlimit small = was;
+      small.rlim_cur = c.sizeLimit;
+      setrlimit(RLIMIT_FSIZE, &small);
+    }
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int code = Validate({dir / "a/level.json", "--plot", c.plots});
+    testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    setrlimit(RLIMIT_FSIZE, &was);
+    signal(SIGXFSZ, hadSignal);
+    EXPECT_EQ(code, 3);
+    EXPECT_NE(err.find("topple validate: cannot write plot \"" + c.plots + "/level-"), std::string::npos) << err;
+    for (const auto& e : fs::directory_iterator(c.plots))
+      if (!e.is_directory()) EXPECT_EQ(ReadText(e.path()).substr(1, 3), "PNG") << e.path() << " is partial";
   }
 }
 

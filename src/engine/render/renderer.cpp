@@ -1,12 +1,12 @@
 #include "engine/render/renderer.h"
 
-#include <stb/stb_image_write.h>
 
 #include <cstring>
 
 #include "engine/runtime/log.h"
 #include "engine/runtime/scene.h"
 #include "engine/runtime/time.h"
+#include "engine/render/png.h"
 #include "engine/render/render_internal.h"
 #include "engine/render/ui_draw.h"
 
@@ -172,8 +172,9 @@ bool Renderer::SaveScreenshot(const std::string& path) {
     Log::Error("screenshot: nothing has been rendered yet; \"" + path + "\" not written");
     return false;
   }
-  if (!stbi_write_png(path.c_str(), w, h, 4, px.data(), w * 4)) {
-    Log::Error("screenshot: cannot write \"" + path + "\"");
+  std::string error;
+  if (WritePng(path, "screenshot", w, h, 4, px.data(), w * 4, error) != OutputOpen::Ok) {
+    Log::Error(error);
     return false;
   }
   Log::Info("screenshot: wrote " + path + " (" + std::to_string(w) + "x" + std::to_string(h) + ")");

@@ -169,7 +169,8 @@ TEST(KeyScriptTest, MalformedKeyLineNamesFileLineAndField) {
 TEST_F(KeyInputTest, ScriptPlaysKeysAtTheirFramesAndTheRecordingReadsBackTheSame) {
   TempDir dir;
   const std::string record = dir / "rec.txt";
-  ASSERT_TRUE(engine::RecordInputTo(record));
+  auto recording = engine::RecordInputTo(record);
+  ASSERT_TRUE(recording);
   const std::string script = "2 key space down\n2 key space down\n4 down 0.5 0.5\n6 key space up\n7 up 0.5 0.5\n";
   engine::ScriptedInput::Play(Parse(script));
   engine::Scene scene;
@@ -179,6 +180,7 @@ TEST_F(KeyInputTest, ScriptPlaysKeysAtTheirFramesAndTheRecordingReadsBackTheSame
     held.push_back(Input::GetMouseButton());
   }
   EXPECT_EQ(held, (std::vector<bool>{false, true, true, true, true, true, false, false}));
+  ASSERT_TRUE(recording->Finish());
   const std::string text = ReadText(record);
   // The repeated press is not an event; what was applied reads back as the same events.
   auto back = Parse(text);

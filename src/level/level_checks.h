@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "game/level_file.h"
 #include "gameplay/templates/gameplay_templates.h"
+#include "level/level_file.h"
 
 namespace topple {
 

@@ -1,4 +1,4 @@
-#include "game/level_checks.h"
+#include "level/level_checks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include "engine/path/path.h"
 #include "engine/runtime/colour_vision.h"
-#include "game/autoplay_course.h"
+#include "level/autoplay_course.h"
 
 namespace topple {
 

@@ -18,11 +18,11 @@
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/ref.h"
 #include "engine/ui/rect_transform.h"
-#include "game/autoplay_course.h"
-#include "game/level_file.h"
+#include "level/autoplay_course.h"
+#include "level/level_file.h"
 #include "gameplay/gameplay_events.h"
 #include "shell/game_states.h"
-#include "shell/shell_scene_builder.h"
+#include "ui/shell_scene_builder.h"
 
 namespace topple {
 

@@ -10,8 +10,8 @@
 #include "engine/runtime/component.h"
 #include "engine/runtime/ref.h"
 #include "engine/ui/graphic.h"
-#include "game/autoplay.h"
-#include "shell/shell_scene_builder.h"
+#include "tools/autoplay.h"
+#include "ui/shell_scene_builder.h"
 
 namespace topple {
 

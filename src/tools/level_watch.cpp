@@ -1,10 +1,10 @@
-#include "game/level_watch.h"
+#include "tools/level_watch.h"
 
 #include "engine/runtime/log.h"
 #include "engine/runtime/scene.h"
 #include "engine/runtime/time.h"
 #include "engine/ui/rect_transform.h"
-#include "game/game_scene.h"
+#include "level/level_desc.h"
 #include "gameplay/prefab_holder.h"
 #include "gameplay/templates/gameplay_templates.h"
 

@@ -1,4 +1,4 @@
-#include "game/autoplay.h"
+#include "tools/autoplay.h"
 
 #include "shell/player_options.h"
 
@@ -11,7 +11,7 @@
 #include "engine/runtime/time.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
-#include "game/game_scene.h"
+#include "level/level_desc.h"
 #include "gameplay/constants.h"
 #include "gameplay/domino.h"
 #include "gameplay/finish_brain.h"

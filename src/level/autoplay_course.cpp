@@ -1,4 +1,4 @@
-#include "game/autoplay_course.h"
+#include "level/autoplay_course.h"
 
 #include <algorithm>
 #include <climits>
