@@ -58,13 +58,38 @@ bool IsSpecialFile(const std::string& path) {
   return !ec && std::filesystem::exists(st) && !std::filesystem::is_regular_file(st);
 }
 
+// Where `path` leads once `..`, `.` and links are resolved (as far as it exists).
+std::filesystem::path Resolved(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
+  return ec ? std::filesystem::path(path).lexically_normal() : p;
+}
+
+// What a file in one of the folders the run reads or keeps would be, or "".
+std::string KeptInFolder(const std::filesystem::path& resolved, const std::string& dataDir,
+                         const std::string& levelsDir) {
+  const std::string name = resolved.filename().string();
+  const std::filesystem::path folder = resolved.parent_path();
+  auto is = [&](const std::string& dir) { return !dir.empty() && folder == Resolved(dir); };
+  // "settings.json.corrupt", "settings.json.2.corrupt", ...: the only copies of bad settings.
+  const std::string aside = "settings.json.";
+  if (is(dataDir) && name.rfind(aside, 0) == 0 && name.size() >= aside.size() + 7 &&
+      name.compare(name.size() - 7, 7, "corrupt") == 0)
+    return "a bad settings file set aside";
+  if (is(levelsDir) && resolved.extension() == ".json") return "a level file of " + engine::QuoteForMessage(levelsDir);
+  return "";
+}
+
 // The first output that would overwrite a file the run reads or keeps, or another output.
-std::string OutputClash(const Options& o) {
+std::string OutputClash(const Options& o, const std::string& shippedLevels, const std::string& assetsDir) {
   namespace fs = std::filesystem;
   const std::string dataDir = o.dataDir.empty() ? engine::DataDirectory::FromEnvironment() : o.dataDir;
+  const std::string levelsDir = !o.levelDir.empty() ? o.levelDir : o.levelFile.empty() ? shippedLevels : "";
   const std::pair<std::string, std::string> kept[] = {
       {(fs::path(dataDir) / "settings.json").string(), "the settings file"},
       {(fs::path(dataDir) / "analytics.jsonl").string(), "the analytics file"},
+      {(fs::path(dataDir) / "game_settings.json").string(), "the game settings file"},
+      {assetsDir.empty() ? "" : (fs::path(assetsDir) / "game_settings.json").string(), "the game's default settings"},
       {o.inputFile, "the --input file"},
       {o.levelFile, "the --level file"},
   };
@@ -83,6 +108,8 @@ std::string OutputClash(const Options& o) {
     };
     for (const auto& [file, what] : kept)
       if (!file.empty() && SameFile(*path, file)) return clash(what);
+    if (!IsSpecialFile(*path))
+      if (const std::string what = KeptInFolder(Resolved(*path), dataDir, levelsDir); !what.empty()) return clash(what);
     // Two outputs may share a device such as /dev/null, never a file.
     for (size_t j = 0; j < i; ++j)
       if (!outputs[j].second->empty() && SameFile(*path, *outputs[j].second) && !IsSpecialFile(*path))
@@ -350,7 +377,8 @@ namespace {
 int ExitFor(engine::OutputOpen how) { return how == engine::OutputOpen::Refused ? kExitUsage : kExitOutput; }
 }  // namespace
 
-int PrepareRun(const Options& o, std::string& error, RunOutputs* outputs) {
+int PrepareRun(const Options& o, std::string& error, RunOutputs* outputs, const std::string& shippedLevels,
+               const std::string& assetsDir) {
   // A bad script is found before anything touches the disk.
   std::vector<engine::ScriptedPointerEvent> script;
   if (!o.inputFile.empty()) {
@@ -361,7 +389,7 @@ int PrepareRun(const Options& o, std::string& error, RunOutputs* outputs) {
       return kExitUsage;
     }
   }
-  if (error = OutputClash(o); !error.empty()) return kExitUsage;
+  if (error = OutputClash(o, shippedLevels, assetsDir); !error.empty()) return kExitUsage;
   // The outputs written at the end are looked at now: a long run must not end in a missing
   // folder or a FIFO nothing reads.
   const std::pair<const std::string*, const char*> atTheEnd[] = {{&o.reportFile, "report"},

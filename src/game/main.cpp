@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
     engine::Log::AddSink(bar);
   }
   topple::RunOutputs outputs;
-  if (const int code = topple::PrepareRun(options, error, &outputs); code != topple::kExitOk) {
+  if (const int code = topple::PrepareRun(options, error, &outputs, paths.levelsDir, paths.assetsDir); code != topple::kExitOk) {
     std::fprintf(stderr, "topple: %s\n", error.c_str());
     return code;
   }

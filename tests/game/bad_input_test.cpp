@@ -46,6 +46,38 @@ struct BadInput {
 
 std::ostream& operator<<(std::ostream& os, const BadInput& c) { return os << c.name; }
 
+// DIR/lv: a designer's folder of two levels (the first shipped one, copied).
+void MakeLevels(const TempDir& d) {
+  fs::create_directories(d / "lv");
+  const std::string level = ReadText(std::string(std::getenv("TOPPLE_SOURCE_DIR")) + "/levels/01_first_steps.json");
+  WriteText(d / "lv/01.json", level);
+  WriteText(d / "lv/02.json", level);
+}
+void LevelsUntouched(const TempDir& d) {
+  const std::string level = ReadText(std::string(std::getenv("TOPPLE_SOURCE_DIR")) + "/levels/01_first_steps.json");
+  EXPECT_EQ(ReadText(d / "lv/01.json"), level);
+  EXPECT_EQ(ReadText(d / "lv/02.json"), level);
+  EXPECT_FALSE(fs::exists(d / "lv/new.json"));
+}
+// DIR/game: a copy of the game's data (--assets DIR/game), so a case that aims an output at it
+// can never harm the real one.
+void MakeGame(const TempDir& d) {
+  const std::string src = std::getenv("TOPPLE_SOURCE_DIR");
+  fs::create_directories(d / "game");
+  for (const char* sub : {"levels", "assets"}) fs::copy(src + "/" + sub, d / ("game/" + std::string(sub)), fs::copy_options::recursive);
+}
+
+const char* kAside = "bad {";
+void MakeAside(const TempDir& d) {
+  WriteText(d / "data/settings.json.corrupt", kAside);
+  WriteText(d / "data/settings.json.3.corrupt", kAside);
+  fs::create_symlink(d / "data/settings.json.3.corrupt", d / "aside-link");
+}
+void AsideUntouched(const TempDir& d) {
+  EXPECT_EQ(ReadText(d / "data/settings.json.corrupt"), kAside);
+  EXPECT_EQ(ReadText(d / "data/settings.json.3.corrupt"), kAside);
+}
+
 // DIR/node: a null device of the case's own where the test may make one, else the machine's.
 std::string Node(const TempDir& d) { return fs::is_character_file(d / "node") ? d / "node" : "/dev/null"; }
 void MakeNode(const TempDir& d) { TestDevice(d / "node", 3); }
@@ -164,6 +196,42 @@ const BadInput kCases[] = {
      [](const TempDir& d) { fs::create_directories(d / "game/assets"); }},
     {"assets folder of the sources", [](const TempDir& d) { return With(d, {"--assets", std::getenv("TOPPLE_SOURCE_DIR")}); },
      0, "", SettingsAfter::Kept},
+    // Nothing the run reads or keeps is an output, by whatever name.
+    {"report onto a level of the folder played",
+     [](const TempDir& d) { return With(d, {"--level-dir", d / "lv", "--report", d / "lv/../lv/./02.json"}); }, 2,
+     "is a level file of", SettingsAfter::Unchanged, MakeLevels, LevelsUntouched},
+    {"record onto a new level of the folder played",
+     [](const TempDir& d) { return With(d, {"--level-dir", d / "lv", "--record", d / "lv/new.json"}); }, 2,
+     "is a level file of", SettingsAfter::Unchanged, MakeLevels, LevelsUntouched},
+    {"record onto a shipped level", [](const TempDir& d) {
+       return With(d, {"--assets", d / "game", "--record", d / "game/levels/01_first_steps.json"});
+     }, 2, "is a level file of", SettingsAfter::Unchanged, MakeGame, [](const TempDir& d) {
+       EXPECT_EQ(ReadText(d / "game/levels/01_first_steps.json"),
+                 ReadText(std::string(std::getenv("TOPPLE_SOURCE_DIR")) + "/levels/01_first_steps.json"));
+     }},
+    {"log onto the game settings", [](const TempDir& d) { return With(d, {"--log", d / "data/game_settings.json"}); }, 2,
+     "is the game settings file", SettingsAfter::Unchanged,
+     [](const TempDir& d) { WriteText(d / "data/game_settings.json", "{}"); },
+     [](const TempDir& d) { EXPECT_EQ(ReadText(d / "data/game_settings.json"), "{}"); }},
+    {"log onto the game's default settings", [](const TempDir& d) {
+       return With(d, {"--assets", d / "game", "--log", d / "game/assets/../assets/game_settings.json"});
+     }, 2, "is the game's default settings", SettingsAfter::Unchanged, MakeGame, [](const TempDir& d) {
+       EXPECT_EQ(ReadText(d / "game/assets/game_settings.json"),
+                 ReadText(std::string(std::getenv("TOPPLE_SOURCE_DIR")) + "/assets/game_settings.json"));
+     }},
+    {"log onto a bad settings file set aside",
+     [](const TempDir& d) { return With(d, {"--log", d / "data/settings.json.corrupt"}); }, 2,
+     "is a bad settings file set aside", SettingsAfter::Unchanged, MakeAside, AsideUntouched},
+    {"report onto a later one through a link", [](const TempDir& d) { return With(d, {"--report", d / "aside-link"}); },
+     2, "is a bad settings file set aside", SettingsAfter::Unchanged, MakeAside, AsideUntouched},
+    // No reader blocks: a FIFO where a level should be is refused (or skipped) at once.
+    {"level file a FIFO", [](const TempDir& d) { return With(d, {"--level", d / "fifo"}); }, 2,
+     "fifo: cannot be read: it is not a regular file", SettingsAfter::Unchanged, MakeFifo, StillAFifo},
+    {"a FIFO among the levels", [](const TempDir& d) { return With(d, {"--level-dir", d / "lv"}); }, 0, "",
+     SettingsAfter::Kept, [](const TempDir& d) {
+       MakeLevels(d);
+       mkfifo((d / "lv/015.json").c_str(), 0644);
+     }, [](const TempDir& d) { EXPECT_TRUE(fs::is_fifo(d / "lv/015.json")); }},
     {"good run", [](const TempDir& d) { return With(d, {"--input", d / "taps.txt", "--log", d / "run.jsonl"}); }, 0, "",
      SettingsAfter::Kept},
 };

@@ -1,6 +1,7 @@
 #include "game/validate.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "game/cli.h"
 #include "game/game_run.h"
 #include "level/level_checks.h"
+#include "level/level_curve.h"
 #include "game/level_plot.h"
 #include "tools/run_report.h"
 
@@ -108,6 +110,18 @@ TEST_F(ValidateTest, PlotsAreWrittenPerLevel) {
     ASSERT_GT(bytes.size(), 1000u) << png;
     EXPECT_EQ(bytes.substr(1, 3), "PNG") << png;
   }
+}
+
+// A FIFO named like a level is reported, never waited on.
+TEST_F(ValidateTest, AFifoInTheFolderIsAnErrorRowAndNothingHangs) {
+  TempDir dir;
+  WriteText(dir / "good.json", kDesigner);
+  ASSERT_EQ(mkfifo((dir / "pipe.json").c_str(), 0644), 0);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(Validate({dir.path}), 1);
+  const std::string table = testing::internal::GetCapturedStdout();
+  EXPECT_NE(table.find("pipe.json: cannot be read: it is not a regular file"), std::string::npos) << table;
+  EXPECT_NE(table.find("1 of 2 levels valid"), std::string::npos) << table;
 }
 
 // Two files of one name in two folders get a plot each; a plot that cannot be written is
@@ -371,4 +385,56 @@ TEST(ColourRows, TwoDoorsThatLookAlikeAreAWarning) {
   ASSERT_EQ(w.size(), 1u);
   EXPECT_EQ(w[0].rfind("/colorGates/0/beside: the Blue and Purple doors look alike with ", 0), 0u) << w[0];
   EXPECT_NE(w[0].find("under 12): choose two colours further apart"), std::string::npos) << w[0];
+}
+
+// The curve's verdict: at least 90% of the plans finish the first level, at most 20% the
+// last, and no level is more than 10 points easier than the one before.
+TEST(Curve, TheVerdictWantsASteadyFallFromEasyToHard) {
+  struct Case {
+    std::vector<double> shares;
+    bool rising;
+  } cases[] = {
+      {{1.0, 0.6, 0.2}, true},  {{0.9, 0.95, 0.5, 0.1}, true},  // a level a little easier than the one before
+      {{1.0, 0.3, 0.5, 0.1}, false}, {{0.8, 0.5, 0.1}, false}, {{1.0, 0.6, 0.3}, false}, {{1.0}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(topple::JudgeCurve(c.shares).rising, c.rising) << c.shares.size();
+  EXPECT_EQ(topple::JudgeCurve({0.8, 0.5, 0.1}).why, "not rising: the first level's share is 80%, at least 90% wanted");
+}
+
+// --curve on two small sets, one rising and one flat, measured in several jobs: the verdicts
+// are right and the output is the same as with one job, rows in file order.
+TEST_F(ValidateTest, TheCurveOfARisingAndAFlatSetInParallel) {
+  const std::string sets = src + "/tests/game/levels/";
+  struct Case {
+    const char* set;
+    const char* verdict;
+  } cases[] = {{"curve_rising", "curve: rising: 100% of the plans finish the first level, 0% the last"},
+               {"curve_flat", "curve: not rising: the first level's share is 67%"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.set);
+    TempDir dir;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Validate({sets + c.set, "--curve", "--jobs", "1"}), 0);
+    const std::string one = testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Validate({sets + c.set, "--curve", "--jobs", "3", "--plot", dir / "plots"}), 0);
+    const std::string three = testing::internal::GetCapturedStdout();
+    EXPECT_NE(one.find(c.verdict), std::string::npos) << one;
+    EXPECT_EQ(one, three);
+    EXPECT_TRUE(std::filesystem::exists(dir / "plots/curve.png"));
+  }
+  // In file order, each with its share.
+  testing::internal::CaptureStdout();
+  Validate({sets + "curve_rising", "--curve", "--jobs", "2"});
+  const std::string out = testing::internal::GetCapturedStdout();
+  const size_t a = out.find("1_open.json", out.find("curve ")), b = out.find("2_pendulum.json", a),
+               c = out.find("3_gauntlet.json", b);
+  ASSERT_NE(c, std::string::npos) << out;
+  EXPECT_NE(out.find("100%", a), std::string::npos);
+  for (const char* bad : {"--jobs 0", "--jobs x", "--jobs"}) {
+    std::istringstream words(bad);
+    std::vector<std::string> args{sets + "curve_rising"};
+    for (std::string w; words >> w;) args.push_back(w);
+    EXPECT_EQ(Validate(args), 2) << bad;
+  }
 }
