@@ -198,7 +198,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
        }},
       {"--count", [&o](const std::string& v) -> std::string {
          uint64_t n;
-         if (!ParseUnsigned(v, n) || n == 0) return "needs a number of levels (1 or more), got '" + v + "'";
+         if (!ParseUnsigned(v, n) || n == 0 || n > kMaxCount)
+           return "needs a number of levels from 1 to " + std::to_string(kMaxCount) + ", got " + Quote(v);
          o.count = n;
          return "";
        }},
@@ -290,16 +291,18 @@ std::string Usage() {
          "  --log FILE          every log entry as one JSON object a line\n"
          "  --data-dir DIR      where settings and analytics live\n"
          "                      (default $XDG_DATA_HOME/topple or ~/.local/share/topple)\n"
-         "  --seed N            seed the gameplay random generator\n"
+         "  --seed N            seed the gameplay random generator (0 to 18446744073709551615)\n"
          "  --screenshot FILE   save a screenshot of the last frame\n"
          "  --size WxH          window size (default 540x960)\n"
          "  --stats             print frame rate (window) or game speed (headless) at exit\n"
          "  --ui NAME           panel family: runner, race or casual\n"
          "  --level-dir DIR     play the levels of DIR (*.json, in file-name order) instead of\n"
          "                      the shipped ones\n"
-         "  --level N|FILE      start at level N, or play the one level FILE\n"
+         "  --level N|FILE      start at level N (1 to the number of levels), or play the one\n"
+         "                      level FILE\n"
          "  --autoplay          a bot plays through the pointer input: hold, release, tap, next\n"
-         "  --count N           stop after N finished levels (default: every level once)\n"
+         "  --count N           stop after N finished levels, 1 to 2147483647 (default: every\n"
+         "                      level once)\n"
          "  --report FILE       write one JSON entry per level played\n"
          "  --fps N             frames a second a headless run presents (1 to 1000, default 60);\n"
          "                      the game steps in ticks of 1/60 s at any rate\n"

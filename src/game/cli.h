@@ -57,6 +57,8 @@ struct Options {
                                       // (the game itself steps in ticks of 1/60 s)
 };
 
+// --count bound: levels are counted in int.
+constexpr uint64_t kMaxCount = 2147483647;
 // --fps bounds.
 constexpr uint64_t kMinFps = 1, kMaxFps = 1000;
 

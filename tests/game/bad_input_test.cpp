@@ -98,6 +98,21 @@ const BadInput kCases[] = {
     {"frames past int", [](const TempDir& d) { return With(d, {"--frames", "2147483648"}); }, 2,
      "--frames must be at most 2147483647, got '2147483648'"},
     {"frames 2^32", [](const TempDir& d) { return With(d, {"--frames", "4294967296"}); }, 2, "--frames must be at most"},
+    // Numbers are read as what they are and refused past their bounds, never wrapped.
+    {"count 2^32", [](const TempDir& d) { return With(d, {"--count", "4294967296"}); }, 2,
+     "--count needs a number of levels from 1 to 2147483647, got '4294967296'"},
+    {"count 2^32 + 1", [](const TempDir& d) { return With(d, {"--count", "4294967297"}); }, 2, "--count needs"},
+    {"count past int", [](const TempDir& d) { return With(d, {"--count", "2147483648"}); }, 2, "--count needs"},
+    {"count negative", [](const TempDir& d) { return With(d, {"--count", "-1"}); }, 2, "--count needs"},
+    {"count zero", [](const TempDir& d) { return With(d, {"--count", "0"}); }, 2, "--count needs"},
+    {"fps zero", [](const TempDir& d) { return With(d, {"--fps", "0"}); }, 2,
+     "--fps needs a frame rate from 1 to 1000, got '0'"},
+    {"fps past its bound", [](const TempDir& d) { return With(d, {"--fps", "1001"}); }, 2, "--fps needs"},
+    {"fps a fraction", [](const TempDir& d) { return With(d, {"--fps", "59.94"}); }, 2, "--fps needs"},
+    {"seed past 2^64", [](const TempDir& d) { return With(d, {"--seed", "18446744073709551616"}); }, 2,
+     "--seed needs a non-negative integer"},
+    {"frames negative", [](const TempDir& d) { return With(d, {"--frames", "-1"}); }, 2, "--frames needs"},
+    {"size past its bound", [](const TempDir& d) { return With(d, {"--size", "16385x100"}); }, 2, "--size needs"},
     {"huge argument quoted short", [](const TempDir& d) { return With(d, {"--seed", std::string(100000, '9')}); }, 2,
      "--seed needs a non-negative integer, got '999"},
     {"screenshot of no frame", [](const TempDir& d) {
@@ -394,4 +409,39 @@ TEST(ToppleRunTest, VersionNamesTheBuild) {
   const RunResult r = RunTopple({"--version"}, dir);
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(std::regex_match(r.out, std::regex("topple [0-9]+\\.[0-9]+\\.[0-9]+ \\(([0-9a-f]{12}|unknown)\\)\n"))) << r.out;
+}
+
+// A stop signal ends the run as the window's close button does: the summary, the report, the
+// recording and the log all complete, and the exit code is the shell's for the signal.
+TEST(ToppleRunTest, AStopSignalEndsTheRunWithEveryOutputWritten) {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    TempDir dir;
+    const RunResult r = RunTopple(
+        {"--headless", "--autoplay", "--data-dir", dir / "data", "--report", dir / "report.json", "--record",
+         dir / "rec.txt", "--log", dir / "run.jsonl"},
+        dir, 60, [&](pid_t pid) {
+          // Once the first level has begun (it stores its number), well into the run.
+          const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+          while (!fs::exists(dir / "data/settings.json") && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+          std::this_thread::sleep_for(std::chrono::milliseconds(200));
+          kill(pid, signal);
+        });
+    EXPECT_EQ(r.exitCode, 128 + signal) << r.err;
+    EXPECT_NE(r.out.find("state hash: "), std::string::npos) << r.out;
+    const nlohmann::json report = nlohmann::json::parse(ReadText(dir / "report.json"), nullptr, false);
+    ASSERT_TRUE(report.contains("levels")) << ReadText(dir / "report.json");
+    EXPECT_EQ(ReadText(dir / "rec.txt").rfind("# FRAME", 0), 0u);
+    std::istringstream log(ReadText(dir / "run.jsonl"));
+    int lines = 0;
+    for (std::string line; std::getline(log, line); ++lines)
+      ASSERT_TRUE(nlohmann::json::parse(line, nullptr, false).is_object()) << "line " << lines << ": " << line;
+    EXPECT_GT(lines, 0);
+    // The level the bot had reached is the one stored.
+    EXPECT_EQ(nlohmann::json::parse(ReadText(dir / "data/settings.json")).value("level", 0),
+              static_cast<int>(report["levels"].size()) + 1);
+    for (const auto& e : fs::directory_iterator(dir.path))
+      EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos) << e.path();
+  }
 }
