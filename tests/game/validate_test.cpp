@@ -197,8 +197,14 @@ TEST_F(ValidateTest, ADesignersFolderPlaysWithLevelDir) {
   const auto json = nlohmann::json::parse(topple::ReportJson(report.levels));
   const auto& e = json.at("levels").at(0);
   for (const char* key : {"id", "name", "file", "result", "laid", "fallen", "finalStack", "minStack", "gatesPassed",
-                          "obstacleHits", "pathLength", "endDistance", "gameSeconds", "wallSeconds", "version", "commit"})
+                          "obstacleHits", "pathLength", "endDistance", "gameSeconds", "wallSeconds", "tapSeconds",
+                          "lastDownSeconds", "completedSeconds", "version", "commit"})
     EXPECT_TRUE(e.contains(key)) << key;
+  // The level completes 0.1 s of game time per laid domino after the tap, with the line down.
+  const double tap = e["tapSeconds"], down = e["lastDownSeconds"], completed = e["completedSeconds"];
+  EXPECT_NEAR(completed - tap, 0.1 * r.laid, 0.05);
+  EXPECT_NEAR((down - tap) / (0.1 * r.laid), 1.0, 0.15);
+  EXPECT_LE(completed, e["gameSeconds"].get<double>());
   EXPECT_EQ(e["name"], "Designer");
   EXPECT_NEAR(e["endDistance"].get<double>(), 185, 2);
   engine::Log::ResetSinks();
