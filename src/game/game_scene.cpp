@@ -45,19 +45,26 @@ constexpr const char* kToppleSound = "ToppleClatter";
 constexpr const char* kGateSound = "GateChime";
 constexpr const char* kHitSound = "ObstacleThud";
 constexpr const char* kLaySound = "DominoTick";
+constexpr const char* kGoodGateSound = "GateRise";
+constexpr const char* kBadGateSound = "GateFall";
+constexpr const char* kRattleSound = "ToppleTick";
+constexpr const char* kStarSound = "StarPop";
 
-// Plays the level's sounds through the audio manager: the fanfare and the failure on the
-// level events, the clatter at the finish tap, a chime at a gate, a thud at a hit and a
+// Plays the level's sounds through the audio manager: the failure on the level event, the
+// clatter at the finish tap and a rattle that follows the wave (rising in pitch as it runs
+// down the line), the fanfare when the results card comes out and a pop for each star, a
+// rising chime at a helpful door and a falling one at a harmful door, a thud at a hit and a
 // tick for every domino laid.
 class GameSounds : public engine::Component {
  public:
   void Awake() override {
-    VortanLevelManager::On_LevelCompleted.Add<&GameSounds::Completed>(this);
     VortanLevelManager::On_LevelFailed.Add<&GameSounds::Failed>(this);
     gameplay::FeedbackEvents::On_GateTaken.Add<&GameSounds::Gate>(this);
     gameplay::FeedbackEvents::On_ObstacleHit.Add<&GameSounds::Hit>(this);
     gameplay::FeedbackEvents::On_DominoLaid.Add<&GameSounds::Laid>(this);
     gameplay::FeedbackEvents::On_DominoToppled.Add<&GameSounds::Toppled>(this);
+    gameplay::FeedbackEvents::On_ResultShown.Add<&GameSounds::Card>(this);
+    gameplay::FeedbackEvents::On_StarLit.Add<&GameSounds::Star>(this);
   }
   void Update() override {
     // The finish of the current level changes with the level; follow it.
@@ -69,17 +76,42 @@ class GameSounds : public engine::Component {
   }
 
  private:
-  static void PlayNamed(const char* name) {
-    if (auto audio = VortanAudioManager::Instance()) audio->PlayAudio(name);
+  static void PlayNamed(const char* name, float pitch = 1) {
+    auto audio = VortanAudioManager::Instance();
+    if (!audio) return;
+    for (Sound& s : audio->sounds)
+      if (s.clipName == name) {
+        if (engine::AudioSource* source = s.audioSource()) source->pitch = s.pitch * pitch;
+        break;
+      }
+    audio->PlayAudio(name);
   }
-  void Completed() { PlayNamed(kSuccessSound); }
+  void Card(int) { PlayNamed(kSuccessSound); }
+  // Each star a step higher.
+  void Star(int index) { PlayNamed(kStarSound, 1.0f + 0.12f * static_cast<float>(index)); }
   void Failed() { PlayNamed(kFailSound); }
   void Topple() { PlayNamed(kToppleSound); }
-  void Gate(DoorBase&, const std::string&) { PlayNamed(kGateSound); }
+  void Gate(DoorBase& door, const std::string&) {
+    switch (door.doorsType) {
+      case DoorsType::Add:
+      case DoorsType::Multiply: PlayNamed(kGoodGateSound); return;
+      case DoorsType::Subtract:
+      case DoorsType::Divide: PlayNamed(kBadGateSound); return;
+      case DoorsType::Yellow:
+      case DoorsType::Orange:
+      case DoorsType::Green:
+      case DoorsType::Blue:
+      case DoorsType::Purple:
+      case DoorsType::Pink: PlayNamed(kGateSound); return;
+    }
+  }
   void Hit(int, engine::Vec3) { PlayNamed(kHitSound); }
   void Laid(engine::Vec3) { PlayNamed(kLaySound); }
-  // A click for every domino that falls: the clatter runs along with the wave.
-  void Toppled(int, int) { PlayNamed(kLaySound); }
+  // A knock for every domino that falls, higher as the wave runs down the line.
+  void Toppled(int down, int of) {
+    const float share = of > 0 ? static_cast<float>(down) / static_cast<float>(of) : 0;
+    PlayNamed(kRattleSound, 0.85f + 0.6f * share);
+  }
   engine::Ref<FinishBrain> finish_;
 };
 
@@ -143,6 +175,10 @@ ShellScene BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
         MakeSound(kGateSound, sounds + "gate_chime.wav", sfxGroup, false, false, settings.effectsVolume),
         MakeSound(kHitSound, sounds + "obstacle_thud.wav", sfxGroup, false, false, settings.effectsVolume),
         MakeSound(kLaySound, sounds + "domino_tick.wav", sfxGroup, false, false, settings.tickVolume),
+        MakeSound(kGoodGateSound, sounds + "gate_rise.wav", sfxGroup, false, false, settings.effectsVolume),
+        MakeSound(kBadGateSound, sounds + "gate_fall.wav", sfxGroup, false, false, settings.effectsVolume),
+        MakeSound(kRattleSound, sounds + "topple_tick.wav", sfxGroup, false, false, settings.effectsVolume),
+        MakeSound(kStarSound, sounds + "star_pop.wav", sfxGroup, false, false, settings.effectsVolume),
     };
   };
   // The settings file's log switch lets every channel through; --debug picks channels.

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/io/data_file.h"
 #include "engine/runtime/log.h"
 #include "engine/path/path.h"
 
@@ -522,15 +523,17 @@ LevelLoadResult ParseLevel(const std::string& text, const std::string& file) {
 }
 
 LevelLoadResult LoadLevelFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Failure(path, "", "cannot be read");
-  std::string text;
-  text.resize(kMaxFileBytes + 1);
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<size_t>(in.gcount()));
-  if (text.size() > kMaxFileBytes)
-    return Failure(path, "", "is larger than " + std::to_string(kMaxFileBytes) + " bytes, too large for a level");
-  return ParseLevel(text, path);
+  // A regular file only, opened without blocking: a FIFO named like a level must not hang
+  // the game (nor the watcher) until something writes into it.
+  std::string text, why;
+  switch (engine::ReadDataFile(path, kMaxFileBytes, text, why)) {
+    case engine::DataFileStatus::Ok: return ParseLevel(text, path);
+    case engine::DataFileStatus::Missing: return Failure(path, "", "cannot be read");
+    case engine::DataFileStatus::TooLarge:
+      return Failure(path, "", "is larger than " + std::to_string(kMaxFileBytes) + " bytes, too large for a level");
+    case engine::DataFileStatus::Error: return Failure(path, "", "cannot be read: " + why);
+  }
+  return Failure(path, "", "cannot be read");
 }
 
 std::vector<LevelLoadResult> LoadLevelSlots(const std::string& dir) {
