@@ -24,8 +24,12 @@ OptionEffects::Assist OptionEffects::AssistFor(int doorsType) {
     case DoorsType::Blue: return {"◆", "Blue"};
     case DoorsType::Purple: return {"★", "Purple"};
     case DoorsType::Pink: return {"♥", "Pink"};
-    default: return {"", ""};
+    case DoorsType::Add:
+    case DoorsType::Subtract:
+    case DoorsType::Multiply:
+    case DoorsType::Divide: break;
   }
+  return {"", ""};
 }
 
 engine::Color OptionEffects::InkFor(engine::Color door) {
