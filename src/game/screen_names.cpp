@@ -40,7 +40,9 @@ std::function<void(engine::render::Renderer&)> NameScreens(const ShellScene& she
       name = "options";
     else if (levels && levels->shown())
       name = "levels";
-    engine::render::Application::SetScreen(name, name == "menu" ? kMenuFps : 0);
+    // The options and the level select open over the main menu, whose runner moves on behind.
+    const bool overMenu = name == "menu" || name == "options" || name == "levels";
+    engine::render::Application::SetScreen(name, overMenu ? kMenuFps : 0);
   };
 }
 

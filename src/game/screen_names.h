@@ -1,7 +1,7 @@
 #pragma once
 // Names what the window shows each frame ("menu", "play", "pause", ...) for the run's
 // statistics and the frame loop: the main menu, whose only motion is the idle runner, is
-// drawn at 30 frames a second.
+// drawn at 30 frames a second, and so are the screens that open over it.
 #include <functional>
 
 #include "engine/render/renderer.h"
