@@ -522,18 +522,36 @@ LevelLoadResult ParseLevel(const std::string& text, const std::string& file) {
   }
 }
 
-LevelLoadResult LoadLevelFile(const std::string& path) {
+FileVersion VersionOf(const std::string& bytes) {
+  FileVersion v;
+  v.read = true;
+  v.size = bytes.size();
+  v.hash = 1469598103934665603ull;
+  for (unsigned char c : bytes) v.hash = (v.hash ^ c) * 1099511628211ull;
+  return v;
+}
+
+LevelLoadResult LoadLevelFile(const std::string& path, std::string& text) {
   // A regular file only, opened without blocking: a FIFO named like a level must not hang
   // the game (nor the watcher) until something writes into it.
-  std::string text, why;
+  std::string why;
+  LevelLoadResult r;
   switch (engine::ReadDataFile(path, kMaxFileBytes, text, why)) {
-    case engine::DataFileStatus::Ok: return ParseLevel(text, path);
+    case engine::DataFileStatus::Ok:
+      r = ParseLevel(text, path);
+      r.version = VersionOf(text);
+      return r;
     case engine::DataFileStatus::Missing: return Failure(path, "", "cannot be read");
     case engine::DataFileStatus::TooLarge:
       return Failure(path, "", "is larger than " + std::to_string(kMaxFileBytes) + " bytes, too large for a level");
     case engine::DataFileStatus::Error: return Failure(path, "", "cannot be read: " + why);
   }
   return Failure(path, "", "cannot be read");
+}
+
+LevelLoadResult LoadLevelFile(const std::string& path) {
+  std::string text;
+  return LoadLevelFile(path, text);
 }
 
 std::vector<LevelLoadResult> LoadLevelSlots(const std::string& dir) {
