@@ -122,7 +122,9 @@ TEST_P(ShippedLevel, TheFinishShowsTheRunnerThroughTheMoveAndTheWholeLineAtTheEn
     const engine::ui::Rect hint = tap->GetComponent<engine::ui::Text>()->screenRect();
     const engine::ui::Rect screen{{0, 0}, {static_cast<float>(Frame::kW), static_cast<float>(Frame::kH)}};
     ASSERT_EQ(hint.Intersection(screen), hint) << "frame " << frames;
-    if (frames > 20) ASSERT_GE(seenOf(), least) << "frame " << frames << " after the contact shows " << seenOf();
+    if (frames > 20) {
+      ASSERT_GE(seenOf(), least) << "frame " << frames << " after the contact shows " << seenOf();
+    }
     ASSERT_LT(frames, 200);
   }
   w.Down();
