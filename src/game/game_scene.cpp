@@ -16,6 +16,7 @@
 #include "ui/focus_navigator.h"
 #include "game/localiser.h"
 #include "game/option_effects.h"
+#include "platform/haptics.h"
 #include "ui/game_options_panel.h"
 #include "ui/level_select.h"
 #include "ui/screen_fade.h"
@@ -92,6 +93,7 @@ class GameSounds : public engine::Component {
   void Failed() { PlayNamed(kFailSound); }
   void Topple() { PlayNamed(kToppleSound); }
   void Gate(DoorBase& door, const std::string&) {
+    platform::Haptics::Current().Gate();
     switch (door.doorsType) {
       case DoorsType::Add:
       case DoorsType::Multiply: PlayNamed(kGoodGateSound); return;
@@ -111,6 +113,8 @@ class GameSounds : public engine::Component {
   void Toppled(int down, int of) {
     const float share = of > 0 ? static_cast<float>(down) / static_cast<float>(of) : 0;
     PlayNamed(kRattleSound, 0.85f + 0.6f * share);
+    // A tap in the hand every tenth domino down, and at the last.
+    if (down % 10 == 0 || down == of) platform::Haptics::Current().ToppleBurst();
   }
   engine::Ref<FinishBrain> finish_;
 };

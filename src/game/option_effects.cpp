@@ -14,6 +14,12 @@ void SwitchedHaptics::MediumImpact() {
 void SwitchedHaptics::Failure() {
   if (player_options::Vibration()) inner_->Failure();
 }
+void SwitchedHaptics::Gate() {
+  if (player_options::Vibration()) inner_->Gate();
+}
+void SwitchedHaptics::ToppleBurst() {
+  if (player_options::Vibration()) inner_->ToppleBurst();
+}
 
 OptionEffects::Assist OptionEffects::AssistFor(int doorsType) {
   // Shapes that differ in outline, not only in colour.

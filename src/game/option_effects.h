@@ -51,6 +51,8 @@ class SwitchedHaptics : public platform::Haptics {
   explicit SwitchedHaptics(std::shared_ptr<platform::Haptics> inner) : inner_(std::move(inner)) {}
   void MediumImpact() override;
   void Failure() override;
+  void Gate() override;
+  void ToppleBurst() override;
 
  private:
   std::shared_ptr<platform::Haptics> inner_;

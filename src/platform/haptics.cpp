@@ -3,6 +3,10 @@
 #include "engine/runtime/log.h"
 #include "engine/runtime/statics.h"
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -22,7 +26,25 @@ void Haptics::Install(std::shared_ptr<Haptics> haptics) {
   Slot() = haptics ? std::move(haptics) : std::make_shared<LocalHaptics>();
 }
 
+#if defined(__EMSCRIPTEN__)
+// The page may refuse (no motor, no user gesture yet, an iframe): vibrate then does nothing.
+void LocalHaptics::MediumImpact() {
+  EM_ASM({ if (navigator.vibrate) navigator.vibrate(40); });
+}
+void LocalHaptics::Failure() {
+  EM_ASM({ if (navigator.vibrate) navigator.vibrate([ 80, 60, 160 ]); });
+}
+void LocalHaptics::Gate() {
+  EM_ASM({ if (navigator.vibrate) navigator.vibrate(15); });
+}
+void LocalHaptics::ToppleBurst() {
+  EM_ASM({ if (navigator.vibrate) navigator.vibrate(25); });
+}
+#else
 void LocalHaptics::MediumImpact() { engine::Log::Info("Haptics: medium impact"); }
 void LocalHaptics::Failure() { engine::Log::Info("Haptics: failure"); }
+void LocalHaptics::Gate() { engine::Log::Info("Haptics: gate"); }
+void LocalHaptics::ToppleBurst() { engine::Log::Info("Haptics: topple burst"); }
+#endif
 
 }  // namespace platform

@@ -13,6 +13,7 @@
 #include "engine/render/window.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/renderers.h"
+#include "engine/ui/graphic.h"
 #include "game/game_run.h"
 #include "level/level_file.h"
 #include "game_test_support.h"
@@ -114,6 +115,13 @@ TEST_P(ShippedLevel, TheFinishShowsTheRunnerThroughTheMoveAndTheWholeLineAtTheEn
       ASSERT_TRUE(OnScreen(runner.position() + engine::Vec3{0, up, 0}, 0.02f)) << "frame " << frames << " height " << up;
     // The line lies behind the follow camera; once the finish camera has turned round (its
     // move takes 0.5 s of game time) the line is in view too.
+    // The hint stands on the screen however the camera turns.
+    engine::GameObject* tap = w.scene->Find("TapText");
+    ASSERT_TRUE(tap && tap->activeInHierarchy()) << "frame " << frames;
+    ASSERT_NE(tap->GetComponent<engine::ui::Text>()->canvas(), nullptr) << "a screen prompt, drawn on a canvas";
+    const engine::ui::Rect hint = tap->GetComponent<engine::ui::Text>()->screenRect();
+    const engine::ui::Rect screen{{0, 0}, {static_cast<float>(Frame::kW), static_cast<float>(Frame::kH)}};
+    ASSERT_EQ(hint.Intersection(screen), hint) << "frame " << frames;
     if (frames > 20) {
       ASSERT_GE(seenOf(), least) << "frame " << frames << " after the contact shows " << seenOf();
     }
@@ -122,6 +130,7 @@ TEST_P(ShippedLevel, TheFinishShowsTheRunnerThroughTheMoveAndTheWholeLineAtTheEn
   w.Down();
   w.scene->RunFrames(1);
   w.Up();
+  EXPECT_EQ(w.scene->Find("TapText"), nullptr) << "the hint goes at the tap";
   // From the tap until the results card is out, every frame shows the runner or the wave's
   // front (the newest domino still standing), and at least eight of the line's dominoes
   // (all of a shorter line).

@@ -2,6 +2,7 @@
 // flashes no gate and bursts no confetti; colour-blind assist marks every colour gate with a
 // shape and a name; vibration off silences the haptics; the options screen keeps each choice
 // in the settings store, and the chosen family is built at the next start.
+#include <algorithm>
 #include <set>
 
 #include "engine/physics/physics.h"
@@ -9,6 +10,7 @@
 #include "game/option_effects.h"
 #include "engine/runtime/colour_vision.h"
 #include "game_test_support.h"
+#include "gameplay/player_stack_controller.h"
 #include "gameplay/camera_brain.h"
 #include "gameplay/constants.h"
 #include "gameplay/doors.h"
@@ -126,12 +128,38 @@ TEST(Options, VibrationOffSilencesTheHaptics) {
   GameWorld w;
   engine::ScopedLogCapture log;
   platform::Haptics::Current().MediumImpact();
+  platform::Haptics::Current().Gate();
+  platform::Haptics::Current().ToppleBurst();
   player_options::SetVibration(false);
   platform::Haptics::Current().MediumImpact();
   platform::Haptics::Current().Failure();
-  int played = 0;
-  for (const auto& e : log->entries) played += e.text.rfind("Haptics:", 0) == 0;
-  EXPECT_EQ(played, 1);
+  platform::Haptics::Current().Gate();
+  platform::Haptics::Current().ToppleBurst();
+  std::vector<std::string> played;
+  for (const auto& e : log->entries)
+    if (e.text.rfind("Haptics:", 0) == 0) played.push_back(e.text);
+  EXPECT_EQ(played, (std::vector<std::string>{"Haptics: medium impact", "Haptics: gate", "Haptics: topple burst"}));
+}
+
+// A door taken taps the hand, and so does every tenth domino of the wave.
+TEST(Options, GatesAndTheWaveVibrate) {
+  GameWorld w;
+  engine::ScopedLogCapture log;
+  auto count = [&](const char* line) {
+    return std::count_if(log->entries.begin(), log->entries.end(), [line](const auto& e) { return e.text == line; });
+  };
+  ASSERT_TRUE(w.shell.Tap(shell_buttons::kPlay));
+  w.Down();
+  ASSERT_TRUE(w.scene->RunUntil([&] { return count("Haptics: gate") > 0; }, 60 * 10)) << "the first door";
+  ASSERT_TRUE(w.scene->RunUntil([] { return FinishBrain::Instance()->waitingForTap(); }, 60 * 60));
+  w.Up();
+  w.scene->RunFrames(1);
+  w.Down();
+  w.scene->RunFrames(1);
+  w.Up();
+  const size_t laid = PlayerStackController::Instance->falseDominos.size();
+  w.scene->RunFrames(60 * 8);
+  EXPECT_EQ(static_cast<size_t>(count("Haptics: topple burst")), laid / 10 + (laid % 10 != 0));
 }
 
 TEST(Options, TheScreenKeepsEveryChoiceInTheStoreAndTheFamilyAppliesAtTheNextStart) {

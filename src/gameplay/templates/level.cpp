@@ -19,6 +19,7 @@
 #include "gameplay/player_base.h"
 #include "gameplay/player_move_controller.h"
 #include "gameplay/player_stack_controller.h"
+#include "gameplay/stack_compression.h"
 #include "gameplay/templates/gameplay_templates.h"
 #include "gameplay/templates/runner_body.h"
 #include "gameplay/tutorial_hints.h"
@@ -128,6 +129,8 @@ PlayerParts BuildPlayer(Transform& parent, const engine::Template& domino, int s
 
   GameObject& stackObject = Child(root.transform(), "Stack", StackOrigin(domino));
   auto& stack = stackObject.AddComponent<PlayerStackController>();
+  // A stack of any size keeps the runner and the doors ahead readable.
+  stackObject.AddComponent<StackCompression>();
   stack.dominoPrefab = domino;
   stack.DominoCount = startDominoes;
   GameObject& marker = Child(lineParent, "LineMarker");

@@ -8,12 +8,16 @@
 #include "engine/runtime/transform.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/renderers.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "gameplay/constants.h"
 #include "gameplay/domino.h"
 #include "gameplay/domino_body.h"
 #include "gameplay/finish_brain.h"
 #include "gameplay/finish_framing.h"
 #include "gameplay/gate_kinds.h"
+#include "gameplay/tap_pulse.h"
 #include "gameplay/obstacles.h"
 #include "gameplay/prefab_holder.h"
 #include "gameplay/templates/gameplay_templates.h"
@@ -284,10 +288,32 @@ GameObject& BuildFinish(Transform& parent, Pose pose, engine::Ref<GameObject> pl
   Trigger(root, {width, 6, 1}, {0, 3, 0});
   auto& finish = root.AddComponent<FinishBrain>();
   finish.player = player;
-  // Between the finish camera and the runner, low in its view: below the character, clear of
-  // the line it looks down.
-  GameObject& hint = Child(root.transform(), "FinishHint", {0, 3, 8.5f});
-  Label(hint, "TAP!", 2.8f, {1, 0.9f, 0.2f, 1});
+  // The hint is a prompt on the screen, over the HUD, so no turn of the camera takes it away:
+  // a pulsing hand and "TAP!" in the middle of the view, above the runner standing low in it.
+  GameObject& hint = Child(root.transform(), "FinishHint");
+  hint.AddComponent<engine::ui::Canvas>().sortingOrder = 5;
+  GameObject& prompt = Child(hint.transform(), "TapPrompt");
+  prompt.AddComponent<engine::ui::RectTransform>().Place({0.5f, 0.5f}, {0, 60}, {520, 560});
+  prompt.AddComponent<TapPulse>();
+  GameObject& disc = Child(prompt.transform(), "Backing");
+  disc.AddComponent<engine::ui::RectTransform>().Place({0.5f, 1}, {0, 0}, {340, 340});
+  auto& backing = disc.AddComponent<engine::ui::Image>();
+  backing.shape = engine::ui::ImageShape::Circle;
+  backing.color = Color(0.05f, 0.07f, 0.12f, 0.55f);
+  backing.raycastTarget = false;
+  GameObject& hand = Child(disc.transform(), "Hand");
+  hand.AddComponent<engine::ui::RectTransform>().Fill(50);
+  auto& icon = hand.AddComponent<engine::ui::Image>();
+  icon.icon = engine::ui::Icon::Hand;
+  icon.color = Color::White();
+  icon.raycastTarget = false;
+  GameObject& word = Child(prompt.transform(), "TapText");
+  word.AddComponent<engine::ui::RectTransform>().Place({0.5f, 0}, {0, 0}, {520, 200});
+  auto& text = word.AddComponent<engine::ui::Text>();
+  text.text = "TAP!";
+  text.fontSize = 170;
+  text.fontStyle = engine::ui::FontStyle::Bold;
+  text.color = Color(1, 0.86f, 0.15f, 1);
   hint.SetActive(false);
   finish.finishCanvas = engine::Ref<GameObject>(&hint);
   // Past the finish line, high and a little to the side, looking back over the runner along
