@@ -5,6 +5,8 @@ TOPPLE_PACKAGES=(
   libbullet-dev libglfw3-dev libepoxy-dev libopenal-dev libstb-dev libglm-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev libtweeny-dev libboost-dev
   fonts-dejavu-core libgl1-mesa-dri xvfb xauth
+  python3-jsonschema
+  librsvg2-bin  # the icon's sizes, drawn from dist/topple.svg at build time
 )
 
 topple_missing_packages() {

@@ -1,5 +1,7 @@
 #include "game/autoplay.h"
 
+#include "shell/player_options.h"
+
 #include <algorithm>
 
 #include "engine/runtime/input.h"
@@ -16,6 +18,7 @@
 #include "gameplay/path_walker.h"
 #include "gameplay/player_move_controller.h"
 #include "gameplay/player_stack_controller.h"
+#include "shell/player_options.h"
 #include "ui/level_select.h"
 
 namespace topple {
@@ -44,20 +47,29 @@ bool AutoPlayer::InState(const State* state) const {
   return state && shell.gameManager && shell.gameManager->stateMachine().currentState() == state;
 }
 
+// Hold-free, the bot taps where it would hold and taps again where it would let go: a press
+// and its release in one frame, which the run reads as one tap.
 void AutoPlayer::Press(engine::Vec2 at) {
   if (holding_ || releaseNext_) return;
   engine::Input::Push({engine::PointerEvent::Action::Down, at});
+  if (player_options::HoldFree()) engine::Input::Push({engine::PointerEvent::Action::Up, at});
   holding_ = true;
 }
 
 void AutoPlayer::Release() {
   if (!holding_) return;
+  if (player_options::HoldFree()) engine::Input::Push({engine::PointerEvent::Action::Down, HoldPoint()});
   engine::Input::Push({engine::PointerEvent::Action::Up, HoldPoint()});
   holding_ = false;
 }
 
 void AutoPlayer::Tap(engine::Vec2 at) {
-  Release();
+  if (!player_options::HoldFree()) {
+    Release();
+  } else if (!engine::Input::pressCapture || !engine::Input::pressCapture(at)) {
+    // A tap the game sees also ends a run a tap started; one on a button leaves it going.
+    holding_ = false;
+  }
   engine::Input::Push({engine::PointerEvent::Action::Down, at});
   releaseNext_ = at;
 }
@@ -142,9 +154,8 @@ void AutoPlayer::Observe() {
   }
 }
 
-void AutoPlayer::Finish(const char* result) {
-  Observe();
-  LevelRecord& r = attempt_.record;
+LevelRecord AutoPlayer::Standing(const char* result) const {
+  LevelRecord r = attempt_.record;
   r.result = result;
   r.endDistance = attempt_.distance;
   r.stackTrace.push_back({attempt_.distance, r.stackTrace.back().second});
@@ -161,6 +172,18 @@ void AutoPlayer::Finish(const char* result) {
     if (o && o->tag() != Constants::TAG_OBSTACLE) ++r.obstacleHits;
   r.gameSeconds = engine::Time::time() - attempt_.start;
   r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - attempt_.wallStart).count();
+  return r;
+}
+
+LevelRecord AutoPlayer::Watched(const char* result) {
+  if (!attempt_.active) return {};
+  Observe();
+  return Standing(result);
+}
+
+void AutoPlayer::Finish(const char* result) {
+  Observe();
+  LevelRecord r = Standing(result);
   engine::Log::Info("autoplay: level " + std::to_string(r.id) + " " + r.result + ", " + std::to_string(r.laid) +
                     " laid, " + std::to_string(r.fallen) + " fallen, stack " + std::to_string(r.finalStack));
   records_.push_back(std::move(r));
@@ -253,6 +276,13 @@ void AutoPlayer::Update() {
     if (Linger()) return;
     if (moveTo_ > 0) return ChooseLevel();
     TapButton(shell_buttons::kPlay);
+    return;
+  }
+  if (watchOnly) {
+    // Follows the level in play through every state a script takes it through.
+    if (InState(MainMenuState::Instance)) return;
+    if (!attempt_.active) StartAttempt();
+    Observe();
     return;
   }
   if (InState(GamePlayState::Instance)) {

@@ -64,6 +64,9 @@ class AutoPlayer : public engine::Component {
   int retries = 2;
   ShellScene shell;
   std::shared_ptr<const LevelCatalog> catalog;
+  // Plays nothing, only follows the level in play (a scripted run): Watched() says what it
+  // came to so far.
+  bool watchOnly = false;
 
   void Awake() override;
   void Update() override;
@@ -77,6 +80,9 @@ class AutoPlayer : public engine::Component {
     int stack = 0;
   };
   Progress progress() const;
+  // With watchOnly: the level in play as it stands, written down with `result` (an empty
+  // record before the first run started).
+  LevelRecord Watched(const char* result);
 
  private:
   struct Attempt {
@@ -110,6 +116,7 @@ class AutoPlayer : public engine::Component {
   void Observe();
   void Drive();
   void Finish(const char* result);
+  LevelRecord Standing(const char* result) const;
   // Writes the level down and, unless that was the last, sets out for the next one.
   void GiveUp(const char* result);
   // On the main menu: opens the level select and taps the tile of the level moved on to.

@@ -13,6 +13,7 @@
 #include "engine/io/data_directory.h"
 #include "engine/io/data_file.h"
 #include "engine/io/json_log_sink.h"
+#include "engine/io/output_file.h"
 #include "engine/io/scripted_input.h"
 #include "engine/io/settings_store.h"
 #include "engine/render/window.h"
@@ -130,6 +131,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
          o.dataDir = v;
          return "";
        }},
+      {"--assets", [&o](const std::string& v) -> std::string {
+         if (v.empty()) return "needs a directory";
+         o.assetsDir = v;
+         return "";
+       }},
       {"--seed", number(o.seed, "a non-negative integer")},
       {"--screenshot", file(o.screenshotFile)},
       {"--ui", [&o](const std::string& v) -> std::string {
@@ -170,6 +176,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
          return "";
        }},
       {"--report", file(o.reportFile)},
+      {"--fps", [&o](const std::string& v) -> std::string {
+         uint64_t n;
+         if (!ParseUnsigned(v, n) || n < kMinFps || n > kMaxFps)
+           return "needs a frame rate from " + std::to_string(kMinFps) + " to " + std::to_string(kMaxFps) + ", got " +
+                  Quote(v);
+         o.fps = static_cast<int>(n);
+         return "";
+       }},
       {"--debug", [&o](const std::string& v) -> std::string {
          std::string problem;
          return ParseDebugTypes(v, o.debugTypes, problem) ? "" : problem;
@@ -186,7 +200,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   const Flag flags[] = {{"--headless", &o.headless},          {"--framework-demo", &o.frameworkDemo},
                         {"--demo", &o.demo},                  {"--help", &o.help},
                         {"-h", &o.help},                      {"--autoplay", &o.autoplay},
-                        {"--watch", &o.watch},                {"--stats", &o.stats}};
+                        {"--watch", &o.watch},                {"--stats", &o.stats},
+                        {"--version", &o.version}};
 
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -241,8 +256,9 @@ std::string Usage() {
   return "usage: topple [options]\n"
          "  --headless          no window, null audio\n"
          "  --frames N          stop after N frames (0 to 2147483647)\n"
-         "  --input FILE        scripted pointer input: lines 'FRAME down|up|move X Y',\n"
-         "                      X and Y in [0,1] from the top-left; '#' starts a comment\n"
+         "  --input FILE        scripted pointer input: lines 'TICK down|up|move X Y' (TICK in\n"
+         "                      game ticks of 1/60 s), X and Y in [0,1] from the top-left;\n"
+         "                      '#' starts a comment\n"
          "  --record FILE       write this run's pointer input in the same format\n"
          "  --log FILE          every log entry as one JSON object a line\n"
          "  --data-dir DIR      where settings and analytics live\n"
@@ -258,6 +274,8 @@ std::string Usage() {
          "  --autoplay          a bot plays through the pointer input: hold, release, tap, next\n"
          "  --count N           stop after N finished levels (default: every level once)\n"
          "  --report FILE       write one JSON entry per level played\n"
+         "  --fps N             frames a second a headless run presents (1 to 1000, default 60);\n"
+         "                      the game steps in ticks of 1/60 s at any rate\n"
          "  --watch             reload the level file when it changes on disk and restart it\n"
          "  --debug LIST        debug channel types: ui,input,state,gamemanager,singleton,audio\n"
          "                      or all (default: none); also the level debug panel in the HUD\n"
@@ -266,9 +284,12 @@ std::string Usage() {
          "                      unless one was chosen on the settings screen\n"
          "  --demo              run the demo scene\n"
          "  --framework-demo    run the service framework samples\n"
+         "  --assets DIR        read the levels and sounds from DIR/levels and DIR/assets\n"
+         "                      (default: ../share/topple beside the executable)\n"
+         "  --version           print the version and the commit it was built from\n"
          "  --help              this text\n"
          "\n"
-         "usage: topple validate [FILE|DIR ...] [--plot DIR]\n"
+         "usage: topple validate [FILE|DIR ...] [--plot DIR] [--assets DIR]\n"
          "  checks level files (default: the shipped levels), plays each with the bot and with\n"
          "  the pointer held all the way, and prints one row a level; exit 0 when every level\n"
          "  is valid and completed with its whole line toppled\n";
@@ -316,12 +337,18 @@ bool ParseWindowSize(const std::string& text, int& width, int& height) {
 
 bool HasDisplay() { return engine::render::DisplayAvailable(); }
 
-bool RunOutputs::Check(std::string& error) const {
-  if (log && !log->error().empty()) error = log->error();
-  else if (record && !record->ok()) error = record->error();
-  else return true;
-  return false;
+bool RunOutputs::Finish(std::string& error) const {
+  // Both are completed whatever the other does; the first failure is the one reported.
+  const bool logOk = !log || log->Finish();
+  const bool recordOk = !record || record->Finish();
+  if (!logOk) error = log->error();
+  else if (!recordOk) error = record->error();
+  return logOk && recordOk;
 }
+
+namespace {
+int ExitFor(engine::OutputOpen how) { return how == engine::OutputOpen::Refused ? kExitUsage : kExitOutput; }
+}  // namespace
 
 int PrepareRun(const Options& o, std::string& error, RunOutputs* outputs) {
   // A bad script is found before anything touches the disk.
@@ -335,10 +362,19 @@ int PrepareRun(const Options& o, std::string& error, RunOutputs* outputs) {
     }
   }
   if (error = OutputClash(o); !error.empty()) return kExitUsage;
+  // The outputs written at the end are looked at now: a long run must not end in a missing
+  // folder or a FIFO nothing reads.
+  const std::pair<const std::string*, const char*> atTheEnd[] = {{&o.reportFile, "report"},
+                                                                  {&o.screenshotFile, "screenshot"}};
+  for (const auto& [path, what] : atTheEnd)
+    if (!path->empty())
+      if (const engine::OutputOpen how = engine::CheckOutputPath(*path, what, error); how != engine::OutputOpen::Ok)
+        return ExitFor(how);
   RunOutputs opened;
+  engine::OutputOpen how = engine::OutputOpen::Ok;
   if (!o.logFile.empty()) {
-    opened.log = engine::JsonLinesLogSink::Open(o.logFile, &error);
-    if (!opened.log) return kExitOutput;
+    opened.log = engine::JsonLinesLogSink::Open(o.logFile, &error, &how);
+    if (!opened.log) return ExitFor(how);
     engine::Log::AddSink(opened.log);
   }
   if (!o.dataDir.empty()) engine::DataDirectory::SetOverride(o.dataDir);
@@ -358,7 +394,8 @@ int PrepareRun(const Options& o, std::string& error, RunOutputs* outputs) {
   else
     engine::Settings::SetCurrent(engine::FileSettingsStore::InDataDirectory());
   if (!o.inputFile.empty()) engine::ScriptedInput::Play(std::move(script));
-  if (!o.recordFile.empty() && !(opened.record = engine::RecordInputTo(o.recordFile, &error))) return kExitOutput;
+  if (!o.recordFile.empty() && !(opened.record = engine::RecordInputTo(o.recordFile, &error, &how)))
+    return ExitFor(how);
   if (outputs) *outputs = std::move(opened);
   return kExitOk;
 }

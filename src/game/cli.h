@@ -34,6 +34,8 @@ struct Options {
   bool frameworkDemo = false;         // --framework-demo
   bool demo = false;                  // --demo
   bool help = false;                  // --help, -h
+  bool version = false;               // --version
+  std::string assetsDir;              // --assets DIR: the folder holding levels/ and assets/
   std::string ui;                     // --ui runner|race|casual: the panel family
   std::string lang;                   // --lang en|tr: the language, unless the player chose one
 
@@ -51,7 +53,12 @@ struct Options {
   int windowWidth = 540, windowHeight = 960;
   bool windowSizeGiven = false;  // --size was given
   bool stats = false;                 // --stats: one line of frame or speed figures at exit
+  int fps = 60;                       // --fps N: frames a second a headless run presents
+                                      // (the game itself steps in ticks of 1/60 s)
 };
+
+// --fps bounds.
+constexpr uint64_t kMinFps = 1, kMaxFps = 1000;
 
 struct ParseResult {
   Options options;
@@ -77,8 +84,9 @@ bool HasDisplay();
 struct RunOutputs {
   std::shared_ptr<engine::JsonLinesLogSink> log;
   std::shared_ptr<engine::InputRecording> record;
-  // False with a one-line `error` when a write failed during the run (exit kExitOutput).
-  bool Check(std::string& error) const;
+  // Completes both files (each takes its place); false with a one-line `error` when a write
+  // failed during the run (exit kExitOutput), whose partial file is removed.
+  bool Finish(std::string& error) const;
 };
 
 // Applies what the options ask of the engine before the first frame: the JSON Lines log,

@@ -25,6 +25,7 @@
 #include "game/player_window.h"
 #include "game/level_watch.h"
 #include "game/run_report.h"
+#include "game/screen_names.h"
 #include "gameplay/domino.h"
 #include "gameplay/player_stack_controller.h"
 #include "shell/game_states.h"
@@ -34,6 +35,8 @@ namespace topple {
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
+// A scripted run without --frames plays this much game time.
+constexpr double kScriptedSeconds = 60;
 
 GameSceneOptions SceneOptions(const Options& options, const GamePaths& paths, const LevelCatalog& catalog) {
   GameSceneOptions o;
@@ -228,6 +231,7 @@ int RunGameWindowed(const Options& options, const GamePaths& paths, std::shared_
   KelvoStandardUtils::NeloFramework::BeforeFirstSceneLoad();  // the framework boots first
   const ShellScene shell = BuildGameScene(*scene, SceneOptions(options, paths, *catalog));
   if (options.watch) AddLevelWatcher(*scene, shell, catalog);
+  run.beforeFrame = NameScreens(shell);
   engine::Ref<AutoPlayer> bot;
   if (options.autoplay) {
     const int count = options.count ? static_cast<int>(*options.count) : options.watch ? 0 : LevelCount(*catalog);
@@ -254,7 +258,10 @@ int RunGameWindowed(const Options& options, const GamePaths& paths, std::shared_
     }
     engine::render::Application::onPause = nullptr;
     ForgetPlayerWindow();
-    if (stats) std::printf("%s\n", stats->Line().c_str());
+    if (stats) {
+      std::printf("%s\n", stats->Line().c_str());
+      if (const std::string screens = stats->ScreensLine(); !screens.empty()) std::printf("%s\n", screens.c_str());
+    }
     return code;
   };
   return engine::render::RunWindowed(*scene, run);
@@ -274,31 +281,42 @@ HeadlessReport RunGameHeadless(const Options& options, const GamePaths& paths, s
   double perLevel = 600;
   for (const LevelLoadResult& slot : catalog->levels)
     if (slot.level) perLevel = std::max(perLevel, autoplay::Course(ToLevelDesc(*slot.level)).TimeLimit() + 120);
-  const uint64_t budget =
-      options.frames.value_or(options.inputFile.empty() ? static_cast<uint64_t>(count * perLevel / kFrame) : 3600);
-  const uint64_t first = engine::Time::frameCount();
-  auto ran = [&] { return engine::Time::frameCount() - first; };
-  if (ran() < budget) scene.Step(kFrame);  // the game manager starts: main menu
+  // Frames are presented at --fps; the game steps in fixed ticks whatever the rate, so the
+  // bot and a script play the same game at any rate. The default budgets are game time.
+  const double frameSeconds = 1.0 / std::max(1, options.fps);
+  const uint64_t budget = options.frames.value_or(static_cast<uint64_t>(
+      (options.inputFile.empty() ? count * perLevel : kScriptedSeconds) * std::max(1, options.fps)));
+  uint64_t presented = 0;
+  auto present = [&] {
+    scene.Advance(frameSeconds);
+    ++presented;
+  };
 
   if (!options.inputFile.empty()) {
-    scene.RunFrames(static_cast<int>(std::min<uint64_t>(budget - ran(), kMaxFrames)), kFrame);
-    report.levels.push_back(Standing(shell, *catalog));
+    // The script plays; a bot that only watches writes down what the level came to.
+    AutoPlayer& watcher = AddBot(scene, shell, catalog, AutoPlayer::Strategy::LookAhead, 0);
+    watcher.watchOnly = true;
+    while (presented < budget) present();
+    const LevelRecord standing = Standing(shell, *catalog);
+    LevelRecord watched = watcher.Watched(standing.result.c_str());
+    report.levels.push_back(watched.id == standing.id && watched.id != 0 ? std::move(watched) : standing);
   } else {
+    // The bot is there from the first tick, so its first look is the same at every rate.
     AutoPlayer& bot = AddBot(scene, shell, catalog, AutoPlayer::Strategy::LookAhead, count);
     if (bar) bar->SetLevels(count);
-    while (!bot.done() && ran() < budget) {
-      scene.Step(kFrame);
+    while (!bot.done() && presented < budget) {
+      present();
       if (bar) bar->Show(bot.progress());
       if (afterFrame) afterFrame(shell);
     }
     if (bar) bar->Clear();
     if (!bot.done())
-      engine::Log::Warning("autoplay: stopped after " + std::to_string(ran()) + " frames with " +
+      engine::Log::Warning("autoplay: stopped after " + std::to_string(presented) + " frames with " +
                            std::to_string(bot.records().size()) + " of " + std::to_string(count) +
                            " levels finished");
     report.levels = bot.records();
   }
-  report.frames = ran();
+  report.frames = presented;
   report.gameSeconds = engine::Time::time();
   report.stateHash = StateHash(scene);
   return report;

@@ -13,6 +13,7 @@
 #include "gameplay/finish_brain.h"
 #include "gameplay/run_presenter.h"
 #include "game/keyboard_controls.h"
+#include "ui/focus_navigator.h"
 #include "game/localiser.h"
 #include "game/option_effects.h"
 #include "ui/game_options_panel.h"
@@ -173,6 +174,15 @@ gt::LevelDesc ToLevelDesc(const LevelData& level) {
   // Gates and obstacles are placed in track order whatever order the file lists them in.
   std::sort(desc.gates.begin(), desc.gates.end(), [](auto& a, auto& b) { return a.at < b.at; });
   std::sort(desc.obstacles.begin(), desc.obstacles.end(), [](auto& a, auto& b) { return a.at < b.at; });
+  // A tutorial level teaches the two things a runner that cannot steer can do.
+  if (level.type == LevelType::Tutorial) {
+    if (!desc.obstacles.empty()) desc.hints.push_back({desc.obstacles.front().at, "Let go to wait"});
+    for (const gt::GateRowDesc& g : desc.gates)
+      if (g.swingX != 0) {
+        desc.hints.push_back({g.at, "Time it"});
+        break;
+      }
+  }
   return desc;
 }
 
@@ -218,6 +228,8 @@ ShellScene BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
     shell.levels.push_back(file.level ? gt::LevelTemplate(ToLevelDesc(*file.level), domino)
                                       : StandInTemplate(file, domino));
     shell.levelStandIns.push_back(file.level ? "" : file.error);
+    shell.levelTypes.push_back(file.level ? file.level->type : LevelType::Normal);
+    shell.levelStars.push_back(file.level ? file.level->stars : game_progress::StarRule{});
   }
 
   const std::string sounds = options.assetsDir + "/sounds/";
@@ -258,7 +270,9 @@ ShellScene BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
     s.CreateGameObject("GameSounds").AddComponent<GameSounds>();
     s.CreateGameObject("RunPresenter").AddComponent<RunPresenter>();
     const engine::Ref<UIInputManager> relay(s.FindObjectOfType<UIInputManager>());
-    s.CreateGameObject("KeyboardControls").AddComponent<KeyboardControls>().input = relay;
+    engine::GameObject& keys = s.CreateGameObject("KeyboardControls");
+    keys.AddComponent<KeyboardControls>().input = relay;
+    keys.AddComponent<FocusNavigator>();
     s.CreateGameObject("OptionEffects").AddComponent<OptionEffects>();
     s.CreateGameObject("GameOptions").AddComponent<GameOptionsPanel>();
     s.CreateGameObject("Localiser").AddComponent<Localiser>();

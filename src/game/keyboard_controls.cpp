@@ -6,7 +6,9 @@
 #include "shell/player_options.h"
 #include "shell/ui_input_manager.h"
 #include "ui/casual_panels.h"
+#include "ui/game_options_panel.h"
 #include "ui/level_select.h"
+#include "ui/panel_screens.h"
 #include "ui/race_panels.h"
 #include "ui/runner_panels.h"
 
@@ -24,33 +26,40 @@ IVortanPanel* OpenSettings(engine::Scene& scene) {
   if (auto* p = go->GetComponent<RaceSettingsPanel>()) return p;
   return go->GetComponent<CasualSettingsPanel>();
 }
+
+// Closes the screen on top of the menu or the HUD; false when none is open.
+bool CloseTopScreen(engine::Scene& scene) {
+  if (auto* levels = scene.FindObjectOfType<LevelSelect>(); levels && levels->shown()) {
+    levels->Hide();
+    return true;
+  }
+  if (auto* options = scene.FindObjectOfType<GameOptionsPanel>(); options && options->shown()) {
+    options->Hide();
+    return true;
+  }
+  if (IVortanPanel* settings = OpenSettings(scene)) {
+    settings->HidePanel();
+    return true;
+  }
+  if (auto* admin = scene.FindObjectOfType<AdminPanel>()) {
+    admin->HidePanel();
+    return true;
+  }
+  return false;
+}
 }  // namespace
 
 void KeyboardControls::Update() {
   using engine::Input;
-  using engine::Key;
-  if (Input::GetKeyDown(Key::F11)) player_options::SetFullscreen(!player_options::Fullscreen());
-  // The lookups below walk the scene; only a key that can act pays for them.
-  if (!Input::GetKeyDown(Key::Escape) && !Input::GetKeyDown(Key::Space) && !Input::GetKeyDown(Key::Enter)) return;
+  using engine::UiAction;
+  if (Input::GetKeyDown(engine::Key::F11)) player_options::SetFullscreen(!player_options::Fullscreen());
+  // The lookups below walk the scene; only an action that can act pays for them.
+  const bool back = Input::GetActionDown(UiAction::Back), pause = Input::GetActionDown(UiAction::Pause);
+  if (!back && !pause) return;
   UIInputManager* relay = input.get();
   if (!relay) return;
+  if (back && CloseTopScreen(scene())) return;
   State* state = CurrentState(scene());
-  // An open screen over the menu takes the keys: Esc closes it, and nothing starts behind it.
-  LevelSelect* levels = scene().FindObjectOfType<LevelSelect>();
-  IVortanPanel* settings = OpenSettings(scene());
-  if ((levels && levels->shown()) || settings) {
-    if (Input::GetKeyDown(Key::Escape)) {
-      if (levels && levels->shown()) levels->Hide();
-      else settings->HidePanel();
-    }
-    return;
-  }
-  if (Input::GetKeyDown(Key::Escape)) {
-    if (state && state == GamePlayState::Instance) relay->PauseButton();
-    else if (state && state == PauseState::Instance) relay->ResumeButton();
-  }
-  // Keys down on a frame that already changed state (Esc above) do not start anything more.
-  if ((Input::GetKeyDown(Key::Space) || Input::GetKeyDown(Key::Enter)) && state == MainMenuState::Instance &&
-      CurrentState(scene()) == MainMenuState::Instance)
-    relay->PlayButton();
+  if (state && state == GamePlayState::Instance) relay->PauseButton();
+  else if (state && state == PauseState::Instance) relay->ResumeButton();
 }

@@ -1,8 +1,9 @@
 #pragma once
-// The keyboard's controls beyond the held pointer (which the engine's input layer gives
-// Space and Enter): Esc pauses and resumes play, F11 switches fullscreen (and keeps the choice
-// in the player's options), Space or Enter on the main menu starts the level as a tap on the
-// play button does.
+// The screens' own keys, beside the focus (FocusNavigator) that the arrows, Tab, Enter and
+// Space drive: Back (Esc, a pad's B) closes the screen on top (level select, more options,
+// settings, the level panel), pauses play and resumes it; Pause (a pad's Start) pauses and
+// resumes; F11 switches fullscreen (and keeps the choice in the player's options). Both
+// actions come from engine::Input, whichever device gave them.
 #include "engine/runtime/component.h"
 #include "engine/runtime/ref.h"
 

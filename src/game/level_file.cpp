@@ -1,6 +1,7 @@
 #include "game/level_file.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -124,14 +125,25 @@ int Integer(const json& obj, const char* key, const std::string& at, int lo, int
   return static_cast<int>(CheckedNumber(*v, field, lo, hi));
 }
 
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
 template <class E, size_t N>
 E Choice(const json& v, const std::string& at, const std::pair<const char*, E> (&names)[N]) {
   std::string expected;
   for (auto& n : names) expected += std::string(expected.empty() ? "" : ", ") + n.first;
   if (!v.is_string()) Fail(at, "must be one of " + expected);
+  const std::string given = v.get<std::string>();
   for (auto& n : names)
-    if (v.get<std::string>() == n.first) return n.second;
-  Fail(at, "unknown value " + Quoted(v.get<std::string>()) + " (expected " + expected + ")");
+    if (given == n.first) return n.second;
+  // Names are case-sensitive; "add" for "Add" is the likeliest slip.
+  for (auto& n : names)
+    if (SameIgnoringCase(given, n.first))
+      Fail(at, "unknown value " + Quoted(given) + "; did you mean " + Quoted(n.first) + "? (names are case-sensitive)");
+  Fail(at, "unknown value " + Quoted(given) + " (expected " + expected + ")");
 }
 
 constexpr std::pair<const char*, GateOp> kOps[] = {
@@ -169,6 +181,10 @@ float Side(const json& obj, const std::string& at) {
   if (!v) return 1;
   if (v->is_string() && v->get<std::string>() == "left") return -1;
   if (v->is_string() && v->get<std::string>() == "right") return 1;
+  for (const char* name : {"left", "right"})
+    if (v->is_string() && SameIgnoringCase(v->get<std::string>(), name))
+      Fail(Child(at, "side"), "unknown value " + Quoted(v->get<std::string>()) + "; did you mean " + Quoted(name) +
+                                  "? (names are case-sensitive)");
   Fail(Child(at, "side"), "must be \"left\" or \"right\"");
 }
 
@@ -264,10 +280,45 @@ void CheckReachableStack(const LevelData& d) {
   }
 }
 
+constexpr std::pair<const char*, LevelType> kTypes[] = {
+    {"Normal", LevelType::Normal}, {"Bonus", LevelType::Bonus}, {"Tutorial", LevelType::Tutorial}};
+constexpr std::pair<const char*, game_progress::StarRule::By> kStarsBy[] = {
+    {"left", game_progress::StarRule::By::Left}, {"score", game_progress::StarRule::By::Score}};
+
+// "stars": what two and three stars take, on what is left or on the score.
+game_progress::StarRule ParseStars(const json& v) {
+  RequireObject(v, "/stars", "with by, two and three");
+  KnownKeys(v, "/stars", {"by", "two", "three"}, "the stars");
+  game_progress::StarRule r;
+  if (const json* by = Member(v, "by", "/stars", false)) r.by = Choice(*by, "/stars/by", kStarsBy);
+  const int most = r.by == game_progress::StarRule::By::Score ? kMaxStarScore : kMaxStarLeft;
+  r.two = Integer(v, "two", "/stars", 1, most);
+  r.three = Integer(v, "three", "/stars", 1, most);
+  if (r.three <= r.two)
+    Fail("/stars/three", "must be more than two (" + std::to_string(r.two) + "), is " + std::to_string(r.three));
+  return r;
+}
+
+// The level's own fields beside its pieces: the editor's schema, the kind, the stars.
+void ParseTraits(const json& j, LevelData& d) {
+  if (const json* schema = Member(j, "$schema", "", false))
+    if (!schema->is_string()) Fail("/$schema", "must be a text (the schema's address, for editors)");
+  if (const json* type = Member(j, "type", "", false)) d.type = Choice(*type, "/type", kTypes);
+  if (const json* stars = Member(j, "stars", "", false)) d.stars = ParseStars(*stars);
+  if (const json* isLong = Member(j, "long", "", false)) {
+    if (!isLong->is_boolean()) Fail("/long", "must be true or false");
+    d.isLong = isLong->get<bool>();
+  }
+}
+
 LevelData ParseBody(const json& j) {
   if (!j.is_object()) Fail("", "must be a JSON object (a level)");
-  KnownKeys(j, "", {"name", "startDominoes", "path", "gates", "colorGates", "obstacles", "finishAt"}, "a level");
+  KnownKeys(j, "",
+            {"$schema", "name", "type", "startDominoes", "path", "gates", "colorGates", "obstacles", "finishAt", "stars",
+             "long"},
+            "a level");
   LevelData d;
+  ParseTraits(j, d);
   const json* name = Member(j, "name", "", true);
   if (!name->is_string() || name->get<std::string>().empty()) Fail("/name", "must be a non-empty text");
   d.name = name->get<std::string>();

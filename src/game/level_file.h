@@ -10,6 +10,8 @@
 
 #include "engine/runtime/math.h"
 #include "gameplay/constants.h"
+#include "shell/game_progress.h"
+#include "shell/vortan_level_manager.h"
 
 namespace topple {
 
@@ -68,6 +70,9 @@ struct LevelData {
   std::vector<ColorGateRow> colorGates;
   std::vector<ObstacleDesc> obstacles;
   std::optional<float> finishAt;  // distance of the finish; default: 15 units before the end
+  LevelType type = LevelType::Normal;  // a Tutorial level shows its hints until completed once
+  game_progress::StarRule stars;       // unset: the general rule
+  bool isLong = false;                 // marked as one of the set's longer levels
 };
 
 // Bounds of a level file (each is also in docs/levels.md).
@@ -81,6 +86,8 @@ inline constexpr size_t kMaxRows = 200;            // gates, colour gates, obsta
 inline constexpr size_t kMaxMoves = 50;            // moves of one block obstacle
 inline constexpr size_t kMaxFileBytes = 1 << 20;
 inline constexpr float kDefaultFinishBeforeEnd = 15;  // where the finish stands without finishAt
+inline constexpr int kMaxStarLeft = kMaxDominoes;        // a star threshold on what is left
+inline constexpr int kMaxStarScore = 10 * kMaxDominoes * 2;  // a star threshold on the score
 
 // One level file's outcome. A broken file carries its error, and `file` either way, so a
 // folder's broken files keep their places in the level list.

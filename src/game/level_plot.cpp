@@ -63,12 +63,26 @@ std::string RowLabel(const autoplay::GateRow& g) {
 }
 
 void StackPlot(Raster& img, const ValidateRow& row, const autoplay::Course& course, const std::string& title) {
-  const int left = 70, right = img.width() - 20, top = 56, bottom = img.height() - 84;
+  const int left = 70, right = img.width() - 20, bottom = img.height() - 84;
+  const float length = std::max(1.0f, course.length());
+  auto X = [&](float d) { return static_cast<float>(left) + (right - left) * std::clamp(d / length, 0.0f, 1.0f); };
+  // The rows' labels, each on the first line where it meets no other.
+  std::vector<LabelSpan> spans;
+  std::vector<const autoplay::GateRow*> labelled;
+  for (const auto& g : course.gates()) {
+    const std::string label = RowLabel(g);
+    if (label.empty()) continue;
+    const int x0 = static_cast<int>(X(g.at)) - Raster::TextWidth(label) / 2;
+    spans.push_back({x0, x0 + Raster::TextWidth(label)});
+    labelled.push_back(&g);
+  }
+  const std::vector<int> lanes = LabelLanes(spans);
+  const int laneCount = lanes.empty() ? 1 : *std::max_element(lanes.begin(), lanes.end()) + 1;
+  constexpr int kLaneHeight = 20;
+  const int top = 44 + kLaneHeight * laneCount;
   int most = 10;
   for (const auto* trace : {&row.bot.stackTrace, &row.hold.stackTrace})
     for (const auto& [d, n] : *trace) most = std::max(most, n);
-  const float length = std::max(1.0f, course.length());
-  auto X = [&](float d) { return static_cast<float>(left) + (right - left) * std::clamp(d / length, 0.0f, 1.0f); };
   auto Y = [&](float n) { return static_cast<float>(bottom) - (bottom - top) * n / (most * 1.08f); };
 
   img.Text(left, 14, title, kInk, 3);
@@ -87,21 +101,15 @@ void StackPlot(Raster& img, const ValidateRow& row, const autoplay::Course& cour
 
   // What stands on the track: gate rows (the door on the centre line, its colour, its
   // label), obstacles in red, the finish dashed.
-  int labelEnd = -1000, line = 0;
+  auto rowColour = [](const autoplay::GateRow& g) { return g.panels.empty() ? kInk : DoorColour(g.panels.front().type); };
   for (const auto& g : course.gates()) {
-    const Rgb c = g.panels.empty() ? kInk : DoorColour(g.panels.front().type);
     if (g.swingX != 0)
-      img.DashedLine(X(g.at), top, X(g.at), bottom, 2, 5, c);
+      img.DashedLine(X(g.at), top, X(g.at), bottom, 2, 5, rowColour(g));
     else
-      img.Line(X(g.at), top, X(g.at), bottom, 2, c);
-    // Labels of rows close together take turns on two lines.
-    const std::string label = RowLabel(g);
-    if (label.empty()) continue;
-    const int x0 = static_cast<int>(X(g.at)) - Raster::TextWidth(label) / 2;
-    line = x0 < labelEnd + 6 ? 1 - line : 0;
-    img.Text(x0, top - 18 + line * 20, label, c);
-    labelEnd = x0 + Raster::TextWidth(label);
+      img.Line(X(g.at), top, X(g.at), bottom, 2, rowColour(g));
   }
+  for (size_t i = 0; i < labelled.size(); ++i)
+    img.Text(spans[i].x0, top - kLaneHeight * (lanes[i] + 1) + 2, RowLabel(*labelled[i]), rowColour(*labelled[i]));
   for (const auto& h : course.hazards()) {
     img.Line(X(h.at), bottom - 14, X(h.at), bottom, 4, kDanger);
     img.Rect(X(h.at) - 5, bottom - 24, X(h.at) + 5, bottom - 14, kDanger);
@@ -209,7 +217,20 @@ void MapPlot(Raster& img, const gt::LevelDesc& level, const autoplay::Course& co
 
 }  // namespace
 
-bool WriteLevelPlots(const std::string& dir, const ValidateRow& row, std::string& error) {
+std::vector<int> LabelLanes(const std::vector<LabelSpan>& spans, int gap) {
+  std::vector<int> lanes;
+  std::vector<int> laneEnd;  // the right end of the last label on each line
+  for (const LabelSpan& s : spans) {
+    size_t lane = 0;
+    while (lane < laneEnd.size() && s.x0 < laneEnd[lane] + gap) ++lane;
+    if (lane == laneEnd.size()) laneEnd.push_back(s.x1);
+    laneEnd[lane] = std::max(laneEnd[lane], s.x1);
+    lanes.push_back(static_cast<int>(lane));
+  }
+  return lanes;
+}
+
+bool WriteLevelPlots(const std::string& dir, const std::string& name, const ValidateRow& row, std::string& error) {
   LevelLoadResult loaded = LoadLevelFile(row.file);
   if (!loaded.level) {
     error = loaded.error;
@@ -217,7 +238,7 @@ bool WriteLevelPlots(const std::string& dir, const ValidateRow& row, std::string
   }
   const gt::LevelDesc level = ToLevelDesc(*loaded.level);
   const autoplay::Course course(level);
-  const std::string stem = (std::filesystem::path(dir) / std::filesystem::path(row.file).stem()).string();
+  const std::string stem = (std::filesystem::path(dir) / name).string();
   Raster stack(1000, 480, kWhite);
   StackPlot(stack, row, course, loaded.level->name + ": stack over distance");
   Raster map(700, 700, kWhite);

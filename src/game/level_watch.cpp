@@ -84,6 +84,8 @@ bool LevelWatcher::Check() {
   shell.levelManager->levels[id - 1]->levelPrefab =
       gameplay::templates::LevelTemplate(ToLevelDesc(*loaded.level), prefabs->dominoPrefab);
   shell.levelManager->levels[id - 1]->standIn.clear();  // a fixed file plays again
+  shell.levelManager->levels[id - 1]->levelType = loaded.level->type;
+  shell.levelManager->levels[id - 1]->stars = loaded.level->stars;
   catalog->levels[id - 1] = std::move(loaded);
   ShowError("");
   engine::Log::Info(file + ": reloaded, restarting the level");

@@ -7,12 +7,14 @@
 
 #include "engine/runtime/log.h"
 #include "game/cli.h"
+#include "game/data_root.h"
 #include "game/framework_demo.h"
 #include "game/game_run.h"
 #include "game/headless_demo.h"
 #include "game/run_report.h"
 #include "game/validate.h"
 #include "game/window_demo.h"
+#include "platform/build_info.h"
 
 namespace {
 
@@ -24,16 +26,6 @@ int RunHeadless(const topple::Options& options) {
   return 0;
 }
 
-// The report is written at the end of a long run: find a missing folder at the start.
-bool ReportWritable(const std::string& file, std::string& error) {
-  if (file.empty()) return true;
-  const std::filesystem::path parent = std::filesystem::path(file).parent_path();
-  std::error_code ec;
-  if (parent.empty() || std::filesystem::is_directory(parent, ec)) return true;
-  error = file + ": the folder for the report does not exist";
-  return false;
-}
-
 // A window run fails only when its screenshot could not be written.
 int WindowExit(int code, const topple::Options& options) {
   if (code == 0) return 0;
@@ -42,18 +34,17 @@ int WindowExit(int code, const topple::Options& options) {
 }
 
 // Each way of running is one branch here (window, framework samples, scripted demo, the game).
-int Run(const topple::Options& options, topple::ProgressBar* bar) {
+int Run(const topple::Options& options, const topple::GamePaths& paths, topple::ProgressBar* bar) {
   if (options.frameworkDemo) {
     std::fputs(topple::FrameworkDemoReport(topple::RunFrameworkDemo()).c_str(), stdout);
     return 0;
   }
   const bool windowed = !options.headless && (topple::HasDisplay() || !options.screenshotFile.empty());
   if (options.demo) {
-    if (windowed) return WindowExit(topple::RunWindowDemo(options, TOPPLE_SOURCE_DIR "/assets"), options);
+    if (windowed) return WindowExit(topple::RunWindowDemo(options, paths.assetsDir), options);
     if (!options.headless) engine::Log::Info("no display: running headless");
     return RunHeadless(options);
   }
-  const topple::GamePaths paths{TOPPLE_SOURCE_DIR "/levels", TOPPLE_SOURCE_DIR "/assets"};
   auto catalog = std::make_shared<topple::LevelCatalog>();
   std::string error;
   if (!topple::LoadLevelCatalog(options, paths, *catalog, error)) {
@@ -69,6 +60,7 @@ int Run(const topple::Options& options, topple::ProgressBar* bar) {
   if (options.stats)
     std::printf("game seconds: %.2f, wall seconds: %.3f, speed: %.0f x\n", report.gameSeconds, wall,
                 wall > 0 ? report.gameSeconds / wall : 0.0);
+  std::fflush(stdout);  // before a report sent to stdout itself
   if (!options.reportFile.empty() && !topple::WriteReport(options.reportFile, report.levels, error)) {
     std::fprintf(stderr, "topple: %s\n", error.c_str());
     return topple::kExitOutput;
@@ -79,8 +71,12 @@ int Run(const topple::Options& options, topple::ProgressBar* bar) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::string(argv[1]) == "validate")
-    return topple::RunValidateCommand(argc - 2, argv + 2, {TOPPLE_SOURCE_DIR "/levels", TOPPLE_SOURCE_DIR "/assets"});
+  if (argc > 1 && std::string(argv[1]) == "validate") {
+    topple::GamePaths found;
+    std::string notFound;
+    topple::FindGameData("", argv[0], found, notFound);
+    return topple::RunValidateCommand(argc - 2, argv + 2, found, notFound);
+  }
   const topple::ParseResult parsed = topple::ParseCommandLine(argc, argv);
   if (!parsed.ok()) {
     std::fprintf(stderr, "topple: %s\n", parsed.error.c_str());
@@ -91,6 +87,16 @@ int main(int argc, char** argv) {
     std::fputs(topple::Usage().c_str(), stdout);
     return 0;
   }
+  if (options.version) {
+    std::printf("%s\n", platform::VersionLine().c_str());
+    return 0;
+  }
+  topple::GamePaths paths;
+  std::string error;
+  if (!options.frameworkDemo && !topple::FindGameData(options.assetsDir, argv[0], paths, error)) {
+    std::fprintf(stderr, "topple: %s\n", error.c_str());
+    return topple::kExitUsage;
+  }
   // The bot's progress bar takes over the terminal's log lines, so they scroll above it.
   std::shared_ptr<topple::ProgressBar> bar;
   if (topple::ProgressBar::Wanted(options)) {
@@ -98,19 +104,14 @@ int main(int argc, char** argv) {
     engine::Log::ClearSinks();
     engine::Log::AddSink(bar);
   }
-  std::string error;
   topple::RunOutputs outputs;
-  if (!ReportWritable(options.reportFile, error)) {
-    std::fprintf(stderr, "topple: %s\n", error.c_str());
-    return topple::kExitOutput;
-  }
   if (const int code = topple::PrepareRun(options, error, &outputs); code != topple::kExitOk) {
     std::fprintf(stderr, "topple: %s\n", error.c_str());
     return code;
   }
-  int code = Run(options, bar.get());
+  int code = Run(options, paths, bar.get());
   // A run whose log or recording was cut short must not look like a clean one.
-  if (!outputs.Check(error)) {
+  if (!outputs.Finish(error)) {
     std::fprintf(stderr, "topple: %s\n", error.c_str());
     code = topple::kExitOutput;
   }

@@ -4,10 +4,7 @@
 #include <cctype>
 #include <cmath>
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
+#include "engine/render/png.h"
 
 namespace topple {
 
@@ -123,11 +120,8 @@ int Raster::Text(int x, int y, const std::string& text, Rgb c, int scale) {
 int Raster::TextWidth(const std::string& text, int scale) { return static_cast<int>(text.size()) * kAdvance * scale; }
 
 bool Raster::SavePng(const std::string& path, std::string& error) const {
-  if (stbi_write_png(path.c_str(), width_, height_, 3, rgb_.data(), width_ * 3) == 0) {
-    error = path + ": the image cannot be written";
-    return false;
-  }
-  return true;
+  return engine::render::WritePng(path, "plot", width_, height_, 3, rgb_.data(), width_ * 3, error) ==
+         engine::OutputOpen::Ok;
 }
 
 }  // namespace topple

@@ -1,9 +1,10 @@
 #include "game/run_report.h"
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
+
+#include "engine/io/output_file.h"
+#include "platform/build_info.h"
 
 namespace topple {
 
@@ -17,6 +18,8 @@ std::string ReportJson(const std::vector<LevelRecord>& records) {
   for (const LevelRecord& r : records) {
     nlohmann::ordered_json e;
     e["id"] = r.id;
+    e["version"] = platform::BuildVersion();
+    e["commit"] = platform::BuildCommit();
     e["name"] = r.name;
     e["file"] = r.file;
     e["result"] = r.result;
@@ -38,26 +41,7 @@ std::string ReportJson(const std::vector<LevelRecord>& records) {
 }
 
 bool WriteReport(const std::string& path, const std::vector<LevelRecord>& records, std::string& error) {
-  const std::string temp = path + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << ReportJson(records);
-    out.flush();
-    if (!out) {
-      error = path + ": the report cannot be written";
-      std::error_code ignored;
-      std::filesystem::remove(temp, ignored);
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    error = path + ": the report cannot be written: " + ec.message();
-    std::filesystem::remove(temp, ec);
-    return false;
-  }
-  return true;
+  return engine::WriteOutputFile(path, "report", ReportJson(records), error) == engine::OutputOpen::Ok;
 }
 
 }  // namespace topple

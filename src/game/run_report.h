@@ -11,7 +11,7 @@ namespace topple {
 //  "gatesPassed", "obstacleHits", "pathLength", "endDistance", "gameSeconds",
 //  "wallSeconds"}, ...]}
 std::string ReportJson(const std::vector<LevelRecord>& records);
-// Writes the report through a temporary file; false with `error` naming the file.
+// Writes the report as an output (engine/io/output_file.h); false with `error` naming the file.
 bool WriteReport(const std::string& path, const std::vector<LevelRecord>& records, std::string& error);
 
 }  // namespace topple

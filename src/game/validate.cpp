@@ -4,11 +4,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <iomanip>
+#include <set>
 #include <sstream>
 
 #include "engine/runtime/log.h"
 #include "game/autoplay_course.h"
+#include "game/data_root.h"
 #include "game/game_scene.h"
+#include "game/level_checks.h"
 #include "game/level_plot.h"
 
 namespace topple {
@@ -30,10 +33,63 @@ std::string HoldResult(const LevelRecord& r) {
 }
 
 const char* kUsage =
-    "usage: topple validate [FILE|DIR ...] [--plot DIR]\n"
-    "  FILE|DIR    level files, or folders of them (default: the shipped levels)\n"
-    "  --plot DIR  write per level a plot of the stack over the distance and a map of the track\n";
+    "usage: topple validate [FILE|DIR ...] [--plot DIR] [--assets DIR]\n"
+    "  FILE|DIR      level files, or folders of them (default: the shipped levels)\n"
+    "  --plot DIR    write per level a plot of the stack over the distance and a map of the track\n"
+    "  --assets DIR  the game's data folder (holding levels/ and assets/) instead of the one\n"
+    "                beside the executable\n";
 
+ValidateRow Missing(const std::string& path, const std::string& error) {
+  ValidateRow row;
+  row.file = path;
+  row.error = error;
+  return row;
+}
+
+}  // namespace
+
+std::vector<std::string> PlotStems(const std::vector<std::string>& files) {
+  std::vector<std::string> stems;
+  std::set<std::string> taken;
+  for (const std::string& f : files) {
+    const fs::path p(f);
+    // Same-named files of two folders take their folder's name too, then a number.
+    std::string stem = p.stem().string();
+    if (taken.count(stem)) stem = p.parent_path().filename().string() + "-" + p.stem().string();
+    const std::string base = stem;
+    for (int n = 2; taken.count(stem); ++n) stem = base + "-" + std::to_string(n);
+    taken.insert(stem);
+    stems.push_back(stem);
+  }
+  return stems;
+}
+
+game_progress::StarRule DerivedStars(const LevelRecord& bot) {
+  game_progress::StarRule r;
+  const int left = std::max(0, bot.finalStack);
+  auto roundDown = [](int v) { return v >= 10 ? v / 5 * 5 : v; };
+  r.three = std::max(2, roundDown(left * 4 / 5));
+  r.two = std::clamp(roundDown(r.three / 2), 1, r.three - 1);
+  return r;
+}
+
+namespace {
+// What the level's stars take against the bot's result, or what the file could give.
+std::string StarsLine(const ValidateRow& r) {
+  const char* unit = r.stars.by == game_progress::StarRule::By::Score ? " points" : " left";
+  const int value = r.stars.by == game_progress::StarRule::By::Score
+                        ? game_progress::Result{r.bot.laid, r.bot.fallen, r.bot.finalStack}.score()
+                        : r.bot.finalStack;
+  if (r.stars.set()) {
+    if (r.bot.result == "completed" && value < r.stars.three)
+      return "warning: /stars/three: three stars take " + std::to_string(r.stars.three) + unit + "; the bot ends with " +
+             std::to_string(value);
+    return "";
+  }
+  const game_progress::StarRule d = DerivedStars(r.bot);
+  return "stars: none in the file; from the bot's " + std::to_string(r.bot.finalStack) + " left: \"stars\": {\"two\": " +
+         std::to_string(d.two) + ", \"three\": " + std::to_string(d.three) + "}";
+}
 }  // namespace
 
 bool ValidateRow::passed() const {
@@ -49,12 +105,12 @@ std::vector<std::string> LevelFilesOf(const std::vector<std::string>& paths, std
       for (auto& e : fs::directory_iterator(p, ec))
         if (e.path().extension() == ".json") inside.push_back(e.path().string());
       std::sort(inside.begin(), inside.end());
-      if (inside.empty()) missing.push_back({p, p + ": no level files (*.json)", 0, {}, {}});
+      if (inside.empty()) missing.push_back(Missing(p, p + ": no level files (*.json)"));
       files.insert(files.end(), inside.begin(), inside.end());
     } else if (fs::exists(p, ec)) {
       files.push_back(p);
     } else {
-      missing.push_back({p, p + ": no such file or folder", 0, {}, {}});
+      missing.push_back(Missing(p, p + ": no such file or folder"));
     }
   }
   return files;
@@ -69,6 +125,8 @@ ValidateRow ValidateLevel(const std::string& file, const std::string& assetsDir)
     return row;
   }
   row.length = autoplay::Course(ToLevelDesc(*loaded.level)).length();
+  row.warnings = LevelWarnings(*loaded.level);
+  row.stars = loaded.level->stars;
   // The game's own log lines would bury the table; errors it writes make the row fail.
   auto capture = std::make_shared<engine::CaptureSink>();
   engine::Log::ClearSinks();
@@ -78,6 +136,7 @@ ValidateRow ValidateLevel(const std::string& file, const std::string& assetsDir)
   engine::Log::ResetSinks();
   const auto errors = capture->Texts(engine::LogLevel::Error);
   if (!errors.empty()) row.error = file + ": the game reported: " + errors.front();
+  if (!row.passed()) row.failure = BestCaseFailure(*loaded.level);
   return row;
 }
 
@@ -90,6 +149,7 @@ std::string ValidateTable(const std::vector<ValidateRow>& rows) {
       << "  " << std::left
       << std::setw(11) << "result" << "holding only\n";
   int passed = 0;
+  size_t warnings = 0;
   for (const ValidateRow& r : rows) {
     const std::string name = fs::path(r.file).filename().string();
     out << std::left << std::setw(static_cast<int>(width)) << name;
@@ -102,15 +162,25 @@ std::string ValidateTable(const std::vector<ValidateRow>& rows) {
         << "  " << std::left << std::setw(11)
         << r.bot.result << HoldResult(r.hold) << "\n";
     if (!r.error.empty()) out << "  " << r.error << "\n";
+    if (!r.failure.empty()) out << "  failed: " << r.failure << "\n";
+    for (const std::string& w : r.warnings) out << "  warning: " << w << "\n";
+    warnings += r.warnings.size();
+    if (r.bot.result == "completed") {
+      const std::string stars = StarsLine(r);
+      if (!stars.empty()) out << "  " << stars << "\n";
+      if (stars.rfind("warning", 0) == 0) ++warnings;
+    }
     if (r.passed()) ++passed;
   }
-  out << passed << " of " << rows.size() << " levels valid and completed with the whole line toppled\n";
+  out << passed << " of " << rows.size() << " levels valid and completed with the whole line toppled";
+  if (warnings > 0) out << "; " << warnings << (warnings == 1 ? " warning" : " warnings");
+  out << "\n";
   return out.str();
 }
 
-int RunValidateCommand(int argc, char** argv, const GamePaths& paths) {
+int RunValidateCommand(int argc, char** argv, const GamePaths& found, const std::string& notFound) {
   std::vector<std::string> inputs;
-  std::string plotDir;
+  std::string plotDir, assetsDir;
   for (int i = 0; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--help" || a == "-h") {
@@ -121,6 +191,12 @@ int RunValidateCommand(int argc, char** argv, const GamePaths& paths) {
       plotDir = a == "--plot" ? (i + 1 < argc ? argv[++i] : "") : a.substr(7);
       if (plotDir.empty()) {
         std::fprintf(stderr, "topple validate: --plot needs a folder\n");
+        return 2;
+      }
+    } else if (a == "--assets" || a.rfind("--assets=", 0) == 0) {
+      assetsDir = a == "--assets" ? (i + 1 < argc ? argv[++i] : "") : a.substr(9);
+      if (assetsDir.empty()) {
+        std::fprintf(stderr, "topple validate: --assets needs a folder\n");
         return 2;
       }
     } else if (a.rfind("-", 0) == 0) {
@@ -138,17 +214,30 @@ int RunValidateCommand(int argc, char** argv, const GamePaths& paths) {
       return 2;
     }
   }
+  GamePaths paths = found;
+  std::string error = notFound;
+  if (!assetsDir.empty() && FindGameData(assetsDir, nullptr, paths, error)) error.clear();
+  if (!error.empty()) {
+    std::fprintf(stderr, "topple validate: %s\n", error.c_str());
+    return 2;
+  }
   if (inputs.empty()) inputs.push_back(paths.levelsDir);
   std::vector<ValidateRow> rows;
   const std::vector<std::string> files = LevelFilesOf(inputs, rows);
-  for (const std::string& f : files) {
-    rows.push_back(ValidateLevel(f, paths.assetsDir));
+  const std::vector<std::string> stems = PlotStems(files);
+  bool plotsWritten = true;
+  for (size_t i = 0; i < files.size(); ++i) {
+    rows.push_back(ValidateLevel(files[i], paths.assetsDir));
     if (!plotDir.empty() && rows.back().error.empty()) {
       std::string error;
-      if (!WriteLevelPlots(plotDir, rows.back(), error)) std::fprintf(stderr, "topple validate: %s\n", error.c_str());
+      if (!WriteLevelPlots(plotDir, stems[i], rows.back(), error)) {
+        std::fprintf(stderr, "topple validate: %s\n", error.c_str());
+        plotsWritten = false;
+      }
     }
   }
   std::fputs(ValidateTable(rows).c_str(), stdout);
+  if (!plotsWritten) return 3;
   const bool all = !rows.empty() && std::all_of(rows.begin(), rows.end(), [](const ValidateRow& r) { return r.passed(); });
   return all ? 0 : 1;
 }

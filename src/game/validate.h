@@ -16,8 +16,16 @@ struct ValidateRow {
   std::string error;  // why the file does not load ("" when it does)
   float length = 0;
   LevelRecord bot, hold;
+  std::vector<std::string> warnings;  // mistakes that still play ("/gates/1/swingX: ...")
+  std::string failure;                // why no run can finish it, when the bot did not
+  game_progress::StarRule stars;      // the file's own (unset: none)
   bool passed() const;
 };
+
+// Star thresholds from the bot's result, for a level whose file gives none: three stars for
+// about four fifths of what the bot has left, two for half of that.
+game_progress::StarRule DerivedStars(const LevelRecord& bot);
+
 
 // The level files named by `paths` (a folder stands for its *.json in file-name order); a
 // path that is neither gives a row with its error.
@@ -25,8 +33,15 @@ std::vector<std::string> LevelFilesOf(const std::vector<std::string>& paths, std
 ValidateRow ValidateLevel(const std::string& file, const std::string& assetsDir);
 std::string ValidateTable(const std::vector<ValidateRow>& rows);
 
+// The names the plots of `files` go under, one a file and no two alike: the file's name,
+// with its folder's in front when another file already has it ("a/x.json", "b/x.json" give
+// "x" and "b-x"), then a number.
+std::vector<std::string> PlotStems(const std::vector<std::string>& files);
+
 // The whole command; returns its exit code: 0 when every level passed, 1 when one did not,
-// 2 for a bad command line or plot folder.
-int RunValidateCommand(int argc, char** argv, const GamePaths& paths);
+// 2 for a bad command line or plot folder, 3 when a plot could not be written. `found` is
+// the game's data beside the executable, or `notFound` says why there is none (a run with
+// --assets DIR needs neither).
+int RunValidateCommand(int argc, char** argv, const GamePaths& found, const std::string& notFound = "");
 
 }  // namespace topple

@@ -9,6 +9,7 @@
 #include "gameplay/path_walker.h"
 #include "gameplay/player_animator_controller.h"
 #include "gameplay/player_stack_controller.h"
+#include "shell/player_options.h"
 #include "shell/vortan_level_manager.h"
 
 void PlayerMoveController::Awake() {
@@ -27,6 +28,7 @@ void PlayerMoveController::OnDestroy() {
 void PlayerMoveController::StopOnLevelFailed() {
   auto walker = pathFollower;
   if (!walker) walker = engine::Ref<PathWalker>(gameObject().GetComponent<PathWalker>());
+  tappedOn_ = false;
   if (!walker || walker->speed == 0) return;
   if (auto finish = FinishBrain::Instance())
     finish->FailFinsh();
@@ -37,14 +39,40 @@ void PlayerMoveController::GameStart() {
   // Once per level: resetting the lay point on a resume would space the next domino more
   // than 5 units from the previous one and break the chain.
   pathFollower = engine::Ref<PathWalker>(gameObject().GetComponent<PathWalker>());
-  if (firstEntry_()) savedPosition = transform().position();
+  const bool first = firstEntry_();
+  if (first) savedPosition = transform().position();
+  // A run started by a tap does not go on by itself after a pause: the runner waits for the
+  // next tap, as a held run waits for the next hold.
+  if (tappedOn_ && !first) {
+    _getMouseButtonDown = false;
+    if (auto animator = PlayerAnimatorController::Instance()) animator->Idle();
+    if (auto walker = pathFollower) walker->speed = 0;
+  }
+  tappedOn_ = false;
+}
+
+void PlayerMoveController::ReadPointer(bool& held, bool& released) {
+  using engine::Input;
+  if (!player_options::HoldFree()) {
+    // A press released within the same frame still counts as held for that frame.
+    held = Input::GetMouseButton(0) || Input::GetMouseButtonDown(0);
+    released = Input::GetMouseButtonUp(0);
+    return;
+  }
+  released = false;
+  if (Input::GetMouseButtonDown(0)) {
+    tappedOn_ = !tappedOn_;
+    released = !tappedOn_;
+  }
+  held = tappedOn_;
 }
 
 void PlayerMoveController::GameUpdate() { PlayerMove(); }
 
 void PlayerMoveController::PlayerMove() {
-  // A press released within the same frame still counts as held for that frame.
-  if (engine::Input::GetMouseButton(0) || engine::Input::GetMouseButtonDown(0)) {
+  bool held = false, released = false;
+  ReadPointer(held, released);
+  if (held) {
     if (!_getMouseButtonDown) {
       if (auto walker = pathFollower) walker->speed = 20;
       if (auto animator = PlayerAnimatorController::Instance()) animator->Run();
@@ -55,7 +83,7 @@ void PlayerMoveController::PlayerMove() {
       savedPosition = transform().position();
     }
   }
-  if (engine::Input::GetMouseButtonUp(0)) {
+  if (released) {
     _getMouseButtonDown = false;
     if (auto animator = PlayerAnimatorController::Instance()) animator->Idle();
     if (auto walker = pathFollower) walker->speed = 0;

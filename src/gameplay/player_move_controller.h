@@ -1,6 +1,8 @@
 #pragma once
 // Reads the pointer on each gameplay tick: a press starts the run (speed 20), a release
-// stops it, and every 5 units of travel the stack lays a domino behind the character.
+// stops it, and every 5 units of travel the stack lays a domino behind the character. In the
+// hold-free mode (player_options::HoldFree) a tap starts the run and the next tap stops it,
+// through the same steps; a pause or a new level stops a run left going that way.
 #include "core/singleton.h"
 #include "engine/runtime/math.h"
 #include "engine/runtime/ref.h"
@@ -24,6 +26,9 @@ class PlayerMoveController : public KelvoStandardUtils::Scripts::Core::Singleton
   void GameStart();
   void StopOnLevelFailed();
   void GameUpdate();
+  // The pointer as this tick's run reads it: held (or pressed) and released.
+  void ReadPointer(bool& held, bool& released);
   bool _getMouseButtonDown = false;
+  bool tappedOn_ = false;  // hold-free: the last tap started the run
   gameplay::FirstEntry firstEntry_;
 };

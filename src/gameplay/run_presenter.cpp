@@ -281,13 +281,16 @@ void RunPresenter::ShowPending() {
   if (auto* bonus = Widget<engine::ui::Text>(s, shell_widgets::kBonus))
     bonus->text = Cased("Stack bonus ...", IsUpper(bonus->text));
   if (auto* best = Widget<engine::ui::Text>(s, shell_widgets::kBest)) best->text = "";
+  if (auto* need = Widget<engine::ui::Text>(s, shell_widgets::kStarsNeed)) need->text = "";
 }
 
 void RunPresenter::ShowResult() {
   auto levels = VortanLevelManager::Instance();
   const int levelId = levels && levels->currentLevel ? levels->currentLevel->levelId : 0;
   const int bestBefore = shell::GetSettingsInt(game_progress::BestScoreKey(levelId), -1);
-  const bool record = game_progress::RecordBest(levelId, result_);
+  const game_progress::StarRule rule = levels && levels->currentLevel ? levels->currentLevel->stars
+                                                                      : game_progress::StarRule{};
+  const bool record = game_progress::RecordBest(levelId, result_, rule);
   engine::Scene& s = scene();
   // The family's case, from the bonus line (never empty).
   auto* bonus = Widget<engine::ui::Text>(s, shell_widgets::kBonus);
@@ -300,7 +303,9 @@ void RunPresenter::ShowResult() {
     best->text = record ? Cased(bestBefore < 0 ? "First result for this level!" : "New best!", upper)
                         : Cased("Best ", upper) + std::to_string(bestBefore);
   }
-  const int stars = result_.stars();
+  if (auto* need = Widget<engine::ui::Text>(s, shell_widgets::kStarsNeed))
+    need->text = Cased(game_progress::StarRuleText(rule), upper);
+  const int stars = result_.stars(rule);
   for (int i = 0; i < 3; ++i) {
     auto* star = Widget<engine::ui::Image>(s, (std::string(shell_widgets::kStar) + std::to_string(i)).c_str());
     if (!star || i >= stars) continue;

@@ -16,6 +16,7 @@
 
 #include "engine/runtime/log.h"
 #include "engine/runtime/statics.h"
+#include "platform/build_info.h"
 #include "engine/io/data_directory.h"
 #include "engine/io/data_file.h"
 
@@ -130,6 +131,11 @@ void LocalLevelAnalytics::Report(const char* event, int level) {
   j["session"] = SessionId();
   j["event"] = event;
   j["level"] = level;
+  // The first record of a run says which build wrote the ones after it.
+  if (!versionWritten_) {
+    j["version"] = BuildVersion();
+    j["commit"] = BuildCommit();
+  }
   const std::string line = j.dump() + "\n";
   const std::string path = FilePath();
 
@@ -138,6 +144,7 @@ void LocalLevelAnalytics::Report(const char* event, int level) {
   const std::string problem = AppendRecord(path, line);
   if (problem.empty()) {
     failing_ = false;
+    versionWritten_ = true;
   } else if (!failing_) {
     failing_ = true;
     engine::Log::Warning("Analytics: cannot write \"" + path + "\" (" + problem + "); reports are dropped");

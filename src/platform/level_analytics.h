@@ -3,6 +3,7 @@
 // the level number. The local implementation appends one JSON object a line to
 // "analytics.jsonl" in the data directory:
 //   {"time":"2024-06-11T10:00:00.123Z","session":"<16 hex digits>","event":"level_started","level":3}
+// The first record a run writes also carries "version" and "commit" (platform/build_info.h).
 // The session id is drawn once per process. Each record is written whole or not at all (a
 // short write on a full disk is taken back), and starts on a fresh line even after a record
 // torn by a crash. A report that cannot be written is dropped (one warning in the log per
@@ -44,6 +45,7 @@ class LocalLevelAnalytics : public LevelAnalytics {
   void Report(const char* event, int level);
   std::string directory_;
   bool failing_ = false;
+  bool versionWritten_ = false;
 };
 
 // One whole line of an analytics file.

@@ -563,9 +563,11 @@ struct Families {
       Stars(banner, look, race ? Vec2{1, 0.5f} : kCenter, race ? Vec2{-40, 0} : Vec2{0, -95}, race ? 110 : 90);
       // The results card.
       Box(results, "Card", kCenter, {0, 0}, {960, 380}, look.card, look.shape, look.corner * 2, true);
-      Label(results, shell_widgets::kBonus, Caps(look, "Stack bonus +0"), kCenter, {0, 125}, {900, 70}, 52,
+      Label(results, shell_widgets::kBonus, Caps(look, "Stack bonus +0"), kCenter, {0, 140}, {900, 64}, 50,
             look.cardText, look.buttonStyle);
-      Label(results, shell_widgets::kBest, Caps(look, "Best: -"), kCenter, {0, 60}, {900, 60}, 42, look.cardText,
+      Label(results, shell_widgets::kBest, Caps(look, "Best: -"), kCenter, {0, 86}, {900, 52}, 40, look.cardText,
+            ui::FontStyle::Normal);
+      Label(results, shell_widgets::kStarsNeed, "", kCenter, {0, 36}, {900, 48}, 36, look.cardText,
             ui::FontStyle::Normal);
       ButtonLayout next{shell_buttons::kNextLevel, "Next", ui::Icon::Arrow, kCenter, {170, -75}, {420, 150}, true};
       ButtonLayout replay{shell_buttons::kReplay, "Replay", ui::Icon::Retry, kCenter, {-250, -75}, {300, 150}};
@@ -573,8 +575,8 @@ struct Families {
         next.caption = replay.caption = "";
         next.round = replay.round = true;
         next.size = replay.size = {170, 170};
-        next.pos = {130, -60};
-        replay.pos = {-130, -60};
+        next.pos = {130, -82};
+        replay.pos = {-130, -82};
       }
       InputButton(results, look, next, input, &UIInputManager::NextLevelButton, "NextLevelButton");
       InputButton(results, look, replay, input, &UIInputManager::RestartLevelButton, "RestartLevelButton");

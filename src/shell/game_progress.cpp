@@ -7,6 +7,11 @@ namespace game_progress {
 
 std::string BestStarsKey(int levelId) { return "bestStars" + std::to_string(levelId); }
 std::string BestScoreKey(int levelId) { return "bestScore" + std::to_string(levelId); }
+std::string CompletedKey(int levelId) { return "completed" + std::to_string(levelId); }
+
+bool CompletedOnce(int levelId) {
+  return shell::GetSettingsInt(CompletedKey(levelId)) == 1 || shell::HasSettingsKey(BestScoreKey(levelId));
+}
 
 int LevelNumber(int levelId, int levelCount) {
   if (!shell::HasSettingsKey(kLevelNumber)) {
@@ -33,7 +38,11 @@ int CurrentLevelNumber() {
   return LevelNumber(levels->currentLevel->levelId, static_cast<int>(levels->levels.size()));
 }
 
-int Result::stars() const {
+int Result::stars(const StarRule& rule) const {
+  if (rule.set()) {
+    const int value = rule.by == StarRule::By::Score ? score() : leftover;
+    return 1 + (value >= rule.two ? 1 : 0) + (value >= rule.three ? 1 : 0);
+  }
   if (laid <= 0) return 1;
   const float share = static_cast<float>(toppled) / static_cast<float>(laid);
   if (share >= 0.95f && leftover >= 10) return 3;
@@ -41,13 +50,25 @@ int Result::stars() const {
   return 1;
 }
 
-bool RecordBest(int levelId, const Result& result) {
+bool RecordBest(int levelId, const Result& result, const StarRule& rule) {
+  const int stars = result.stars(rule);
+  if (!shell::HasSettingsKey(BestStarsKey(levelId)) || shell::GetSettingsInt(BestStarsKey(levelId)) < stars)
+    shell::SetSettingsInt(BestStarsKey(levelId), stars);
   const int score = result.score();
   if (shell::HasSettingsKey(BestScoreKey(levelId)) && shell::GetSettingsInt(BestScoreKey(levelId)) >= score)
     return false;
   shell::SetSettingsInt(BestScoreKey(levelId), score);
-  shell::SetSettingsInt(BestStarsKey(levelId), result.stars());
   return true;
+}
+
+}  // namespace game_progress
+
+namespace game_progress {
+
+std::string StarRuleText(const StarRule& rule) {
+  if (!rule.set()) return "";
+  const char* unit = rule.by == StarRule::By::Score ? " points" : " left";
+  return "\u2605\u2605 at " + std::to_string(rule.two) + unit + "   \u2605\u2605\u2605 at " + std::to_string(rule.three) + unit;
 }
 
 }  // namespace game_progress

@@ -14,6 +14,7 @@ void SetSwitch(const char* key, bool on) { shell::SetSettingsInt(key, on ? 1 : 0
 
 bool Fullscreen() { return Switch(kFullscreen, false); }
 bool ReducedMotion() { return Switch(kReducedMotion, false); }
+bool HoldFree() { return Switch(kHoldFree, false); }
 bool ColourAssist() { return Switch(kColourAssist, false); }
 bool Vibration() { return Switch(kVibration, true); }
 void SetFullscreen(bool on) {
@@ -21,6 +22,7 @@ void SetFullscreen(bool on) {
   engine::render::Application::RequestFullscreen(on);
 }
 void SetReducedMotion(bool on) { SetSwitch(kReducedMotion, on); }
+void SetHoldFree(bool on) { SetSwitch(kHoldFree, on); }
 void SetColourAssist(bool on) { SetSwitch(kColourAssist, on); }
 void SetVibration(bool on) { SetSwitch(kVibration, on); }
 

@@ -74,8 +74,12 @@ ShellScene BuildShellScene(engine::Scene& scene, const ShellSceneOptions& option
 
     auto& levels = managers.AddComponent<VortanLevelManager>();
     if (!options.levels.empty()) {
-      for (size_t k = 0; k < options.levels.size(); ++k)
-        levels.AddLevel(options.levels[k]).standIn = k < options.levelStandIns.size() ? options.levelStandIns[k] : "";
+      for (size_t k = 0; k < options.levels.size(); ++k) {
+        Level& level = levels.AddLevel(options.levels[k],
+                                       k < options.levelTypes.size() ? options.levelTypes[k] : LevelType::Normal);
+        level.standIn = k < options.levelStandIns.size() ? options.levelStandIns[k] : "";
+        if (k < options.levelStars.size()) level.stars = options.levelStars[k];
+      }
     } else {
       for (int i = 1; i <= options.levelCount; ++i)
         levels.AddLevel(engine::Template("Level" + std::to_string(i), [i](GameObject& root) {

@@ -14,6 +14,7 @@
 #include "shell/game_manager.h"
 #include "shell/object_manager.h"
 #include "shell/player_prefs.h"
+#include "shell/vortan_level_manager.h"
 #include "shell/ui_input_manager.h"
 #include "shell/vortan_debug_manager.h"
 #include "shell/vortan_level_manager.h"
@@ -26,6 +27,9 @@ struct ShellSceneOptions {
   std::vector<engine::Template> levels;
   // Per entry of `levels`: why it only stands in for a level (Level::standIn); "" or absent: a real level.
   std::vector<std::string> levelStandIns;
+  // Per entry of `levels`, when given: its kind and its star thresholds.
+  std::vector<LevelType> levelTypes;
+  std::vector<game_progress::StarRule> levelStars;
   int levelCount = 3;
   // Debug switches: every type on by default, so tests see every channel line.
   bool debugOn = true;
@@ -109,5 +113,6 @@ inline constexpr const char* kStars = "Stars";                  // holder of Sta
 inline constexpr const char* kStar = "Star";                    // Image, lit or unlit
 inline constexpr const char* kBonus = "BonusText";              // Text: the stack bonus
 inline constexpr const char* kBest = "BestText";                // Text: the level's best result
+inline constexpr const char* kStarsNeed = "StarsNeedText";      // Text: what two and three stars take
 inline constexpr const char* kTimer = "RunTimer";               // Text: time on the run (Race HUD)
 }  // namespace shell_widgets

@@ -9,6 +9,7 @@
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/ref.h"
 #include "engine/runtime/template.h"
+#include "shell/game_progress.h"
 #include "shell/vortan_event_manager.h"
 #include "shell/vortan_singleton_manager.h"
 
@@ -24,6 +25,8 @@ struct Level {
   // (a broken level file), and says why. It keeps the numbers of the levels after it, and
   // the level manager skips it unless no level in the list is playable.
   std::string standIn;
+  // What two and three stars take on this level (scene data; unset: the general rule).
+  game_progress::StarRule stars;
 };
 
 class VortanLevelManager : public VortanSingletonManager<VortanLevelManager> {

@@ -68,7 +68,8 @@ void GameOptionsPanel::Start() {
   GameObject& screen = family_style::Child(*menu, "GameOptionsScreen");
   family_style::Rect(screen).Fill();
   screen.AddComponent<ui::Image>().color = Color(style.dim.r, style.dim.g, style.dim.b, std::max(style.dim.a, 0.7f));
-  family_style::Box(screen, "Card", {0.5f, 0.5f}, {0, 0}, {960, 1560}, style.card, style.shape, style.corner * 1.5f);
+  // Opaque: the screen it opens over must not show through its rows.
+  family_style::Box(screen, "Card", {0.5f, 0.5f}, {0, 0}, {960, 1560}, Color(style.card.r, style.card.g, style.card.b, 1), style.shape, style.corner * 1.5f);
   Label(screen, "Title", family_style::Caption(family, "Options"), {0, 640}, {860, 130}, 100, style.cardText,
         style.titleStyle, ui::TextAnchor::MiddleCenter);
 
@@ -85,6 +86,8 @@ void GameOptionsPanel::Start() {
        [] { po::SetReducedMotion(!po::ReducedMotion()); }},
       {"ColourAssist", "Colour-blind assist", [] { return std::string(OnOff(po::ColourAssist())); },
        [] { po::SetColourAssist(!po::ColourAssist()); }},
+      {"HoldFree", "Tap to run and stop", [] { return std::string(OnOff(po::HoldFree())); },
+       [] { po::SetHoldFree(!po::HoldFree()); }},
       {"Vibration", "Vibration", [] { return std::string(OnOff(po::Vibration())); },
        [] { po::SetVibration(!po::Vibration()); }},
       {"Style", "Style", [] { return std::string(FamilyName(NextFamily())); },
@@ -101,7 +104,7 @@ void GameOptionsPanel::Start() {
          localisation::SetStoredLanguage(stored + 1 < count ? stored + 1 : -1);
        }},
   };
-  float y = 450;
+  float y = 480;
   for (const Choice& c : choices) {
     Label(screen, std::string(c.name) + "Label", family_style::Caption(family, c.label), {-150, y}, {540, 120}, 56,
           style.cardText, style.buttonStyle, ui::TextAnchor::MiddleLeft);
@@ -116,7 +119,7 @@ void GameOptionsPanel::Start() {
         }, this);
     engine::Transform* caption = button.gameObject().transform().Find("Caption");
     rows_.push_back({c.name, c.value, Ref<ui::Text>(caption ? caption->gameObject().GetComponent<ui::Text>() : nullptr)});
-    y -= 170;
+    y -= 150;
   }
   Label(screen, "StyleNote", "Style changes at the next start", {0, y + 70}, {860, 60}, 38, style.cardText,
         ui::FontStyle::Normal, ui::TextAnchor::MiddleCenter);

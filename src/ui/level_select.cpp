@@ -23,11 +23,9 @@ namespace ui = engine::ui;
 
 namespace level_select {
 
-std::string CompletedKey(int levelId) { return "completed" + std::to_string(levelId); }
+std::string CompletedKey(int levelId) { return game_progress::CompletedKey(levelId); }
 
-bool Completed(int levelId) {
-  return shell::GetSettingsInt(CompletedKey(levelId)) == 1 || shell::HasSettingsKey(game_progress::BestScoreKey(levelId));
-}
+bool Completed(int levelId) { return game_progress::CompletedOnce(levelId); }
 
 int BestStars(int levelId) {
   return std::clamp(shell::GetSettingsInt(game_progress::BestStarsKey(levelId)), 0, 3);
@@ -113,7 +111,8 @@ void LevelSelect::Build(GameObject& menu) {
   Rect(screen).Fill();
   // The backdrop takes every tap that misses a tile, so nothing behind it starts the level.
   screen.AddComponent<ui::Image>().color = Color(style.dim.r, style.dim.g, style.dim.b, std::max(style.dim.a, 0.7f));
-  Shape(screen, "Card", {0, 0}, {960, 1660}, style.card, style.shape, style.corner * 1.5f);
+  // Opaque: the screen it opens over must not show through its rows.
+  Shape(screen, "Card", {0, 0}, {960, 1660}, Color(style.card.r, style.card.g, style.card.b, 1), style.shape, style.corner * 1.5f);
   GameObject& title = Child(screen, "Title");
   Rect(title).Place({0.5f, 0.5f}, {0, 710}, {860, 130});
   auto& titleText = title.AddComponent<ui::Text>();
@@ -197,6 +196,21 @@ float LevelSelect::maxScroll() const { return std::max(0.0f, contentHeight_ - kV
 void LevelSelect::ScrollTo(float units) {
   scroll_ = std::clamp(units, 0.0f, maxScroll());
   Layout();
+}
+
+void LevelSelect::Reveal(const ui::Button& tile) {
+  if (!viewport_) return;
+  Vec2 scale{1, 1};
+  const ui::Rect view = ui::RectTransform::ScreenRectOf(*viewport_, &scale);
+  const ui::Rect r = ui::RectTransform::ScreenRectOf(tile.gameObject());
+  const float unit = std::max(scale.y, 1e-4f), margin = 24;
+  if (r.min.y < view.min.y) ScrollTo(scroll_ + (view.min.y - r.min.y) / unit + margin);
+  else if (r.max().y > view.max().y) ScrollTo(scroll_ - (r.max().y - view.max().y) / unit - margin);
+}
+
+ui::Button* LevelSelect::CurrentTile() const {
+  auto levels = VortanLevelManager::Instance();
+  return Tile(levels && levels->currentLevel ? levels->currentLevel->levelId : 1);
 }
 
 ui::Button* LevelSelect::Tile(int levelId) const {

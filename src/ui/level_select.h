@@ -47,6 +47,10 @@ class LevelSelect : public engine::Component {
   float scroll() const { return scroll_; }
   float maxScroll() const;
   void ScrollTo(float canvasUnits);
+  // Scrolls the least that brings the whole of `tile` (one of this screen's) into view.
+  void Reveal(const engine::ui::Button& tile);
+  // The tile of the level in play (the one the screen opens at), or nullptr.
+  engine::ui::Button* CurrentTile() const;
   // The tile of a level (by id), or nullptr.
   engine::ui::Button* Tile(int levelId) const;
 

@@ -51,6 +51,11 @@ const Row kTable[] = {
     {"Best {n}", "En iyi {n}"},
     {"First result for this level!", "Bu seviyede ilk sonuç!"},
     {"New best!", "Yeni rekor!"},
+    {"\u2605\u2605 at {n} left   \u2605\u2605\u2605 at {n} left", "\u2605\u2605 {n} kalanla   \u2605\u2605\u2605 {n} kalanla"},
+    {"\u2605\u2605 at {n} points   \u2605\u2605\u2605 at {n} points", "\u2605\u2605 {n} puanla   \u2605\u2605\u2605 {n} puanla"},
+    // In-run hints of a tutorial level.
+    {"Let go to wait", "Beklemek için bırak"},
+    {"Time it", "Zamanla"},
     {"Tap!", "Dokun!"},
     // Control hints.
     {"Drag to move", "Sürükleyerek ilerle"},
@@ -66,6 +71,7 @@ const Row kTable[] = {
     {"Fullscreen", "Tam ekran"},
     {"Reduced motion", "Az hareket"},
     {"Colour-blind assist", "Renk körlüğü desteği"},
+    {"Tap to run and stop", "Dokunarak koş ve dur"},
     {"Vibration", "Titreşim"},
     {"Style", "Görünüm"},
     {"Language", "Dil"},

@@ -19,58 +19,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/io/temp_dir.h"
-
-extern char** environ;
+#include "game/topple_process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ToppleExecutable() {
-  // Tests live in build/tests, the program in build/src/game.
-  return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "src/game/topple").string();
-}
-
-struct RunResult {
-  int exitCode = -1;  // -1: killed after the time limit
-  std::string out, err;
-};
-
-RunResult RunTopple(const std::vector<std::string>& args, const TempDir& dir, int seconds = 60) {
-  std::vector<std::string> argv = {ToppleExecutable()};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> cargv;
-  for (std::string& a : argv) cargv.push_back(a.data());
-  cargv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, (dir / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, (dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  RunResult r;
-  if (spawned != 0) {
-    r.err = "cannot start " + argv[0];
-    return r;
-  }
-  int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      r.err = "timed out";
-      return r;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  r.out = ReadText(dir / "stdout");
-  r.err = ReadText(dir / "stderr");
-  return r;
-}
 
 // Settings as the store writes them, so a run that stores the same level leaves the same bytes.
 const char* kSaved = "{\n  \"audioMasterVolume\": 0.5,\n  \"level\": 1\n}\n";
@@ -87,9 +40,20 @@ struct BadInput {
   const char* message;  // a fragment of stderr (one line); "" when the run succeeds
   SettingsAfter settings = SettingsAfter::Unchanged;
   std::function<void(const TempDir&)> prepare = nullptr;
+  // What must hold afterwards (the file or node the case aimed at, untouched or written).
+  std::function<void(const TempDir&)> after = nullptr;
 };
 
 std::ostream& operator<<(std::ostream& os, const BadInput& c) { return os << c.name; }
+
+// DIR/node: a null device of the case's own where the test may make one, else the machine's.
+std::string Node(const TempDir& d) { return fs::is_character_file(d / "node") ? d / "node" : "/dev/null"; }
+void MakeNode(const TempDir& d) { TestDevice(d / "node", 3); }
+void MakeFifo(const TempDir& d) { mkfifo((d / "fifo").c_str(), 0644); }
+void StillAFifo(const TempDir& d) { EXPECT_TRUE(fs::is_fifo(d / "fifo")); }
+bool IsReport(const std::string& path) {
+  return nlohmann::json::parse(ReadText(path), nullptr, false).contains("levels");
+}
 
 std::vector<std::string> With(const TempDir& d, std::vector<std::string> more) {
   std::vector<std::string> a = {"--headless", "--data-dir", d / "data", "--frames", "30"};
@@ -133,12 +97,12 @@ const BadInput kCases[] = {
      2, "is the --input file"},
     {"log and record on one file", [](const TempDir& d) { return With(d, {"--log", d / "out", "--record", d / "out"}); }, 2,
      "is also given to --log"},
-    {"record onto a full disk", [](const TempDir& d) { return With(d, {"--record", "/dev/full"}); }, 3,
-     "cannot write record file \"/dev/full\": No space left on device"},
-    {"log onto a full disk", [](const TempDir& d) { return With(d, {"--log", "/dev/full"}); }, 3,
-     "cannot write log file \"/dev/full\": No space left on device", SettingsAfter::Kept},
+    {"record onto a full disk", [](const TempDir& d) { return With(d, {"--record", TestDevice(d / "full", 7)}); }, 3,
+     "full\": No space left on device"},
+    {"log onto a full disk", [](const TempDir& d) { return With(d, {"--log", TestDevice(d / "full", 7)}); }, 3,
+     "full\": No space left on device", SettingsAfter::Kept},
     {"log in a missing directory", [](const TempDir& d) { return With(d, {"--log", d / "missing/run.jsonl"}); }, 3,
-     "cannot open log file"},
+     "missing/run.jsonl\": its folder does not exist"},
     {"data directory under a file", [](const TempDir& d) {
        return std::vector<std::string>{"--headless", "--frames", "3", "--data-dir", d / "taps.txt/data"};
      }, 3, "cannot create data directory"},
@@ -158,6 +122,48 @@ const BadInput kCases[] = {
      [](const TempDir& d) { mkfifo((d / "data/game_settings.json").c_str(), 0644); }},  // once hung the start
     {"game settings number past double", [](const TempDir& d) { return With(d, {}); }, 0, "", SettingsAfter::Kept,
      [](const TempDir& d) { WriteText(d / "data/game_settings.json", "{\"sounds\": {\"music\": 1e400}}"); }},  // once crashed
+    // Outputs never replace what they must not, and say so when they cannot be written.
+    {"report onto a device node", [](const TempDir& d) { return With(d, {"--report", Node(d)}); }, 0, "",
+     SettingsAfter::Kept, MakeNode, [](const TempDir& d) { EXPECT_TRUE(fs::is_character_file(Node(d))); }},
+    {"report onto a FIFO nothing reads", [](const TempDir& d) { return With(d, {"--report", d / "fifo"}); }, 2,
+     "fifo\": nothing reads it", SettingsAfter::Unchanged, MakeFifo, StillAFifo},
+    {"log onto a FIFO nothing reads", [](const TempDir& d) { return With(d, {"--log", d / "fifo"}); }, 2,
+     "cannot write log file", SettingsAfter::Unchanged, MakeFifo, StillAFifo},  // once hung the start
+    {"record onto a FIFO nothing reads", [](const TempDir& d) { return With(d, {"--record", d / "fifo"}); }, 2,
+     "cannot write record file", SettingsAfter::Unchanged, MakeFifo, StillAFifo},
+    {"report through a link", [](const TempDir& d) { return With(d, {"--report", d / "link"}); }, 0, "",
+     SettingsAfter::Kept, [](const TempDir& d) { fs::create_symlink(d / "kept.json", d / "link"); },
+     [](const TempDir& d) {
+       EXPECT_TRUE(fs::is_symlink(d / "link"));
+       EXPECT_TRUE(IsReport(d / "kept.json"));
+     }},
+    {"report beside an input named like a temporary file",
+     [](const TempDir& d) { return With(d, {"--input", d / "run.tmp", "--report", d / "run"}); }, 0, "",
+     SettingsAfter::Kept, [](const TempDir& d) { WriteText(d / "run.tmp", "5 down 0.5 0.7\n"); },
+     [](const TempDir& d) {
+       EXPECT_EQ(ReadText(d / "run.tmp"), "5 down 0.5 0.7\n");
+       EXPECT_TRUE(IsReport(d / "run"));
+       fs::remove(d / "run.tmp");
+     }},
+    {"report onto a directory", [](const TempDir& d) { return With(d, {"--report", d / "data"}); }, 2,
+     "data\": it is a directory"},
+    {"report onto a full disk", [](const TempDir& d) { return With(d, {"--report", TestDevice(d / "full", 7)}); }, 3,
+     "full\": No space left on device", SettingsAfter::Kept},
+    {"report in a missing folder", [](const TempDir& d) { return With(d, {"--report", d / "missing/r.json"}); }, 3,
+     "cannot write report \""},
+    {"report onto stdout", [](const TempDir& d) { return With(d, {"--report", "/dev/stdout"}); }, 0, "",
+     SettingsAfter::Kept, nullptr, [](const TempDir& d) {
+       const std::string out = ReadText(d / "stdout");
+       EXPECT_NE(out.find("state hash: "), std::string::npos) << "the summary is kept:\n" << out;
+       EXPECT_NE(out.find("\"levels\""), std::string::npos) << out;
+     }},
+    {"assets folder without the data", [](const TempDir& d) { return With(d, {"--assets", d / "data"}); }, 2,
+     "has no levels/ and assets/ folder"},
+    {"assets folder without levels", [](const TempDir& d) { return With(d, {"--assets", d / "game"}); }, 2,
+     "/game\" has no levels/ folder", SettingsAfter::Unchanged,
+     [](const TempDir& d) { fs::create_directories(d / "game/assets"); }},
+    {"assets folder of the sources", [](const TempDir& d) { return With(d, {"--assets", std::getenv("TOPPLE_SOURCE_DIR")}); },
+     0, "", SettingsAfter::Kept},
     {"good run", [](const TempDir& d) { return With(d, {"--input", d / "taps.txt", "--log", d / "run.jsonl"}); }, 0, "",
      SettingsAfter::Kept},
 };
@@ -204,6 +210,10 @@ TEST_P(BadInputTest, ExitCodeOneLineAndSettingsKept) {
       break;
   }
   EXPECT_EQ(ReadText(dir / "taps.txt"), "5 down 0.5 0.7\n20 up 0.5 0.7\n") << "the input file is never written";
+  if (c.after) c.after(dir);
+  // No temporary file is left behind, whatever happened.
+  for (const auto& e : fs::recursive_directory_iterator(dir.path))
+    EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos) << e.path();
 }
 
 INSTANTIATE_TEST_SUITE_P(Topple, BadInputTest, testing::ValuesIn(kCases), [](const auto& info) {
@@ -231,9 +241,14 @@ TEST(ToppleRunTest, FramesRunExactlyAsAsked) {
 TEST(ToppleRunTest, WindowScreenshotThatCannotBeWrittenExits3) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (scripts/test gives one through xvfb-run)";
   TempDir dir;
-  const RunResult r = RunTopple({"--frames", "2", "--data-dir", dir / "data", "--screenshot", dir / "missing/shot.png"}, dir);
-  EXPECT_EQ(r.exitCode, 3) << r.err;
-  EXPECT_NE(r.err.find("topple: cannot write screenshot \"" + dir / "missing/shot.png" + "\""), std::string::npos) << r.err;
+  for (const std::string& shot : {dir / "missing/shot.png", TestDevice(dir / "full", 7)}) {
+    SCOPED_TRACE(shot);
+    const RunResult r = RunTopple({"--frames", "2", "--data-dir", dir / "data", "--screenshot", shot}, dir);
+    EXPECT_EQ(r.exitCode, 3) << r.err;
+    EXPECT_NE(r.err.find("topple: cannot write screenshot \"" + shot + "\""), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("wrote"), std::string::npos) << r.err;
+  }
+  EXPECT_FALSE(fs::exists(dir / "missing"));
 }
 
 // A recorded bot run replayed from its recording ends in the same state, run after run.
@@ -258,4 +273,57 @@ TEST(ToppleRunTest, RecordedRunReplaysToTheSameStateHash) {
     EXPECT_EQ(find(replay.out, hashLine), hash) << "run " << run << ":\n" << replay.out;
     EXPECT_NE(replay.out.find("outcome: completed"), std::string::npos) << replay.out;
   }
+}
+
+// A scripted run's report says what the level came to as the bot's does: replaying the
+// bot's own recording of a level with a hit it cannot avoid gives the same figures.
+TEST(ToppleRunTest, AScriptedRunReportsWhatTheBotReports) {
+  TempDir dir;
+  WriteText(dir / "hit.json", R"({"name": "Hit", "startDominoes": 30, "path": {"points": [[0,0,0],[0,0,150]]},
+    "gates": [{"at": 40, "op": "Add", "count": 10}],
+    "obstacles": [{"at": 80, "kind": "block", "moves": [{"to": [0, 0, 0], "duration": 1}]}], "finishAt": 130})");
+  const RunResult bot = RunTopple({"--headless", "--seed", "3", "--data-dir", dir / "bot", "--level", dir / "hit.json",
+                                   "--record", dir / "rec.txt", "--report", dir / "bot.json"}, dir);
+  ASSERT_EQ(bot.exitCode, 0) << bot.err;
+  std::smatch frames;
+  const std::regex framesLine(" over ([0-9]+) frames");
+  ASSERT_TRUE(std::regex_search(bot.out, frames, framesLine)) << bot.out;
+  const RunResult replay = RunTopple({"--headless", "--seed", "3", "--data-dir", dir / "replay", "--level",
+                                      dir / "hit.json", "--input", dir / "rec.txt", "--frames", frames[1].str(),
+                                      "--report", dir / "replay.json"}, dir);
+  ASSERT_EQ(replay.exitCode, 0) << replay.err;
+  const auto a = nlohmann::json::parse(ReadText(dir / "bot.json")).at("levels").at(0);
+  const auto b = nlohmann::json::parse(ReadText(dir / "replay.json")).at("levels").at(0);
+  EXPECT_EQ(a["obstacleHits"], 1);
+  EXPECT_EQ(a["gatesPassed"], 1);
+  for (const char* key : {"result", "laid", "fallen", "finalStack", "minStack", "gatesPassed", "obstacleHits"})
+    EXPECT_EQ(a[key], b[key]) << key;
+  for (const char* key : {"pathLength", "endDistance"}) EXPECT_NEAR(a[key].get<double>(), b[key].get<double>(), 0.5) << key;
+}
+
+// The program reads its data from ../share/topple beside itself, wherever it was copied to;
+// the build tree and an installed prefix are both that layout.
+TEST(ToppleRunTest, DataFoundBesideTheExecutable) {
+  TempDir dir;
+  fs::create_directories(dir / "bin");
+  fs::copy_file(ToppleExecutable(), dir / "bin/topple");
+  const std::vector<std::string> args = {"--headless", "--frames", "30", "--data-dir", dir / "data"};
+  RunResult r = RunTopple(args, dir, 60, {}, dir / "bin/topple");
+  EXPECT_EQ(r.exitCode, 2) << r.err;
+  EXPECT_NE(r.err.find("topple: cannot find the game's data: no levels/ and assets/ in \"" + (dir / "share/topple") + "\""),
+            std::string::npos) << r.err;
+
+  fs::create_directories(dir / "share/topple");
+  for (const char* sub : {"levels", "assets"})
+    fs::create_directory_symlink(fs::path(std::getenv("TOPPLE_SOURCE_DIR")) / sub, fs::path(dir / "share/topple") / sub);
+  r = RunTopple(args, dir, 60, {}, dir / "bin/topple");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("over 30 frames"), std::string::npos) << r.out;
+}
+
+TEST(ToppleRunTest, VersionNamesTheBuild) {
+  TempDir dir;
+  const RunResult r = RunTopple({"--version"}, dir);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(std::regex_match(r.out, std::regex("topple [0-9]+\\.[0-9]+\\.[0-9]+ \\(([0-9a-f]{12}|unknown)\\)\n"))) << r.out;
 }

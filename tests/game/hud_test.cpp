@@ -10,6 +10,10 @@
 #include "shell/game_progress.h"
 #include "gameplay/player_base.h"
 #include "gameplay/player_stack_controller.h"
+#include "engine/render/font.h"
+#include "engine/scene/renderers.h"
+#include "gameplay/tutorial_hints.h"
+#include "ui/localisation.h"
 #include "shell/game_states.h"
 
 namespace {
@@ -97,4 +101,97 @@ TEST(Hud, TheCompletedScreenCountsTheWaveShowsTheResultAndKeepsTheBest) {
   EXPECT_EQ(w.scene->Find(shell_widgets::kToppled)->GetComponent<engine::ui::Text>()->color.a, 0);
   EXPECT_FALSE(presenter->resultReady());
   EXPECT_EQ(lit.r, 1.0f);
+}
+
+// A level's own star thresholds decide its stars, and the completed card says what two and
+// three take, in glyphs every family's font has.
+TEST(Hud, TheCompletedCardShowsTheLevelsStarThresholds) {
+  std::vector<topple::LevelLoadResult> levels{topple::ParseLevel(R"({"name": "Stars", "startDominoes": 40,
+      "path": {"points": [[0,0,0],[0,0,120]]}, "finishAt": 100, "stars": {"two": 5, "three": 500}})", "stars.json")};
+  ASSERT_TRUE(levels[0].level) << levels[0].error;
+  GameWorld w(UI_TYPE::Casual, 1, {}, levels);
+  auto* presenter = w.scene->FindObjectOfType<RunPresenter>();
+  ASSERT_TRUE(w.shell.Tap(shell_buttons::kPlay));
+  w.Down();
+  ASSERT_TRUE(w.scene->RunUntil([] { return FinishBrain::Instance()->waitingForTap(); }, 60 * 60));
+  w.Up();
+  w.scene->RunFrames(1);
+  w.Down();
+  w.scene->RunFrames(1);
+  w.Up();
+  ASSERT_TRUE(w.scene->RunUntil([&] { return presenter->resultReady(); }, 60 * 30));
+  const int left = presenter->result().leftover;
+  ASSERT_GE(left, 5);
+  ASSERT_LT(left, 500);
+  const std::string need = w.scene->Find(shell_widgets::kStarsNeed)->GetComponent<engine::ui::Text>()->text;
+  EXPECT_EQ(need, "\u2605\u2605 at 5 left   \u2605\u2605\u2605 at 500 left");
+  EXPECT_EQ(engine::Settings::Current().GetInt(game_progress::BestStarsKey(1), -1), 2);
+  auto lit = [&](int i) {
+    return w.scene->Find("Star" + std::to_string(i))->GetComponent<engine::ui::Image>()->color.r == 1.0f;
+  };
+  EXPECT_TRUE(lit(1));
+  EXPECT_FALSE(lit(2));
+  for (const char* path : {engine::render::Font::kDefaultPath, engine::render::Font::kBoldPath}) {
+    engine::render::Font font;
+    ASSERT_TRUE(font.Load(path)) << path;
+    EXPECT_TRUE(font.HasGlyph(U'\u2605')) << path;
+  }
+}
+
+// A tutorial level stands its hints before its first obstacle and its first sliding row, in
+// every family and language, until the level has been completed once; a normal level has none.
+TEST(Hud, ATutorialLevelHintsUntilItIsCompleted) {
+  auto level = [](const char* type) {
+    return topple::ParseLevel(std::string(R"({"name": "Learn", "type": ")") + type + R"(", "startDominoes": 30,
+      "path": {"points": [[0,0,0],[0,0,160]]}, "finishAt": 140,
+      "gates": [{"at": 30, "op": "Add", "count": 5}, {"at": 100, "op": "Add", "count": 5,
+                 "beside": {"op": "Subtract", "count": 5}, "swingX": -5}],
+      "obstacles": [{"at": 60, "kind": "swing"}]})", "learn.json");
+  };
+  struct Case {
+    UI_TYPE family;
+    const char* language;
+    const char* wait;
+    const char* time;
+  } cases[] = {
+      {UI_TYPE::Runner, "en", "Let go to wait", "Time it"},
+      {UI_TYPE::Race, "tr", "Beklemek için bırak", "Zamanla"},
+      {UI_TYPE::Casual, "en", "Let go to wait", "Time it"},
+      {UI_TYPE::Casual, "tr", "Beklemek için bırak", "Zamanla"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.language) + " " + std::to_string(static_cast<int>(c.family)));
+    GameWorld w(c.family, 1, {}, std::vector<topple::LevelLoadResult>{level("Tutorial")});
+    localisation::SetCommandLineLanguage(c.language);
+    auto* hints = w.scene->FindObjectOfType<TutorialHints>(true);
+    ASSERT_NE(hints, nullptr);
+    ASSERT_EQ(hints->signs.size(), 2u);
+    EXPECT_FALSE(hints->signs[0]->activeSelf()) << "no hint over the menu";
+    ASSERT_TRUE(w.shell.Tap(shell_buttons::kPlay));
+    w.scene->RunFrames(2);
+    ASSERT_TRUE(hints->shown());
+    auto text = [&](size_t i) { return hints->signs[i]->GetComponent<engine::TextLabel>()->text; };
+    EXPECT_EQ(text(0), c.wait);
+    EXPECT_EQ(text(1), c.time);
+    // The first sign stands just short of the obstacle, the second short of the sliding row.
+    EXPECT_NEAR(hints->signs[0]->transform().position().z, 60 - kHintAhead, 0.5f);
+    EXPECT_NEAR(hints->signs[1]->transform().position().z, 100 - kHintAhead, 0.5f);
+    for (auto& sign : hints->signs) EXPECT_TRUE(sign->activeSelf());
+
+    // Completed once: the next run has none.
+    engine::Settings::Current().SetInt(game_progress::CompletedKey(1), 1);
+    w.shell.input->RestartLevelButton();
+    w.scene->RunFrames(2);
+    auto* again = w.scene->FindObjectOfType<TutorialHints>(true);
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(again, hints);
+    w.shell.Tap(shell_buttons::kPlay);  // when the restart went through the menu
+    w.scene->RunFrames(2);
+    ASSERT_TRUE(GamePlayState::Instance && w.shell.gameManager->stateMachine().currentState() == GamePlayState::Instance);
+    EXPECT_FALSE(again->shown());
+    for (auto& sign : again->signs) EXPECT_FALSE(sign->activeSelf());
+    localisation::SetCommandLineLanguage("");
+  }
+  GameWorld normal(UI_TYPE::Runner, 1, {}, std::vector<topple::LevelLoadResult>{level("Normal")});
+  EXPECT_EQ(normal.scene->FindObjectOfType<TutorialHints>(true), nullptr);
 }

@@ -7,6 +7,8 @@
 #include "gameplay/player_stack_controller.h"
 #include "shell/game_states.h"
 #include "shell/player_options.h"
+#include "shell/vortan_level_manager.h"
+#include "gameplay/path_walker.h"
 
 namespace {
 
@@ -27,8 +29,7 @@ struct Outcome {
 };
 
 // Plays level 1 with one way of holding: 500 frames held, release, then a tap at the finish.
-Outcome Play(bool keyboard, engine::Key key = engine::Key::Space) {
-  GameWorld w;
+Outcome Play(GameWorld& w, bool keyboard, engine::Key key = engine::Key::Space) {
   EXPECT_TRUE(w.shell.Tap(shell_buttons::kPlay));
   auto hold = [&](bool down) {
     if (keyboard) engine::Input::Push(engine::KeyEvent{key, down});
@@ -57,15 +58,37 @@ Outcome Play(bool keyboard, engine::Key key = engine::Key::Space) {
 }  // namespace
 
 TEST(Keyboard, SpaceOrEnterHeldRunsExactlyAsAHeldPointer) {
-  const Outcome pointer = Play(false);
+  GameWorld pw;
+  const Outcome pointer = Play(pw, false);
   ASSERT_GT(pointer.laid, 5);
   for (engine::Key key : {engine::Key::Space, engine::Key::Enter}) {
-    const Outcome keys = Play(true, key);
+    GameWorld kw;
+    const Outcome keys = Play(kw, true, key);
     EXPECT_EQ(keys.laid, pointer.laid);
     EXPECT_EQ(keys.at, pointer.at);
     EXPECT_EQ(keys.outcome, pointer.outcome);
   }
   EXPECT_EQ(pointer.outcome, "completed") << "a key tap at the finish topples the line as a tap does";
+}
+
+// A keyboard-only player goes on from the completed card: Enter is Next, then Enter on the
+// menu plays level 2, and the Enter that clicked does not also run the runner.
+TEST(Keyboard, EnterOnTheCompletedCardGoesOnToTheNextLevel) {
+  GameWorld w;
+  ASSERT_EQ(Play(w, true, engine::Key::Space).outcome, "completed");
+  w.scene->RunFrames(120);  // the card arrives
+  Key(w, engine::Key::Enter);
+  EXPECT_TRUE(InState(w, MainMenuState::Instance));
+  EXPECT_EQ(VortanLevelManager::Instance()->currentLevel->levelId, 2);
+  engine::Input::Push(engine::KeyEvent{engine::Key::Enter, true});
+  w.scene->RunFrames(30);
+  EXPECT_TRUE(InState(w, GamePlayState::Instance));
+  EXPECT_EQ(PlayerMoveController::Instance()->pathFollower->speed, 0) << "the Enter held since the click does not run";
+  engine::Input::Push(engine::KeyEvent{engine::Key::Enter, false});
+  w.scene->RunFrames(1);
+  engine::Input::Push(engine::KeyEvent{engine::Key::Enter, true});
+  w.scene->RunFrames(10);
+  EXPECT_EQ(PlayerMoveController::Instance()->pathFollower->speed, 20) << "a new press runs";
 }
 
 TEST(Keyboard, EscPausesAndResumesAndSpaceStartsFromTheMenu) {
@@ -78,11 +101,12 @@ TEST(Keyboard, EscPausesAndResumesAndSpaceStartsFromTheMenu) {
   key(engine::Key::Escape);
   EXPECT_TRUE(InState(w, PauseState::Instance));
   EXPECT_EQ(engine::Time::timeScale(), 0);
-  key(engine::Key::Space);
-  EXPECT_TRUE(InState(w, PauseState::Instance)) << "Space does not resume";
   key(engine::Key::Escape);
   EXPECT_TRUE(InState(w, GamePlayState::Instance));
   EXPECT_EQ(engine::Time::timeScale(), 1);
+  key(engine::Key::Escape);
+  key(engine::Key::Space);
+  EXPECT_TRUE(InState(w, GamePlayState::Instance)) << "Space on the pause panel is its Resume";
 }
 
 TEST(Keyboard, F11SwitchesFullscreenAndKeepsTheChoice) {
@@ -107,8 +131,6 @@ TEST(Keyboard, AnOpenScreenOnTheMenuTakesTheKeysAndEscClosesIt) {
     ASSERT_TRUE(w.shell.Tap(opener));
     const char* screen = opener[0] == 'L' ? "LevelSelectScreen" : "SettingsPanel";
     ASSERT_TRUE(w.scene->Find(screen));
-    key(engine::Key::Space);
-    EXPECT_TRUE(InState(w, MainMenuState::Instance)) << "Space does not start behind the screen";
     key(engine::Key::Escape);
     EXPECT_FALSE(w.scene->Find(screen));
   }

@@ -19,7 +19,9 @@ using namespace topple;
 
 namespace {
 const char* kGood = R"({
-  "name": "Warm-up", "startDominoes": 12,
+  "$schema": "../levels/level.schema.json",
+  "name": "Warm-up", "type": "Tutorial", "startDominoes": 12, "long": true,
+  "stars": {"by": "score", "two": 300, "three": 450},
   "path": {"points": [[0,0,0],[0,0,100],[30,0,160]], "width": 9},
   "gates": [{"at": 40, "op": "Add", "count": 5, "beside": {"op": "Divide", "count": 2}, "side": "left", "swingX": 2}],
   "colorGates": [{"at": 70, "color": "Green", "beside": "Pink"}, {"at": 80, "color": "Pink"}],
@@ -75,6 +77,17 @@ TEST(LevelFile, ParsesEveryField) {
   EXPECT_EQ(d.obstacles[0].returnDuration, 1.5f);  // defaults to the outward duration
   EXPECT_EQ(d.obstacles[1].moves.size(), 2u);
   EXPECT_EQ(d.finishAt, 150);
+  EXPECT_EQ(d.type, LevelType::Tutorial);
+  EXPECT_TRUE(d.isLong);
+  EXPECT_EQ(d.stars.by, game_progress::StarRule::By::Score);
+  EXPECT_EQ(d.stars.two, 300);
+  EXPECT_EQ(d.stars.three, 450);
+  // Without them: a normal level, the general star rule.
+  const LevelLoadResult plain = ParseLevel(LevelWith(""), "plain.json");
+  ASSERT_TRUE(plain.level) << plain.error;
+  EXPECT_EQ(plain.level->type, LevelType::Normal);
+  EXPECT_FALSE(plain.level->stars.set());
+  EXPECT_FALSE(plain.level->isLong);
   EXPECT_EQ(r.file, "levels/01.json");
   EXPECT_TRUE(r.error.empty());
 }
@@ -117,7 +130,7 @@ TEST(LevelFile, BrokenFilesNameTheFileTheFieldAndTheReason) {
       {LevelWith(R"("gate": [{"at": 5, "op": "Add", "count": 1}])"), "/gate",
        "unknown field in a level; did you mean \"gates\"?"},
       {LevelWith(R"("author": "me")"), "/author",
-       "unknown field in a level (its fields: name, startDominoes, path, gates, colorGates, obstacles, finishAt)"},
+       "unknown field in a level (its fields: $schema, name, type, startDominoes, path, gates, colorGates, obstacles, finishAt, stars, long)"},
       {LevelWith(R"("obstacles": [{"at": 5, "kind": "slide", "from": -30}])"), "/obstacles/0/from",
        "unknown field in a slide obstacle (its fields: at, kind, side, duration, x, spin)"},
       {LevelWith(R"("obstacles": [{"at": 5, "kind": "block", "duration": 2, "moves": [{"to": [1,0,0], "duration": 1}]}])"),
@@ -132,6 +145,22 @@ TEST(LevelFile, BrokenFilesNameTheFileTheFieldAndTheReason) {
        "must be a whole number"},
       {LevelWith(R"("gates": [{"at": 5, "op": "Add", "count": 1, "beside": {"op": "Mul", "count": 2}}])"),
        "/gates/0/beside/op", "unknown value \"Mul\" (expected Add, Subtract, Multiply, Divide)"},
+      // Names are case-sensitive: the wrong case gets the right one.
+      {LevelWith(R"("gates": [{"at": 5, "op": "add", "count": 1}])"), "/gates/0/op",
+       "unknown value \"add\"; did you mean \"Add\"? (names are case-sensitive)"},
+      {LevelWith(R"("obstacles": [{"at": 5, "kind": "Swing"}])"), "/obstacles/0/kind",
+       "unknown value \"Swing\"; did you mean \"swing\"? (names are case-sensitive)"},
+      {LevelWith(R"("colorGates": [{"at": 5, "color": "green", "side": "Left"}])"), "/colorGates/0/color",
+       "unknown value \"green\"; did you mean \"Green\"? (names are case-sensitive)"},
+      {LevelWith(R"("colorGates": [{"at": 5, "color": "Green", "side": "Left"}])"), "/colorGates/0/side",
+       "unknown value \"Left\"; did you mean \"left\"? (names are case-sensitive)"},
+      {LevelWith(R"("type": "tutorial")"), "/type",
+       "unknown value \"tutorial\"; did you mean \"Tutorial\"? (names are case-sensitive)"},
+      {LevelWith(R"("stars": {"two": 30, "three": 30})"), "/stars/three", "must be more than two (30), is 30"},
+      {LevelWith(R"("stars": {"by": "stack", "two": 3, "three": 30})"), "/stars/by",
+       "unknown value \"stack\" (expected left, score)"},
+      {LevelWith(R"("stars": {"three": 30})"), "/stars/two", "is missing"},
+      {LevelWith(R"("$schema": 4)"), "/$schema", "must be a text (the schema's address, for editors)"},
       {LevelWith(R"("colorGates": [{"at": 5, "color": "Red"}])"), "/colorGates/0/color",
        "unknown value \"Red\" (expected Yellow, Orange, Green, Blue, Purple, Pink)"},
       {LevelWith(R"("gates": [{"at": 5, "op": "Add", "count": 1, "side": "up"}])"), "/gates/0/side",

@@ -1,5 +1,8 @@
 #include "game/validate.h"
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,9 +14,12 @@
 #include "engine/io/temp_dir.h"
 #include "game/cli.h"
 #include "game/game_run.h"
+#include "game/level_plot.h"
 #include "game/run_report.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 struct ValidateTest : testing::Test {
   engine::ScopedLogCapture log;
@@ -103,6 +109,54 @@ TEST_F(ValidateTest, PlotsAreWrittenPerLevel) {
   }
 }
 
+// Two files of one name in two folders get a plot each; a plot that cannot be written is
+// exit 3 with no partial picture left (a folder in the way; a full disk, stood in for by the
+// file size limit).
+TEST_F(ValidateTest, EveryPlotIsWrittenUnderItsOwnNameOrTheExitSaysSo) {
+  TempDir dir;
+  fs::create_directories(dir / "a");
+  fs::create_directories(dir / "b");
+  WriteText(dir / "a/level.json", kDesigner);
+  WriteText(dir / "b/level.json", kDesigner);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(Validate({dir / "a", dir / "b", "--plot", dir / "plots"}), 0);
+  testing::internal::GetCapturedStdout();
+  for (const char* png : {"level-stack.png", "level-map.png", "b-level-stack.png", "b-level-map.png"})
+    EXPECT_EQ(ReadText(dir / ("plots/" + std::string(png))).substr(1, 3), "PNG") << png;
+  EXPECT_EQ(topple::PlotStems({"x/l.json", "y/l.json", "z/y-l.json", "y/l.json"}),
+            (std::vector<std::string>{"l", "y-l", "z-y-l", "y-l-2"}));
+
+  fs::create_directories(dir / "blocked/level-map.png");
+  struct Case {
+    const char* name;
+    std::string plots;
+    rlim_t sizeLimit;  // 0: none
+  } cases[] = {{"a folder in the way", dir / "blocked", 0}, {"a full disk", dir / "full", 4096}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::create_directories(c.plots);
+    rlimit was{};
+    getrlimit(RLIMIT_FSIZE, &was);
+    void (*hadSignal)(int) = signal(SIGXFSZ, SIG_IGN);
+    if (c.sizeLimit) {
+      rlimit small = was;
+      small.rlim_cur = c.sizeLimit;
+      setrlimit(RLIMIT_FSIZE, &small);
+    }
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int code = Validate({dir / "a/level.json", "--plot", c.plots});
+    testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    setrlimit(RLIMIT_FSIZE, &was);
+    signal(SIGXFSZ, hadSignal);
+    EXPECT_EQ(code, 3);
+    EXPECT_NE(err.find("topple validate: cannot write plot \"" + c.plots + "/level-"), std::string::npos) << err;
+    for (const auto& e : fs::directory_iterator(c.plots))
+      if (!e.is_directory()) EXPECT_EQ(ReadText(e.path()).substr(1, 3), "PNG") << e.path() << " is partial";
+  }
+}
+
 // --level-dir plays a designer's folder, one entry a level in the report, and leaves the
 // player's stored level alone (the run keeps its settings in memory).
 TEST_F(ValidateTest, ADesignersFolderPlaysWithLevelDir) {
@@ -128,7 +182,7 @@ TEST_F(ValidateTest, ADesignersFolderPlaysWithLevelDir) {
   const auto json = nlohmann::json::parse(topple::ReportJson(report.levels));
   const auto& e = json.at("levels").at(0);
   for (const char* key : {"id", "name", "file", "result", "laid", "fallen", "finalStack", "minStack", "gatesPassed",
-                          "obstacleHits", "pathLength", "endDistance", "gameSeconds", "wallSeconds"})
+                          "obstacleHits", "pathLength", "endDistance", "gameSeconds", "wallSeconds", "version", "commit"})
     EXPECT_TRUE(e.contains(key)) << key;
   EXPECT_EQ(e["name"], "Designer");
   EXPECT_NEAR(e["endDistance"].get<double>(), 185, 2);
@@ -216,4 +270,85 @@ TEST_F(ValidateTest, LevelSourcesThatGiveNoLevelAreErrors) {
     EXPECT_FALSE(topple::LoadLevelCatalog(parsed.options, paths, catalog, error)) << c.fragment;
     EXPECT_NE(error.find(c.fragment), std::string::npos) << error;
   }
+}
+
+// Each mistake a designer makes, on the smallest level that shows it: the validator names
+// the field and says why; warnings keep the exit code 0, a level no run can finish is 1.
+TEST_F(ValidateTest, WarningsAndFailuresSayWhy) {
+  auto level = [](const std::string& start, const std::string& more) {
+    return R"({"name": "Case", "startDominoes": )" + start +
+           R"(, "path": {"points": [[0,0,0],[0,0,160]]}, "finishAt": 140)" + (more.empty() ? "" : ", " + more) + "}";
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    int code;
+    std::string says;  // "" : no warning and no failure line
+  } cases[] = {
+      {"clean", level("30", R"("gates": [{"at": 40, "op": "Add", "count": 5, "beside": {"op": "Subtract", "count": 5},
+                          "side": "right", "swingX": -5}])"), 0, ""},
+      {"a swing past the centre line", level("30", R"("gates": [{"at": 40, "op": "Add", "count": 5,
+                          "beside": {"op": "Subtract", "count": 5}, "swingX": -8}])"), 0, ""},
+      {"still row with a door beside", level("30", R"("gates": [{"at": 40, "op": "Add", "count": 5,
+                          "beside": {"op": "Multiply", "count": 2}}])"), 0,
+       "warning: /gates/0/beside: the door beside (x2) never reaches the centre line: the row stands still"},
+      {"swing too small", level("30", R"("gates": [{"at": 40, "op": "Add", "count": 5,
+                          "beside": {"op": "Multiply", "count": 2}, "side": "left", "swingX": 2}])"), 0,
+       "warning: /gates/0/swingX: the door beside (x2) never reaches the centre line alone: swingX 2 brings it to 3 "
+       "units from it; 5 brings it onto it"},
+      {"swing the wrong way", level("30", R"("gates": [{"at": 40, "op": "Add", "count": 5,
+                          "beside": {"op": "Multiply", "count": 2}, "swingX": 5}])"), 0,
+       "warning: /gates/0/swingX: the door beside (x2) never reaches the centre line alone: swingX 5 brings it to 5"},
+      {"two colours on a still row", level("30", R"("colorGates": [{"at": 40, "color": "Green", "beside": "Pink"}])"),
+       0, "warning: /colorGates/0/beside: the Pink door beside never reaches the centre line"},
+      {"the loader's colour beside", level("30", R"("colorGates": [{"at": 40, "color": "Green"}])"), 0,
+       "warning: /colorGates/0/beside: the Blue door beside"},
+      {"one colour across", level("30", R"("colorGates": [{"at": 40, "color": "Green", "beside": "Green"}])"), 0, ""},
+      {"a gate on an obstacle", level("30", R"("gates": [{"at": 80, "op": "Add", "count": 5}],
+                          "obstacles": [{"at": 81, "kind": "swing"}])"), 0,
+       "warning: /gates/0/at: the row at 80 stands on the obstacle at 81 (/obstacles/0)"},
+      {"rows too close", level("30", R"("gates": [{"at": 40, "op": "Add", "count": 5}, {"at": 46, "op": "Add", "count": 2}])"),
+       0, "warning: /gates/1/at: 6 units after the row at 40 (/gates/0): the two cannot be told apart"},
+      {"stars no run reaches", level("30", R"("stars": {"two": 5, "three": 500})"), 0,
+       "warning: /stars/three: three stars take 500 left; the bot ends with"},
+      {"no stars: the bot's result gives them", level("30", ""), 0, "stars: none in the file; from the bot's"},
+      {"best case runs out", level("5", ""), 1, "failed: best case: 0 left at 25, the finish is at 140"},
+      {"a door beside that cannot help", level("12", R"("gates": [{"at": 40, "op": "Subtract", "count": 5,
+                          "beside": {"op": "Add", "count": 50}}])"), 1,
+       "failed: best case: 0 left at 40, the finish is at 140"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteText(dir / "case.json", c.text);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Validate({dir / "case.json"}), c.code);
+    const std::string out = testing::internal::GetCapturedStdout();
+    if (c.says.empty()) {
+      EXPECT_EQ(out.find("warning"), std::string::npos) << out;
+      EXPECT_EQ(out.find("failed:"), std::string::npos) << out;
+    } else {
+      EXPECT_NE(out.find(c.says), std::string::npos) << out;
+    }
+  }
+}
+
+// Row labels never overlap, however close the rows: each goes on the first free line.
+TEST(PlotLabels, NoTwoLabelsOverlap) {
+  const std::vector<std::vector<topple::LabelSpan>> sets = {
+      {{0, 50}, {40, 90}, {80, 130}, {120, 170}},  // a run of close rows: two lines do not do
+      {{0, 100}, {10, 30}, {35, 60}, {101, 120}},  // a wide label over narrow ones
+      {{0, 10}, {100, 110}},                       // far apart: one line
+  };
+  for (const auto& spans : sets) {
+    const std::vector<int> lanes = topple::LabelLanes(spans, 6);
+    ASSERT_EQ(lanes.size(), spans.size());
+    for (size_t a = 0; a < spans.size(); ++a)
+      for (size_t b = a + 1; b < spans.size(); ++b)
+        if (lanes[a] == lanes[b]) {
+          EXPECT_TRUE(spans[a].x1 + 6 <= spans[b].x0 || spans[b].x1 + 6 <= spans[a].x0) << a << " and " << b;
+        }
+  }
+  EXPECT_EQ(topple::LabelLanes({{0, 10}, {100, 110}}), (std::vector<int>{0, 0}));
+  EXPECT_EQ(topple::LabelLanes({{0, 50}, {40, 90}, {45, 130}, {140, 150}}), (std::vector<int>{0, 1, 2, 0}));
 }

@@ -10,6 +10,10 @@
 #include "engine/runtime/log.h"
 #include "engine/runtime/statics.h"
 #include "engine/io/temp_dir.h"
+#include "platform/build_info.h"
+
+#include <nlohmann/json.hpp>
+#include <sstream>
 
 using platform::LocalLevelAnalytics;
 using platform::ReadAnalyticsFile;
@@ -78,4 +82,24 @@ TEST_F(LevelAnalyticsFileTest, ShortWriteIsTakenBackWholeAndReportedOnce) {
   const auto records = ReadAnalyticsFile(path);
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[1].level, 2);
+}
+
+// The first record a run writes names the build; the records after it do not repeat it. A
+// first report that could not be written leaves the version for the next one.
+TEST_F(LevelAnalyticsFileTest, FirstRecordOfARunCarriesTheVersion) {
+  LocalLevelAnalytics missing(dir / "file/sub");
+  WriteText(dir / "file", "");
+  missing.LevelStarted(1);  // its folder is a file: dropped
+  LocalLevelAnalytics analytics(dir.path);
+  analytics.LevelStarted(1);
+  analytics.LevelCompleted(1);
+  analytics.LevelStarted(2);
+  std::istringstream lines(ReadText(path));
+  std::vector<nlohmann::json> records;
+  for (std::string line; std::getline(lines, line);) records.push_back(nlohmann::json::parse(line));
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[0].value("version", ""), platform::BuildVersion());
+  EXPECT_EQ(records[0].value("commit", ""), platform::BuildCommit());
+  for (size_t i = 1; i < records.size(); ++i) EXPECT_FALSE(records[i].contains("version")) << i;
+  EXPECT_EQ(platform::VersionLine(), std::string("topple ") + platform::BuildVersion() + " (" + platform::BuildCommit() + ")");
 }

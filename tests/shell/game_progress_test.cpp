@@ -54,3 +54,28 @@ TEST_F(Progress, TheBestResultIsKeptPerLevelAndOnlyBeaten) {
   EXPECT_EQ(shell::GetSettingsInt(game_progress::BestStarsKey(2)), 3);
   EXPECT_FALSE(shell::HasSettingsKey(game_progress::BestScoreKey(1)));
 }
+
+// A level's own rule counts what is left or the score; the best stars and the best score
+// are each kept at their maximum, so a higher score with fewer stars keeps the stars.
+TEST_F(Progress, ALevelsStarRuleDecidesAndBestStarsAndScoreKeepTheirOwnMaxima) {
+  using By = game_progress::StarRule::By;
+  struct Case {
+    game_progress::StarRule rule;
+    game_progress::Result result;
+    int stars;
+  } cases[] = {
+      {{By::Left, 20, 40}, {50, 50, 19}, 1}, {{By::Left, 20, 40}, {50, 50, 20}, 2},
+      {{By::Left, 20, 40}, {50, 10, 40}, 3},  // the rule looks at what is left only
+      {{By::Score, 500, 700}, {50, 50, 0}, 2}, {{By::Score, 500, 700}, {50, 50, 40}, 3},
+      {{By::Score, 500, 700}, {40, 40, 10}, 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.result.stars(c.rule), c.stars) << c.result.score();
+
+  const game_progress::StarRule rule{By::Left, 20, 40};
+  EXPECT_TRUE(game_progress::RecordBest(3, {30, 30, 45}, rule));   // 3 stars, score 525
+  EXPECT_TRUE(game_progress::RecordBest(3, {80, 80, 10}, rule));   // 1 star, score 850
+  EXPECT_EQ(shell::GetSettingsInt(game_progress::BestStarsKey(3)), 3);
+  EXPECT_EQ(shell::GetSettingsInt(game_progress::BestScoreKey(3)), 850);
+  EXPECT_FALSE(game_progress::RecordBest(3, {10, 10, 50}, rule));  // 3 stars again, lower score
+  EXPECT_EQ(shell::GetSettingsInt(game_progress::BestScoreKey(3)), 850);
+}

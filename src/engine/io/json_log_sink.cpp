@@ -1,23 +1,18 @@
 #include "engine/io/json_log_sink.h"
 
-#include <cerrno>
-#include <cstring>
-
 #include <nlohmann/json.hpp>
 
 namespace engine {
 
-std::shared_ptr<JsonLinesLogSink> JsonLinesLogSink::Open(const std::string& path, std::string* error) {
-  std::FILE* f = std::fopen(path.c_str(), "w");
-  if (!f) {
-    if (error) *error = "cannot open log file \"" + path + "\": " + std::strerror(errno);
-    return nullptr;
-  }
-  return std::make_shared<JsonLinesLogSink>(f, path);
-}
-
-JsonLinesLogSink::~JsonLinesLogSink() {
-  if (file_) std::fclose(file_);
+std::shared_ptr<JsonLinesLogSink> JsonLinesLogSink::Open(const std::string& path, std::string* error,
+                                                         OutputOpen* how) {
+  auto sink = std::make_shared<JsonLinesLogSink>();
+  std::string why;
+  const OutputOpen opened = sink->out_.Open(path, "log file", why);
+  if (how) *how = opened;
+  if (opened == OutputOpen::Ok) return sink;
+  if (error) *error = why;
+  return nullptr;
 }
 
 std::string JsonLinesLogSink::Line(const LogEntry& e) {
@@ -33,14 +28,19 @@ std::string JsonLinesLogSink::Line(const LogEntry& e) {
 void JsonLinesLogSink::Write(const LogEntry& e) {
   const std::string line = Line(e) + "\n";
   std::lock_guard<std::mutex> lock(mutex_);
-  if (!error_.empty()) return;
-  if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fflush(file_) != 0)
-    error_ = "cannot write log file \"" + path_ + "\": " + std::strerror(errno);
+  if (!finished_) out_.Write(line);
+}
+
+bool JsonLinesLogSink::Finish() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (finished_) return out_.error().empty();
+  finished_ = true;
+  return out_.Commit();
 }
 
 std::string JsonLinesLogSink::error() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return error_;
+  return out_.error();
 }
 
 }  // namespace engine

@@ -2,34 +2,36 @@
 // Writes every log entry as one JSON object a line:
 //   {"frame":N,"time":T,"level":"info|warning|error","text":"..."}
 // The text is verbatim (markup kept); JSON escapes newlines and control characters.
-// Each line is flushed as it is written, so a crash keeps everything logged before it.
-#include <cstdio>
+// The file is an output (engine/io/output_file.h): it is written beside the named file and
+// takes its place when the run finishes it (a device or FIFO is written as the run goes).
 #include <memory>
 #include <mutex>
 #include <string>
 
+#include "engine/io/output_file.h"
 #include "engine/runtime/log.h"
 
 namespace engine {
 
 class JsonLinesLogSink : public LogSink {
  public:
-  // Creates or truncates `path`. Returns null and sets `error` when it cannot be opened.
-  static std::shared_ptr<JsonLinesLogSink> Open(const std::string& path, std::string* error = nullptr);
-  ~JsonLinesLogSink() override;
+  // Opens `path` as an output. Returns null and sets `error` (and `how`) when it cannot be.
+  static std::shared_ptr<JsonLinesLogSink> Open(const std::string& path, std::string* error = nullptr,
+                                                OutputOpen* how = nullptr);
+  ~JsonLinesLogSink() override { Finish(); }
   void Write(const LogEntry& e) override;
   // One entry's line, without the newline.
   static std::string Line(const LogEntry& e);
+  // Completes the file; entries after it are not written. False when a write failed.
+  bool Finish();
   // The first write error as one line naming the file; empty while every write succeeded.
-  // After it nothing more is written.
+  // After it nothing more is written and Finish removes the partial file.
   std::string error() const;
-
-  JsonLinesLogSink(std::FILE* file, std::string path) : file_(file), path_(std::move(path)) {}
 
  private:
   mutable std::mutex mutex_;
-  std::FILE* file_;
-  std::string path_, error_;
+  OutputFile out_;
+  bool finished_ = false;
 };
 
 }  // namespace engine

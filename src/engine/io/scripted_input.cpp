@@ -73,7 +73,7 @@ ScriptedPointerEvent ParseKeyLine(const std::vector<std::string>& tok, const Fai
       e.keyEvent.key = k;
       known = true;
     }
-  if (!known) fail("unknown key " + QuoteForMessage(tok[2]) + " (expected space, enter, escape or f11)");
+  if (!known) fail("unknown key " + QuoteForMessage(tok[2]) + " (expected space, enter, escape, f11, arrowup, arrowdown, arrowleft, arrowright, tab or shift)");
   if (tok[3] != "down" && tok[3] != "up") fail("key state " + QuoteForMessage(tok[3]) + " is not down or up");
   e.keyEvent.down = tok[3] == "down";
   return e;
@@ -91,6 +91,12 @@ const char* KeyName(Key key) {
     case Key::Enter: return "enter";
     case Key::Escape: return "escape";
     case Key::F11: return "f11";
+    case Key::ArrowUp: return "arrowup";
+    case Key::ArrowDown: return "arrowdown";
+    case Key::ArrowLeft: return "arrowleft";
+    case Key::ArrowRight: return "arrowright";
+    case Key::Tab: return "tab";
+    case Key::Shift: return "shift";
   }
   return "space";
 }
@@ -191,29 +197,27 @@ std::shared_ptr<ScriptedInput> ScriptedInput::Play(std::vector<ScriptedPointerEv
   return player;
 }
 
-InputRecording::InputRecording(std::FILE* file, std::string path) : file_(file), path_(std::move(path)) {}
+bool InputRecording::Write(const std::string& text) { return !finished_ && out_.Write(text); }
 
-InputRecording::~InputRecording() {
-  if (file_) std::fclose(file_);
+bool InputRecording::Finish() {
+  if (finished_) return ok();
+  finished_ = true;
+  return out_.Commit();
 }
 
-bool InputRecording::Write(const std::string& text) {
-  if (!error_.empty()) return false;
-  if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() || std::fflush(file_) != 0)
-    error_ = "cannot write record file \"" + path_ + "\": " + std::strerror(errno);
-  return error_.empty();
-}
-
-std::shared_ptr<InputRecording> RecordInputTo(const std::string& path, std::string* error) {
-  std::FILE* raw = std::fopen(path.c_str(), "w");
-  if (!raw) {
-    if (error) *error = "cannot create record file \"" + path + "\": " + std::strerror(errno);
+std::shared_ptr<InputRecording> RecordInputTo(const std::string& path, std::string* error, OutputOpen* how) {
+  auto recording = std::make_shared<InputRecording>();
+  std::string why;
+  const OutputOpen opened = recording->Open(path, why);
+  if (how) *how = opened;
+  if (opened != OutputOpen::Ok) {
+    if (error) *error = why;
     return nullptr;
   }
-  auto recording = std::make_shared<InputRecording>(raw, path);
-  // The header is flushed now, so a target that takes nothing (a full disk) fails at the start.
+  // A target that takes nothing (a full disk device) fails at the start.
   if (!recording->Write("# FRAME ACTION X Y (screen fractions from the top-left)\n")) {
     if (error) *error = recording->error();
+    if (how) *how = OutputOpen::Failed;
     return nullptr;
   }
   auto before = Input::recorder;

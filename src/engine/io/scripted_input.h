@@ -1,8 +1,9 @@
 #pragma once
 // Pointer input from a file, and the recording of a run's input in the same format.
 //
-// One event a line: `FRAME ACTION X Y`. FRAME is the frame the event applies in
-// (Time::frameCount(): the first frame is 1; 0 also lands on the first frame), ACTION is
+// One event a line: `FRAME ACTION X Y`. FRAME is the game tick the event applies in
+// (Time::frameCount(), ticks of 1/60 s at any frame rate: the first is 1; 0 also lands on
+// the first), ACTION is
 // `down`, `up` or `move`, X and Y are in [0,1] from the top-left of the screen. Blank lines
 // and `#` comments (whole lines or the end of a line) are ignored. Lines apply in frame
 // order; lines of the same frame in file order. A key line is `FRAME key NAME down|up`, NAME
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/io/output_file.h"
 #include "engine/runtime/input.h"
 
 namespace engine {
@@ -68,28 +70,33 @@ class ScriptedInput {
   size_t next_ = 0;
 };
 
-// A recording in progress: the file and the first write error, if any.
+// A recording in progress: the file and the first write error, if any. The file is an
+// output (engine/io/output_file.h): it takes its place when finished (at the latest when the
+// recording goes).
 class InputRecording {
  public:
-  InputRecording(std::FILE* file, std::string path);
-  ~InputRecording();
+  InputRecording() = default;
+  ~InputRecording() { Finish(); }
   InputRecording(const InputRecording&) = delete;
   InputRecording& operator=(const InputRecording&) = delete;
-  // Appends and flushes `text`; after the first failure nothing more is written.
+  OutputOpen Open(const std::string& path, std::string& error) { return out_.Open(path, "record file", error); }
+  // Appends `text`; after the first failure nothing more is written.
   bool Write(const std::string& text);
-  bool ok() const { return error_.empty(); }
+  // Completes the file; false (and the partial file removed) when a write failed.
+  bool Finish();
+  bool ok() const { return out_.error().empty(); }
   // One line naming the file, empty while every write succeeded.
-  const std::string& error() const { return error_; }
+  const std::string& error() const { return out_.error(); }
 
  private:
-  std::FILE* file_;
-  std::string path_, error_;
+  OutputFile out_;
+  bool finished_ = false;
 };
 
 // Writes every pointer and key event the frame loop applies to `path`, in the script format, through
-// Input's recorder hook (any recorder installed before keeps running). Lines are flushed as
-// written. Returns null and sets `error` when the file cannot be created or its first line
-// cannot be written.
-std::shared_ptr<InputRecording> RecordInputTo(const std::string& path, std::string* error = nullptr);
+// Input's recorder hook (any recorder installed before keeps running). Returns null and sets
+// `error` (and `how`) when the file cannot be opened or its first line cannot be written.
+std::shared_ptr<InputRecording> RecordInputTo(const std::string& path, std::string* error = nullptr,
+                                              OutputOpen* how = nullptr);
 
 }  // namespace engine

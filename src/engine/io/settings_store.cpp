@@ -19,6 +19,7 @@
 #include "engine/io/data_directory.h"
 #include "engine/io/persistent_storage.h"
 #include "engine/io/data_file.h"
+#include "engine/io/output_file.h"
 
 namespace engine {
 
@@ -123,9 +124,9 @@ std::string Describe(const nlohmann::json& v) {
   return v.dump();  // a number, a boolean or null: short
 }
 
-// Temporary files are "<file>.<pid>.tmp"; a writer killed mid-write leaves one behind,
-// removed by the next store that opens the file once that process is gone.
-std::string TempPath(const std::string& path) { return path + "." + std::to_string(getpid()) + ".tmp"; }
+// Temporary files are "<file>.<pid>-<n>.tmp" (engine/io/output_file.h); a writer killed
+// mid-write leaves one behind, removed by the next store that opens the file once that
+// process is gone.
 
 void RemoveStaleTemps(const std::string& path) {
   std::error_code ec;
@@ -135,7 +136,10 @@ void RemoveStaleTemps(const std::string& path) {
     if (f.size() <= name.size() + 5 || f.compare(0, name.size() + 1, name + ".") != 0 ||
         f.compare(f.size() - 4, 4, ".tmp") != 0)
       continue;
-    const std::string pidText = f.substr(name.size() + 1, f.size() - name.size() - 5);
+    std::string pidText = f.substr(name.size() + 1, f.size() - name.size() - 5);
+    const size_t dash = pidText.find('-');
+    if (dash != std::string::npos && pidText.find_first_not_of("0123456789", dash + 1) == std::string::npos)
+      pidText.resize(dash);
     if (pidText.empty() || pidText.find_first_not_of("0123456789") != std::string::npos) continue;
     const long pid = std::strtol(pidText.c_str(), nullptr, 10);
     if (pid <= 0 || pid == getpid()) continue;
@@ -288,55 +292,14 @@ void FileSettingsStore::Changed(const std::string* key) {
   } else if (!writeErrorReported_) {
     // Once per run of failures: a full disk would otherwise log on every write.
     writeErrorReported_ = true;
-    Log::Error("Settings file " + Quoted(path_) + " cannot be written (" + error +
-               "); changes are kept for this run only");
+    Log::Error(error + "; changes are kept for this run only");
   }
 }
 
 bool FileSettingsStore::WriteFile(const std::string& contents, std::string& error) {
-  const std::string tmp = TempPath(path_);
-  auto fail = [&](const char* what) {
-    error = std::string(what) + ": " + std::strerror(errno);
-    return false;
-  };
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return fail("open temporary file");
-  size_t done = 0;
-  while (done < contents.size()) {
-    ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      fail("write");
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  // The data must be on disk before the rename makes it the file; otherwise a power cut
-  // can leave a renamed but empty file.
-  if (::fsync(fd) != 0) {
-    fail("fsync");
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  if (::close(fd) != 0) {
-    fail("close");
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  if (::rename(tmp.c_str(), path_.c_str()) != 0) {
-    fail("rename");
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  // The rename itself lives in the directory; sync it so the new name survives a crash.
-  int dir = ::open(ParentOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  // Synced before the rename makes it the file (a power cut must not leave a renamed but empty
+  // file) and the folder after it. Through a link, the link's target is the file written.
+  if (WriteOutputFile(path_, "settings file", contents, error, /*durable=*/true) != OutputOpen::Ok) return false;
   FlushPersistentStorage();
   return true;
 }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #if defined(__EMSCRIPTEN__)
 #include <emscripten.h>
@@ -17,6 +18,7 @@
 
 #include "engine/runtime/log.h"
 #include "engine/runtime/scene.h"
+#include "engine/render/frame_pacer.h"
 
 namespace engine::render {
 
@@ -69,9 +71,30 @@ std::string RunStats::Line() const {
   return line;
 }
 
+void RunStats::Count(const std::string& name, double seconds, bool drawn) {
+  auto it = std::find_if(screens.begin(), screens.end(), [&](const Screen& s) { return s.name == name; });
+  if (it == screens.end()) it = screens.insert(screens.end(), Screen{name, 0, 0});
+  it->seconds += seconds;
+  if (drawn) ++it->drawn;
+}
+
+std::string RunStats::ScreensLine() const {
+  std::string line;
+  for (const Screen& s : screens) {
+    if (s.name.empty() || s.seconds < 0.1) continue;
+    char part[96];
+    std::snprintf(part, sizeof part, "%s%s %.1f", line.empty() ? "drawn a second: " : ", ", s.name.c_str(),
+                  static_cast<double>(s.drawn) / s.seconds);
+    line += part;
+  }
+  return line;
+}
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 // One windowed run's state; the loop (desktop) or the browser (web) calls Frame until it
 // says the run is over.
@@ -80,6 +103,8 @@ struct WindowedRun {
       : scene(s), options(o), window(std::move(w)), renderer(o.render), started(startedAt) {
     const bool capture = options.frames > 0 || !options.screenshotPath.empty();
     fixedDt = options.fixedDeltaTime >= 0 ? options.fixedDeltaTime : (capture ? 1.0f / 60.0f : 0.0f);
+    // Runs on a fixed step (captures, tests) draw every frame.
+    skipStill = options.skipStillFrames && fixedDt <= 0;
     // A screenshot without a frame count shows the first second.
     frames = options.frames > 0 ? options.frames : (options.screenshotPath.empty() ? 0 : 60);
     // The window follows the game's fullscreen request; its place is reported once it settles.
@@ -115,8 +140,10 @@ struct WindowedRun {
       window->WaitEvents(0.25);
       resumed = true;
       frameStart = Clock::now();
+      pacer.Reset();
       return true;
     }
+    const Clock::time_point begun = Clock::now();
     double now = glfwGetTime();
     float dt = fixedDt > 0 ? fixedDt : static_cast<float>(now - last);
     last = now;
@@ -124,25 +151,71 @@ struct WindowedRun {
     resumed = false;
     dt = std::clamp(dt, 0.0f, options.maxDeltaTime);
     if (options.beforeFrame) options.beforeFrame(renderer);
-    scene.Step(dt);
-    ViewRect v = window->view();
-    renderer.RenderToWindow(scene, window->framebufferWidth(), window->framebufferHeight(), v.x, v.y, v.width,
-                            v.height);
+    const int ticks = scene.Advance(dt);
     ++ran;
-    bool last_frame = frames > 0 && ran >= frames;
-    if (last_frame && !options.screenshotPath.empty() && !renderer.SaveScreenshot(options.screenshotPath)) {
+    const bool lastFrame = frames > 0 && ran >= frames;
+    const bool drawn = Draw(lastFrame);
+    if (code) return false;
+    Count(begun, drawn);
+    // A frame before its tick was due looks like the last one; that is no still screen.
+    if (!lastFrame) Wait(drawn || ticks == 0);
+    return !lastFrame && !(options.stopWhen && options.stopWhen());
+  }
+
+  // Draws and shows the frame unless it would look like the one on screen; false when it
+  // was left as it is.
+  bool Draw(bool lastFrame) {
+    const ViewRect v = window->view();
+    const int fbW = window->framebufferWidth(), fbH = window->framebufferHeight();
+    const uint64_t signature = renderer.Prepare(scene, v.width, v.height);
+    const bool refresh = window->TakeRefreshRequest();
+    if (skipStill && !refresh && !lastFrame && signature == shownSignature && fbW == shownFbW && fbH == shownFbH &&
+        v.x == shownView.x && v.y == shownView.y)
+      return false;
+    renderer.DrawPreparedToWindow(fbW, fbH, v.x, v.y, v.width, v.height);
+    if (lastFrame && !options.screenshotPath.empty() && !renderer.SaveScreenshot(options.screenshotPath)) {
       code = 1;
       return false;
     }
     window->SwapBuffers();
-    if (RunStats* st = options.stats) {
-      const Clock::time_point end = Clock::now();
-      if (st->frameSeconds.empty()) st->startupSeconds = std::chrono::duration<double>(end - started).count();
-      st->frameSeconds.push_back(std::chrono::duration<double>(end - frameStart).count());
+    shownSignature = signature;
+    shownFbW = fbW;
+    shownFbH = fbH;
+    shownView = v;
+    return true;
+  }
+
+  void Count(Clock::time_point begun, bool drawn) {
+    RunStats* st = options.stats;
+    if (!st) return;
+    const Clock::time_point end = Clock::now();
+    if (drawn) {
+      if (st->frameSeconds.empty()) st->startupSeconds = Seconds(end - started);
+      // A frame after a still stretch is timed alone; the others from the last one shown.
+      st->frameSeconds.push_back(Seconds(end - (lastDrawn ? frameStart : begun)));
       st->drawCalls += renderer.stats().drawCalls;
-      frameStart = end;
     }
-    return !last_frame && !(options.stopWhen && options.stopWhen());
+    st->Count(Application::screen(), Seconds(end - frameStart), drawn);
+    frameStart = end;
+    lastDrawn = drawn;
+  }
+
+  // Between frames: held to the frame cap, or on a still screen waiting for input.
+  void Wait(bool paced) {
+#if !defined(__EMSCRIPTEN__)  // the page paces its own display loop
+    if (!paced) {
+      pacer.Reset();
+      window->WaitEvents(options.stillCheckSeconds);
+      return;
+    }
+    int fps = options.maxFps < 0 ? (window->refreshRate() > 0 ? window->refreshRate() : 60) : options.maxFps;
+    if (Application::screenMaxFps() > 0) fps = fps > 0 ? std::min(fps, Application::screenMaxFps()) : Application::screenMaxFps();
+    pacer.SetPeriod(fixedDt > 0 || fps <= 0 ? 0.0 : 1.0 / fps);
+    const double wait = pacer.Next(glfwGetTime());
+    if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+#else
+    (void)paced;
+#endif
   }
 
   // After the last frame: leaves the application unpaused and reports the exit code.
@@ -162,6 +235,12 @@ struct WindowedRun {
   bool resumed = true;  // the first frame and the first after a pause take a nominal step
   int ran = 0;
   int code = 0;
+  bool skipStill = false;
+  FramePacer pacer;
+  uint64_t shownSignature = 0;
+  int shownFbW = 0, shownFbH = 0;
+  ViewRect shownView;
+  bool lastDrawn = false;
   WindowGeometry reported, seen;
   double seenAt = 0;
   Clock::time_point started, frameStart = Clock::now();

@@ -17,14 +17,29 @@ namespace engine::render {
 // What a windowed run measured: wall time of every frame (input, step, draw and swap) and
 // the draw calls issued.
 struct RunStats {
+  // One entry per frame drawn: the time since the last frame drawn ended, or, for the first
+  // frame after a still stretch, its own time.
   std::vector<double> frameSeconds;
   long long drawCalls = 0;
+  // Per screen named by Application::SetScreen, in the order first seen: frames drawn and
+  // the wall time spent on it.
+  struct Screen {
+    std::string name;
+    long long drawn = 0;
+    double seconds = 0;
+  };
+  std::vector<Screen> screens;
   // From the start of RunWindowed to the end of the first frame's swap (window, context,
   // renderer and the first frame included).
   double startupSeconds = 0;
   // "frames: N, mean fps: X, worst 1% frame: Y ms, draw calls: Z": Y is the mean of the
   // slowest 1% of frames, Z the draw calls per frame.
   std::string Line() const;
+  // "drawn a second: menu 30.0, play 60.0, pause 0.4" (screens with under a tenth of a
+  // second of wall time left out); empty when no screen was named.
+  std::string ScreensLine() const;
+  // Adds `seconds` of wall time, and a frame drawn or not, to the screen `name`.
+  void Count(const std::string& name, double seconds, bool drawn);
 };
 
 struct RunOptions {
@@ -34,12 +49,23 @@ struct RunOptions {
   int frames = 0;
   // Writes the last frame here when set (PNG).
   std::string screenshotPath;
-  // Longest frame time fed to the scene; a stall (a dragged window, a breakpoint) resumes
-  // without a jump.
-  float maxDeltaTime = 0.1f;
+  // Longest real time one frame catches up in game ticks (Scene::Advance): a slow frame runs
+  // several ticks, so a slow device plays at full speed; a stall beyond this (a dragged
+  // window, a breakpoint) resumes without a jump.
+  float maxDeltaTime = 0.25f;
   // Seconds per frame instead of the real clock (0: real clock). Capture runs
-  // (frames or a screenshot given) default to 1/60 so their pictures repeat.
+  // (frames or a screenshot given) default to 1/60, one game tick a frame, so their
+  // pictures repeat.
   float fixedDeltaTime = -1;
+  // Frames a second at most on the real clock: -1 the display's refresh rate (60 where it is
+  // unknown), 0 as many as the machine draws. Holds without the swap interval. Runs on a
+  // fixed step (captures) are never held back.
+  int maxFps = -1;
+  // A frame that would look exactly like the one on screen is not drawn, and the loop waits
+  // for input (or stillCheckSeconds) before stepping again. Runs on a fixed step draw every
+  // frame.
+  bool skipStillFrames = true;
+  double stillCheckSeconds = 0.1;
   // Keep running while the window has no focus (minimising always pauses).
   bool pauseOnFocusLoss = false;
   // Runs before each frame's scene step (after input polling).
@@ -63,6 +89,16 @@ class Application {
   static inline std::function<void(bool paused)> onPause;
   static void SetPaused(bool paused);
 
+  // What shows, as the game names it ("menu", "play", ...), for the run's statistics, and a
+  // cap for it (frames a second, 0 none): a screen with only ambient motion need not be
+  // drawn at the display's rate.
+  static void SetScreen(const std::string& name, int maxFps = 0) {
+    screen_ = name;
+    screenMaxFps_ = maxFps;
+  }
+  static const std::string& screen() { return screen_; }
+  static int screenMaxFps() { return screenMaxFps_; }
+
   // Fullscreen as the game asks for it; a running window follows on its next frame.
   static void RequestFullscreen(bool on) { fullscreen_ = on; }
   static bool fullscreenRequested() { return fullscreen_; }
@@ -76,6 +112,8 @@ class Application {
  private:
   static inline bool paused_ = false;
   static inline bool fullscreen_ = false;
+  static inline std::string screen_;
+  static inline int screenMaxFps_ = 0;
 };
 
 // Parses "--screenshot FILE" and "--frames N" from the command line (other arguments are

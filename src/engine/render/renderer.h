@@ -57,6 +57,13 @@ class Renderer {
   // fbWidth x fbHeight framebuffer black: directly when nothing needs an offscreen frame
   // (no multisampling, no depth texture), else through Render and Present.
   void RenderToWindow(Scene& scene, int fbWidth, int fbHeight, int x, int y, int w, int h);
+  // The first half of a frame, without drawing anything: finds what the scene's camera sees
+  // at width x height and lays out labels and the UI. Returns a signature of the frame
+  // gathered: two frames with the same signature look the same, so a caller may leave a
+  // still screen as it is.
+  uint64_t Prepare(Scene& scene, int width, int height);
+  // The second half: draws what the last Prepare gathered, as RenderToWindow does.
+  void DrawPreparedToWindow(int fbWidth, int fbHeight, int x, int y, int w, int h);
   // Copies the last frame into the bound default framebuffer at (x, y, w, h), clearing the
   // rest of the fbWidth x fbHeight window to black (letterbox bars).
   void Present(int fbWidth, int fbHeight, int x, int y, int w, int h);
@@ -83,13 +90,15 @@ class Renderer {
   struct WindowTarget {
     int x, y;
   };
-  void Draw(Scene& scene, int width, int height, const WindowTarget* window);
+  // Draws what Prepare gathered: target, opaque, shadows, transparent, UI, resolve.
+  void Submit(const WindowTarget* window);
   struct Impl;
   std::unique_ptr<Impl> impl_;
   RenderStats stats_;
   RenderSettings settings_;
   Font font_, bold_;
   Painter2D overlay_;
+  Painter2D painter_;  // this frame's 2D list, kept to reuse its storage
 };
 
 // Viewing matrices of a camera for an aspect ratio: the engine's left-handed world to GL clip space.

@@ -37,6 +37,13 @@ bool ToKey(int glfwKey, Key& out) {
     case GLFW_KEY_KP_ENTER: out = Key::Enter; return true;
     case GLFW_KEY_ESCAPE: out = Key::Escape; return true;
     case GLFW_KEY_F11: out = Key::F11; return true;
+    case GLFW_KEY_UP: out = Key::ArrowUp; return true;
+    case GLFW_KEY_DOWN: out = Key::ArrowDown; return true;
+    case GLFW_KEY_LEFT: out = Key::ArrowLeft; return true;
+    case GLFW_KEY_RIGHT: out = Key::ArrowRight; return true;
+    case GLFW_KEY_TAB: out = Key::Tab; return true;
+    case GLFW_KEY_LEFT_SHIFT:
+    case GLFW_KEY_RIGHT_SHIFT: out = Key::Shift; return true;
     default: return false;
   }
 }
@@ -100,6 +107,9 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
   glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
 #if defined(GLFW_SCALE_TO_MONITOR)  // GLFW 3.3; the browser's port is older and sizes by CSS
   glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
+  // The class the desktop entry's StartupWMClass names, so the dock groups the window with it.
+  glfwWindowHintString(GLFW_X11_CLASS_NAME, "topple");
+  glfwWindowHintString(GLFW_X11_INSTANCE_NAME, "topple");
   glfwWindowHint(GLFW_COCOA_RETINA_FRAMEBUFFER, GLFW_TRUE);
 #endif
   glfwWindowHint(GLFW_RESIZABLE, options.resizable ? GLFW_TRUE : GLFW_FALSE);
@@ -181,6 +191,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
   glfwSetCursorPosCallback(gw, [](GLFWwindow* gw2, double cx, double cy) {
     Input::Push({PointerEvent::Action::Move, Self(gw2)->ToViewPixels(cx, cy)});
   });
+  glfwSetWindowRefreshCallback(gw, [](GLFWwindow* gw2) { Self(gw2)->refreshRequested_ = true; });
   glfwSetWindowIconifyCallback(gw, [](GLFWwindow* gw2, int iconified) {
     Window* self = Self(gw2);
     self->minimized_ = iconified != 0;
@@ -254,6 +265,13 @@ void Window::PollEvents() {
 void Window::WaitEvents(double timeoutSeconds) {
   glfwWaitEventsTimeout(timeoutSeconds);
   UpdateSizes();
+}
+
+int Window::refreshRate() const {
+  GLFWmonitor* monitor = glfwGetWindowMonitor(window_);
+  if (!monitor) monitor = glfwGetPrimaryMonitor();
+  const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+  return mode && mode->refreshRate > 0 ? mode->refreshRate : 0;
 }
 
 WindowGeometry Window::geometry() const {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/runtime/input.h"
 #include "engine/runtime/math.h"
 
 struct GLFWwindow;
@@ -71,6 +72,16 @@ class Window {
   // The windowed place and size (kept while fullscreen, so it can be restored and saved).
   WindowGeometry geometry() const;
 
+  // True once after the window system asked for the window to be drawn again (uncovered,
+  // resized): a frame that would look the same must still be drawn.
+  bool TakeRefreshRequest() {
+    const bool r = refreshRequested_;
+    refreshRequested_ = false;
+    return r;
+  }
+  // The refresh rate of the monitor the window shows on (Hz), 0 when unknown.
+  int refreshRate() const;
+
   bool minimized() const { return minimized_; }
   bool focused() const { return focused_; }
   int framebufferWidth() const { return fbW_; }
@@ -106,10 +117,11 @@ class Window {
   int fbW_ = 0, fbH_ = 0, winW_ = 0, winH_ = 0;
   ViewRect view_;
   bool minimized_ = false, focused_ = true;
+  bool refreshRequested_ = true;
   bool buttonHeld_ = false;
   bool fullscreen_ = false;
   WindowGeometry windowed_;  // the place to return to from fullscreen
-  bool keysHeld_[4] = {};    // Input's keys, by engine::Key, so a lost focus can let go
+  bool keysHeld_[std::size(kAllKeys)] = {};    // Input's keys, by engine::Key, so a lost focus can let go
 };
 
 }  // namespace engine::render

@@ -1,4 +1,6 @@
-// The frame, in order. Everything that runs once per frame is started from here.
+// The frame, in order. Everything that runs once per frame is started from here. A frame is
+// a game tick: presenting at any rate (Advance) runs whole ticks of a fixed length, so the
+// drawing rate never changes the game.
 //   1. input          Input::BeginFrame (the window or a script pushed events)
 //   2. Start          for components enabled since the last frame
 //   3. fixed steps    scaled time in steps of fixedDeltaTime, at most maxFixedStepsPerFrame:
@@ -48,6 +50,20 @@ void Scene::Step(float unscaledDeltaTime) {
   RunTickList(2, &Component::LateUpdate, "LateUpdate");
   ForEachSystem([](SceneSystem& s) { s.OnRender(); });
   DestroyPending();
+}
+
+int Scene::Advance(double realSeconds) {
+  tickBacklog_ += std::max(0.0, realSeconds);
+  // Slack for rounding: 144 frames of 1/144 s must make 60 ticks, not 59.
+  constexpr double kSlack = 1e-9;
+  int ticks = 0;
+  while (tickBacklog_ + kSlack >= kTickSeconds && ticks < maxCatchUpTicks) {
+    tickBacklog_ -= kTickSeconds;
+    Step(static_cast<float>(kTickSeconds));
+    ++ticks;
+  }
+  if (ticks == maxCatchUpTicks) tickBacklog_ = std::min(tickBacklog_, 0.0);
+  return ticks;
 }
 
 void Scene::RunFrames(int n, float dt) {

@@ -24,12 +24,18 @@ void Input::BeginFrame() {
     if (recorder) recorder(Time::frameCount(), e);
   }
   ApplyKeys();
+  ApplyActions();
   scroll_ = scrollQueue_;
   scrollQueue_ = 0;
 }
 
 void Input::ApplyKeys() {
-  for (KeyState& k : keys_) k.pressed = k.released = false;
+  for (Key key : kAllKeys) {
+    KeyState& k = keys_[Index(key)];
+    // A capture lasts through the key's release frame, as the pointer's does.
+    if (!k.held) captured(key) = false;
+    k.pressed = k.released = false;
+  }
   auto events = std::move(keyQueue_);
   keyQueue_.clear();
   for (const KeyEvent& e : events) {
@@ -42,12 +48,43 @@ void Input::ApplyKeys() {
   }
 }
 
+void Input::ApplyActions() {
+  for (bool& a : actions_) a = false;
+  auto set = [](UiAction a) { actions_[static_cast<size_t>(a)] = true; };
+  for (UiAction a : actionQueue_) set(a);
+  actionQueue_.clear();
+  const struct {
+    Key key;
+    UiAction action;
+  } keyActions[] = {{Key::ArrowUp, UiAction::Up},       {Key::ArrowDown, UiAction::Down},
+                    {Key::ArrowLeft, UiAction::Left},   {Key::ArrowRight, UiAction::Right},
+                    {Key::Enter, UiAction::Activate},   {Key::Space, UiAction::Activate},
+                    {Key::Escape, UiAction::Back}};
+  for (const auto& ka : keyActions)
+    if (GetKeyDown(ka.key)) set(ka.action);
+  if (GetKeyDown(Key::Tab)) set(GetKey(Key::Shift) ? UiAction::Previous : UiAction::Next);
+}
+
+bool Input::AnyActionDown() {
+  for (bool a : actions_)
+    if (a) return true;
+  return false;
+}
+
+void Input::CaptureRunKeys() {
+  for (Key k : kAllKeys)
+    if (RunKey(k) && keys_[Index(k)].held) captured(k) = true;
+}
+
 void Input::Reset() {
   held_ = pressed_ = released_ = captured_ = false;
   position_ = {0, 0};
   queue_.clear();
   for (KeyState& k : keys_) k = {};
+  for (bool& c : keysCaptured_) c = false;
   keyQueue_.clear();
+  for (bool& a : actions_) a = false;
+  actionQueue_.clear();
   scroll_ = scrollQueue_ = 0;
   keyRecorder = nullptr;
   recorder = nullptr;

@@ -18,8 +18,18 @@ struct PointerEvent {
 
 // The keys the game reads. Space and Enter are the keyboard's pointer: held, they are a held
 // pointer to the game (GetMouseButton and its Down/Up forms), never to the UI.
-enum class Key { Space, Enter, Escape, F11 };
-inline constexpr Key kAllKeys[] = {Key::Space, Key::Enter, Key::Escape, Key::F11};
+enum class Key { Space, Enter, Escape, F11, ArrowUp, ArrowDown, ArrowLeft, ArrowRight, Tab, Shift };
+inline constexpr Key kAllKeys[] = {Key::Space,   Key::Enter,     Key::Escape,     Key::F11, Key::ArrowUp,
+                                   Key::ArrowDown, Key::ArrowLeft, Key::ArrowRight, Key::Tab, Key::Shift};
+
+// What the menus are asked to do, whichever device asked: the keyboard's arrows, Tab
+// (Shift+Tab: Previous), Enter or Space (Activate) and Esc (Back) give them, and any other
+// source (a pad) pushes the same actions, so every device drives one focus. Pause toggles
+// play and the pause screen.
+enum class UiAction { Up, Down, Left, Right, Next, Previous, Activate, Back, Pause };
+inline constexpr UiAction kAllUiActions[] = {UiAction::Up,   UiAction::Down,     UiAction::Left,
+                                             UiAction::Right, UiAction::Next,    UiAction::Previous,
+                                             UiAction::Activate, UiAction::Back, UiAction::Pause};
 
 struct KeyEvent {
   Key key;
@@ -64,6 +74,15 @@ class Input {
   static bool GetKeyDown(Key k) { return keys_[Index(k)].pressed; }
   static bool GetKeyUp(Key k) { return keys_[Index(k)].released; }
   static Vec2 mousePosition() { return position_; }
+  // A UI action asked for this frame (from a key, or pushed by another source).
+  static bool GetActionDown(UiAction a) { return actions_[static_cast<size_t>(a)]; }
+  // Whether any UI action was asked for this frame.
+  static bool AnyActionDown();
+  // Queues a UI action for the next frame's input stage (a pad, a test).
+  static void Push(UiAction a) { actionQueue_.push_back(a); }
+  // The run keys held now become the UI's, as a press on a button is: until they are let go
+  // the game sees them neither held nor released (a key that clicked Next does not also run).
+  static void CaptureRunKeys();
   // The pointer whatever the UI captured.
   static bool PointerHeld() { return held_; }
   static bool PointerPressed() { return pressed_; }
@@ -89,16 +108,24 @@ class Input {
 
  private:
   static size_t Index(Key k) { return static_cast<size_t>(k); }
-  static bool RunKeyHeld() { return GetKey(Key::Space) || GetKey(Key::Enter); }
-  static bool RunKeyPressed() { return GetKeyDown(Key::Space) || GetKeyDown(Key::Enter); }
-  static bool RunKeyReleased() { return GetKeyUp(Key::Space) || GetKeyUp(Key::Enter); }
+  static bool RunKey(Key k) { return k == Key::Space || k == Key::Enter; }
+  static bool RunKeyHeld() { return GameKey(Key::Space).held || GameKey(Key::Enter).held; }
+  static bool RunKeyPressed() { return GameKey(Key::Space).pressed || GameKey(Key::Enter).pressed; }
+  static bool RunKeyReleased() { return GameKey(Key::Space).released || GameKey(Key::Enter).released; }
+  // A key as the game sees it: nothing while the UI holds it.
+  static KeyState GameKey(Key k) { return captured(k) ? KeyState{} : keys_[Index(k)]; }
+  static bool& captured(Key k) { return keysCaptured_[Index(k)]; }
   static void ApplyKeys();
+  static void ApplyActions();
 
   static inline bool held_ = false, pressed_ = false, released_ = false, captured_ = false;
   static inline Vec2 position_{0, 0};
   static inline std::vector<PointerEvent> queue_;
   static inline KeyState keys_[std::size(kAllKeys)];
+  static inline bool keysCaptured_[std::size(kAllKeys)] = {};
   static inline std::vector<KeyEvent> keyQueue_;
+  static inline bool actions_[std::size(kAllUiActions)] = {};
+  static inline std::vector<UiAction> actionQueue_;
   static inline float scroll_ = 0, scrollQueue_ = 0;
 };
 

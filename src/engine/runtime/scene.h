@@ -83,8 +83,18 @@ class Scene {
     return roots_;
   }
 
-  // One frame with `unscaledDeltaTime` seconds of real time (see frame_loop.cpp for the order).
+  // One game tick of `unscaledDeltaTime` seconds of real time (see frame_loop.cpp for the order).
   void Step(float unscaledDeltaTime);
+  // The length of a game tick when the game is presented: Advance runs the simulation in
+  // ticks of exactly this many real seconds, whatever the frame rate.
+  static constexpr double kTickSeconds = 1.0 / 60.0;
+  // One presented frame, `realSeconds` after the last: runs every whole tick now due (each a
+  // Step of kTickSeconds: none, one or several), at most maxCatchUpTicks; real time beyond
+  // them is dropped (a stall resumes without a jump). Returns the ticks run. The same input
+  // timeline so gives the same game at any frame rate.
+  int Advance(double realSeconds);
+  // Most ticks one presented frame catches up (a quarter of a second).
+  int maxCatchUpTicks = 15;
   // Headless stepping: n frames of exactly `unscaledDeltaTime` each.
   void RunFrames(int n, float unscaledDeltaTime = 1.0f / 60.0f);
   // Runs frames until `done` holds or `maxFrames` ran; returns whether it held.
@@ -184,6 +194,7 @@ class Scene {
   std::vector<Ref<Component>> destroyComponentQueue_;
   int constructionDepth_ = 0;
   float fixedAccumulator_ = 0;
+  double tickBacklog_ = 0;  // real seconds presented and not yet stepped
   bool resumingRoutines_ = false;
   std::unordered_map<std::type_index, std::unique_ptr<SceneSystem>> systems_;
   std::vector<SceneSystem*> systemOrder_;

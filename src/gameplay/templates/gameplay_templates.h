@@ -136,6 +136,11 @@ struct ObstacleAt {
   SlideDesc slide;
   BlockDesc block;
 };
+// A hint for a first-time player, standing over the track just before the piece at `at`.
+struct HintAt {
+  float at = 0;
+  std::string text;
+};
 struct LevelDesc {
   std::string name = "Level";
   std::vector<engine::Vec3> path;  // control points of the centre line
@@ -145,6 +150,8 @@ struct LevelDesc {
   std::vector<GateRowDesc> gates;
   std::vector<ObstacleAt> obstacles;
   float finishAt = -1;  // distance of the finish; below 0: 15 units before the end
+  // Shown while the level is a Tutorial one not yet completed (TutorialHints).
+  std::vector<HintAt> hints;
 };
 engine::Template LevelTemplate(const LevelDesc& desc, const engine::Template& domino);
 

@@ -21,6 +21,7 @@
 #include "gameplay/player_stack_controller.h"
 #include "gameplay/templates/gameplay_templates.h"
 #include "gameplay/templates/runner_body.h"
+#include "gameplay/tutorial_hints.h"
 
 namespace gameplay::templates {
 
@@ -243,6 +244,21 @@ engine::Template LevelTemplate(const LevelDesc& desc, const engine::Template& do
         case ObstacleAt::Swing: BuildSwingObstacle(root, pose, o.swing); break;
         case ObstacleAt::Slide: BuildSlideObstacle(root, pose, o.slide); break;
         case ObstacleAt::Block: BuildBlockObstacle(root, pose, o.block); break;
+      }
+    }
+    if (!desc.hints.empty()) {
+      auto& hints = level.AddComponent<TutorialHints>();
+      for (const HintAt& h : desc.hints) {
+        // Over the track a few units short of the piece, read as the runner comes up to it.
+        GameObject& sign = Child(root, "TutorialHint");
+        const Pose pose = PoseAt(path, std::max(0.0f, h.at - kHintAhead));
+        sign.transform().SetPosition(pose.position + Vec3{0, kHintHeight, 0});
+        auto& label = sign.AddComponent<engine::TextLabel>();
+        label.text = h.text;
+        label.size = 2.2f;
+        label.color = Color(1, 0.92f, 0.3f, 1);
+        sign.SetActive(false);
+        hints.signs.emplace_back(&sign);
       }
     }
     const float finishAt = desc.finishAt >= 0 ? desc.finishAt : std::max(0.0f, path.length() - 15);

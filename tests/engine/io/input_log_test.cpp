@@ -186,8 +186,11 @@ TEST_F(ScriptedInputTest, RecordingReplaysAsTheSameInput) {
   {
     engine::Scene scene;
     engine::ScriptedInput::Play(script);
-    ASSERT_TRUE(engine::RecordInputTo(dir / "rec.txt"));
+    auto recording = engine::RecordInputTo(dir / "rec.txt");
+    ASSERT_TRUE(recording);
     scene.RunFrames(12);
+    EXPECT_FALSE(std::filesystem::exists(dir / "rec.txt")) << "the file takes its place when finished";
+    ASSERT_TRUE(recording->Finish());
   }
   const auto replay = engine::LoadInputScript(dir / "rec.txt");
   ASSERT_EQ(replay.size(), script.size());
@@ -200,8 +203,9 @@ TEST_F(ScriptedInputTest, RecordingReplaysAsTheSameInput) {
   std::string error;
   EXPECT_FALSE(engine::RecordInputTo("/nonexistent/rec.txt", &error));
   EXPECT_NE(error.find("/nonexistent/rec.txt"), std::string::npos);
-  EXPECT_FALSE(engine::RecordInputTo("/dev/full", &error)) << "a target that takes nothing fails at once";
-  EXPECT_EQ(error, "cannot write record file \"/dev/full\": No space left on device");
+  const std::string full = TestDevice(dir / "full", 7);
+  EXPECT_FALSE(engine::RecordInputTo(full, &error)) << "a target that takes nothing fails at once";
+  EXPECT_EQ(error, "cannot write record file \"" + full + "\": No space left on device");
 }
 
 TEST(JsonLinesLogSinkTest, WritesOneVerbatimObjectPerEntry) {
@@ -240,9 +244,12 @@ TEST(JsonLinesLogSinkTest, WritesOneVerbatimObjectPerEntry) {
   EXPECT_FALSE(engine::JsonLinesLogSink::Open("/nonexistent/run.jsonl", &error));
   EXPECT_NE(error.find("/nonexistent/run.jsonl"), std::string::npos);
 
-  auto full = engine::JsonLinesLogSink::Open("/dev/full");
+  const std::string fullDevice = TestDevice(dir / "full", 7);
+  auto full = engine::JsonLinesLogSink::Open(fullDevice);
   ASSERT_TRUE(full);
   EXPECT_EQ(full->error(), "");
   full->Write({engine::LogLevel::Info, "lost", 1, 0});
-  EXPECT_EQ(full->error(), "cannot write log file \"/dev/full\": No space left on device");
+  EXPECT_EQ(full->error(), "cannot write log file \"" + fullDevice + "\": No space left on device");
+  EXPECT_FALSE(full->Finish());
+  EXPECT_TRUE(std::filesystem::is_character_file(fullDevice));
 }

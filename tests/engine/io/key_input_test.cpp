@@ -65,6 +65,53 @@ TEST_F(KeyInputTest, SpaceAndEnterAreTheGamesHeldPointerButNotTheUis) {
   EXPECT_FALSE(Input::GetKeyDown(Key::Escape));
 }
 
+// Keys give the menus' actions, and another source (a pad) pushes the same ones.
+TEST_F(KeyInputTest, KeysAndPushedActionsGiveTheSameUiActions) {
+  using engine::UiAction;
+  const struct {
+    std::vector<Key> held;  // pressed in this order, in one frame
+    UiAction action;
+  } rows[] = {{{Key::ArrowUp}, UiAction::Up},       {{Key::ArrowDown}, UiAction::Down},
+              {{Key::ArrowLeft}, UiAction::Left},   {{Key::ArrowRight}, UiAction::Right},
+              {{Key::Tab}, UiAction::Next},         {{Key::Shift, Key::Tab}, UiAction::Previous},
+              {{Key::Enter}, UiAction::Activate},   {{Key::Space}, UiAction::Activate},
+              {{Key::Escape}, UiAction::Back}};
+  for (const auto& row : rows) {
+    engine::ResetEngineStatics();
+    for (Key k : row.held) Input::Push(KeyEvent{k, true});
+    Input::BeginFrame();
+    for (UiAction a : engine::kAllUiActions)
+      EXPECT_EQ(Input::GetActionDown(a), a == row.action) << static_cast<int>(row.action) << " vs " << static_cast<int>(a);
+    Frame({});
+    EXPECT_FALSE(Input::AnyActionDown()) << "an action lasts its frame; a held key does not repeat it";
+  }
+  for (UiAction a : engine::kAllUiActions) {
+    Input::Push(a);
+    Frame({});
+    EXPECT_TRUE(Input::GetActionDown(a));
+    EXPECT_FALSE(Input::GetMouseButton()) << "a pushed Activate is the menus', never the runner's";
+  }
+}
+
+// A run key that clicked a control is the UI's until let go: the game sees neither its hold
+// nor its release, and the next press is the game's again.
+TEST_F(KeyInputTest, ACapturedRunKeyIsHiddenFromTheGameUntilReleased) {
+  Frame({{Key::Enter, true}});
+  Input::CaptureRunKeys();
+  Seen s = Game();
+  EXPECT_TRUE(!s.held && !s.down && !s.up);
+  EXPECT_TRUE(Input::GetActionDown(engine::UiAction::Activate));
+  Frame({});
+  s = Game();
+  EXPECT_TRUE(!s.held && !s.down && !s.up);
+  Frame({{Key::Enter, false}});
+  s = Game();
+  EXPECT_TRUE(!s.held && !s.down && !s.up) << "nor its release";
+  Frame({{Key::Enter, true}});
+  s = Game();
+  EXPECT_TRUE(s.held && s.down);
+}
+
 TEST_F(KeyInputTest, ReleaseCountsOnlyWhenNothingHoldsAnyMore) {
   const engine::Vec2 at{10, 10};
   Frame({{Key::Space, true}}, {{PointerEvent::Action::Down, at}});
@@ -102,7 +149,7 @@ TEST(KeyScriptTest, MalformedKeyLineNamesFileLineAndField) {
   } cases[] = {
       {"5 key space", "expected \"FRAME key NAME down|up\", got 3 fields"},
       {"5 key space down now", "got 5 fields"},
-      {"5 key tab down", "unknown key \"tab\""},
+      {"5 key pageup down", "unknown key \"pageup\""},
       {"5 key SPACE down", "unknown key \"SPACE\""},
       {"5 key space pressed", "key state \"pressed\""},
       {"x key space down", "frame \"x\""},
@@ -122,7 +169,8 @@ TEST(KeyScriptTest, MalformedKeyLineNamesFileLineAndField) {
 TEST_F(KeyInputTest, ScriptPlaysKeysAtTheirFramesAndTheRecordingReadsBackTheSame) {
   TempDir dir;
   const std::string record = dir / "rec.txt";
-  ASSERT_TRUE(engine::RecordInputTo(record));
+  auto recording = engine::RecordInputTo(record);
+  ASSERT_TRUE(recording);
   const std::string script = "2 key space down\n2 key space down\n4 down 0.5 0.5\n6 key space up\n7 up 0.5 0.5\n";
   engine::ScriptedInput::Play(Parse(script));
   engine::Scene scene;
@@ -132,6 +180,7 @@ TEST_F(KeyInputTest, ScriptPlaysKeysAtTheirFramesAndTheRecordingReadsBackTheSame
     held.push_back(Input::GetMouseButton());
   }
   EXPECT_EQ(held, (std::vector<bool>{false, true, true, true, true, true, false, false}));
+  ASSERT_TRUE(recording->Finish());
   const std::string text = ReadText(record);
   // The repeated press is not an event; what was applied reads back as the same events.
   auto back = Parse(text);

@@ -192,6 +192,38 @@ TEST_F(SceneTest, TimeScaleScalesFixedStepsAndCapsCatchUp) {
   EXPECT_EQ(c.fixed - frozen, scene.maxFixedStepsPerFrame);
 }
 
+// Presenting at any rate runs the same ticks: whole ticks of a fixed length, none or several a
+// frame, and a stall catches up a quarter of a second at most.
+TEST_F(SceneTest, PresentedFramesRunWholeTicksOfOneLengthAtAnyRate) {
+  struct Case {
+    double frameSeconds;
+    int frames;
+    int ticks;  // in all
+    int mostInOneFrame;
+  };
+  const Case cases[] = {
+      {1.0 / 60, 600, 600, 1},  {1.0 / 30, 300, 600, 2}, {1.0 / 144, 1440, 600, 1},
+      {1.0 / 44, 440, 600, 2},  {0.1, 100, 600, 6},      {2.0, 3, 45, 15},
+      {0.0, 10, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frameSeconds);
+    ResetEngineStatics();
+    Scene scene;
+    struct Ticks : Component {
+      std::vector<float> steps;
+      void Update() override { steps.push_back(Time::unscaledDeltaTime()); }
+    };
+    auto& t = scene.CreateGameObject().AddComponent<Ticks>();
+    int most = 0;
+    for (int i = 0; i < c.frames; ++i) most = std::max(most, scene.Advance(c.frameSeconds));
+    EXPECT_EQ(static_cast<int>(t.steps.size()), c.ticks);
+    EXPECT_EQ(most, c.mostInOneFrame);
+    for (float dt : t.steps) ASSERT_EQ(dt, static_cast<float>(Scene::kTickSeconds));
+    EXPECT_EQ(Time::frameCount(), static_cast<uint64_t>(c.ticks));
+  }
+}
+
 TEST_F(SceneTest, UnloadKeepsObjectsMarkedToSurvive) {
   Scene scene;
   GameObject& keep = scene.CreateGameObject("keep");

@@ -1,0 +1,257 @@
+// One focus on every screen: the arrows and Tab move it over what a tap could reach, Enter
+// and Space click, Esc goes back, pauses and resumes; any source of the same actions (a
+// pad) drives it alike.
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "game_test_support.h"
+#include "shell/game_states.h"
+#include "ui/focus_navigator.h"
+#include "ui/game_options_panel.h"
+#include "ui/level_select.h"
+#include "audio/vortan_audio_manager.h"
+#include "gameplay/player_move_controller.h"
+#include "shell/vortan_level_manager.h"
+
+namespace {
+
+using engine::Key;
+using engine::UiAction;
+
+struct Focused {
+  GameWorld w;
+  explicit Focused(UI_TYPE family, bool unlockAll = false)
+      : w(family, 1, [unlockAll](topple::GameSettings& s) { s.unlockAllLevels = unlockAll; }) {}
+  FocusNavigator& nav() { return *w.scene->FindObjectOfType<FocusNavigator>(); }
+  State* state() { return w.shell.gameManager->stateMachine().currentState(); }
+  std::string focused() {
+    engine::ui::Button* b = nav().focused();
+    return b && nav().visible() && state() != GamePlayState::Instance ? b->gameObject().name() : "";
+  }
+  void Press(Key k, bool shift = false) {
+    if (shift) engine::Input::Push(engine::KeyEvent{Key::Shift, true});
+    engine::Input::Push(engine::KeyEvent{k, true});
+    w.scene->RunFrames(1);
+    engine::Input::Push(engine::KeyEvent{k, false});
+    if (shift) engine::Input::Push(engine::KeyEvent{Key::Shift, false});
+    w.scene->RunFrames(1);
+  }
+  void Act(UiAction a) {
+    engine::Input::Push(a);
+    w.scene->RunFrames(2);
+  }
+  // Plays a line of words: keys (tab, s-tab, up, down, left, right, enter, space, esc) or a
+  // pad's buttons (A, B, Start, d-up, d-down, d-left, d-right) as the actions they push.
+  void Play(const std::string& words) {
+    std::istringstream in(words);
+    const std::map<std::string, Key> keys{{"tab", Key::Tab},         {"up", Key::ArrowUp},
+                                          {"down", Key::ArrowDown},  {"left", Key::ArrowLeft},
+                                          {"right", Key::ArrowRight}, {"enter", Key::Enter},
+                                          {"space", Key::Space},     {"esc", Key::Escape}};
+    const std::map<std::string, UiAction> pad{{"A", UiAction::Activate}, {"B", UiAction::Back},
+                                              {"Start", UiAction::Pause}, {"d-up", UiAction::Up},
+                                              {"d-down", UiAction::Down}, {"d-left", UiAction::Left},
+                                              {"d-right", UiAction::Right}};
+    for (std::string word; in >> word;) {
+      if (word == "s-tab") Press(Key::Tab, true);
+      else if (keys.count(word)) Press(keys.at(word));
+      else if (pad.count(word)) Act(pad.at(word));
+      else ADD_FAILURE() << "unknown word " << word;
+    }
+  }
+  // The screen over the menu or the HUD that is open, or "".
+  std::string openScreen() {
+    for (const char* name : {"GameOptionsScreen", "LevelSelectScreen", "SettingsPanel", "AdminPanel"})
+      if (w.scene->Find(name)) return name;
+    return "";
+  }
+  std::string stateName() {
+    State* s = state();
+    const std::pair<State*, const char*> names[] = {
+        {MainMenuState::Instance, "menu"},      {GamePlayState::Instance, "play"},
+        {PauseState::Instance, "pause"},        {RetryState::Instance, "retry"},
+        {LevelFailedState::Instance, "failed"}, {LevelSuccessState::Instance, "completed"}};
+    for (const auto& [st, name] : names)
+      if (s == st) return name;
+    return "?";
+  }
+  int levelId() { return VortanLevelManager::Instance()->currentLevel->levelId; }
+  // Tab until `name` has the focus; false when a whole round never reaches it.
+  bool TabTo(const std::string& name) {
+    for (int i = 0; i < 40; ++i) {
+      if (focused() == name) return true;
+      Press(Key::Tab);
+    }
+    return false;
+  }
+  // The names Tab goes through from the current focus, once round.
+  std::vector<std::string> Round() {
+    nav().Show();
+    w.scene->RunFrames(1);
+    std::vector<std::string> names{focused()};
+    for (int i = 0; i < 40; ++i) {
+      Press(Key::Tab);
+      if (focused() == names.front()) break;
+      names.push_back(focused());
+    }
+    return names;
+  }
+};
+
+std::string Join(const std::vector<std::string>& v) {
+  std::string s;
+  for (const std::string& x : v) s += (s.empty() ? "" : " ") + x;
+  return s;
+}
+
+constexpr UI_TYPE kFamilies[] = {UI_TYPE::Runner, UI_TYPE::Race, UI_TYPE::Casual};
+
+}  // namespace
+
+// Each screen's focus starts on its call to action and Tab goes round every control on it,
+// and on nothing of the screen below.
+TEST(Focus, EveryScreenGoesRoundItsControlsFromItsCallToAction) {
+  const struct {
+    const char* screen;
+    const char* open;  // words from the menu
+    const char* round;
+  } rows[] = {
+      {"menu", "", "PlayButton LevelsButton SettingsButton"},
+      {"settings", "s-tab enter", "SoundToggleButton MusicToggleButton MoreOptionsButton SettingsCloseButton"},
+      {"options", "s-tab enter s-tab s-tab enter",
+       "FullscreenButton ReducedMotionButton ColourAssistButton HoldFreeButton VibrationButton StyleButton "
+       "LanguageButton GameOptionsClose"},
+      {"levels", "tab enter", "LevelTile1 LevelSelectClose"},
+      {"pause", "enter esc", "ResumeButton RetryButton HomeButton"},
+  };
+  for (UI_TYPE family : kFamilies)
+    for (const auto& row : rows) {
+      SCOPED_TRACE(std::string(row.screen) + " in family " + std::to_string(static_cast<int>(family)));
+      Focused f(family);
+      f.Play(row.open);
+      EXPECT_EQ(Join(f.Round()), row.round);
+    }
+}
+
+// The cards at the end of a level: Enter is Next on the completed card, Try Again on the
+// failed one, and the second control is a Tab away.
+TEST(Focus, TheCardsStartOnTheirCallToAction) {
+  const struct {
+    State* (*card)();
+    const char* words;
+    const char* state;
+    int level;
+  } rows[] = {
+      {[]() -> State* { return LevelSuccessState::Instance; }, "enter", "menu", 2},
+      {[]() -> State* { return LevelSuccessState::Instance; }, "enter enter", "play", 2},
+      {[]() -> State* { return LevelSuccessState::Instance; }, "tab enter", "play", 1},  // Replay
+      {[]() -> State* { return LevelFailedState::Instance; }, "enter", "play", 1},
+      {[]() -> State* { return LevelFailedState::Instance; }, "tab space", "menu", 1},  // Home
+      {[]() -> State* { return RetryState::Instance; }, "A", "play", 1},
+  };
+  for (UI_TYPE family : kFamilies)
+    for (const auto& row : rows) {
+      SCOPED_TRACE(std::string(row.words) + " in family " + std::to_string(static_cast<int>(family)));
+      Focused f(family);
+      f.Play("enter");
+      f.w.shell.gameManager->stateMachine().SetState(row.card());
+      f.w.scene->RunFrames(60);
+      f.Play(row.words);
+      EXPECT_EQ(f.stateName(), row.state);
+      EXPECT_EQ(f.levelId(), row.level);
+    }
+}
+
+// Key and pad sequences from the menu, and the state and the screen they end on.
+TEST(Focus, KeySequencesReachTheirScreenAndState) {
+  const struct {
+    const char* words;
+    const char* state;
+    const char* screen;
+    const char* focused;  // "" when the focus rests (play)
+  } rows[] = {
+      {"enter", "play", "", ""},
+      {"space", "play", "", ""},
+      {"A", "play", "", ""},
+      {"tab enter", "menu", "LevelSelectScreen", "LevelTile1"},
+      {"tab enter enter", "play", "", ""},
+      {"tab enter esc", "menu", "", "LevelsButton"},
+      {"tab enter B", "menu", "", "LevelsButton"},
+      {"s-tab enter", "menu", "SettingsPanel", "SoundToggleButton"},
+      {"s-tab enter s-tab s-tab enter", "menu", "GameOptionsScreen", "FullscreenButton"},
+      {"s-tab enter s-tab s-tab enter esc", "menu", "SettingsPanel", "MoreOptionsButton"},
+      {"s-tab enter s-tab s-tab enter esc esc", "menu", "", "SettingsButton"},
+      {"s-tab enter s-tab enter", "menu", "", "SettingsButton"},  // Close
+      {"esc", "menu", "", ""},
+      {"enter esc", "pause", "", "ResumeButton"},
+      {"enter esc enter", "play", "", ""},
+      {"enter esc esc", "play", "", ""},
+      {"enter Start", "pause", "", "ResumeButton"},
+      {"enter Start Start", "play", "", ""},
+      {"enter esc tab enter", "retry", "", "RestartLevelButton"},
+      {"enter esc tab tab enter", "menu", "", "PlayButton"},
+      {"enter esc s-tab space", "menu", "", "PlayButton"},
+  };
+  for (UI_TYPE family : kFamilies)
+    for (const auto& row : rows) {
+      SCOPED_TRACE(std::string(row.words) + " in family " + std::to_string(static_cast<int>(family)));
+      Focused f(family);
+      f.Play(row.words);
+      EXPECT_EQ(f.stateName(), row.state);
+      EXPECT_EQ(f.openScreen(), row.screen);
+      EXPECT_EQ(f.focused(), row.focused);
+    }
+}
+
+// The arrows go to the nearest control that way and stop at the edge; in a long level list
+// they scroll the focused tile into view.
+TEST(Focus, ArrowsMoveToTheNearestControlThatWayAndScrollTheLevelList) {
+  Focused f(UI_TYPE::Runner, /*unlockAll=*/true);
+  f.Play("s-tab enter s-tab s-tab enter");
+  ASSERT_EQ(f.focused(), "FullscreenButton");
+  f.Play("up");
+  EXPECT_EQ(f.focused(), "FullscreenButton") << "nothing above the top row";
+  f.Play("down down");
+  EXPECT_EQ(f.focused(), "ColourAssistButton");
+  f.Play("esc esc s-tab enter");
+  LevelSelect& levels = *f.w.scene->FindObjectOfType<LevelSelect>();
+  ASSERT_TRUE(levels.shown());
+  EXPECT_EQ(f.focused(), "LevelTile1");
+  f.Play("right");
+  EXPECT_EQ(f.focused(), "LevelTile2");
+  f.Play("left down");
+  EXPECT_NE(f.focused(), "LevelTile1");
+  EXPECT_NE(f.focused(), "LevelTile2");
+  EXPECT_EQ(levels.scroll(), 0);
+  std::string last = f.focused();
+  for (int i = 0; i < 8; ++i) {
+    f.Play("down");
+    if (f.focused() == "LevelSelectClose") break;
+    last = f.focused();
+  }
+  f.Play("up");  // back from Close to the last row
+  last = f.focused();
+  EXPECT_TRUE(last == "LevelTile12" || last == "LevelTile11" || last == "LevelTile10") << last;
+  EXPECT_GT(levels.scroll(), 0) << "the list scrolled to the focused tile";
+  const engine::ui::Rect view =
+      engine::ui::RectTransform::ScreenRectOf(*f.w.scene->Find("LevelViewport"));
+  const engine::ui::Rect tile = engine::ui::RectTransform::ScreenRectOf(f.nav().focused()->gameObject());
+  EXPECT_GE(tile.min.y, view.min.y);
+  EXPECT_LE(tile.max().y, view.max().y);
+  f.Play("enter");
+  EXPECT_EQ(f.stateName(), "play");
+  EXPECT_EQ(f.levelId(), std::stoi(last.substr(std::string("LevelTile").size())));
+}
+
+// The focus shows only for the keys and hides when the pointer is used; a tap still works.
+TEST(Focus, ThePointerHidesTheRing) {
+  Focused f(UI_TYPE::Race);
+  f.Play("tab");
+  ASSERT_TRUE(f.nav().visible());
+  engine::GameObject* ring = f.w.scene->Find("FocusRing");
+  ASSERT_TRUE(ring);
+  f.w.shell.TapAt({1, 1});
+  EXPECT_FALSE(f.nav().visible());
+  EXPECT_FALSE(ring->activeInHierarchy());
+}
