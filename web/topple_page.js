@@ -39,6 +39,9 @@
   var stats = (window.toppleStats = { build: BUILD, frames: 0, firstFrameMs: null, lastFrameMs: null,
     stopped: null, notice: null });
   var stopped = false;
+  // When each step of the start was reached (performance.now()), for measurements.
+  stats.marks = {};
+  function mark(name) { stats.marks[name] = Math.round(performance.now()); }
 
   function showStatus(text, fraction) {
     if (stopped) return;
@@ -99,6 +102,7 @@
     },
     // The engine's log: "error: " and "warning: " lines keep their level.
     printErr: function (line) {
+      if (!stats.marks.main) mark('main');
       if (line.indexOf('error: ') === 0) console.error(line);
       else if (line.indexOf('warning: ') === 0) console.warn(line);
       else console.log(line);
@@ -115,10 +119,13 @@
       else if (text) showStatus('Loading…');
     },
     monitorRunDependencies: function () {},
+    preRun: [function () { mark('preRun'); }],
+    onRuntimeInitialized: function () { mark('runtime'); },
     postMainLoop: function () {
       var now = performance.now();
       if (stats.firstFrameMs === null) {
         stats.firstFrameMs = now;
+        mark('firstFrame');
         showStatus(null);
         poster.classList.add('gone');
         if (window.Module.toppleStorage === 'memory') showNotice(NO_STORAGE);
@@ -158,9 +165,27 @@
     stop(NO_WEBGL);
     return;
   }
-  var script = document.createElement('script');
-  script.src = locate('topple.js');
-  script.async = true;
-  script.onerror = function () { stop('Topple could not load its files: check the connection and reload.'); };
-  document.body.appendChild(script);
+  // The game's script starts once the poster is on screen, so the page shows at once (its
+  // files are already on their way: the entry page preloads them). Making the game's WebGL
+  // context keeps the GPU busy for a while, and a first paint queued behind it would wait.
+  // A hidden page paints nothing, hence the timer as well.
+  var loading = false;
+  function load() {
+    if (loading) return;
+    loading = true;
+    mark('script');
+    var script = document.createElement('script');
+    script.src = locate('topple.js');
+    script.async = true;
+    script.onerror = function () { stop('Topple could not load its files: check the connection and reload.'); };
+    document.body.appendChild(script);
+  }
+  try {
+    new PerformanceObserver(function (list) {
+      if (list.getEntries().some(function (e) { return e.name === 'first-contentful-paint'; })) setTimeout(load, 0);
+    }).observe({ type: 'paint', buffered: true });
+  } catch (e) {
+    requestAnimationFrame(function () { setTimeout(load, 0); });
+  }
+  setTimeout(load, 300);
 })();

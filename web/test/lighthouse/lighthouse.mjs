@@ -7,9 +7,13 @@ import fs from 'fs';
 import net from 'net';
 import os from 'os';
 import path from 'path';
-import { fileURLToPath } from 'url';
-import lighthouse from 'lighthouse';
-import puppeteer from 'puppeteer-core';
+import { fileURLToPath, pathToFileURL } from 'url';
+
+// The packages live beside the build (NODE_PATH), which module imports do not search.
+const modules = (process.env.NODE_PATH || '').split(path.delimiter).find((d) => fs.existsSync(path.join(d, 'lighthouse')));
+if (!modules) throw new Error('lighthouse is not installed on NODE_PATH (scripts/test --web --lighthouse installs it)');
+const { default: lighthouse } = await import(pathToFileURL(path.join(modules, 'lighthouse', 'core', 'index.js')));
+const { default: puppeteer } = await import(pathToFileURL(path.join(modules, 'puppeteer-core', 'lib', 'esm', 'puppeteer', 'puppeteer-core.js')));
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..', '..');
 const site = path.resolve(process.argv[2] || path.join(root, 'build-web', 'site'));
@@ -71,6 +75,16 @@ async function main() {
         if (ref.weight > 0 && lhr.audits[ref.id].score !== null && lhr.audits[ref.id].score < 1)
           run.failed.push(c + '/' + ref.id + ' ' + lhr.audits[ref.id].score);
     if (lhr.runtimeError) run.failed.push('runtime error: ' + lhr.runtimeError.code);
+    const lcp = lhr.audits['largest-contentful-paint-element'];
+    const lcpItem = lcp && lcp.details && lcp.details.items && lcp.details.items[0];
+    const node = lcpItem && (lcpItem.node || (lcpItem.items && lcpItem.items[0] && lcpItem.items[0].node));
+    if (node) console.log('  largest contentful paint: ' + node.selector + ' "' + (node.nodeLabel || '').slice(0, 40) + '"');
+    const tasks = lhr.audits['long-tasks'] && lhr.audits['long-tasks'].details && lhr.audits['long-tasks'].details.items;
+    if (tasks && tasks.length) console.log('  long tasks: ' + tasks.slice(0, 6).map((t) => Math.round(t.duration) + ' ms at ' +
+      Math.round(t.startTime) + ' (' + String(t.url).split('/').pop() + ')').join(', ') + (tasks.length > 6 ? ', ...' : ''));
+    const errors = lhr.audits['errors-in-console'];
+    for (const item of (errors && errors.details && errors.details.items) || [])
+      console.log('  console error: ' + String(item.description).slice(0, 200));
     results.push(run);
     console.log('run ' + (i + 1) + ': ' + JSON.stringify(run.scores) + ' ' + Object.entries(run.metrics)
       .map(([k, v]) => k + ' ' + (v === undefined ? '?' : Math.round(v))).join(', '));
