@@ -1,17 +1,23 @@
-# topple_module(NAME <target> [DEPS <targets...>])
-# Every .cpp under the calling folder (recursively) becomes part of the target;
-# a folder with no sources yet is an INTERFACE target so dependants still link.
+# topple_module(NAME <target> [DEPS <targets...>] [PRIVATE <targets...>] [EXCLUDE <file names...>])
+# Every .cpp under the calling folder (recursively) becomes part of the target, but those
+# named in EXCLUDE (a program's main); a folder with no sources yet is an INTERFACE target so
+# dependants still link. DEPS are the target's interface: its headers include theirs. PRIVATE
+# ones only its .cpp files use. scripts/check_layers reads these lists: a target's files may
+# include only what they name (and, through them, what those name).
 function(topple_module)
-  cmake_parse_arguments(M "" "NAME" "DEPS" ${ARGN})
+  cmake_parse_arguments(M "" "NAME" "DEPS;PRIVATE;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(x ${M_EXCLUDE})
+    list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/${x})
+  endforeach()
   if(srcs)
     add_library(${M_NAME} ${srcs})
     target_include_directories(${M_NAME} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(${M_NAME} PUBLIC ${M_DEPS})
+    target_link_libraries(${M_NAME} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE})
   else()
     add_library(${M_NAME} INTERFACE)
     target_include_directories(${M_NAME} INTERFACE ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(${M_NAME} INTERFACE ${M_DEPS})
+    target_link_libraries(${M_NAME} INTERFACE ${M_DEPS} ${M_PRIVATE})
   endif()
 endfunction()
 
@@ -37,7 +43,8 @@ function(topple_tests folder target)
   foreach(t ${tests})
     get_filename_component(name ${t} NAME_WE)
     set(exe ${prefix}_${name})
-    add_executable(${exe} ${t} ${PROJECT_SOURCE_DIR}/tests/test_environment.cpp)
+    # The environment first: its set-up runs before the test file's own statics read it.
+    add_executable(${exe} ${PROJECT_SOURCE_DIR}/tests/test_environment.cpp ${t})
     target_compile_definitions(${exe} PRIVATE TOPPLE_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
       TOPPLE_TEST_DATA_HOME="${CMAKE_BINARY_DIR}/test-data")
     target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/runtime/log.h"
-#include "game/level_file.h"
+#include "level/level_file.h"
 
 namespace {
 

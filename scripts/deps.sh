@@ -1,7 +1,7 @@
 # Shared set-up for scripts/test and scripts/play: makes sure the Debian packages we build
 # on are present. As root it installs what is missing; otherwise it names them and stops.
 TOPPLE_PACKAGES=(
-  cmake g++ ninja-build pkg-config
+  cmake g++ ninja-build pkg-config python3
   libbullet-dev libglfw3-dev libepoxy-dev libopenal-dev libstb-dev libglm-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev libtweeny-dev libboost-dev
   fonts-dejavu-core libgl1-mesa-dri xvfb xauth

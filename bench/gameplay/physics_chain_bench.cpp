@@ -188,7 +188,7 @@ Outcome BareTopple(int n) {
     world.addRigidBody(b.get());
     bodies.push_back(std::move(b));
   }
-  world.stepSimulation(kStep, 0, kStep);
+  world.stepSimulation(kStep, settings.substeps, kStep / static_cast<float>(settings.substeps));
 
   FreezeRule rule(n);
   const double t0 = NowMs();
@@ -205,7 +205,7 @@ Outcome BareTopple(int n) {
   bodies.back()->applyTorqueImpulse(btVector3(-kPush * kStep, 0, 0));
   int steps = 0, settle = 0;
   while ((!rule.done() || settle++ < kSettleSteps) && steps < MaxSteps(n)) {
-    world.stepSimulation(kStep, 0, kStep);
+    world.stepSimulation(kStep, settings.substeps, kStep / static_cast<float>(settings.substeps));
     ++steps;
     rule.Step(
         static_cast<float>(steps) * kStep,

@@ -4,7 +4,21 @@
 #include "engine/runtime/log.h"
 #include "engine/runtime/scene.h"
 #include "shell/player_prefs.h"
+#include "shell/shell_part.h"
 #include "shell/ui_input_manager.h"
+
+namespace {
+// The prefs manager's wake hands the stored switches and volumes to the audio manager.
+void ApplyStoredAudio(const PlayerData& data) {
+  if (auto audio = VortanAudioManager::Instance()) {
+    audio->isAudioPlaying = data.isAudioPlaying();
+    audio->audioMasterVolume = data.audioMasterVolume();
+    audio->isMusicPlaying = data.isMusicPlaying();
+    audio->musicMasterVolume = data.musicMasterVolume();
+  }
+}
+[[maybe_unused]] const bool audioPrefsRegistered = (shell::RegisterAudioPrefsSink(&ApplyStoredAudio), true);
+}  // namespace
 
 void Sound::SetSource(engine::AudioSource* audioSource) {
   source = engine::Ref<engine::AudioSource>(audioSource);

@@ -9,6 +9,7 @@
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
 #include "engine/runtime/ref.h"
+#include "shell/shell_part.h"
 #include "shell/vortan_singleton_manager.h"
 
 class Sound {
@@ -34,7 +35,7 @@ class Sound {
   engine::Ref<engine::AudioSource> source;
 };
 
-class VortanAudioManager : public VortanSingletonManager<VortanAudioManager> {
+class VortanAudioManager : public VortanSingletonManager<VortanAudioManager>, public ShellPart {
  public:
   engine::AudioMixerPtr audioMixer;  // carries "myMasterVol"
   bool isAudioPlaying = true;
@@ -49,6 +50,10 @@ class VortanAudioManager : public VortanSingletonManager<VortanAudioManager> {
   // Plays the start sounds, then applies the stored levels to the mixers.
   void StartVortanAudioManager();
   void StartPlayOnAwakeAudios();
+
+  // How the game manager reaches the two steps above.
+  void AwakePart() override { AwakeVortanAudioManager(); }
+  void StartPart() override { StartVortanAudioManager(); }
 
   void PlayMusics();
   void StopMusics();

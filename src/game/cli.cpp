@@ -58,13 +58,38 @@ bool IsSpecialFile(const std::string& path) {
   return !ec && std::filesystem::exists(st) && !std::filesystem::is_regular_file(st);
 }
 
+// Where `path` leads once `..`, `.` and links are resolved (as far as it exists).
+std::filesystem::path Resolved(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
+  return ec ? std::filesystem::path(path).lexically_normal() : p;
+}
+
+// What a file in one of the folders the run reads or keeps would be, or "".
+std::string KeptInFolder(const std::filesystem::path& resolved, const std::string& dataDir,
+                         const std::string& levelsDir) {
+  const std::string name = resolved.filename().string();
+  const std::filesystem::path folder = resolved.parent_path();
+  auto is = [&](const std::string& dir) { return !dir.empty() && folder == Resolved(dir); };
+  // "settings.json.corrupt", "settings.json.2.corrupt", ...: the only copies of bad settings.
+  const std::string aside = "settings.json.";
+  if (is(dataDir) && name.rfind(aside, 0) == 0 && name.size() >= aside.size() + 7 &&
+      name.compare(name.size() - 7, 7, "corrupt") == 0)
+    return "a bad settings file set aside";
+  if (is(levelsDir) && resolved.extension() == ".json") return "a level file of " + engine::QuoteForMessage(levelsDir);
+  return "";
+}
+
 // The first output that would overwrite a file the run reads or keeps, or another output.
-std::string OutputClash(const Options& o) {
+std::string OutputClash(const Options& o, const std::string& shippedLevels, const std::string& assetsDir) {
   namespace fs = std::filesystem;
   const std::string dataDir = o.dataDir.empty() ? engine::DataDirectory::FromEnvironment() : o.dataDir;
+  const std::string levelsDir = !o.levelDir.empty() ? o.levelDir : o.levelFile.empty() ? shippedLevels : "";
   const std::pair<std::string, std::string> kept[] = {
       {(fs::path(dataDir) / "settings.json").string(), "the settings file"},
       {(fs::path(dataDir) / "analytics.jsonl").string(), "the analytics file"},
+      {(fs::path(dataDir) / "game_settings.json").string(), "the game settings file"},
+      {assetsDir.empty() ? "" : (fs::path(assetsDir) / "game_settings.json").string(), "the game's default settings"},
       {o.inputFile, "the --input file"},
       {o.levelFile, "the --level file"},
   };
@@ -83,6 +108,8 @@ std::string OutputClash(const Options& o) {
     };
     for (const auto& [file, what] : kept)
       if (!file.empty() && SameFile(*path, file)) return clash(what);
+    if (!IsSpecialFile(*path))
+      if (const std::string what = KeptInFolder(Resolved(*path), dataDir, levelsDir); !what.empty()) return clash(what);
     // Two outputs may share a device such as /dev/null, never a file.
     for (size_t j = 0; j < i; ++j)
       if (!outputs[j].second->empty() && SameFile(*path, *outputs[j].second) && !IsSpecialFile(*path))
@@ -171,7 +198,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
        }},
       {"--count", [&o](const std::string& v) -> std::string {
          uint64_t n;
-         if (!ParseUnsigned(v, n) || n == 0) return "needs a number of levels (1 or more), got '" + v + "'";
+         if (!ParseUnsigned(v, n) || n == 0 || n > kMaxCount)
+           return "needs a number of levels from 1 to " + std::to_string(kMaxCount) + ", got " + Quote(v);
          o.count = n;
          return "";
        }},
@@ -263,16 +291,18 @@ std::string Usage() {
          "  --log FILE          every log entry as one JSON object a line\n"
          "  --data-dir DIR      where settings and analytics live\n"
          "                      (default $XDG_DATA_HOME/topple or ~/.local/share/topple)\n"
-         "  --seed N            seed the gameplay random generator\n"
+         "  --seed N            seed the gameplay random generator (0 to 18446744073709551615)\n"
          "  --screenshot FILE   save a screenshot of the last frame\n"
          "  --size WxH          window size (default 540x960)\n"
          "  --stats             print frame rate (window) or game speed (headless) at exit\n"
          "  --ui NAME           panel family: runner, race or casual\n"
          "  --level-dir DIR     play the levels of DIR (*.json, in file-name order) instead of\n"
          "                      the shipped ones\n"
-         "  --level N|FILE      start at level N, or play the one level FILE\n"
+         "  --level N|FILE      start at level N (1 to the number of levels), or play the one\n"
+         "                      level FILE\n"
          "  --autoplay          a bot plays through the pointer input: hold, release, tap, next\n"
-         "  --count N           stop after N finished levels (default: every level once)\n"
+         "  --count N           stop after N finished levels, 1 to 2147483647 (default: every\n"
+         "                      level once)\n"
          "  --report FILE       write one JSON entry per level played\n"
          "  --fps N             frames a second a headless run presents (1 to 1000, default 60);\n"
          "                      the game steps in ticks of 1/60 s at any rate\n"
@@ -350,7 +380,8 @@ namespace {
 int ExitFor(engine::OutputOpen how) { return how == engine::OutputOpen::Refused ? kExitUsage : kExitOutput; }
 }  // namespace
 
-int PrepareRun(const Options& o, std::string& error, RunOutputs* outputs) {
+int PrepareRun(const Options& o, std::string& error, RunOutputs* outputs, const std::string& shippedLevels,
+               const std::string& assetsDir) {
   // A bad script is found before anything touches the disk.
   std::vector<engine::ScriptedPointerEvent> script;
   if (!o.inputFile.empty()) {
@@ -361,7 +392,7 @@ int PrepareRun(const Options& o, std::string& error, RunOutputs* outputs) {
       return kExitUsage;
     }
   }
-  if (error = OutputClash(o); !error.empty()) return kExitUsage;
+  if (error = OutputClash(o, shippedLevels, assetsDir); !error.empty()) return kExitUsage;
   // The outputs written at the end are looked at now: a long run must not end in a missing
   // folder or a FIFO nothing reads.
   const std::pair<const std::string*, const char*> atTheEnd[] = {{&o.reportFile, "report"},

@@ -57,6 +57,8 @@ struct Options {
                                       // (the game itself steps in ticks of 1/60 s)
 };
 
+// --count bound: levels are counted in int.
+constexpr uint64_t kMaxCount = 2147483647;
 // --fps bounds.
 constexpr uint64_t kMinFps = 1, kMaxFps = 1000;
 
@@ -92,10 +94,14 @@ struct RunOutputs {
 // Applies what the options ask of the engine before the first frame: the JSON Lines log,
 // the data directory, the seed, the file settings store, the input script and the input
 // recording. Nothing is created or truncated before every check passed: a bad input script,
-// and an output (--log, --record, --screenshot) that is the settings file, the analytics file,
-// the --input file or another output, are refused first. Returns the exit code: kExitOk,
+// and an output (--log, --record, --screenshot, --report) that is a file the run reads or
+// keeps (the settings, game settings and analytics files, a bad settings file set aside, the
+// --input or --level file, a level file of the folder played) or another output, through
+// `..` and links, are refused first. Returns the exit code: kExitOk,
 // kExitUsage or kExitOutput, with a one-line `error` on failure.
-int PrepareRun(const Options& options, std::string& error, RunOutputs* outputs = nullptr);
+// `shippedLevels` and `assetsDir` are the game's own data, read by the run (so never outputs).
+int PrepareRun(const Options& options, std::string& error, RunOutputs* outputs = nullptr,
+               const std::string& shippedLevels = "", const std::string& assetsDir = "");
 // PrepareRun returning whether it succeeded.
 bool ApplyOptions(const Options& options, std::string& error);
 

@@ -15,6 +15,7 @@
 #include "engine/runtime/markup.h"
 #include "engine/runtime/scene.h"
 #include "engine/runtime/statics.h"
+#include "engine/runtime/stop_signal.h"
 #include "engine/runtime/text.h"
 #include "engine/runtime/time.h"
 #include "engine/io/settings_store.h"
@@ -23,9 +24,9 @@
 #include "framework/startup.h"
 #include "game/game_scene.h"
 #include "game/player_window.h"
-#include "game/level_watch.h"
-#include "game/run_report.h"
 #include "game/screen_names.h"
+#include "tools/level_watch.h"
+#include "tools/run_report.h"
 #include "gameplay/domino.h"
 #include "gameplay/player_stack_controller.h"
 #include "shell/game_states.h"
@@ -296,7 +297,7 @@ HeadlessReport RunGameHeadless(const Options& options, const GamePaths& paths, s
     // The script plays; a bot that only watches writes down what the level came to.
     AutoPlayer& watcher = AddBot(scene, shell, catalog, AutoPlayer::Strategy::LookAhead, 0);
     watcher.watchOnly = true;
-    while (presented < budget) present();
+    while (presented < budget && !engine::StopSignal()) present();
     const LevelRecord standing = Standing(shell, *catalog);
     LevelRecord watched = watcher.Watched(standing.result.c_str());
     report.levels.push_back(watched.id == standing.id && watched.id != 0 ? std::move(watched) : standing);
@@ -304,13 +305,13 @@ HeadlessReport RunGameHeadless(const Options& options, const GamePaths& paths, s
     // The bot is there from the first tick, so its first look is the same at every rate.
     AutoPlayer& bot = AddBot(scene, shell, catalog, AutoPlayer::Strategy::LookAhead, count);
     if (bar) bar->SetLevels(count);
-    while (!bot.done() && presented < budget) {
+    while (!bot.done() && presented < budget && !engine::StopSignal()) {
       present();
       if (bar) bar->Show(bot.progress());
       if (afterFrame) afterFrame(shell);
     }
     if (bar) bar->Clear();
-    if (!bot.done())
+    if (!bot.done() && !engine::StopSignal())
       engine::Log::Warning("autoplay: stopped after " + std::to_string(presented) + " frames with " +
                            std::to_string(bot.records().size()) + " of " + std::to_string(count) +
                            " levels finished");

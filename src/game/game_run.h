@@ -10,7 +10,7 @@
 
 #include "engine/runtime/log.h"
 #include "engine/render/renderer.h"
-#include "game/autoplay.h"
+#include "tools/autoplay.h"
 #include "game/cli.h"
 
 namespace topple {

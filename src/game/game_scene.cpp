@@ -27,36 +27,6 @@ namespace gt = gameplay::templates;
 
 namespace {
 
-DoorsType ToDoorsType(GateOp op) {
-  switch (op) {
-    case GateOp::Add: return DoorsType::Add;
-    case GateOp::Subtract: return DoorsType::Subtract;
-    case GateOp::Multiply: return DoorsType::Multiply;
-    case GateOp::Divide: return DoorsType::Divide;
-  }
-  return DoorsType::Add;
-}
-
-DoorsType ToDoorsType(GateColor c) {
-  switch (c) {
-    case GateColor::Yellow: return DoorsType::Yellow;
-    case GateColor::Orange: return DoorsType::Orange;
-    case GateColor::Green: return DoorsType::Green;
-    case GateColor::Blue: return DoorsType::Blue;
-    case GateColor::Purple: return DoorsType::Purple;
-    case GateColor::Pink: return DoorsType::Pink;
-  }
-  return DoorsType::Blue;
-}
-
-// The door the runner takes spans the middle of the track; a second one stands beside it.
-std::vector<gt::GatePanel> Panels(DoorsType door, int count, std::optional<std::pair<DoorsType, int>> beside,
-                                  float side, float trackWidth) {
-  std::vector<gt::GatePanel> panels{{door, count, 0, trackWidth * 0.5f}};
-  if (beside) panels.push_back({beside->first, beside->second, side * trackWidth * 0.5f, trackWidth * 0.45f});
-  return panels;
-}
-
 Sound MakeSound(const std::string& name, const std::string& file, engine::AudioMixerGroupPtr group, bool loop,
                 bool playOnAwake, float volume) {
   Sound s;
@@ -75,19 +45,26 @@ constexpr const char* kToppleSound = "ToppleClatter";
 constexpr const char* kGateSound = "GateChime";
 constexpr const char* kHitSound = "ObstacleThud";
 constexpr const char* kLaySound = "DominoTick";
+constexpr const char* kGoodGateSound = "GateRise";
+constexpr const char* kBadGateSound = "GateFall";
+constexpr const char* kRattleSound = "ToppleTick";
+constexpr const char* kStarSound = "StarPop";
 
-// Plays the level's sounds through the audio manager: the fanfare and the failure on the
-// level events, the clatter at the finish tap, a chime at a gate, a thud at a hit and a
+// Plays the level's sounds through the audio manager: the failure on the level event, the
+// clatter at the finish tap and a rattle that follows the wave (rising in pitch as it runs
+// down the line), the fanfare when the results card comes out and a pop for each star, a
+// rising chime at a helpful door and a falling one at a harmful door, a thud at a hit and a
 // tick for every domino laid.
 class GameSounds : public engine::Component {
  public:
   void Awake() override {
-    VortanLevelManager::On_LevelCompleted.Add<&GameSounds::Completed>(this);
     VortanLevelManager::On_LevelFailed.Add<&GameSounds::Failed>(this);
     gameplay::FeedbackEvents::On_GateTaken.Add<&GameSounds::Gate>(this);
     gameplay::FeedbackEvents::On_ObstacleHit.Add<&GameSounds::Hit>(this);
     gameplay::FeedbackEvents::On_DominoLaid.Add<&GameSounds::Laid>(this);
     gameplay::FeedbackEvents::On_DominoToppled.Add<&GameSounds::Toppled>(this);
+    gameplay::FeedbackEvents::On_ResultShown.Add<&GameSounds::Card>(this);
+    gameplay::FeedbackEvents::On_StarLit.Add<&GameSounds::Star>(this);
   }
   void Update() override {
     // The finish of the current level changes with the level; follow it.
@@ -99,92 +76,46 @@ class GameSounds : public engine::Component {
   }
 
  private:
-  static void PlayNamed(const char* name) {
-    if (auto audio = VortanAudioManager::Instance()) audio->PlayAudio(name);
+  static void PlayNamed(const char* name, float pitch = 1) {
+    auto audio = VortanAudioManager::Instance();
+    if (!audio) return;
+    for (Sound& s : audio->sounds)
+      if (s.clipName == name) {
+        if (engine::AudioSource* source = s.audioSource()) source->pitch = s.pitch * pitch;
+        break;
+      }
+    audio->PlayAudio(name);
   }
-  void Completed() { PlayNamed(kSuccessSound); }
+  void Card(int) { PlayNamed(kSuccessSound); }
+  // Each star a step higher.
+  void Star(int index) { PlayNamed(kStarSound, 1.0f + 0.12f * static_cast<float>(index)); }
   void Failed() { PlayNamed(kFailSound); }
   void Topple() { PlayNamed(kToppleSound); }
-  void Gate(DoorBase&, const std::string&) { PlayNamed(kGateSound); }
+  void Gate(DoorBase& door, const std::string&) {
+    switch (door.doorsType) {
+      case DoorsType::Add:
+      case DoorsType::Multiply: PlayNamed(kGoodGateSound); return;
+      case DoorsType::Subtract:
+      case DoorsType::Divide: PlayNamed(kBadGateSound); return;
+      case DoorsType::Yellow:
+      case DoorsType::Orange:
+      case DoorsType::Green:
+      case DoorsType::Blue:
+      case DoorsType::Purple:
+      case DoorsType::Pink: PlayNamed(kGateSound); return;
+    }
+  }
   void Hit(int, engine::Vec3) { PlayNamed(kHitSound); }
   void Laid(engine::Vec3) { PlayNamed(kLaySound); }
-  // A click for every domino that falls: the clatter runs along with the wave.
-  void Toppled(int, int) { PlayNamed(kLaySound); }
+  // A knock for every domino that falls, higher as the wave runs down the line.
+  void Toppled(int down, int of) {
+    const float share = of > 0 ? static_cast<float>(down) / static_cast<float>(of) : 0;
+    PlayNamed(kRattleSound, 0.85f + 0.6f * share);
+  }
   engine::Ref<FinishBrain> finish_;
 };
 
 }  // namespace
-
-gt::LevelDesc ToLevelDesc(const LevelData& level) {
-  gt::LevelDesc desc;
-  desc.name = level.name;
-  desc.path = level.path;
-  desc.closed = level.closed;
-  desc.trackWidth = level.trackWidth;
-  desc.startDominoes = level.startDominoes;
-  desc.finishAt = level.finishAt.value_or(-1);
-  for (const GateRow& g : level.gates) {
-    gt::GateRowDesc row;
-    row.at = g.at;
-    std::optional<std::pair<DoorsType, int>> beside;
-    if (g.beside) beside = std::make_pair(ToDoorsType(g.beside->op), g.beside->count);
-    row.panels = Panels(ToDoorsType(g.door.op), g.door.count, beside, g.side, level.trackWidth);
-    row.swingX = g.swingX;
-    row.swingSeconds = g.swingDuration;
-    desc.gates.push_back(row);
-  }
-  for (const ColorGateRow& c : level.colorGates) {
-    gt::GateRowDesc row;
-    row.at = c.at;
-    std::optional<std::pair<DoorsType, int>> beside;
-    if (c.beside) beside = std::make_pair(ToDoorsType(*c.beside), 0);
-    row.panels = Panels(ToDoorsType(c.color), 0, beside, c.side, level.trackWidth);
-    desc.gates.push_back(row);
-  }
-  for (const ObstacleDesc& o : level.obstacles) {
-    gt::ObstacleAt at;
-    at.at = o.at;
-    at.side = o.side;
-    switch (o.kind) {
-      case ObstacleKind::Swing:
-        at.kind = gt::ObstacleAt::Swing;
-        at.swing.firstPosition = static_cast<int>(o.from);
-        at.swing.lastPosition = static_cast<int>(o.to);
-        at.swing.speed = o.duration;
-        at.swing.returnSpeed = o.returnDuration;
-        break;
-      case ObstacleKind::Slide:
-        at.kind = gt::ObstacleAt::Slide;
-        at.slide.xStartValue = o.slideX;
-        at.slide.speed = o.duration;
-        at.slide.isRail = o.spin != 0;
-        at.slide.railRotSpeed = o.spin;
-        break;
-      case ObstacleKind::Block:
-        at.kind = gt::ObstacleAt::Block;
-        at.block.targetVectors = o.moves;
-        at.block.durations = o.moveDurations;
-        at.block.eases.assign(o.moves.size(), engine::tween::Ease::InOutSine);
-        at.block.rotationY = o.spin != 0;
-        at.block.rotationSpeed = o.spin;
-        break;
-    }
-    desc.obstacles.push_back(at);
-  }
-  // Gates and obstacles are placed in track order whatever order the file lists them in.
-  std::sort(desc.gates.begin(), desc.gates.end(), [](auto& a, auto& b) { return a.at < b.at; });
-  std::sort(desc.obstacles.begin(), desc.obstacles.end(), [](auto& a, auto& b) { return a.at < b.at; });
-  // A tutorial level teaches the two things a runner that cannot steer can do.
-  if (level.type == LevelType::Tutorial) {
-    if (!desc.obstacles.empty()) desc.hints.push_back({desc.obstacles.front().at, "Let go to wait"});
-    for (const gt::GateRowDesc& g : desc.gates)
-      if (g.swingX != 0) {
-        desc.hints.push_back({g.at, "Time it"});
-        break;
-      }
-  }
-  return desc;
-}
 
 engine::Template StandInTemplate(const LevelLoadResult& broken, const engine::Template& domino) {
   const std::string file = std::filesystem::path(broken.file).filename().string();
@@ -244,6 +175,10 @@ ShellScene BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
         MakeSound(kGateSound, sounds + "gate_chime.ogg", sfxGroup, false, false, settings.effectsVolume),
         MakeSound(kHitSound, sounds + "obstacle_thud.ogg", sfxGroup, false, false, settings.effectsVolume),
         MakeSound(kLaySound, sounds + "domino_tick.ogg", sfxGroup, false, false, settings.tickVolume),
+        MakeSound(kGoodGateSound, sounds + "gate_rise.ogg", sfxGroup, false, false, settings.effectsVolume),
+        MakeSound(kBadGateSound, sounds + "gate_fall.ogg", sfxGroup, false, false, settings.effectsVolume),
+        MakeSound(kRattleSound, sounds + "topple_tick.ogg", sfxGroup, false, false, settings.effectsVolume),
+        MakeSound(kStarSound, sounds + "star_pop.ogg", sfxGroup, false, false, settings.effectsVolume),
     };
   };
   // The settings file's log switch lets every channel through; --debug picks channels.

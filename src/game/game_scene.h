@@ -6,15 +6,12 @@
 #include <vector>
 
 #include "game/game_settings.h"
-#include "game/level_file.h"
+#include "level/level_desc.h"
+#include "level/level_file.h"
 #include "gameplay/templates/gameplay_templates.h"
-#include "shell/shell_scene_builder.h"
+#include "ui/shell_scene_builder.h"
 
 namespace topple {
-
-// What a level file says, in the gameplay's terms.
-gameplay::templates::LevelDesc ToLevelDesc(const LevelData& level);
-// Former name, kept while callers move to the new one.
 
 struct GameSceneOptions {
   std::string levelsDir;  // *.json level files

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "engine/path/path.h"
-#include "game/autoplay_course.h"
+#include "level/autoplay_course.h"
 #include "game/game_scene.h"
 #include "game/raster.h"
 
@@ -228,6 +228,32 @@ std::vector<int> LabelLanes(const std::vector<LabelSpan>& spans, int gap) {
     lanes.push_back(static_cast<int>(lane));
   }
   return lanes;
+}
+
+bool WriteCurvePlot(const std::string& dir, const std::vector<ValidateRow>& rows, std::string& error) {
+  Raster img(1000, 480, kWhite);
+  const int left = 70, right = img.width() - 20, top = 60, bottom = img.height() - 60;
+  img.Text(left, 14, "difficulty curve: share of simple plans that finish", kInk, 3);
+  auto Y = [&](double share) { return static_cast<float>(bottom - (bottom - top) * share); };
+  for (int p = 0; p <= 100; p += 20) {
+    img.Line(left, Y(p / 100.0), right, Y(p / 100.0), 1, kGrid);
+    img.Text(left - 8 - Raster::TextWidth(std::to_string(p) + "%"), static_cast<int>(Y(p / 100.0)) - 7,
+             std::to_string(p) + "%", kInk);
+  }
+  img.DashedLine(left, Y(0.9), right, Y(0.9), 2, 5, kGood);
+  img.DashedLine(left, Y(0.2), right, Y(0.2), 2, 5, kBad);
+  const size_t n = std::max<size_t>(1, rows.size());
+  const float slot = static_cast<float>(right - left) / static_cast<float>(n);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const float x0 = left + slot * static_cast<float>(i) + slot * 0.15f, x1 = left + slot * (i + 1) - slot * 0.15f;
+    if (rows[i].planShare >= 0) img.Rect(x0, Y(rows[i].planShare), x1, Y(0), rows[i].isLong ? kHold : kBot);
+    const std::string label = std::to_string(i + 1);
+    img.Text(static_cast<int>((x0 + x1) / 2) - Raster::TextWidth(label) / 2, bottom + 8, label, kInk);
+  }
+  img.Line(left, top, left, bottom, 2, kInk);
+  img.Line(left, bottom, right, bottom, 2, kInk);
+  img.Text(left, img.height() - 24, "level (orange: marked long)", kInk);
+  return img.SavePng((std::filesystem::path(dir) / "curve.png").string(), error);
 }
 
 bool WriteLevelPlots(const std::string& dir, const std::string& name, const ValidateRow& row, std::string& error) {

@@ -18,6 +18,10 @@ struct LabelSpan {
 std::vector<int> LabelLanes(const std::vector<LabelSpan>& spans, int gap = 6);
 
 // "<name>-stack.png" and "<name>-map.png" in `dir`; false with `error` when one cannot be written.
+// --curve with --plot: "curve.png", the share of the simple plans that finish each level, in
+// file order, against the 90% the first should reach and the 20% the last should stay under.
+bool WriteCurvePlot(const std::string& dir, const std::vector<ValidateRow>& rows, std::string& error);
+
 bool WriteLevelPlots(const std::string& dir, const std::string& name, const ValidateRow& row, std::string& error);
 
 }  // namespace topple

@@ -6,12 +6,13 @@
 #include <string>
 
 #include "engine/runtime/log.h"
+#include "engine/runtime/stop_signal.h"
 #include "game/cli.h"
 #include "game/data_root.h"
 #include "game/framework_demo.h"
 #include "game/game_run.h"
 #include "game/headless_demo.h"
-#include "game/run_report.h"
+#include "tools/run_report.h"
 #include "game/validate.h"
 #include "game/window_demo.h"
 #include "platform/build_info.h"
@@ -105,15 +106,19 @@ int main(int argc, char** argv) {
     engine::Log::AddSink(bar);
   }
   topple::RunOutputs outputs;
-  if (const int code = topple::PrepareRun(options, error, &outputs); code != topple::kExitOk) {
+  if (const int code = topple::PrepareRun(options, error, &outputs, paths.levelsDir, paths.assetsDir); code != topple::kExitOk) {
     std::fprintf(stderr, "topple: %s\n", error.c_str());
     return code;
   }
+  engine::InstallStopSignals();
   int code = Run(options, paths, bar.get());
   // A run whose log or recording was cut short must not look like a clean one.
   if (!outputs.Finish(error)) {
     std::fprintf(stderr, "topple: %s\n", error.c_str());
     code = topple::kExitOutput;
+  } else if (const int signal = engine::StopSignal(); signal != 0 && code == 0) {
+    // Stopped by a signal, everything written: the shell's code for that signal.
+    code = 128 + signal;
   }
   return code;
 }

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "engine/render/renderer.h"
-#include "shell/shell_scene_builder.h"
+#include "ui/shell_scene_builder.h"
 
 namespace topple {
 

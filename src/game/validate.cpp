@@ -2,16 +2,19 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iomanip>
 #include <set>
 #include <sstream>
 
 #include "engine/runtime/log.h"
-#include "game/autoplay_course.h"
+#include "level/autoplay_course.h"
 #include "game/data_root.h"
 #include "game/game_scene.h"
-#include "game/level_checks.h"
+#include "game/validate_jobs.h"
+#include "level/level_checks.h"
+#include "level/level_curve.h"
 #include "game/level_plot.h"
 
 namespace topple {
@@ -33,11 +36,16 @@ std::string HoldResult(const LevelRecord& r) {
 }
 
 const char* kUsage =
-    "usage: topple validate [FILE|DIR ...] [--plot DIR] [--assets DIR]\n"
+    "usage: topple validate [FILE|DIR ...] [--plot DIR] [--assets DIR] [--curve] [--jobs N]\n"
     "  FILE|DIR      level files, or folders of them (default: the shipped levels)\n"
     "  --plot DIR    write per level a plot of the stack over the distance and a map of the track\n"
     "  --assets DIR  the game's data folder (holding levels/ and assets/) instead of the one\n"
-    "                beside the executable\n";
+    "                beside the executable\n"
+    "  --curve       also per level: game seconds, the bot's lowest stack, the share of simple\n"
+    "                human plans that finish it, the longest idle stretch, the stars; and\n"
+    "                whether the set's difficulty rises (with --plot, curve.png too)\n"
+    "  --jobs N      check N levels at once (default: every core); the output is the same\n";
+constexpr int kMaxJobs = 1024;
 
 ValidateRow Missing(const std::string& path, const std::string& error) {
   ValidateRow row;
@@ -116,7 +124,7 @@ std::vector<std::string> LevelFilesOf(const std::vector<std::string>& paths, std
   return files;
 }
 
-ValidateRow ValidateLevel(const std::string& file, const std::string& assetsDir) {
+ValidateRow ValidateLevel(const std::string& file, const std::string& assetsDir, bool curve) {
   ValidateRow row;
   row.file = file;
   LevelLoadResult loaded = LoadLevelFile(file);
@@ -137,7 +145,48 @@ ValidateRow ValidateLevel(const std::string& file, const std::string& assetsDir)
   const auto errors = capture->Texts(engine::LogLevel::Error);
   if (!errors.empty()) row.error = file + ": the game reported: " + errors.front();
   if (!row.passed()) row.failure = BestCaseFailure(*loaded.level);
+  if (curve) {
+    row.planShare = PlanShare(*loaded.level);
+    row.idleSeconds = LongestIdleSeconds(autoplay::Course(ToLevelDesc(*loaded.level)));
+    row.isLong = loaded.level->isLong;
+  }
   return row;
+}
+
+std::string CurveTable(const std::vector<ValidateRow>& rows) {
+  std::ostringstream out;
+  size_t width = 5;
+  for (const ValidateRow& r : rows) width = std::max(width, fs::path(r.file).filename().string().size());
+  out << std::left << std::setw(static_cast<int>(width)) << "curve" << std::right << std::setw(8) << "length"
+      << std::setw(9) << "seconds" << "  " << std::left << std::setw(11) << "bot" << std::right << std::setw(7)
+      << "lowest" << std::setw(7) << "plans" << std::setw(7) << "idle" << "  " << std::left << std::setw(16)
+      << "stars (2, 3)" << "notes\n";
+  std::vector<double> shares;
+  for (const ValidateRow& r : rows) {
+    out << std::left << std::setw(static_cast<int>(width)) << fs::path(r.file).filename().string();
+    if (r.bot.result.empty() || r.planShare < 0) {
+      out << "  not measured\n";
+      continue;
+    }
+    shares.push_back(r.planShare);
+    const game_progress::StarRule stars = r.stars.set() ? r.stars : DerivedStars(r.bot);
+    std::ostringstream starText;
+    starText << stars.two << ", " << stars.three << (stars.by == game_progress::StarRule::By::Score ? " points" : " left")
+             << (r.stars.set() ? "" : "*");
+    std::string notes = r.isLong ? "long" : "";
+    auto note = [&](const std::string& n) { notes += (notes.empty() ? "" : ", ") + n; };
+    if (!r.isLong && r.bot.gameSeconds > kMaxLevelSeconds) note("over " + std::to_string(int(kMaxLevelSeconds)) + " s");
+    if (r.bot.gameSeconds < kMinLevelSeconds) note("under " + std::to_string(int(kMinLevelSeconds)) + " s");
+    if (!r.isLong && r.idleSeconds > kMaxIdleSeconds) note("idle over " + std::to_string(int(kMaxIdleSeconds)) + " s");
+    out << std::right << std::fixed << std::setprecision(0) << std::setw(8) << r.length << std::setprecision(1)
+        << std::setw(9) << r.bot.gameSeconds << "  " << std::left << std::setw(11) << r.bot.result << std::right
+        << std::setw(7) << r.bot.minStack << std::setw(6) << std::lround(r.planShare * 100) << "%" << std::setw(7)
+        << r.idleSeconds << "  " << std::left << std::setw(16) << starText.str() << notes << "\n";
+  }
+  out << "curve: " << JudgeCurve(shares).why << " (" << HumanPlans().size()
+      << " plans: every stop margin of 2 to 16 units before an obstacle or sliding row with every wait of 0.3 to 1.8 s; "
+         "* stars from the bot's result)\n";
+  return out.str();
 }
 
 std::string ValidateTable(const std::vector<ValidateRow>& rows) {
@@ -181,6 +230,8 @@ std::string ValidateTable(const std::vector<ValidateRow>& rows) {
 int RunValidateCommand(int argc, char** argv, const GamePaths& found, const std::string& notFound) {
   std::vector<std::string> inputs;
   std::string plotDir, assetsDir;
+  bool curve = false;
+  int jobs = DefaultJobs();
   for (int i = 0; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--help" || a == "-h") {
@@ -199,6 +250,18 @@ int RunValidateCommand(int argc, char** argv, const GamePaths& found, const std:
         std::fprintf(stderr, "topple validate: --assets needs a folder\n");
         return 2;
       }
+    } else if (a == "--curve") {
+      curve = true;
+    } else if (a == "--jobs" || a.rfind("--jobs=", 0) == 0) {
+      const std::string n = a == "--jobs" ? (i + 1 < argc ? argv[++i] : "") : a.substr(7);
+      char* end = nullptr;
+      const long value = n.empty() ? 0 : std::strtol(n.c_str(), &end, 10);
+      if (n.empty() || *end != '\0' || value < 1 || value > kMaxJobs) {
+        std::fprintf(stderr, "topple validate: --jobs needs a whole number from 1 to %d (is '%s')\n", kMaxJobs,
+                     n.c_str());
+        return 2;
+      }
+      jobs = static_cast<int>(value);
     } else if (a.rfind("-", 0) == 0) {
       std::fprintf(stderr, "topple validate: unknown option '%s' (see --help)\n", a.c_str());
       return 2;
@@ -226,17 +289,29 @@ int RunValidateCommand(int argc, char** argv, const GamePaths& found, const std:
   const std::vector<std::string> files = LevelFilesOf(inputs, rows);
   const std::vector<std::string> stems = PlotStems(files);
   bool plotsWritten = true;
-  for (size_t i = 0; i < files.size(); ++i) {
-    rows.push_back(ValidateLevel(files[i], paths.assetsDir));
-    if (!plotDir.empty() && rows.back().error.empty()) {
-      std::string error;
-      if (!WriteLevelPlots(plotDir, stems[i], rows.back(), error)) {
-        std::fprintf(stderr, "topple validate: %s\n", error.c_str());
-        plotsWritten = false;
-      }
+  const std::vector<ValidateRow> checked = CheckInJobs(files.size(), jobs, [&](size_t i) {
+    ValidateRow row = ValidateLevel(files[i], paths.assetsDir, curve);
+    std::string error;
+    if (!plotDir.empty() && row.error.empty() && !WriteLevelPlots(plotDir, stems[i], row, error)) row.plotError = error;
+    return row;
+  });
+  for (size_t i = 0; i < checked.size(); ++i) {
+    rows.push_back(checked[i]);
+    if (rows.back().file.empty()) rows.back().file = files[i];
+    if (!rows.back().plotError.empty()) {
+      std::fprintf(stderr, "topple validate: %s\n", rows.back().plotError.c_str());
+      plotsWritten = false;
     }
   }
   std::fputs(ValidateTable(rows).c_str(), stdout);
+  if (curve) {
+    std::fputs(CurveTable(rows).c_str(), stdout);
+    std::string error;
+    if (!plotDir.empty() && !WriteCurvePlot(plotDir, rows, error)) {
+      std::fprintf(stderr, "topple validate: %s\n", error.c_str());
+      plotsWritten = false;
+    }
+  }
   if (!plotsWritten) return 3;
   const bool all = !rows.empty() && std::all_of(rows.begin(), rows.end(), [](const ValidateRow& r) { return r.passed(); });
   return all ? 0 : 1;

@@ -1,12 +1,12 @@
 #pragma once
-// `topple validate [FILE|DIR ...] [--plot DIR]`: checks level files (default: the shipped
+// `topple validate [FILE|DIR ...] [--plot DIR] [--curve] [--jobs N]`: checks level files (default: the shipped
 // levels), plays each headless with the look-ahead bot and again holding all the way, and
 // prints one row a level. A level passes when it loads and the bot completes it with every
 // laid domino fallen.
 #include <string>
 #include <vector>
 
-#include "game/autoplay.h"
+#include "tools/autoplay.h"
 #include "game/game_run.h"
 
 namespace topple {
@@ -19,6 +19,12 @@ struct ValidateRow {
   std::vector<std::string> warnings;  // mistakes that still play ("/gates/1/swingX: ...")
   std::string failure;                // why no run can finish it, when the bot did not
   game_progress::StarRule stars;      // the file's own (unset: none)
+  // With --curve: the share of the simple human plans that finish it (-1: not measured),
+  // its longest stretch without anything on it, and whether the file marks it long.
+  double planShare = -1;
+  double idleSeconds = 0;
+  bool isLong = false;
+  std::string plotError;  // why its plots could not be written
   bool passed() const;
 };
 
@@ -26,12 +32,19 @@ struct ValidateRow {
 // about four fifths of what the bot has left, two for half of that.
 game_progress::StarRule DerivedStars(const LevelRecord& bot);
 
-
 // The level files named by `paths` (a folder stands for its *.json in file-name order); a
 // path that is neither gives a row with its error.
 std::vector<std::string> LevelFilesOf(const std::vector<std::string>& paths, std::vector<ValidateRow>& missing);
-ValidateRow ValidateLevel(const std::string& file, const std::string& assetsDir);
+// Checks and plays one file; with `curve` it also measures what --curve prints.
+ValidateRow ValidateLevel(const std::string& file, const std::string& assetsDir, bool curve = false);
 std::string ValidateTable(const std::vector<ValidateRow>& rows);
+// --curve: one row a level (length, game seconds, the bot's result and lowest stack, the
+// plans' share, the longest idle stretch, the stars) and the set's verdict.
+std::string CurveTable(const std::vector<ValidateRow>& rows);
+
+// Longest game time a level may take, and the most seconds without a row or an obstacle,
+// unless the file marks it long.
+inline constexpr double kMinLevelSeconds = 20, kMaxLevelSeconds = 50, kMaxIdleSeconds = 6;
 
 // The names the plots of `files` go under, one a file and no two alike: the file's name,
 // with its folder's in front when another file already has it ("a/x.json", "b/x.json" give

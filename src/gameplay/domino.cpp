@@ -16,15 +16,13 @@ using KelvoStandardUtils::Scripts::Core::AsyncService;
 void Domino::Awake() {
   if (auto* collider = gameObject().GetComponent<engine::Collider>())
     dominoLength = Extensions::GetColliderLengthYAxis(*collider);
+  // Gameplay ticks only: the few dominoes still falling when the level completes are left
+  // to the physics, which puts each to sleep once it rests.
   gameplay::SubscribeGameUpdate<&Domino::GameUpdate>(this);
-  // The level completes while the wave is still running down a long line; without the
-  // freeze the fallen dominoes behind the front would stay one awake island to the end.
-  gameplay::SubscribeSuccessUpdate<&Domino::GameUpdate>(this);
 }
 
 void Domino::OnDestroy() {
   gameplay::UnsubscribeGameUpdate<&Domino::GameUpdate>(this);
-  gameplay::UnsubscribeSuccessUpdate<&Domino::GameUpdate>(this);
 }
 
 void Domino::OnEnable() {

@@ -45,8 +45,7 @@ class Domino : public engine::Component {
   void OnDisable() override;
   void OnDestroy() override;
 
-  // Per gameplay tick, and per frame of the level-completed state, where the line may still
-  // be falling (public for the benchmark and tests).
+  // Per gameplay tick (public for the benchmark and tests).
   void GameUpdate();
 
  private:

@@ -8,7 +8,7 @@ namespace gameplay {
 engine::PhysicsSettings DominoWorldSettings() {
   engine::PhysicsSettings s;
   s.gravity = Vec3(0, -kDominoGravity, 0);
-  s.substeps = 1;
+  s.substeps = kDominoSubsteps;
   s.solverIterations = 10;
   return s;
 }
@@ -21,6 +21,7 @@ engine::Rigidbody& AddDominoBody(engine::GameObject& go) {
   box.SetBounciness(kDominoBounciness);
   auto& rb = go.AddComponent<engine::Rigidbody>();
   rb.SetMass(kDominoMass);
+  rb.SetMaxAngularVelocity(kDominoMaxSpin);
   rb.SetKinematic(true);
   rb.SetUseGravity(false);
   return rb;

@@ -21,23 +21,30 @@ inline constexpr Vec3 kDominoLaidScale{2.0f, 1.5f, 2.0f};
 inline constexpr Vec3 kDominoCenter{0.0f, kDominoSize.y * 0.5f, 0.0f};
 // Distance between laid dominoes along the path.
 inline constexpr float kDominoSpacing = 5.0f;
-// With this mass the finish's push (Domino::pushForce, a torque of 10000 for one 0.02 s step,
-// about the domino's centre) starts the last domino at about 4 rad/s. Lighter dominoes are kicked off their feet
-// and land short of their neighbour; heavier ones start the wave too slowly.
-inline constexpr float kDominoMass = 10.0f;
-// Slippery faces let a leaning domino slide down its neighbour instead of holding it up.
-inline constexpr float kDominoFriction = 0.3f;
+// The finish completes a level 0.1 s of game time per laid domino after the tap, so the wave
+// is tuned to run at about 10 dominoes (50 units) a game second on any line from 10 to a few
+// thousand long, straight or curved. The knobs, and what each does to the wave:
+// - gravity sets the pace of every fall: the wave's speed grows with sqrt(g * h);
+// - the friction between two dominoes brakes a leaning one sliding down its neighbour, and
+//   slows the wave (0.3 runs it a fifth faster than 0.55);
+// - the mass only weighs against the finish's push (a torque of Domino::pushForce for one
+//   fixed step): at 3 the pushed domino starts at about 14 rad/s and reaches its neighbour
+//   at once, so a short line loses little to the start. Below about 2 it is kicked off its
+//   feet and lands short of the next one.
+inline constexpr float kDominoGravity = 350.0f;
+inline constexpr float kDominoMass = 3.0f;
+inline constexpr float kDominoFriction = 0.55f;
 inline constexpr float kDominoBounciness = 0.0f;
-// The floor under the dominoes grips (surfaces multiply their friction: 0.9 against a
-// domino), so a pushed domino pivots on its edge instead of sliding out from under itself.
-inline constexpr float kGroundFriction = 3.0f;
-// Gravity for the level scene. A Domino is frozen 1 s after it tips; under 9.81 a
-// 7.5 unit domino takes about that long to fall, and the wave dies after a few dominoes.
-// Under 40 a domino falls in about a third of a second and the wave runs at about 4.2
-// dominoes (21 units) per second.
-inline constexpr float kDominoGravity = 40.0f;
+// Surfaces multiply their friction: against a domino the floor grips at 0.9, so a pushed
+// domino pivots on its edge instead of sliding out from under itself.
+inline constexpr float kGroundFriction = 0.9f / kDominoFriction;
+// Bullet steps per fixed step: a domino falls onto the next in about five fixed steps, and
+// one Bullet step each lets the contact lag the fall.
+inline constexpr int kDominoSubsteps = 2;
+// The engine's default spin cap (7 rad/s) would hold back the push and the falls.
+inline constexpr float kDominoMaxSpin = 30.0f;
 
-// World settings the chain was tuned with (gravity above, one Bullet step per fixed step).
+// World settings the chain was tuned with (the gravity and substeps above).
 engine::PhysicsSettings DominoWorldSettings();
 
 // Adds the domino's box collider and its rigid body, kinematic and without gravity (laid

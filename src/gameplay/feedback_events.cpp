@@ -8,6 +8,8 @@ engine::Multicast<DoorBase&, const std::string&> FeedbackEvents::On_GateTaken;
 engine::Multicast<int, engine::Vec3> FeedbackEvents::On_ObstacleHit;
 engine::Multicast<engine::Vec3> FeedbackEvents::On_DominoLaid;
 engine::Multicast<int, int> FeedbackEvents::On_DominoToppled;
+engine::Multicast<int> FeedbackEvents::On_ResultShown;
+engine::Multicast<int> FeedbackEvents::On_StarLit;
 
 namespace {
 const bool kReset = engine::OnResetStatics([] {
@@ -15,6 +17,8 @@ const bool kReset = engine::OnResetStatics([] {
   FeedbackEvents::On_ObstacleHit.Clear();
   FeedbackEvents::On_DominoLaid.Clear();
   FeedbackEvents::On_DominoToppled.Clear();
+  FeedbackEvents::On_ResultShown.Clear();
+  FeedbackEvents::On_StarLit.Clear();
 });
 }  // namespace
 

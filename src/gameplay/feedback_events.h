@@ -19,6 +19,10 @@ struct FeedbackEvents {
   static engine::Multicast<engine::Vec3> On_DominoLaid;
   // One more domino of the laid line has fallen: how many are down, of how many.
   static engine::Multicast<int, int> On_DominoToppled;
+  // The completed screen's results card came out: the stars earned.
+  static engine::Multicast<int> On_ResultShown;
+  // One star of the completed screen lit (0, 1, 2).
+  static engine::Multicast<int> On_StarLit;
 };
 
 }  // namespace gameplay

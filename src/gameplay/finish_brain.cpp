@@ -73,6 +73,7 @@ void FinishBrain::DominoAddForce() {
 
 void FinishBrain::GameUpdate() {
   if (!engine::Input::GetMouseButtonDown(0)) return;
+  tapTime_ = engine::Time::time();
   auto stack = PlayerStackController::Instance;
   if (stack) stack->FinishDomino();
   listeningForTap_ = false;

@@ -31,9 +31,12 @@ class FinishBrain : public KelvoStandardUtils::Scripts::Core::Singleton<FinishBr
 
   // Whether the tap is being waited for (GameUpdate subscribed).
   bool waitingForTap() const { return listeningForTap_; }
+  // Game time of the finish tap; below 0 before it.
+  double tapTime() const { return tapTime_; }
 
  private:
   void SetTimeScale();
   void GameUpdate();
   bool listeningForTap_ = false;
+  double tapTime_ = -1;
 };

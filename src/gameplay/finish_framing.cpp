@@ -4,12 +4,20 @@
 #include <cmath>
 
 #include "engine/runtime/input.h"
+#include "engine/runtime/time.h"
 #include "engine/runtime/transform.h"
+#include "gameplay/camera_brain.h"
 #include "gameplay/domino.h"
 #include "gameplay/finish_brain.h"
 #include "gameplay/player_stack_controller.h"
+#include "shell/player_options.h"
 
 using engine::Vec3;
+
+namespace {
+// The finish hands the camera to this anchor 1 s of game time after the tap.
+constexpr float kCameraArrives = 1.0f;
+}  // namespace
 
 Vec3 TopDownCameraFor(const std::vector<Vec3>& points, float fovY, float aspect, float bandLow, float bandHigh,
                       float widthShare, float minHeight) {
@@ -32,29 +40,79 @@ Vec3 TopDownCameraFor(const std::vector<Vec3>& points, float fovY, float aspect,
   return {mid.x, hi.y + d, mid.z - lift * d * t};
 }
 
-void LineFraming::Start() { Update(); }
+void WaveFraming::Start() { Update(); }
 
-void LineFraming::Update() {
+void WaveFraming::Update() {
   // The finish of this level may start after this anchor; follow it once it exists.
   FinishBrain* finish = FinishBrain::Instance().get();
-  if (finish == finish_.get()) return;
-  if (finish_) finish_->onDominoAddForce.Remove(this, &LineFraming::Frame);
-  finish_ = engine::Ref<FinishBrain>(finish);
-  if (finish) finish->onDominoAddForce.Add(this, &LineFraming::Frame);
+  if (finish != finish_.get()) {
+    if (finish_) finish_->onDominoAddForce.Remove(this, &WaveFraming::Frame);
+    finish_ = engine::Ref<FinishBrain>(finish);
+    if (finish) finish->onDominoAddForce.Add(this, &WaveFraming::Frame);
+  }
+  if (riding_) Follow();
 }
 
-void LineFraming::OnDestroy() {
-  if (finish_) finish_->onDominoAddForce.Remove(this, &LineFraming::Frame);
+void WaveFraming::OnDestroy() {
+  if (finish_) finish_->onDominoAddForce.Remove(this, &WaveFraming::Frame);
   finish_.reset();
 }
 
-void LineFraming::Frame() {
+void WaveFraming::Frame() {
+  auto stack = PlayerStackController::Instance;
+  if (!stack || stack->falseDominos.empty()) return;
+  riding_ = true;
+  lineDown_ = false;
+  front_ = static_cast<int>(stack->falseDominos.size()) - 1;
+  tapTime_ = engine::Time::time();
+  const auto& pushed = stack->falseDominos.back();
+  if (pushed) transform().SetPosition(pushed->transform().position() + Vec3{0, rideHeight + approachLift, 0});
+  target_ = transform().position();
+}
+
+Vec3 WaveFraming::WholeLine() const {
+  std::vector<Vec3> points;
+  if (auto stack = PlayerStackController::Instance)
+    for (const auto& d : stack->falseDominos)
+      if (d) points.push_back(d->transform().position());
+  const float aspect = static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height());
+  return TopDownCameraFor(points, fieldOfView, aspect);
+}
+
+void WaveFraming::Follow() {
   auto stack = PlayerStackController::Instance;
   if (!stack) return;
-  std::vector<Vec3> points;
-  for (const auto& d : stack->falseDominos)
-    if (d) points.push_back(d->transform().position());
-  if (points.empty()) return;
-  const float aspect = static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height());
-  transform().SetPosition(TopDownCameraFor(points, fieldOfView, aspect));
+  const auto& line = stack->falseDominos;
+  // The wave runs from the newest domino to the first laid, one after another: the front is
+  // the newest one still standing. Each domino is looked at once it is the front.
+  front_ = std::min(front_, static_cast<int>(line.size()) - 1);
+  while (front_ >= 0 && (!line[static_cast<size_t>(front_)] || line[static_cast<size_t>(front_)]->TippedNow())) --front_;
+  if (front_ < 0) {
+    if (!lineDown_) target_ = WholeLine();
+    lineDown_ = true;
+  } else {
+    // Higher while the camera is on its way here (from 1 s to 4 s after the tap), so the
+    // swing round from the finish camera keeps much of the line in view; then down close.
+    const float t = static_cast<float>(engine::Time::time() - tapTime_);
+    const float height = rideHeight + approachLift * std::clamp((4 - t) / 3, 0.0f, 1.0f);
+    target_ = line[static_cast<size_t>(front_)]->transform().position() + Vec3{0, height, 0};
+  }
+  const float sinceTap = static_cast<float>(engine::Time::time() - tapTime_);
+  if (sinceTap < kCameraArrives && !lineDown_) {
+    // Until the camera is handed over, wait where it is: it then leaves from here gently,
+    // with this anchor, rather than swinging through the air to catch up with it.
+    if (auto brain = CameraBrain::Instance)
+      if (auto rig = brain->mainCamera) transform().SetPosition(rig->position());
+    return;
+  }
+  const Vec3 at = transform().position();
+  if (player_options::ReducedMotion()) {
+    // No glide: a cut whenever the view has fallen behind.
+    if (glm::distance(at, target_) > (lineDown_ ? 0.5f : cutDistance)) transform().SetPosition(target_);
+    return;
+  }
+  // Gently while the camera swings round to look straight down, then close behind the front.
+  const float rate = sinceTap < kCameraArrives + 3 ? followRate / 3 : followRate;
+  const float k = 1 - std::exp(-rate * engine::Time::deltaTime());
+  transform().SetPosition(at + (target_ - at) * k);
 }

@@ -8,16 +8,15 @@
 
 namespace tw = engine::tween;
 
-// Every motion below starts once per level object. The game manager enters gameplay again on
-// a resume (twice) and after a level restart; starting again there would make the obstacle
-// jump back and pile endless tweens on one another.
+// The game manager enters gameplay again on a resume (twice) and after a level restart. The
+// swing starts afresh on every entry: StartSwing replaces the running sequence, so nothing
+// piles up. The slides and scripted moves add endless tweens beside any that run, so they
+// start once per level object.
 
 void Obstacle::Awake() { gameplay::SubscribeGameStart<&Obstacle::GameStart>(this); }
 void Obstacle::OnDestroy() { gameplay::UnsubscribeGameStart<&Obstacle::GameStart>(this); }
 
-void Obstacle::GameStart() {
-  if (firstEntry_()) StartSwing();
-}
+void Obstacle::GameStart() { StartSwing(); }
 
 void Obstacle::StartSwing() {
   if (seq) seq.Kill(false);

@@ -33,7 +33,6 @@ class Obstacle : public engine::Component {
 
  private:
   void GameStart();
-  gameplay::FirstEntry firstEntry_;
 };
 
 // Slides along local X (and optionally along a rail to X = 1) and spins about local Z.

@@ -5,6 +5,7 @@
 #include <functional>
 #include <random>
 
+#include "engine/runtime/input.h"
 #include "engine/runtime/scene.h"
 #include "engine/runtime/time.h"
 #include "engine/runtime/transform.h"
@@ -26,7 +27,7 @@
 #include "shell/game_states.h"
 #include "shell/player_options.h"
 #include "shell/settings_access.h"
-#include "shell/shell_scene_builder.h"
+#include "ui/shell_scene_builder.h"
 #include "shell/vortan_level_manager.h"
 
 namespace tw = engine::tween;
@@ -38,6 +39,8 @@ using gameplay::FeedbackEvents;
 
 namespace {
 
+// The completed screen's results card (bonus, best, buttons), in every family.
+constexpr const char* kResultsCard = "Results";
 
 // The caption before the number of a widget's authored text ("LEVEL 1" -> "LEVEL "), so
 // each family keeps its own wording and case.
@@ -112,7 +115,9 @@ void RunPresenter::NewLevel() {
   finishDistance_ = 0;
   lastToppled_ = -1;
   restSeconds_ = 0;
-  lineDown_ = resultReady_ = tapped_ = false;
+  lineDown_ = resultReady_ = tapped_ = stored_ = record_ = false;
+  bestBefore_ = -1;
+  starsShown_ = 0;
   waveOpen_.clear();
   waveSettled_ = 0;
   waveSeen_ = 0;
@@ -228,14 +233,52 @@ void RunPresenter::UpdateWave() {
     // Every laid domino lies, the newest one too.
     if (!player_options::ReducedMotion()) Confetti(stack->falseDominos.back()->transform().position());
   }
-  // The result counts once the wave has come to rest: all down, or nothing fell for a while.
-  if (!resultReady_ && (lineDown_ || restSeconds_ > 1.5f) && InState(LevelSuccessState::Instance)) {
-    result_.laid = laid;
-    result_.toppled = toppled;
-    result_.leftover = static_cast<int>(stack->activeDominos.size());
+  if (!InState(LevelSuccessState::Instance)) return;
+  // Stored the moment the level completes, so quitting on the completed screen loses nothing;
+  // the card, stars and score arrive with the last domino down (or a tap, or a wave at rest).
+  if (!stored_) {
+    auto levels = VortanLevelManager::Instance();
+    const int levelId = levels && levels->currentLevel ? levels->currentLevel->levelId : 0;
+    bestBefore_ = shell::GetSettingsInt(game_progress::BestScoreKey(levelId), -1);
+    stored_ = true;
+    StoreResult(laid, toppled);
+  }
+  if (!resultReady_) {
+    if (!lineDown_ && restSeconds_ <= 1.5f && !engine::Input::GetMouseButtonDown(0)) {
+      HoldCard();
+      return;
+    }
+    StoreResult(laid, toppled);
     resultReady_ = true;
     ShowResult();
+    return;
   }
+  // Shown early at a tap, the card keeps up with the wave that runs on.
+  if (toppled != result_.toppled) {
+    const int before = result_.stars(StarRuleHere());
+    StoreResult(laid, toppled);
+    ShowScore();
+    if (result_.stars(StarRuleHere()) > before) LightStars(before, result_.stars(StarRuleHere()), 0);
+  }
+}
+
+void RunPresenter::StoreResult(int laid, int toppled) {
+  auto stack = PlayerStackController::Instance;
+  result_.laid = laid;
+  result_.toppled = toppled;
+  result_.leftover = stack ? static_cast<int>(stack->activeDominos.size()) : 0;
+  auto levels = VortanLevelManager::Instance();
+  const int levelId = levels && levels->currentLevel ? levels->currentLevel->levelId : 0;
+  record_ = game_progress::RecordBest(levelId, result_, StarRuleHere()) || record_;
+}
+
+game_progress::StarRule RunPresenter::StarRuleHere() const {
+  auto levels = VortanLevelManager::Instance();
+  return levels && levels->currentLevel ? levels->currentLevel->stars : game_progress::StarRule{};
+}
+
+void RunPresenter::HoldCard() {
+  if (GameObject* card = FindWidget(kResultsCard)) card->SetActive(false);
 }
 
 int RunPresenter::CountToppled(const std::vector<Ref<Domino>>& line) {
@@ -285,12 +328,15 @@ void RunPresenter::ShowPending() {
 }
 
 void RunPresenter::ShowResult() {
-  auto levels = VortanLevelManager::Instance();
-  const int levelId = levels && levels->currentLevel ? levels->currentLevel->levelId : 0;
-  const int bestBefore = shell::GetSettingsInt(game_progress::BestScoreKey(levelId), -1);
-  const game_progress::StarRule rule = levels && levels->currentLevel ? levels->currentLevel->stars
-                                                                      : game_progress::StarRule{};
-  const bool record = game_progress::RecordBest(levelId, result_, rule);
+  // The card slides in as it is switched on (its PanelIntro); the fanfare goes with it.
+  for (const Ref<GameObject>& card : widgets_[kResultsCard].all)
+    if (card) card->SetActive(true);
+  if (auto& shown = FeedbackEvents::On_ResultShown) shown.Invoke(result_.stars(StarRuleHere()));
+  ShowScore();
+  LightStars(0, result_.stars(StarRuleHere()), 0.5f);
+}
+
+void RunPresenter::ShowScore() {
   engine::Scene& s = scene();
   // The family's case, from the bonus line (never empty).
   auto* bonus = Widget<engine::ui::Text>(s, shell_widgets::kBonus);
@@ -300,29 +346,37 @@ void RunPresenter::ShowResult() {
                   std::to_string(result_.score());
   }
   if (auto* best = Widget<engine::ui::Text>(s, shell_widgets::kBest)) {
-    best->text = record ? Cased(bestBefore < 0 ? "First result for this level!" : "New best!", upper)
-                        : Cased("Best ", upper) + std::to_string(bestBefore);
+    best->text = record_ ? Cased(bestBefore_ < 0 ? "First result for this level!" : "New best!", upper)
+                         : Cased("Best ", upper) + std::to_string(bestBefore_);
   }
   if (auto* need = Widget<engine::ui::Text>(s, shell_widgets::kStarsNeed))
-    need->text = Cased(game_progress::StarRuleText(rule), upper);
-  const int stars = result_.stars(rule);
-  for (int i = 0; i < 3; ++i) {
+    need->text = Cased(game_progress::StarRuleText(StarRuleHere()), upper);
+}
+
+void RunPresenter::LightStars(int from, int to, float firstDelay) {
+  // One by one, each with its sound; under reduced motion each fades in where it stands.
+  engine::Scene& s = scene();
+  for (int i = from; i < std::min(to, 3); ++i) {
     auto* star = Widget<engine::ui::Image>(s, (std::string(shell_widgets::kStar) + std::to_string(i)).c_str());
-    if (!star || i >= stars) continue;
-    star->color = Color(1.0f, 0.82f, 0.1f, 1);
-    engine::Transform& t = star->transform();
-    const float delay = 0.15f * static_cast<float>(i);
-    if (player_options::ReducedMotion()) {
-      // Reduced motion: each star fades in where it stands instead of popping.
-      star->color.a = 0;
-      Ref<engine::ui::Image> lit(star);
-      tw::Float(0, 1, 0.35f, [lit](float a) {
-        if (lit) lit->color.a = a;
-      }, star).SetDelay(delay);
-      continue;
-    }
-    t.SetLocalScale({0.2f, 0.2f, 1});
-    tw::DOScale(t, Vec3{1, 1, 1}, 0.35f).SetDelay(delay).SetEase(tw::Ease::OutBack);
+    if (!star) continue;
+    starsShown_ = std::max(starsShown_, i + 1);
+    const float delay = firstDelay + 0.35f * static_cast<float>(i - from);
+    Ref<engine::ui::Image> lit(star);
+    tw::Sequence::Create(star->transform()).AppendInterval(delay).OnComplete([lit, i] {
+      if (!lit) return;
+      lit->color = Color(1.0f, 0.82f, 0.1f, 1);
+      if (auto& popped = FeedbackEvents::On_StarLit) popped.Invoke(i);
+      engine::Transform& t = lit->transform();
+      if (player_options::ReducedMotion()) {
+        lit->color.a = 0;
+        tw::Float(0, 1, 0.35f, [lit](float a) {
+          if (lit) lit->color.a = a;
+        }, lit.get());
+        return;
+      }
+      t.SetLocalScale({0.2f, 0.2f, 1});
+      tw::DOScale(t, Vec3{1, 1, 1}, 0.35f).SetEase(tw::Ease::OutBack);
+    });
   }
 }
 

@@ -36,8 +36,11 @@ class RunPresenter : public engine::Component {
   void OnDestroy() override;
   void LateUpdate() override;
 
-  // The finished line's result, once the wave has come to rest (empty before).
+  // The finished line's result, shown on the completed screen's card once the line is down
+  // (or at a tap); empty before. It is stored from the level's completion on.
   bool resultReady() const { return resultReady_; }
+  // Whether the completed screen's results card is out (it waits for the line to be down).
+  bool cardShown() const { return resultReady_; }
   const game_progress::Result& result() const { return result_; }
 
  private:
@@ -49,7 +52,14 @@ class RunPresenter : public engine::Component {
   void UpdateWave();
   // Laid dominoes lying now; frozen ones are counted once and looked at no more.
   int CountToppled(const std::vector<engine::Ref<Domino>>& line);
+  // Stores the result as it stands (the best only ever grows).
+  void StoreResult(int laid, int toppled);
+  // The current level's star rule (the general one without a level).
+  game_progress::StarRule StarRuleHere() const;
   void ShowResult();
+  void ShowScore();
+  void LightStars(int from, int to, float firstDelay);
+  void HoldCard();
   void ShowPending();
   // A world label rising from `at` and fading out.
   void Floating(const std::string& text, engine::Vec3 at, engine::Color color);
@@ -87,6 +97,10 @@ class RunPresenter : public engine::Component {
   int waveSettled_ = 0;
   size_t waveSeen_ = 0;  // of the laid line, taken into waveOpen_
   bool resultReady_ = false;
+  bool stored_ = false;       // stored at this level's completion
+  int bestBefore_ = -1;       // the stored best when the level completed
+  bool record_ = false;       // this level's result beat the stored best
+  int starsShown_ = 0;
   game_progress::Result result_;
   float labelBaseSize_ = 0;
   float runSeconds_ = 0;

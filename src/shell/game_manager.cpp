@@ -2,14 +2,13 @@
 
 #include <string>
 
-#include "audio/vortan_audio_manager.h"
 #include "engine/runtime/log.h"
 #include "shell/object_manager.h"
 #include "shell/player_prefs.h"
+#include "shell/shell_part.h"
 #include "shell/ui_input_manager.h"
 #include "shell/vortan_debug_manager.h"
 #include "shell/vortan_level_manager.h"
-#include "ui/vortan_ui_manager.h"
 
 GameManager::GameManager() : _stateMachine(std::make_unique<StateMachine>()) {}
 GameManager::~GameManager() = default;
@@ -24,8 +23,8 @@ bool GameManager::Has(bool set, const char* field) {
 void GameManager::Awake() {
   if (Has(bool(_vortanPlayerPrefsManager), "_vortanPlayerPrefsManager"))
     _vortanPlayerPrefsManager->AwakePlayerPrefsManager();
-  if (Has(bool(_vortanUIManager), "_vortanUIManager")) _vortanUIManager->AwakeVortanUIManager();
-  if (Has(bool(_vortanAudioManager), "_vortanAudioManager")) _vortanAudioManager->AwakeVortanAudioManager();
+  if (Has(bool(_vortanUIManager), "_vortanUIManager")) AsShellPart(_vortanUIManager)->AwakePart();
+  if (Has(bool(_vortanAudioManager), "_vortanAudioManager")) AsShellPart(_vortanAudioManager)->AwakePart();
   if (Has(bool(_vortanLevelManager), "_vortanLevelManager")) _vortanLevelManager->AwakeVortanLevelManager();
   if (Has(bool(_vortanObjectManager), "_vortanObjectManager")) _vortanObjectManager->AwakeObjectManager();
   Has(bool(_vortanDebugManager), "_vortanDebugManager");
@@ -48,13 +47,13 @@ void GameManager::AddListeners() {
 void GameManager::Start() {
   Line("Starting");
   _stateMachine->SetState(MainMenuState::Instance);
-  if (_vortanAudioManager) _vortanAudioManager->StartVortanAudioManager();
+  if (_vortanAudioManager) AsShellPart(_vortanAudioManager)->StartPart();
   if (_vortanObjectManager) _vortanObjectManager->StartObjectManager();
 }
 
 void GameManager::Update() {
   _stateMachine->UpdateState();
-  if (_vortanUIManager) _vortanUIManager->UpdateVortanUIManager();
+  if (_vortanUIManager) AsShellPart(_vortanUIManager)->UpdatePart();
 }
 void GameManager::FixedUpdate() { _stateMachine->FixedUpdateState(); }
 void GameManager::LateUpdate() { _stateMachine->LateUpdateState(); }

@@ -1,8 +1,8 @@
 #include "shell/player_prefs.h"
 
-#include "audio/vortan_audio_manager.h"
 #include "engine/runtime/text.h"
 #include "shell/settings_access.h"
+#include "shell/shell_part.h"
 #include "shell/vortan_debug_manager.h"
 
 namespace {
@@ -20,7 +20,13 @@ float ReadFloat(const char* key, float field) {
   return shell::HasSettingsKey(key) ? shell::GetSettingsFloat(key) : field;
 }
 void Audio(const std::string& line) { PrintDebugLine(line, DebugType::AudioManager); }
+
+// Set once, when the audio layer's code is loaded; never reset with the statics (it holds no state).
+shell::AudioPrefsSink audioPrefsSink = nullptr;
 }  // namespace
+
+void shell::RegisterAudioPrefsSink(AudioPrefsSink sink) { audioPrefsSink = sink; }
+shell::AudioPrefsSink shell::RegisteredAudioPrefsSink() { return audioPrefsSink; }
 
 bool PlayerData::isAudioPlaying() const { return ReadSwitch(kIsAudioPlaying, _isAudioPlaying); }
 void PlayerData::isAudioPlaying(bool value) {
@@ -51,12 +57,7 @@ void PlayerData::Level(int value) {
 void PlayerPrefsManager::AwakePlayerPrefsManager() { IntiliazePlayerPrefs(); }
 
 void PlayerPrefsManager::IntiliazePlayerPrefs() {
-  if (auto audio = VortanAudioManager::Instance()) {
-    audio->isAudioPlaying = playerData.isAudioPlaying();
-    audio->audioMasterVolume = playerData.audioMasterVolume();
-    audio->isMusicPlaying = playerData.isMusicPlaying();
-    audio->musicMasterVolume = playerData.musicMasterVolume();
-  }
+  if (shell::AudioPrefsSink sink = shell::RegisteredAudioPrefsSink()) sink(playerData);
   Audio("isAudioPlaying awake: " + engine::text::Bool(playerData.isAudioPlaying()));
   Audio("audioMasterVolume awake: " + engine::text::Float(playerData.audioMasterVolume()));
   Audio("isMusicPlaying awake: " + engine::text::Bool(playerData.isMusicPlaying()));

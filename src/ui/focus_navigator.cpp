@@ -9,10 +9,10 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
-#include "shell/family_style.h"
+#include "ui/family_style.h"
 #include "shell/game_manager.h"
 #include "shell/game_states.h"
-#include "shell/shell_scene_builder.h"
+#include "ui/shell_scene_builder.h"
 #include "ui/level_select.h"
 
 using engine::UiAction;

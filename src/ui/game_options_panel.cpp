@@ -4,7 +4,7 @@
 
 #include "engine/runtime/scene.h"
 #include "engine/ui/rect_transform.h"
-#include "shell/family_style.h"
+#include "ui/family_style.h"
 #include "shell/game_states.h"
 #include "shell/player_options.h"
 #include "ui/localisation.h"

@@ -8,7 +8,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
-#include "shell/family_style.h"
+#include "ui/family_style.h"
 #include "shell/game_progress.h"
 #include "shell/game_states.h"
 #include "shell/settings_access.h"

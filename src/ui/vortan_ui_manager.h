@@ -8,6 +8,7 @@
 #include "engine/runtime/ref.h"
 #include "engine/runtime/template.h"
 #include "engine/ui/canvas.h"
+#include "shell/shell_part.h"
 #include "shell/vortan_singleton_manager.h"
 #include "ui/vortan_panel.h"
 
@@ -16,7 +17,7 @@ enum class UI_TYPE { Runner = 0, Race = 1, Casual = 2 };
 // The game's control style; the tutorial panels show its hint.
 enum class UI_INPUTTYPE { DragToMove = 0, TapAndHold = 1, Swipe = 2, Swerve = 3, TapToStart = 4, Sling = 5 };
 
-class VortanUIManager : public VortanSingletonManager<VortanUIManager> {
+class VortanUIManager : public VortanSingletonManager<VortanUIManager>, public ShellPart {
  public:
   // Scene data.
   engine::Ref<engine::ui::Canvas> VortanUICanvas;  // parent of every panel
@@ -30,6 +31,10 @@ class VortanUIManager : public VortanSingletonManager<VortanUIManager> {
   void AwakeVortanUIManager();
   // Calls every live panel's per-frame hook, in creation order.
   void UpdateVortanUIManager();
+
+  // How the game manager reaches the two steps above.
+  void AwakePart() override { AwakeVortanUIManager(); }
+  void UpdatePart() override { UpdateVortanUIManager(); }
 
   // The live panel of a concrete class, or nullptr.
   template <class P>

@@ -1,4 +1,4 @@
-#include "game/autoplay.h"
+#include "tools/autoplay.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "engine/runtime/transform.h"
 #include "engine/io/temp_dir.h"
 #include "framework/startup.h"
-#include "game/autoplay_course.h"
+#include "level/autoplay_course.h"
 #include "game/game_scene.h"
 #include "game_test_support.h"
 #include "gameplay/path_walker.h"

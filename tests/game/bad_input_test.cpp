@@ -46,6 +46,38 @@ struct BadInput {
 
 std::ostream& operator<<(std::ostream& os, const BadInput& c) { return os << c.name; }
 
+// DIR/lv: a designer's folder of two levels (the first shipped one, copied).
+void MakeLevels(const TempDir& d) {
+  fs::create_directories(d / "lv");
+  const std::string level = ReadText(std::string(std::getenv("TOPPLE_SOURCE_DIR")) + "/levels/01_first_steps.json");
+  WriteText(d / "lv/01.json", level);
+  WriteText(d / "lv/02.json", level);
+}
+void LevelsUntouched(const TempDir& d) {
+  const std::string level = ReadText(std::string(std::getenv("TOPPLE_SOURCE_DIR")) + "/levels/01_first_steps.json");
+  EXPECT_EQ(ReadText(d / "lv/01.json"), level);
+  EXPECT_EQ(ReadText(d / "lv/02.json"), level);
+  EXPECT_FALSE(fs::exists(d / "lv/new.json"));
+}
+// DIR/game: a copy of the game's data (--assets DIR/game), so a case that aims an output at it
+// can never harm the real one.
+void MakeGame(const TempDir& d) {
+  const std::string src = std::getenv("TOPPLE_SOURCE_DIR");
+  fs::create_directories(d / "game");
+  for (const char* sub : {"levels", "assets"}) fs::copy(src + "/" + sub, d / ("game/" + std::string(sub)), fs::copy_options::recursive);
+}
+
+const char* kAside = "bad {";
+void MakeAside(const TempDir& d) {
+  WriteText(d / "data/settings.json.corrupt", kAside);
+  WriteText(d / "data/settings.json.3.corrupt", kAside);
+  fs::create_symlink(d / "data/settings.json.3.corrupt", d / "aside-link");
+}
+void AsideUntouched(const TempDir& d) {
+  EXPECT_EQ(ReadText(d / "data/settings.json.corrupt"), kAside);
+  EXPECT_EQ(ReadText(d / "data/settings.json.3.corrupt"), kAside);
+}
+
 // DIR/node: a null device of the case's own where the test may make one, else the machine's.
 std::string Node(const TempDir& d) { return fs::is_character_file(d / "node") ? d / "node" : "/dev/null"; }
 void MakeNode(const TempDir& d) { TestDevice(d / "node", 3); }
@@ -66,6 +98,21 @@ const BadInput kCases[] = {
     {"frames past int", [](const TempDir& d) { return With(d, {"--frames", "2147483648"}); }, 2,
      "--frames must be at most 2147483647, got '2147483648'"},
     {"frames 2^32", [](const TempDir& d) { return With(d, {"--frames", "4294967296"}); }, 2, "--frames must be at most"},
+    // Numbers are read as what they are and refused past their bounds, never wrapped.
+    {"count 2^32", [](const TempDir& d) { return With(d, {"--count", "4294967296"}); }, 2,
+     "--count needs a number of levels from 1 to 2147483647, got '4294967296'"},
+    {"count 2^32 + 1", [](const TempDir& d) { return With(d, {"--count", "4294967297"}); }, 2, "--count needs"},
+    {"count past int", [](const TempDir& d) { return With(d, {"--count", "2147483648"}); }, 2, "--count needs"},
+    {"count negative", [](const TempDir& d) { return With(d, {"--count", "-1"}); }, 2, "--count needs"},
+    {"count zero", [](const TempDir& d) { return With(d, {"--count", "0"}); }, 2, "--count needs"},
+    {"fps zero", [](const TempDir& d) { return With(d, {"--fps", "0"}); }, 2,
+     "--fps needs a frame rate from 1 to 1000, got '0'"},
+    {"fps past its bound", [](const TempDir& d) { return With(d, {"--fps", "1001"}); }, 2, "--fps needs"},
+    {"fps a fraction", [](const TempDir& d) { return With(d, {"--fps", "59.94"}); }, 2, "--fps needs"},
+    {"seed past 2^64", [](const TempDir& d) { return With(d, {"--seed", "18446744073709551616"}); }, 2,
+     "--seed needs a non-negative integer"},
+    {"frames negative", [](const TempDir& d) { return With(d, {"--frames", "-1"}); }, 2, "--frames needs"},
+    {"size past its bound", [](const TempDir& d) { return With(d, {"--size", "16385x100"}); }, 2, "--size needs"},
     {"huge argument quoted short", [](const TempDir& d) { return With(d, {"--seed", std::string(100000, '9')}); }, 2,
      "--seed needs a non-negative integer, got '999"},
     {"screenshot of no frame", [](const TempDir& d) {
@@ -164,6 +211,42 @@ const BadInput kCases[] = {
      [](const TempDir& d) { fs::create_directories(d / "game/assets"); }},
     {"assets folder of the sources", [](const TempDir& d) { return With(d, {"--assets", std::getenv("TOPPLE_SOURCE_DIR")}); },
      0, "", SettingsAfter::Kept},
+    // Nothing the run reads or keeps is an output, by whatever name.
+    {"report onto a level of the folder played",
+     [](const TempDir& d) { return With(d, {"--level-dir", d / "lv", "--report", d / "lv/../lv/./02.json"}); }, 2,
+     "is a level file of", SettingsAfter::Unchanged, MakeLevels, LevelsUntouched},
+    {"record onto a new level of the folder played",
+     [](const TempDir& d) { return With(d, {"--level-dir", d / "lv", "--record", d / "lv/new.json"}); }, 2,
+     "is a level file of", SettingsAfter::Unchanged, MakeLevels, LevelsUntouched},
+    {"record onto a shipped level", [](const TempDir& d) {
+       return With(d, {"--assets", d / "game", "--record", d / "game/levels/01_first_steps.json"});
+     }, 2, "is a level file of", SettingsAfter::Unchanged, MakeGame, [](const TempDir& d) {
+       EXPECT_EQ(ReadText(d / "game/levels/01_first_steps.json"),
+                 ReadText(std::string(std::getenv("TOPPLE_SOURCE_DIR")) + "/levels/01_first_steps.json"));
+     }},
+    {"log onto the game settings", [](const TempDir& d) { return With(d, {"--log", d / "data/game_settings.json"}); }, 2,
+     "is the game settings file", SettingsAfter::Unchanged,
+     [](const TempDir& d) { WriteText(d / "data/game_settings.json", "{}"); },
+     [](const TempDir& d) { EXPECT_EQ(ReadText(d / "data/game_settings.json"), "{}"); }},
+    {"log onto the game's default settings", [](const TempDir& d) {
+       return With(d, {"--assets", d / "game", "--log", d / "game/assets/../assets/game_settings.json"});
+     }, 2, "is the game's default settings", SettingsAfter::Unchanged, MakeGame, [](const TempDir& d) {
+       EXPECT_EQ(ReadText(d / "game/assets/game_settings.json"),
+                 ReadText(std::string(std::getenv("TOPPLE_SOURCE_DIR")) + "/assets/game_settings.json"));
+     }},
+    {"log onto a bad settings file set aside",
+     [](const TempDir& d) { return With(d, {"--log", d / "data/settings.json.corrupt"}); }, 2,
+     "is a bad settings file set aside", SettingsAfter::Unchanged, MakeAside, AsideUntouched},
+    {"report onto a later one through a link", [](const TempDir& d) { return With(d, {"--report", d / "aside-link"}); },
+     2, "is a bad settings file set aside", SettingsAfter::Unchanged, MakeAside, AsideUntouched},
+    // No reader blocks: a FIFO where a level should be is refused (or skipped) at once.
+    {"level file a FIFO", [](const TempDir& d) { return With(d, {"--level", d / "fifo"}); }, 2,
+     "fifo: cannot be read: it is not a regular file", SettingsAfter::Unchanged, MakeFifo, StillAFifo},
+    {"a FIFO among the levels", [](const TempDir& d) { return With(d, {"--level-dir", d / "lv"}); }, 0, "",
+     SettingsAfter::Kept, [](const TempDir& d) {
+       MakeLevels(d);
+       mkfifo((d / "lv/015.json").c_str(), 0644);
+     }, [](const TempDir& d) { EXPECT_TRUE(fs::is_fifo(d / "lv/015.json")); }},
     {"good run", [](const TempDir& d) { return With(d, {"--input", d / "taps.txt", "--log", d / "run.jsonl"}); }, 0, "",
      SettingsAfter::Kept},
 };
@@ -326,4 +409,39 @@ TEST(ToppleRunTest, VersionNamesTheBuild) {
   const RunResult r = RunTopple({"--version"}, dir);
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(std::regex_match(r.out, std::regex("topple [0-9]+\\.[0-9]+\\.[0-9]+ \\(([0-9a-f]{12}|unknown)\\)\n"))) << r.out;
+}
+
+// A stop signal ends the run as the window's close button does: the summary, the report, the
+// recording and the log all complete, and the exit code is the shell's for the signal.
+TEST(ToppleRunTest, AStopSignalEndsTheRunWithEveryOutputWritten) {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    TempDir dir;
+    const RunResult r = RunTopple(
+        {"--headless", "--autoplay", "--data-dir", dir / "data", "--report", dir / "report.json", "--record",
+         dir / "rec.txt", "--log", dir / "run.jsonl"},
+        dir, 60, [&](pid_t pid) {
+          // Once the first level has begun (it stores its number), well into the run.
+          const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+          while (!fs::exists(dir / "data/settings.json") && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+          std::this_thread::sleep_for(std::chrono::milliseconds(200));
+          kill(pid, signal);
+        });
+    EXPECT_EQ(r.exitCode, 128 + signal) << r.err;
+    EXPECT_NE(r.out.find("state hash: "), std::string::npos) << r.out;
+    const nlohmann::json report = nlohmann::json::parse(ReadText(dir / "report.json"), nullptr, false);
+    ASSERT_TRUE(report.contains("levels")) << ReadText(dir / "report.json");
+    EXPECT_EQ(ReadText(dir / "rec.txt").rfind("# FRAME", 0), 0u);
+    std::istringstream log(ReadText(dir / "run.jsonl"));
+    int lines = 0;
+    for (std::string line; std::getline(log, line); ++lines)
+      ASSERT_TRUE(nlohmann::json::parse(line, nullptr, false).is_object()) << "line " << lines << ": " << line;
+    EXPECT_GT(lines, 0);
+    // The level the bot had reached is the one stored.
+    EXPECT_EQ(nlohmann::json::parse(ReadText(dir / "data/settings.json")).value("level", 0),
+              static_cast<int>(report["levels"].size()) + 1);
+    for (const auto& e : fs::directory_iterator(dir.path))
+      EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos) << e.path();
+  }
 }

@@ -1,6 +1,7 @@
 // What the camera shows at the end of every shipped level: the runner on every frame of the
-// move to the finish anchor, and the whole laid line under the completed screen, each
-// domino of it drawn clearly apart from the track it lies on.
+// move to the finish anchor, the wave up close from the tap to the results, and the whole
+// laid line under the completed screen, each domino of it drawn clearly apart from the track
+// it lies on.
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -13,7 +14,7 @@
 #include "engine/scene/camera.h"
 #include "engine/scene/renderers.h"
 #include "game/game_run.h"
-#include "game/level_file.h"
+#include "level/level_file.h"
 #include "game_test_support.h"
 #include "gameplay/domino.h"
 #include "gameplay/domino_body.h"
@@ -21,6 +22,7 @@
 #include "gameplay/player_base.h"
 #include "gameplay/player_move_controller.h"
 #include "gameplay/player_stack_controller.h"
+#include "gameplay/run_presenter.h"
 #include "shell/game_states.h"
 
 namespace {
@@ -98,21 +100,43 @@ TEST_P(ShippedLevel, TheFinishShowsTheRunnerThroughTheMoveAndTheWholeLineAtTheEn
   // From the finish contact to the tap: the camera's move to the finish anchor and the turn.
   engine::Transform& runner = PlayerMoveController::Instance()->transform();
   int frames = 0;
+  const auto& line = PlayerStackController::Instance->falseDominos;
+  ASSERT_GT(line.size(), 10u);
+  const size_t least = std::min<size_t>(line.size(), 8);
+  auto seenOf = [&line] {
+    return static_cast<size_t>(
+        std::count_if(line.begin(), line.end(), [](const auto& d) { return OnScreen(d->transform().position()); }));
+  };
   while (!FinishBrain::Instance()->waitingForTap() || frames < 40) {
     w.scene->RunFrames(1);
     ++frames;
     for (float up : {0.5f, 2.5f, 4.5f})
       ASSERT_TRUE(OnScreen(runner.position() + engine::Vec3{0, up, 0}, 0.02f)) << "frame " << frames << " height " << up;
+    // The line lies behind the follow camera; once the finish camera has turned round (its
+    // move takes 0.5 s of game time) the line is in view too.
+    if (frames > 20) ASSERT_GE(seenOf(), least) << "frame " << frames << " after the contact shows " << seenOf();
     ASSERT_LT(frames, 200);
   }
   w.Down();
   w.scene->RunFrames(1);
   w.Up();
-  ASSERT_TRUE(w.scene->RunUntil([] { return InState(LevelSuccessState::Instance); }, 60 * 30));
-  // The camera settles over the line 4 s of game time after the tap at the latest.
-  w.scene->RunFrames(60 * 4);
-  const auto& line = PlayerStackController::Instance->falseDominos;
-  ASSERT_GT(line.size(), 10u);
+  // From the tap until the results card is out, every frame shows the runner or the wave's
+  // front (the newest domino still standing), and at least eight of the line's dominoes
+  // (all of a shorter line).
+  auto* presenter = w.scene->FindObjectOfType<RunPresenter>();
+  int front = static_cast<int>(line.size()) - 1;
+  for (frames = 0; !presenter->cardShown(); ++frames) {
+    ASSERT_LT(frames, 60 * 60) << "no results card";
+    w.scene->RunFrames(1);
+    while (front >= 0 && line[static_cast<size_t>(front)]->isDropt()) --front;
+    const bool runner = OnScreen(PlayerMoveController::Instance()->transform().position() + engine::Vec3{0, 2.5f, 0});
+    const bool wave = front >= 0 && OnScreen(line[static_cast<size_t>(front)]->transform().position());
+    ASSERT_TRUE(runner || wave || front < 0) << "frame " << frames << " after the tap, front at domino " << front;
+    const size_t seen = seenOf();
+    ASSERT_GE(seen, least) << "frame " << frames << " after the tap shows " << seen << " of " << line.size();
+  }
+  // The camera rises over the whole line once it is down.
+  w.scene->RunFrames(60 * 2);
   for (size_t i = 0; i < line.size(); ++i)
     EXPECT_TRUE(OnScreen(line[i]->transform().position(), 0.05f)) << "domino " << i << " of " << line.size();
   // The track, its kerb and the grass lie 0.01 apart: a 24-bit depth buffer must resolve that

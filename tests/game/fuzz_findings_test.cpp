@@ -1,7 +1,7 @@
 // Inputs the fuzz harnesses found (their seeds are in fuzz/corpus/ too), kept as tests.
 #include <gtest/gtest.h>
 
-#include "game/level_file.h"
+#include "level/level_file.h"
 
 TEST(FuzzFindings, LevelNumbersBeyondDoubleAreAnErrorNotACrash) {
   // nlohmann reports such numbers as out_of_range, not as a parse error: it once escaped the

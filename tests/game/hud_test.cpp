@@ -5,18 +5,30 @@
 #include "engine/physics/physics.h"
 #include "gameplay/constants.h"
 #include "gameplay/domino.h"
+#include "gameplay/feedback_events.h"
 #include "gameplay/finish_brain.h"
 #include "gameplay/run_presenter.h"
 #include "shell/game_progress.h"
 #include "gameplay/player_base.h"
 #include "gameplay/player_stack_controller.h"
+#include "shell/game_manager.h"
+#include "ui/runner_panels.h"
 #include "engine/render/font.h"
 #include "engine/scene/renderers.h"
 #include "gameplay/tutorial_hints.h"
 #include "ui/localisation.h"
 #include "shell/game_states.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace {
+bool InState(State* s) {
+  auto* gm = engine::Scene::Current()->FindObjectOfType<GameManager>();
+  return gm && gm->stateMachine().currentState() == s;
+}
+
 bool Playing(const ShellScene& shell, const std::string& name) {
   for (const Sound& s : shell.audioManager->sounds)
     if (s.clipName == name) return s.audioSource() && s.audioSource()->isPlaying();
@@ -70,37 +82,72 @@ TEST(Hud, GatesHitsAndLaysEachPlayTheirSound) {
   EXPECT_TRUE(Playing(w.shell, "ObstacleThud"));
 }
 
-TEST(Hud, TheCompletedScreenCountsTheWaveShowsTheResultAndKeepsTheBest) {
-  GameWorld w;
-  auto* presenter = w.scene->FindObjectOfType<RunPresenter>();
-  ASSERT_NE(presenter, nullptr);
-  ASSERT_TRUE(w.shell.Tap(shell_buttons::kPlay));
-  w.Down();
-  ASSERT_TRUE(w.scene->RunUntil([] { return FinishBrain::Instance()->waitingForTap(); }, 60 * 60));
-  w.Up();
-  w.scene->RunFrames(1);
-  w.Down();
-  w.scene->RunFrames(1);
-  w.Up();
-  ASSERT_TRUE(w.scene->RunUntil([&] { return presenter->resultReady(); }, 60 * 30));
-  const auto& line = PlayerStackController::Instance->falseDominos;
-  int down = 0;
-  for (const auto& d : line) down += d->isDropt();
-  const game_progress::Result& r = presenter->result();
-  EXPECT_EQ(r.laid, static_cast<int>(line.size()));
-  EXPECT_EQ(r.toppled, down);
-  EXPECT_EQ(r.leftover, static_cast<int>(PlayerStackController::Instance->activeDominos.size()));
-  auto* counter = w.scene->Find(shell_widgets::kToppled)->GetComponent<engine::ui::Text>();
-  EXPECT_EQ(counter->text, "TOPPLED " + std::to_string(down) + " / " + std::to_string(line.size()));
-  EXPECT_EQ(engine::Settings::Current().GetInt(game_progress::BestScoreKey(1), -1), r.score());
-  auto* star = w.scene->Find("Star0")->GetComponent<engine::ui::Image>();
-  const engine::Color lit = star->color;
-  // Replay: the HUD's counter is clear again and the next completed screen starts unlit.
-  ASSERT_TRUE(w.shell.Tap(shell_buttons::kReplay));
-  w.scene->RunFrames(2);
-  EXPECT_EQ(w.scene->Find(shell_widgets::kToppled)->GetComponent<engine::ui::Text>()->color.a, 0);
-  EXPECT_FALSE(presenter->resultReady());
-  EXPECT_EQ(lit.r, 1.0f);
+// The level's result is stored the moment it completes; the results card, the stars (one by
+// one, a pop each) and the fanfare arrive once the line is down, or at once at a tap.
+TEST(Hud, TheResultIsStoredAtCompletionAndTheCardArrivesWithTheLineDownOrATap) {
+  for (bool stalled : {false, true}) {
+    SCOPED_TRACE(stalled ? "a domino holds the wave up; the player taps" : "the wave runs down the line");
+    GameWorld w;
+    auto* presenter = w.scene->FindObjectOfType<RunPresenter>();
+    ASSERT_NE(presenter, nullptr);
+    std::vector<std::pair<int, uint64_t>> pops;  // star, frame
+    engine::GameObject& ears = w.scene->CreateGameObject("Ears");
+    gameplay::FeedbackEvents::On_StarLit.Add(&ears, [&pops](int i) { pops.emplace_back(i, engine::Time::frameCount()); });
+    ASSERT_TRUE(w.shell.Tap(shell_buttons::kPlay));
+    w.Down();
+    ASSERT_TRUE(w.scene->RunUntil([] { return FinishBrain::Instance()->waitingForTap(); }, 60 * 60));
+    w.Up();
+    w.scene->RunFrames(1);
+    const auto& line = PlayerStackController::Instance->falseDominos;
+    w.Down();
+    w.scene->RunFrames(1);
+    w.Up();
+    // Held upright for good, the first laid domino keeps the line from ever being all down.
+    if (stalled) line.front()->rigid->SetKinematic(true);
+    ASSERT_TRUE(w.scene->RunUntil([] { return InState(LevelSuccessState::Instance); }, 60 * 30));
+    w.scene->RunFrames(1);
+    EXPECT_TRUE(engine::Settings::Current().HasKey(game_progress::BestScoreKey(1))) << "stored at completion";
+    auto allDown = [&line] { return std::all_of(line.begin(), line.end(), [](auto& d) { return d->isDropt(); }); };
+    auto* panel = w.scene->FindObjectOfType<LevelCompletedPanel>();
+    ASSERT_NE(panel, nullptr);
+    engine::Transform* cardAt = panel->transform().Find("Results");
+    ASSERT_NE(cardAt, nullptr);
+    engine::GameObject* card = &cardAt->gameObject();
+    if (stalled) {
+      w.scene->RunFrames(30);
+      EXPECT_FALSE(card->activeSelf()) << "the card waits for the line";
+      EXPECT_FALSE(presenter->resultReady());
+      w.Down();
+      w.scene->RunFrames(1);
+      w.Up();
+      EXPECT_TRUE(card->activeSelf()) << "a tap brings it at once";
+    } else {
+      ASSERT_TRUE(w.scene->RunUntil([&] { return card->activeSelf(); }, 60 * 10));
+      EXPECT_TRUE(allDown()) << "the card came before the last domino fell";
+    }
+    ASSERT_TRUE(presenter->resultReady());
+    w.scene->RunFrames(2);
+    EXPECT_TRUE(Playing(w.shell, "SuccessFanfare")) << "the fanfare comes with the card";
+    w.scene->RunFrames(90);
+    const game_progress::Result& r = presenter->result();
+    ASSERT_EQ(static_cast<int>(pops.size()), r.stars(w.shell.levelManager->currentLevel->stars));
+    for (size_t i = 1; i < pops.size(); ++i) EXPECT_GE(pops[i].second - pops[i - 1].second, 10u) << "one by one";
+    int down = 0;
+    for (const auto& d : line) down += d->isDropt();
+    EXPECT_EQ(r.laid, static_cast<int>(line.size()));
+    EXPECT_EQ(r.toppled, down);
+    EXPECT_EQ(r.leftover, static_cast<int>(PlayerStackController::Instance->activeDominos.size()));
+    auto* counter = w.scene->Find(shell_widgets::kToppled)->GetComponent<engine::ui::Text>();
+    EXPECT_EQ(counter->text, "TOPPLED " + std::to_string(down) + " / " + std::to_string(line.size()));
+    EXPECT_EQ(engine::Settings::Current().GetInt(game_progress::BestScoreKey(1), -1), r.score());
+    auto* star = w.scene->Find("Star0")->GetComponent<engine::ui::Image>();
+    EXPECT_EQ(star->color.r, 1.0f) << "the first star is lit";
+    // Replay: the HUD's counter is clear again and the next completed screen starts unlit.
+    ASSERT_TRUE(w.shell.Tap(shell_buttons::kReplay));
+    w.scene->RunFrames(2);
+    EXPECT_EQ(w.scene->Find(shell_widgets::kToppled)->GetComponent<engine::ui::Text>()->color.a, 0);
+    EXPECT_FALSE(presenter->resultReady());
+  }
 }
 
 // A level's own star thresholds decide its stars, and the completed card says what two and
@@ -120,6 +167,7 @@ TEST(Hud, TheCompletedCardShowsTheLevelsStarThresholds) {
   w.scene->RunFrames(1);
   w.Up();
   ASSERT_TRUE(w.scene->RunUntil([&] { return presenter->resultReady(); }, 60 * 30));
+  w.scene->RunFrames(90);  // the stars pop in one by one
   const int left = presenter->result().leftover;
   ASSERT_GE(left, 5);
   ASSERT_LT(left, 500);

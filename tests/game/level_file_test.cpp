@@ -1,4 +1,4 @@
-#include "game/level_file.h"
+#include "level/level_file.h"
 
 #include <gtest/gtest.h>
 

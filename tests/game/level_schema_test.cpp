@@ -13,7 +13,7 @@
 #include <sstream>
 
 #include "engine/io/temp_dir.h"
-#include "game/level_file.h"
+#include "level/level_file.h"
 
 namespace fs = std::filesystem;
 

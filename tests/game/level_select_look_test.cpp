@@ -7,7 +7,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game_test_support.h"
 #include "offscreen_frame.h"
-#include "shell/family_style.h"
+#include "ui/family_style.h"
 #include "ui/level_select.h"
 
 namespace {

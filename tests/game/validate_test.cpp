@@ -1,6 +1,7 @@
 #include "game/validate.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 
 #include <gtest/gtest.h>
@@ -14,8 +15,9 @@
 #include "engine/io/temp_dir.h"
 #include "game/cli.h"
 #include "game/game_run.h"
+#include "level/level_curve.h"
 #include "game/level_plot.h"
-#include "game/run_report.h"
+#include "tools/run_report.h"
 
 namespace {
 
@@ -109,6 +111,18 @@ TEST_F(ValidateTest, PlotsAreWrittenPerLevel) {
   }
 }
 
+// A FIFO named like a level is reported, never waited on.
+TEST_F(ValidateTest, AFifoInTheFolderIsAnErrorRowAndNothingHangs) {
+  TempDir dir;
+  WriteText(dir / "good.json", kDesigner);
+  ASSERT_EQ(mkfifo((dir / "pipe.json").c_str(), 0644), 0);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(Validate({dir.path}), 1);
+  const std::string table = testing::internal::GetCapturedStdout();
+  EXPECT_NE(table.find("pipe.json: cannot be read: it is not a regular file"), std::string::npos) << table;
+  EXPECT_NE(table.find("1 of 2 levels valid"), std::string::npos) << table;
+}
+
 // Two files of one name in two folders get a plot each; a plot that cannot be written is
 // exit 3 with no partial picture left (a folder in the way; a full disk, stood in for by the
 // file size limit).
@@ -182,8 +196,14 @@ TEST_F(ValidateTest, ADesignersFolderPlaysWithLevelDir) {
   const auto json = nlohmann::json::parse(topple::ReportJson(report.levels));
   const auto& e = json.at("levels").at(0);
   for (const char* key : {"id", "name", "file", "result", "laid", "fallen", "finalStack", "minStack", "gatesPassed",
-                          "obstacleHits", "pathLength", "endDistance", "gameSeconds", "wallSeconds", "version", "commit"})
+                          "obstacleHits", "pathLength", "endDistance", "gameSeconds", "wallSeconds", "tapSeconds",
+                          "lastDownSeconds", "completedSeconds", "version", "commit"})
     EXPECT_TRUE(e.contains(key)) << key;
+  // The level completes 0.1 s of game time per laid domino after the tap, with the line down.
+  const double tap = e["tapSeconds"], down = e["lastDownSeconds"], completed = e["completedSeconds"];
+  EXPECT_NEAR(completed - tap, 0.1 * r.laid, 0.05);
+  EXPECT_NEAR((down - tap) / (0.1 * r.laid), 1.0, 0.15);
+  EXPECT_LE(completed, e["gameSeconds"].get<double>());
   EXPECT_EQ(e["name"], "Designer");
   EXPECT_NEAR(e["endDistance"].get<double>(), 185, 2);
   engine::Log::ResetSinks();
@@ -351,4 +371,56 @@ TEST(PlotLabels, NoTwoLabelsOverlap) {
   }
   EXPECT_EQ(topple::LabelLanes({{0, 10}, {100, 110}}), (std::vector<int>{0, 0}));
   EXPECT_EQ(topple::LabelLanes({{0, 50}, {40, 90}, {45, 130}, {140, 150}}), (std::vector<int>{0, 1, 2, 0}));
+}
+
+// The curve's verdict: at least 90% of the plans finish the first level, at most 20% the
+// last, and no level is more than 10 points easier than the one before.
+TEST(Curve, TheVerdictWantsASteadyFallFromEasyToHard) {
+  struct Case {
+    std::vector<double> shares;
+    bool rising;
+  } cases[] = {
+      {{1.0, 0.6, 0.2}, true},  {{0.9, 0.95, 0.5, 0.1}, true},  // a level a little easier than the one before
+      {{1.0, 0.3, 0.5, 0.1}, false}, {{0.8, 0.5, 0.1}, false}, {{1.0, 0.6, 0.3}, false}, {{1.0}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(topple::JudgeCurve(c.shares).rising, c.rising) << c.shares.size();
+  EXPECT_EQ(topple::JudgeCurve({0.8, 0.5, 0.1}).why, "not rising: the first level's share is 80%, at least 90% wanted");
+}
+
+// --curve on two small sets, one rising and one flat, measured in several jobs: the verdicts
+// are right and the output is the same as with one job, rows in file order.
+TEST_F(ValidateTest, TheCurveOfARisingAndAFlatSetInParallel) {
+  const std::string sets = src + "/tests/game/levels/";
+  struct Case {
+    const char* set;
+    const char* verdict;
+  } cases[] = {{"curve_rising", "curve: rising: 100% of the plans finish the first level, 0% the last"},
+               {"curve_flat", "curve: not rising: the first level's share is 67%"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.set);
+    TempDir dir;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Validate({sets + c.set, "--curve", "--jobs", "1"}), 0);
+    const std::string one = testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Validate({sets + c.set, "--curve", "--jobs", "3", "--plot", dir / "plots"}), 0);
+    const std::string three = testing::internal::GetCapturedStdout();
+    EXPECT_NE(one.find(c.verdict), std::string::npos) << one;
+    EXPECT_EQ(one, three);
+    EXPECT_TRUE(std::filesystem::exists(dir / "plots/curve.png"));
+  }
+  // In file order, each with its share.
+  testing::internal::CaptureStdout();
+  Validate({sets + "curve_rising", "--curve", "--jobs", "2"});
+  const std::string out = testing::internal::GetCapturedStdout();
+  const size_t a = out.find("1_open.json", out.find("curve ")), b = out.find("2_pendulum.json", a),
+               c = out.find("3_gauntlet.json", b);
+  ASSERT_NE(c, std::string::npos) << out;
+  EXPECT_NE(out.find("100%", a), std::string::npos);
+  for (const char* bad : {"--jobs 0", "--jobs x", "--jobs"}) {
+    std::istringstream words(bad);
+    std::vector<std::string> args{sets + "curve_rising"};
+    for (std::string w; words >> w;) args.push_back(w);
+    EXPECT_EQ(Validate(args), 2) << bad;
+  }
 }

@@ -171,6 +171,92 @@ INSTANTIATE_TEST_SUITE_P(Layouts, DominoChain, ::testing::Combine(::testing::Val
                            return std::string(std::get<0>(info.param).name) + "_Seed" + std::to_string(std::get<1>(info.param));
                          });
 
+// The finish completes the level 0.1 s of game time per laid domino after the tap (0.05 x
+// the time scale of 2); the wave is tuned so that the line is down by then, within 15%, at
+// any length. Curved lines zigzag: 20 units straight, a quarter turn of radius 25 to the
+// right, 20 straight, a quarter turn to the left, and so on, so a long one never crosses
+// itself.
+struct WaveCase {
+  int laid;
+  bool curved;
+};
+
+std::vector<Segment> WavePath(const WaveCase& c) {
+  const float length = 10 + physics::kDominoSpacing * static_cast<float>(c.laid);
+  if (!c.curved) return {{length, 0}};
+  std::vector<Segment> path;
+  float total = 0;
+  for (int k = 0; total < length; ++k) {
+    const Segment seg = k % 2 == 0 ? Segment{20, 0} : Segment{39.27f, k % 4 == 1 ? 25.0f : -25.0f};
+    path.push_back(seg);
+    total += seg.length;
+  }
+  return path;
+}
+
+class WaveTime : public ::testing::TestWithParam<WaveCase> {
+ protected:
+  void SetUp() override { ResetEngineStatics(); }
+  void TearDown() override { ResetEngineStatics(); }
+};
+
+TEST_P(WaveTime, LineIsDownWhenTheLevelCompletes) {
+  const WaveCase& c = GetParam();
+  const std::vector<Segment> path = WavePath(c);
+  Scene scene;
+  scene.System<PhysicsWorld>().SetSettings(physics::DominoWorldSettings());
+  scene.CreateGameObject("AsyncService").AddComponent<KelvoStandardUtils::Scripts::Core::AsyncService>();
+  auto& ticks = scene.CreateGameObject("Gameplay").AddComponent<GameplayTicks>();
+  GameObject& ground = scene.CreateGameObject("Ground");
+  ground.transform().SetPosition(Vec3(0, -0.5f, 0));
+  auto& floor = ground.AddComponent<BoxCollider>();
+  floor.SetSize(Vec3(20000, 1, 20000));
+  floor.SetFriction(physics::kGroundFriction);
+  GameObject& level = scene.CreateGameObject("Level");
+  std::vector<Domino*>& line = ticks.dominoes;
+  for (int i = 0; i < c.laid; ++i) {
+    PathPose walker = Walk(path, 10 + physics::kDominoSpacing * static_cast<float>(i));
+    Vec3 forward(std::sin(walker.heading), 0, std::cos(walker.heading));
+    Domino& d = LayDomino(scene, &level.transform(), "Domino" + std::to_string(i));
+    d.transform().SetPosition(walker.position - kBehind * forward);
+    d.transform().SetEulerAngles(Vec3(0, walker.heading * kDegrees, 0));
+    line.push_back(&d);
+  }
+  Time::SetTimeScale(2);
+  scene.RunFrames(3);
+  for (Domino* d : line) {
+    d->rigid->SetUseGravity(true);
+    d->rigid->SetKinematic(false);
+    d->listen = true;
+  }
+  line.front()->isFirst = true;
+  const double tap = Time::time();
+  line.back()->PushDomino();
+  const double completes = 2 * 0.05 * c.laid;
+  size_t down = 0;  // the wave runs from the newest to the first laid: dominoes below are down
+  double lastDown = -1;
+  std::vector<bool> tipped(line.size(), false);
+  scene.RunUntil([&] {
+    for (size_t i = 0; i < line.size(); ++i)
+      if (!tipped[i] && line[i]->isDropt()) {
+        tipped[i] = true;
+        ++down;
+      }
+    if (down == line.size()) lastDown = Time::time() - tap;
+    return lastDown >= 0 || Time::time() - tap > 2 * completes + 2;
+  }, 1 << 30);
+  ASSERT_EQ(down, line.size()) << "the wave stalled";
+  EXPECT_NEAR(lastDown / completes, 1.0, 0.15) << "line down " << lastDown << " s after the tap, level completes at "
+                                               << completes << " s";
+}
+
+const WaveCase kWaveCases[] = {{10, false}, {10, true},   {40, false},   {40, true},
+                               {173, false}, {173, true}, {1000, false}, {1000, true}};
+
+INSTANTIATE_TEST_SUITE_P(Lengths, WaveTime, ::testing::ValuesIn(kWaveCases), [](const auto& info) {
+  return std::to_string(info.param.laid) + (info.param.curved ? "Curved" : "Straight");
+});
+
 TEST(DominoChainRepeat, SameInputsGiveTheSameEndState) {
   auto run = [] {
     ResetEngineStatics();

@@ -1,6 +1,8 @@
 // The finish sequence, a pause in the middle of a run, and the test level end to end.
 #include <glm/geometric.hpp>
 
+#include <algorithm>
+
 #include "engine/anim/animator.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/renderers.h"
@@ -188,43 +190,38 @@ TEST(Finish, APauseAndAResumeChangeNothingInARun) {
   EXPECT_NEAR(engine::Time::time() - tapped, 0.1 * n, 2.0 / 60 + 1e-4);
 }
 
-// The level completes when 0.1 s per domino has passed, while the wave is still running down
-// the line; the fallen dominoes behind it go on freezing, so only the wave's front moves.
-TEST(Finish, AfterCompletionTheRestOfTheLineFallsAndFreezesAsBefore) {
+// In the level itself the line is down when the level completes (0.1 s per domino after the
+// tap, within 15%). Dominoes freeze on gameplay ticks only: one still moving at completion is
+// left to Bullet, which puts it to sleep once it rests, so soon nothing is moving.
+TEST(Finish, TheLineIsDownAtCompletionAndRestsAsleepAfterIt) {
   const int n = 100;
   GameplayWorld w(PlainLevel(n + 3, 5.0f * static_cast<float>(n) + 60));
   w.Play();
   ReachFinishWith(w, n);
   ASSERT_TRUE(w.RunUntil([&] { return w.finish().waitingForTap(); }, 2));
   Tap(w);
-  auto moving = [&] {
-    int awake = 0;
-    for (auto& d : w.stack().falseDominos) awake += !d->rigid->isKinematic() && !d->rigid->IsSleeping();
-    return awake;
-  };
-  ASSERT_TRUE(w.RunUntil([&] { return w.CompleteReports() > 0; }, 20));
-  const int atCompletion = moving();
-  int mostAfter = 0;
-  int fallenAtCompletion = 0;
-  for (auto& d : w.stack().falseDominos) fallenAtCompletion += d->isDropt();
-  ASSERT_LT(fallenAtCompletion, n * 3 / 4);  // the wave is still on its way
+  const double tapped = engine::Time::time();
+  auto& line = w.stack().falseDominos;
+  double lineDown = -1;
   ASSERT_TRUE(w.RunUntil(
       [&] {
-        mostAfter = std::max(mostAfter, moving());
-        return w.stack().falseDominos.front()->isDropt();
+        if (lineDown < 0 && std::all_of(line.begin(), line.end(), [](auto& d) { return d->isDropt(); }))
+          lineDown = engine::Time::time() - tapped;
+        return lineDown >= 0 && w.CompleteReports() > 0;
       },
-      60));
-  w.Run(2);
-  // Before completion the front of the wave was all that moved; so it stays.
-  EXPECT_GT(atCompletion, 0);
-  EXPECT_LT(atCompletion, 20);
-  EXPECT_LT(mostAfter, 20);
-  // Every domino fell; all but the first laid are frozen.
-  for (size_t i = 0; i < w.stack().falseDominos.size(); ++i) {
-    auto& d = w.stack().falseDominos[i];
+      20));
+  EXPECT_NEAR(lineDown / (0.1 * n), 1.0, 0.15);
+  int dynamicAtCompletion = 0;
+  for (auto& d : line) dynamicAtCompletion += !d->rigid->isKinematic();
+  EXPECT_GT(dynamicAtCompletion, 1) << "the newest fallen were still to freeze at completion";
+  // The first laid domino is never frozen: lying on the ground, it is asleep within seconds.
+  w.Run(6);
+  for (size_t i = 0; i < line.size(); ++i) {
+    auto& d = line[i];
     EXPECT_TRUE(d->isDropt()) << i;
-    EXPECT_EQ(d->rigid->isKinematic(), i != 0) << i;
+    EXPECT_TRUE(d->rigid->isKinematic() || d->rigid->IsSleeping()) << "domino " << i << " still moving";
   }
+  EXPECT_FALSE(line.front()->rigid->isKinematic());
 }
 
 TEST(EndToEnd, TheTestLevelPlaysThroughTheShellAndTheWholeLineFalls) {

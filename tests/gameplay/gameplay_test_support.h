@@ -12,7 +12,7 @@
 #include "gameplay/templates/gameplay_templates.h"
 #include "platform/haptics.h"
 #include "platform/level_analytics.h"
-#include "shell/shell_scene_builder.h"
+#include "ui/shell_scene_builder.h"
 
 class Domino;
 class PlayerStackController;

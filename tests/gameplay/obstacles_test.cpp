@@ -47,6 +47,32 @@ TEST(Obstacles, TheSwingGoesOutAndBackForever) {
   }
 }
 
+TEST(Obstacles, EveryGameplayEntryRestartsTheSwingInPlaceOfTheRunningOne) {
+  ObstacleAt o;
+  o.at = 100;
+  o.swing = {-45, 45, 1, 2, tw::Ease::Linear, tw::Ease::Linear};
+  GameplayWorld w(WithObstacle(o));
+  auto* swing = w.scene().FindObjectOfType<Obstacle>();
+  ASSERT_NE(swing, nullptr);
+  w.Play();
+  w.Run(0.75f);
+  const float before = Signed(swing->transform().localEulerAngles().z);
+  EXPECT_GT(before, 0);  // on its way out
+  auto& tweens = tw::SystemOf(w.scene());
+  const int running = tweens.ActiveCount();
+  // A pause and a resume enter gameplay again (twice): the swing starts over from its first
+  // position, and only the new one moves it (the old one, 0.75 s ahead, would show).
+  ASSERT_TRUE(w.shell().Tap(shell_buttons::kPause));
+  ASSERT_TRUE(w.shell().Tap(shell_buttons::kResume));
+  EXPECT_NEAR(Signed(swing->transform().localEulerAngles().z), -45, 0.5f);
+  const double t0 = engine::Time::time();
+  for (auto [t, angle] : {std::pair{1.0, 45.0f}, {2.0, 0.0f}, {3.0, -45.0f}}) {
+    w.RunUntil([&] { return engine::Time::time() - t0 >= t - 1e-4; }, 10);
+    EXPECT_NEAR(Signed(swing->transform().localEulerAngles().z), angle, 2.0f) << t;
+  }
+  EXPECT_LE(tweens.ActiveCount(), running) << "the stopped swing still runs";
+}
+
 TEST(Obstacles, TheScriptedMovesSkipIndicesWithoutADurationOrAnEase) {
   ObstacleAt o;
   o.at = 100;

@@ -15,7 +15,9 @@
 #include "gameplay/player_stack_controller.h"
 #include "gameplay/prefab_holder.h"
 #include "gameplay_test_support.h"
+#include "shell/game_manager.h"
 #include "shell/game_states.h"
+#include "shell/vortan_level_manager.h"
 
 using engine::Ref;
 using engine::Vec3;
@@ -200,6 +202,16 @@ TEST(Domino, ListeningDominoesFreezeOneSecondAfterTippingExceptTheFirstLaid) {
   EXPECT_TRUE(second.rigid->isKinematic());
   w.Run(2);
   EXPECT_FALSE(first.rigid->isKinematic());
+
+  // Frozen on gameplay ticks only: once the level is completed a domino tipping is left be.
+  VortanLevelManager::Instance()->Success();
+  w.scene().RunFrames(1);
+  ASSERT_EQ(w.shell().gameManager->stateMachine().currentState(), LevelSuccessState::Instance);
+  Domino& third = *s.falseDominos[2];
+  tip(third);
+  w.Run(1.5f);
+  EXPECT_TRUE(third.listen);
+  EXPECT_FALSE(third.rigid->isKinematic());
 }
 
 TEST(Domino, AListeningDominoSeesATiltMadeThroughAnyTransformAboveIt) {

@@ -1,7 +1,7 @@
 #include "audio/vortan_audio_manager.h"
 
 #include "engine/io/settings_store.h"
-#include "shell/shell_scene_builder.h"
+#include "ui/shell_scene_builder.h"
 #include "shell_test_support.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "shell/level_changer.h"
 
 #include "engine/io/settings_store.h"
-#include "shell/shell_scene_builder.h"
+#include "ui/shell_scene_builder.h"
 #include "shell_test_support.h"
 
 namespace {

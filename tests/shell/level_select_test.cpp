@@ -9,7 +9,7 @@
 #include "engine/ui/rect_transform.h"
 #include "shell/game_progress.h"
 #include "shell/game_states.h"
-#include "shell/shell_scene_builder.h"
+#include "ui/shell_scene_builder.h"
 #include "shell_test_support.h"
 
 namespace {

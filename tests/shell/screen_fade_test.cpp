@@ -3,7 +3,7 @@
 #include "ui/screen_fade.h"
 
 #include "shell/player_options.h"
-#include "shell/shell_scene_builder.h"
+#include "ui/shell_scene_builder.h"
 #include "shell_test_support.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "engine/io/settings_store.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
-#include "shell/shell_scene_builder.h"
+#include "ui/shell_scene_builder.h"
 #include "shell_test_support.h"
 #include "ui/race_panels.h"
 #include "ui/runner_panels.h"

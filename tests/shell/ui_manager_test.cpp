@@ -1,7 +1,7 @@
 #include "ui/vortan_ui_manager.h"
 
 #include "shell/game_states.h"
-#include "shell/shell_scene_builder.h"
+#include "ui/shell_scene_builder.h"
 #include "shell_test_support.h"
 #include "ui/casual_panels.h"
 #include "ui/race_panels.h"

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/io/data_file.h"
 #include "engine/runtime/log.h"
 
 #define STB_VORBIS_HEADER_ONLY
@@ -126,12 +127,13 @@ std::shared_ptr<AudioClip> AudioClip::FromWavBytes(const std::string& name, cons
 }
 
 std::shared_ptr<AudioClip> AudioClip::TryLoad(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = "cannot open file";
+  // A regular file only, read without blocking (a FIFO in the assets must not hang the start).
+  std::string text, why;
+  if (ReadDataFile(path, size_t(256) << 20, text, why) != DataFileStatus::Ok) {
+    if (error) *error = why.empty() ? "cannot open file" : "cannot open file: " + why;
     return nullptr;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes(text.begin(), text.end());
   std::string name = path;
   if (auto slash = name.find_last_of('/'); slash != std::string::npos) name = name.substr(slash + 1);
   if (auto dot = name.find_last_of('.'); dot != std::string::npos && dot > 0) name = name.substr(0, dot);

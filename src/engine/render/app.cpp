@@ -17,6 +17,7 @@
 #endif
 
 #include "engine/runtime/log.h"
+#include "engine/runtime/stop_signal.h"
 #include "engine/runtime/scene.h"
 #include "engine/render/frame_pacer.h"
 
@@ -131,7 +132,7 @@ struct WindowedRun {
 
   // Runs one frame; false once the run is over (`code` holds the exit code).
   bool Frame() {
-    if (window->shouldClose()) return false;
+    if (window->shouldClose() || StopSignal()) return false;  // a stop signal closes it too
     window->PollEvents();
     if (Application::fullscreenRequested() != window->fullscreen())
       window->SetFullscreen(Application::fullscreenRequested());

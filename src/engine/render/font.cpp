@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/io/data_file.h"
 #include "engine/runtime/log.h"
 
 namespace engine::render {
@@ -62,12 +63,13 @@ bool Font::Load(const std::string& path, std::shared_ptr<GlyphAtlas> atlas) {
   glyphs_.clear();
   path_ = path;
   if (atlas) atlas_ = std::move(atlas);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    Log::Error("font: cannot open \"" + path + "\": text will not be drawn");
+  // A regular file only, read without blocking (a FIFO in the assets must not hang the start).
+  std::string text, why;
+  if (ReadDataFile(path, size_t(64) << 20, text, why) != DataFileStatus::Ok) {
+    Log::Error("font: cannot open \"" + path + "\"" + (why.empty() ? "" : " (" + why + ")") + ": text will not be drawn");
     return false;
   }
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<unsigned char> bytes(text.begin(), text.end());
   int offset = bytes.empty() ? -1 : stbtt_GetFontOffsetForIndex(bytes.data(), 0);
   if (offset < 0 || !stbtt_InitFont(Info(info_), bytes.data(), offset)) {
     Log::Error("font: \"" + path + "\" is not a TrueType font: text will not be drawn");

@@ -9,8 +9,11 @@
 
 namespace engine {
 
+class Object;
+
 struct LifeToken {
   bool alive = true;
+  Object* object = nullptr;  // what the token stands for, while it is alive
 };
 
 // Thrown when code dereferences an empty Ref; the hook boundary logs it as an error.
@@ -22,10 +25,13 @@ class MissingReference : public std::runtime_error {
 // Base of everything a Ref can point at (game objects and components).
 class Object {
  public:
-  Object() : token_(std::make_shared<LifeToken>()) {}
+  Object() : token_(std::make_shared<LifeToken>(LifeToken{true, this})) {}
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
-  virtual ~Object() { token_->alive = false; }
+  virtual ~Object() {
+    token_->alive = false;
+    token_->object = nullptr;
+  }
   const std::shared_ptr<LifeToken>& lifeToken() const { return token_; }
 
  private:
@@ -51,6 +57,11 @@ class Ref {
   bool operator==(std::nullptr_t) const { return get() == nullptr; }
   bool operator==(const T* p) const { return get() == p; }
   void reset() { ptr_ = nullptr; token_.reset(); }
+
+  // The object as the engine's base, or nullptr once it is destroyed. Works where T is only
+  // declared, so a layer can reach an object of a kind it does not include through an
+  // interface of its own (dynamic_cast from here).
+  Object* object() const { return (token_ && token_->alive) ? token_->object : nullptr; }
 
   // Cast to a related kind; empty if the object is not a U.
   template <class U>

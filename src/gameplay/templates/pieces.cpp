@@ -286,20 +286,20 @@ GameObject& BuildFinish(Transform& parent, Pose pose, engine::Ref<GameObject> pl
   Label(hint, "TAP!", 2.8f, {1, 0.9f, 0.2f, 1});
   hint.SetActive(false);
   finish.finishCanvas = engine::Ref<GameObject>(&hint);
-  // Behind the character and to its side, on the line's side of the finish, looking at where
-  // it stops: close to the follow camera's pose, so the short move from one to the other
-  // keeps the runner in view all the way, and the runner turns to face this camera and its
-  // line.
-  const Vec3 anchorAt{12, 16, -8}, looksAt{0, 2.5f, -2.5f};
+  // Past the finish line, high and a little to the side, looking back over the runner along
+  // the line it laid: the runner turns to face the line, and the wave it starts runs away
+  // from this camera. The move from the follow camera (behind the runner, looking ahead)
+  // passes over the runner looking down, so the runner stays in view all the way.
+  const Vec3 anchorAt{18, 44, 6}, looksAt{0, 0, -22};
   const Vec3 view = looksAt - anchorAt;
   GameObject& triggerAnchor = Child(root.transform(), "FinishTriggerCamera", anchorAt);
   triggerAnchor.transform().SetLocalEulerAngles({glm::degrees(std::atan2(-view.y, std::hypot(view.x, view.z))),
                                                  glm::degrees(std::atan2(view.x, view.z)), 0});
-  // Above the line for the top-down view of the toppling chain; at the tap it moves over the
-  // line actually laid (LineFraming).
+  // Above the line for the top-down view of the toppling chain; from the tap it rides above
+  // the falling front and at the end rises over the whole line (WaveFraming).
   GameObject& topAnchor = parent.scene().CreateGameObject("FinishCamera", &parent);
   topAnchor.transform().SetPosition(lineMiddle + Vec3{0, 90, 0});
-  topAnchor.AddComponent<LineFraming>();
+  topAnchor.AddComponent<WaveFraming>();
   return root;
 }
 

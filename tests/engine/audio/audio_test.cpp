@@ -342,7 +342,8 @@ TEST(AudioClipTest, ShippedSoundsLoad) {
   const char* root = std::getenv("TOPPLE_SOURCE_DIR");
   if (!root) GTEST_SKIP() << "TOPPLE_SOURCE_DIR not set";
   const char* names[] = {"domino_tick", "gate_chime", "obstacle_thud", "fail_sting",
-                         "success_fanfare", "topple_clatter", "music_loop"};
+                         "success_fanfare", "topple_clatter", "music_loop", "gate_rise", "gate_fall",
+                         "topple_tick", "star_pop"};
   uintmax_t total = 0;
   for (const char* n : names) {
     std::string path = std::string(root) + "/assets/sounds/" + n + ".ogg";

@@ -3,13 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "game/autoplay.h"
+#include "tools/autoplay.h"
 
 namespace topple {
 
 // {"levels": [{"id", "name", "file", "result", "laid", "fallen", "finalStack", "minStack",
 //  "gatesPassed", "obstacleHits", "pathLength", "endDistance", "gameSeconds",
-//  "wallSeconds"}, ...]}
+//  "wallSeconds", "tapSeconds", "lastDownSeconds", "completedSeconds"}, ...]}; the last three
+// are game seconds from the level's start, null where the level never got there.
 std::string ReportJson(const std::vector<LevelRecord>& records);
 // Writes the report as an output (engine/io/output_file.h); false with `error` naming the file.
 bool WriteReport(const std::string& path, const std::vector<LevelRecord>& records, std::string& error);

@@ -8,8 +8,8 @@
 
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
-#include "shell/family_style.h"
-#include "shell/shell_scene_builder.h"
+#include "ui/family_style.h"
+#include "ui/shell_scene_builder.h"
 #include "ui/casual_panels.h"
 #include "ui/panel_intro.h"
 #include "ui/race_panels.h"

@@ -18,11 +18,13 @@
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/ref.h"
 #include "engine/ui/rect_transform.h"
-#include "game/autoplay_course.h"
-#include "game/level_file.h"
+#include "level/autoplay_course.h"
+#include "level/level_file.h"
 #include "gameplay/gameplay_events.h"
 #include "shell/game_states.h"
-#include "shell/shell_scene_builder.h"
+#include "ui/shell_scene_builder.h"
+
+class FinishBrain;
 
 namespace topple {
 
@@ -44,6 +46,9 @@ struct LevelRecord {
   float pathLength = 0;
   float endDistance = 0;  // where the runner ended, along the path
   double gameSeconds = 0, wallSeconds = 0;
+  // Game seconds from the level's start to the finish tap, to the moment every laid domino
+  // was down and to the level's completion; below 0 where that never came.
+  double tapSeconds = -1, lastDownSeconds = -1, completedSeconds = -1;
   // The stack count over the distance run: (distance, stack) at every change.
   std::vector<std::pair<float, int>> stackTrace;
 };
@@ -126,6 +131,9 @@ class AutoPlayer : public engine::Component {
   bool InState(const State* state) const;
 
   void GameplayEntered();
+  void LevelCompleted();
+  // The finish tap and the line down, once they happen.
+  void WatchFinish(FinishBrain* finish);
 
   engine::Ref<engine::GameObject> enteredLevel_;
   double enteredAt_ = 0;

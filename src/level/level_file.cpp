@@ -1,4 +1,4 @@
-#include "game/level_file.h"
+#include "level/level_file.h"
 
 #include <algorithm>
 #include <cctype>
@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/io/data_file.h"
 #include "engine/runtime/log.h"
 #include "engine/path/path.h"
 
@@ -521,16 +522,36 @@ LevelLoadResult ParseLevel(const std::string& text, const std::string& file) {
   }
 }
 
+FileVersion VersionOf(const std::string& bytes) {
+  FileVersion v;
+  v.read = true;
+  v.size = bytes.size();
+  v.hash = 1469598103934665603ull;
+  for (unsigned char c : bytes) v.hash = (v.hash ^ c) * 1099511628211ull;
+  return v;
+}
+
+LevelLoadResult LoadLevelFile(const std::string& path, std::string& text) {
+  // A regular file only, opened without blocking: a FIFO named like a level must not hang
+  // the game (nor the watcher) until something writes into it.
+  std::string why;
+  LevelLoadResult r;
+  switch (engine::ReadDataFile(path, kMaxFileBytes, text, why)) {
+    case engine::DataFileStatus::Ok:
+      r = ParseLevel(text, path);
+      r.version = VersionOf(text);
+      return r;
+    case engine::DataFileStatus::Missing: return Failure(path, "", "cannot be read");
+    case engine::DataFileStatus::TooLarge:
+      return Failure(path, "", "is larger than " + std::to_string(kMaxFileBytes) + " bytes, too large for a level");
+    case engine::DataFileStatus::Error: return Failure(path, "", "cannot be read: " + why);
+  }
+  return Failure(path, "", "cannot be read");
+}
+
 LevelLoadResult LoadLevelFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Failure(path, "", "cannot be read");
   std::string text;
-  text.resize(kMaxFileBytes + 1);
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<size_t>(in.gcount()));
-  if (text.size() > kMaxFileBytes)
-    return Failure(path, "", "is larger than " + std::to_string(kMaxFileBytes) + " bytes, too large for a level");
-  return ParseLevel(text, path);
+  return LoadLevelFile(path, text);
 }
 
 std::vector<LevelLoadResult> LoadLevelSlots(const std::string& dir) {

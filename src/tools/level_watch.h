@@ -1,8 +1,11 @@
 #pragma once
-// --watch: the current level's file is checked for changes twice a second of real time. A
-// change that loads replaces the level and restarts it in place (as the Restart button
-// does); one that does not load shows its error over the game and the last good version
-// keeps running until the file is fixed.
+// --watch: the current level's file is compared, by content (size and hash), with the version
+// playing, from the first frame and then twice a second of real time; a level that becomes
+// current is compared with the version it was built from, so an edit made while another
+// level played is loaded when it comes round. A change that loads replaces the level and
+// restarts it in place (as the Restart button does; on the main menu the level is built
+// again and the menu stays); one that does not load shows its error over the game and the
+// last good version keeps running until the file is fixed.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -10,8 +13,8 @@
 #include "engine/runtime/component.h"
 #include "engine/runtime/ref.h"
 #include "engine/ui/graphic.h"
-#include "game/autoplay.h"
-#include "shell/shell_scene_builder.h"
+#include "tools/autoplay.h"
+#include "ui/shell_scene_builder.h"
 
 namespace topple {
 
@@ -30,8 +33,8 @@ class LevelWatcher : public engine::Component {
 
  private:
   void ShowError(const std::string& text);
-  int watched_ = 0;  // level id whose file time is known
-  std::filesystem::file_time_type seen_{};
+  int watched_ = 0;        // the level id last looked at
+  FileVersion rejected_;   // the current level's last version that did not load
   double lastLook_ = -1;
   std::string error_;
   engine::Ref<engine::ui::Text> errorText_;

@@ -1,24 +1,15 @@
-#include "game/level_watch.h"
+#include "tools/level_watch.h"
 
 #include "engine/runtime/log.h"
 #include "engine/runtime/scene.h"
 #include "engine/runtime/time.h"
 #include "engine/ui/rect_transform.h"
-#include "game/game_scene.h"
+#include "level/level_desc.h"
 #include "gameplay/prefab_holder.h"
 #include "gameplay/templates/gameplay_templates.h"
+#include "shell/game_states.h"
 
 namespace topple {
-
-namespace {
-
-std::filesystem::file_time_type ModifiedAt(const std::string& file) {
-  std::error_code ec;
-  const auto t = std::filesystem::last_write_time(file, ec);
-  return ec ? std::filesystem::file_time_type{} : t;
-}
-
-}  // namespace
 
 LevelWatcher& AddLevelWatcher(engine::Scene& scene, const ShellScene& shell, std::shared_ptr<LevelCatalog> catalog) {
   auto& w = scene.CreateGameObject("LevelWatcher").AddComponent<LevelWatcher>();
@@ -63,18 +54,18 @@ bool LevelWatcher::Check() {
   const int id = shell.levelManager->currentLevel->levelId;
   if (id < 1 || id > static_cast<int>(catalog->levels.size())) return false;
   const std::string file = catalog->levels[id - 1].file;
-  const auto modified = ModifiedAt(file);
   if (id != watched_) {
-    // A new current level: its file as it is now is the version playing.
     watched_ = id;
-    seen_ = modified;
+    rejected_ = FileVersion{};
     ShowError("");
-    return false;
   }
-  if (modified == seen_) return false;
-  seen_ = modified;
-  LevelLoadResult loaded = LoadLevelFile(file);
+  std::string bytes;
+  LevelLoadResult loaded = LoadLevelFile(file, bytes);
+  // A file gone for a moment (an editor saving through a rename) is not an edit.
+  if (!loaded.version.read || loaded.version == catalog->levels[id - 1].version || loaded.version == rejected_)
+    return false;
   if (!loaded.level) {
+    rejected_ = loaded.version;
     engine::Log::Error(loaded.error + " (still playing the last good version)");
     ShowError(loaded.error);
     return false;
@@ -87,9 +78,14 @@ bool LevelWatcher::Check() {
   shell.levelManager->levels[id - 1]->levelType = loaded.level->type;
   shell.levelManager->levels[id - 1]->stars = loaded.level->stars;
   catalog->levels[id - 1] = std::move(loaded);
+  rejected_ = FileVersion{};
   ShowError("");
   engine::Log::Info(file + ": reloaded, restarting the level");
-  if (shell.input) shell.input->RestartLevelButton();
+  // On the main menu the level is only built again; elsewhere it restarts where the player is.
+  if (shell.gameManager && shell.gameManager->stateMachine().currentState() == MainMenuState::Instance)
+    shell.levelManager->RestartLevel();
+  else if (shell.input)
+    shell.input->RestartLevelButton();
   return true;
 }
 

@@ -91,8 +91,20 @@ inline constexpr int kMaxStarScore = 10 * kMaxDominoes * 2;  // a star threshold
 
 // One level file's outcome. A broken file carries its error, and `file` either way, so a
 // folder's broken files keep their places in the level list.
+// The bytes a level was read from, by size and hash: a watcher compares content, not file
+// times (which may not change within a second, or at all).
+struct FileVersion {
+  bool read = false;  // the file could be read
+  size_t size = 0;
+  uint64_t hash = 0;  // FNV-1a of the bytes
+  bool operator==(const FileVersion& o) const { return read == o.read && size == o.size && hash == o.hash; }
+  bool operator!=(const FileVersion& o) const { return !(*this == o); }
+};
+FileVersion VersionOf(const std::string& bytes);
+
 struct LevelLoadResult {
   std::optional<LevelData> level;
+  FileVersion version;  // of the file as it was read (LoadLevelFile)
   std::string error;    // "file: pointer: reason", or empty
   std::string file;     // the file as named in messages
   std::string pointer;  // JSON pointer of the field at fault ("/gates/2/beside/op"); "" for the whole file
@@ -102,6 +114,8 @@ struct LevelLoadResult {
 // Parses one level from text; `file` only names it in messages.
 LevelLoadResult ParseLevel(const std::string& text, const std::string& file);
 LevelLoadResult LoadLevelFile(const std::string& path);
+// The same from the file's bytes as read now; `version` unread when it cannot be read.
+LevelLoadResult LoadLevelFile(const std::string& path, std::string& bytes);
 // Every *.json in `dir`, sorted by file name, broken ones included; each broken file is also
 // reported through the engine log as an error. An unreadable folder gives an empty list.
 std::vector<LevelLoadResult> LoadLevelSlots(const std::string& dir);

@@ -1,4 +1,4 @@
-#include "game/autoplay_course.h"
+#include "level/autoplay_course.h"
 
 #include <algorithm>
 #include <climits>
@@ -255,7 +255,7 @@ Crossing Course::Cross(const Stretch& stretch, float from, double depart, int st
   }
   std::sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.t < b.t; });
 
-  Crossing c{stack, 0};
+  Crossing c{stack, 0, from};
   float laidTo = from;  // dominoes laid on the way count against the stack before each piece
   for (const Event& e : events) {
     const float s = distanceAt(e.t);
@@ -295,6 +295,7 @@ Crossing Course::Cross(const Stretch& stretch, float from, double depart, int st
     if (c.stack <= 0) break;
   }
   c.stack = std::max(c.stack, 0);
+  c.laidTo = laidTo;
   return c;
 }
 

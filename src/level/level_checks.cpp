@@ -1,11 +1,11 @@
-#include "game/level_checks.h"
+#include "level/level_checks.h"
 
 #include <algorithm>
 #include <cmath>
 #include <sstream>
 
 #include "engine/path/path.h"
-#include "game/autoplay_course.h"
+#include "level/autoplay_course.h"
 
 namespace topple {
 

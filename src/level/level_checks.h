@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/level_file.h"
+#include "level/level_file.h"
 
 namespace topple {
 

@@ -71,6 +71,7 @@ struct Stretch {
 struct Crossing {
   int stack = 0;  // the stack after the stretch (conservative: the worse of what may happen)
   int hits = 0;   // obstacle hits that may happen
+  float laidTo = 0;  // the distance up to which the dominoes laid on the way are counted
 };
 
 class Course {

@@ -1,4 +1,4 @@
-#include "game/autoplay.h"
+#include "tools/autoplay.h"
 
 #include "shell/player_options.h"
 
@@ -11,7 +11,7 @@
 #include "engine/runtime/time.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
-#include "game/game_scene.h"
+#include "level/level_desc.h"
 #include "gameplay/constants.h"
 #include "gameplay/domino.h"
 #include "gameplay/finish_brain.h"
@@ -19,6 +19,7 @@
 #include "gameplay/player_move_controller.h"
 #include "gameplay/player_stack_controller.h"
 #include "shell/player_options.h"
+#include "shell/vortan_level_manager.h"
 #include "ui/level_select.h"
 
 namespace topple {
@@ -240,7 +241,25 @@ void AutoPlayer::Drive() {
   if (now + engine::Time::deltaTime() >= attempt_.departAt - 1e-6) Press(HoldPoint());
 }
 
-void AutoPlayer::Awake() { gameplay::SubscribeGameStart<&AutoPlayer::GameplayEntered>(this); }
+void AutoPlayer::Awake() {
+  gameplay::SubscribeGameStart<&AutoPlayer::GameplayEntered>(this);
+  VortanLevelManager::On_LevelCompleted.Add<&AutoPlayer::LevelCompleted>(this);
+}
+
+void AutoPlayer::LevelCompleted() {
+  if (attempt_.active && attempt_.record.completedSeconds < 0)
+    attempt_.record.completedSeconds = engine::Time::time() - attempt_.start;
+}
+
+void AutoPlayer::WatchFinish(FinishBrain* finish) {
+  LevelRecord& r = attempt_.record;
+  if (!finish || finish->tapTime() < 0) return;
+  if (r.tapSeconds < 0) r.tapSeconds = finish->tapTime() - attempt_.start;
+  if (r.lastDownSeconds >= 0) return;
+  PlayerStackController* stack = PlayerStackController::Instance.get();
+  if (stack && !stack->falseDominos.empty() && Fallen() == static_cast<int>(stack->falseDominos.size()))
+    r.lastDownSeconds = engine::Time::time() - attempt_.start;
+}
 
 void AutoPlayer::GameplayEntered() {
   engine::GameObject* level = shell.levelManager ? shell.levelManager->currentLevelObject.get() : nullptr;
@@ -295,6 +314,7 @@ void AutoPlayer::Update() {
     if (!attempt_.active) StartAttempt();
     Observe();
     FinishBrain* finish = FinishBrain::Instance().get();
+    WatchFinish(finish);
     if (finish && finish->isFinishTrigged) {
       Release();
       const bool hint = finish->finishCanvas && finish->finishCanvas->activeSelf();
@@ -316,6 +336,7 @@ void AutoPlayer::Update() {
   if (InState(LevelSuccessState::Instance)) {
     Release();
     if (attempt_.active) {
+      WatchFinish(FinishBrain::Instance().get());
       const int fallen = Fallen();
       const double now = engine::Time::time();
       if (fallen != attempt_.lastFallen) {

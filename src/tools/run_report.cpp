@@ -1,4 +1,4 @@
-#include "game/run_report.h"
+#include "tools/run_report.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -33,6 +33,10 @@ std::string ReportJson(const std::vector<LevelRecord>& records) {
     e["endDistance"] = Round(r.endDistance, 100);
     e["gameSeconds"] = Round(r.gameSeconds, 1000);
     e["wallSeconds"] = Round(r.wallSeconds, 1000);
+    auto seconds = [](double s) { return s < 0 ? nlohmann::ordered_json() : nlohmann::ordered_json(Round(s, 1000)); };
+    e["tapSeconds"] = seconds(r.tapSeconds);
+    e["lastDownSeconds"] = seconds(r.lastDownSeconds);
+    e["completedSeconds"] = seconds(r.completedSeconds);
     levels.push_back(std::move(e));
   }
   nlohmann::ordered_json root;

@@ -1,4 +1,4 @@
-#include "shell/shell_scene_builder.h"
+#include "ui/shell_scene_builder.h"
 
 #include "engine/runtime/input.h"
 #include "engine/ui/rect_transform.h"
