@@ -97,7 +97,8 @@ std::string OutputClash(const Options& o, const std::string& shippedLevels, cons
       {"--log", &o.logFile},
       {"--record", &o.recordFile},
       {"--screenshot", &o.screenshotFile},
-      {"--report", &o.reportFile}};
+      {"--report", &o.reportFile},
+      {"--trace", &o.traceFile}};
   for (size_t i = 0; i < std::size(outputs); ++i) {
     // Plain names, not a structured binding: older clang (the browser build's) cannot capture those.
     const char* option = outputs[i].first;
@@ -204,6 +205,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
          return "";
        }},
       {"--report", file(o.reportFile)},
+      {"--trace", file(o.traceFile)},
       {"--fps", [&o](const std::string& v) -> std::string {
          uint64_t n;
          if (!ParseUnsigned(v, n) || n < kMinFps || n > kMaxFps)
@@ -286,8 +288,10 @@ std::string Usage() {
          "  --frames N          stop after N frames (0 to 2147483647)\n"
          "  --input FILE        scripted pointer input: lines 'TICK down|up|move X Y' (TICK in\n"
          "                      game ticks of 1/60 s), X and Y in [0,1] from the top-left;\n"
-         "                      '#' starts a comment\n"
-         "  --record FILE       write this run's pointer input in the same format\n"
+         "                      '#' starts a comment; 'TICK key NAME down|up' and\n"
+         "                      'TICK pad BUTTON down|up' (GLFW's gamepad button names: a, b,\n"
+         "                      x, y, start, back, dpad_up, left_trigger, ...) for keys and pads\n"
+         "  --record FILE       write this run's pointer, key and pad input in the same format\n"
          "  --log FILE          every log entry as one JSON object a line\n"
          "  --data-dir DIR      where settings and analytics live\n"
          "                      (default $XDG_DATA_HOME/topple or ~/.local/share/topple)\n"
@@ -304,6 +308,9 @@ std::string Usage() {
          "  --count N           stop after N finished levels, 1 to 2147483647 (default: every\n"
          "                      level once)\n"
          "  --report FILE       write one JSON entry per level played\n"
+         "  --trace FILE        in a window, write every frame's phases (input, gameplay tick,\n"
+         "                      physics, UI, each draw pass, present) as Chrome trace-event\n"
+         "                      JSON, which Perfetto opens\n"
          "  --fps N             frames a second a headless run presents (1 to 1000, default 60);\n"
          "                      the game steps in ticks of 1/60 s at any rate\n"
          "  --watch             reload the level file when it changes on disk and restart it\n"
@@ -395,8 +402,8 @@ int PrepareRun(const Options& o, std::string& error, RunOutputs* outputs, const 
   if (error = OutputClash(o, shippedLevels, assetsDir); !error.empty()) return kExitUsage;
   // The outputs written at the end are looked at now: a long run must not end in a missing
   // folder or a FIFO nothing reads.
-  const std::pair<const std::string*, const char*> atTheEnd[] = {{&o.reportFile, "report"},
-                                                                  {&o.screenshotFile, "screenshot"}};
+  const std::pair<const std::string*, const char*> atTheEnd[] = {
+      {&o.reportFile, "report"}, {&o.screenshotFile, "screenshot"}, {&o.traceFile, "trace"}};
   for (const auto& [path, what] : atTheEnd)
     if (!path->empty())
       if (const engine::OutputOpen how = engine::CheckOutputPath(*path, what, error); how != engine::OutputOpen::Ok)

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "engine/audio/audio.h"
+#include "engine/runtime/frame_trace.h"
 #include "engine/runtime/input.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/markup.h"
@@ -18,6 +19,7 @@
 #include "engine/runtime/stop_signal.h"
 #include "engine/runtime/text.h"
 #include "engine/runtime/time.h"
+#include "engine/io/output_file.h"
 #include "engine/io/settings_store.h"
 #include "engine/render/app.h"
 #include "engine/ui/rect_transform.h"
@@ -243,7 +245,8 @@ int RunGameWindowed(const Options& options, const GamePaths& paths, std::shared_
   }
   // What follows the run happens when it ends (the browser never returns from RunWindowed):
   // an autoplay run prints the summary a headless one does and writes its report.
-  run.onEnd = [bot, stats, reportFile = options.reportFile](int code) {
+  if (!options.traceFile.empty()) engine::FrameTrace::SetRecording(true);
+  run.onEnd = [bot, stats, reportFile = options.reportFile, traceFile = options.traceFile](int code) {
     if (bot) {
       HeadlessReport report;
       report.levels = bot->records();
@@ -262,6 +265,14 @@ int RunGameWindowed(const Options& options, const GamePaths& paths, std::shared_
     if (stats) {
       std::printf("%s\n", stats->Line().c_str());
       if (const std::string screens = stats->ScreensLine(); !screens.empty()) std::printf("%s\n", screens.c_str());
+      if (const std::string paced = stats->PacingLine(); !paced.empty()) std::printf("%s\n", paced.c_str());
+      if (const std::string worst = engine::FrameTrace::WorstLine(); !worst.empty()) std::printf("%s\n", worst.c_str());
+    }
+    std::string error;
+    if (!traceFile.empty() &&
+        engine::WriteOutputFile(traceFile, "trace", engine::FrameTrace::Json(), error) != engine::OutputOpen::Ok) {
+      engine::Log::Error(error);
+      code = code ? code : kExitOutput;
     }
     return code;
   };

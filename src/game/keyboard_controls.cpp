@@ -55,11 +55,21 @@ void KeyboardControls::Update() {
   if (Input::GetKeyDown(engine::Key::F11)) player_options::SetFullscreen(!player_options::Fullscreen());
   // The lookups below walk the scene; only an action that can act pays for them.
   const bool back = Input::GetActionDown(UiAction::Back), pause = Input::GetActionDown(UiAction::Pause);
-  if (!back && !pause) return;
+  // A pad's B is a run button in play and the menus' Back everywhere else.
+  const bool padBack = Input::GetPadDown(engine::PadButton::B);
+  if (!back && !pause && !padBack) return;
   UIInputManager* relay = input.get();
   if (!relay) return;
-  if (back && CloseTopScreen(scene())) return;
+  if ((back || padBack) && CloseTopScreen(scene())) {
+    Input::CaptureRunKeys();  // the B held does not also run once the screen is gone
+    return;
+  }
   State* state = CurrentState(scene());
-  if (state && state == GamePlayState::Instance) relay->PauseButton();
-  else if (state && state == PauseState::Instance) relay->ResumeButton();
+  if (!back && !pause && state == GamePlayState::Instance) return;
+  if (state && state == GamePlayState::Instance) {
+    relay->PauseButton();
+  } else if (state && state == PauseState::Instance) {
+    relay->ResumeButton();
+    Input::CaptureRunKeys();
+  }
 }

@@ -8,6 +8,7 @@
 #include "shell/game_states.h"
 #include "ui/game_options_panel.h"
 #include "ui/level_select.h"
+#include "ui/shell_scene_builder.h"
 
 namespace topple {
 

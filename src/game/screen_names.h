@@ -5,7 +5,8 @@
 #include <functional>
 
 #include "engine/render/renderer.h"
-#include "ui/shell_scene_builder.h"
+
+struct ShellScene;
 
 namespace topple {
 

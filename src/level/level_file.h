@@ -80,8 +80,10 @@ inline constexpr int kMaxDominoes = gameplay::kMaxStackDominoes;  // dominoes in
 inline constexpr int kMaxStartDominoes = 1000;
 inline constexpr int kMaxGateCount = 1000;         // the number on a gate's door
 inline constexpr size_t kMaxPathPoints = 1000;
-inline constexpr float kMaxCoordinate = 10000;     // |x|, |y|, |z| of a path point
-inline constexpr float kMaxPathLength = 20000;     // units along the path
+// A straight line of 10000 dominoes (5 units apart) fits; floats still hold a point to
+// 4 mm out there.
+inline constexpr float kMaxCoordinate = 60000;     // |x|, |y|, |z| of a path point
+inline constexpr float kMaxPathLength = 60000;     // units along the path
 inline constexpr size_t kMaxRows = 200;            // gates, colour gates, obstacles: each
 inline constexpr size_t kMaxMoves = 50;            // moves of one block obstacle
 inline constexpr size_t kMaxFileBytes = 1 << 20;

@@ -103,7 +103,7 @@ int AutoPlayer::Fallen() const {
   int n = 0;
   if (stack)
     for (auto& d : stack->falseDominos)
-      if (d && d->isDropt()) ++n;
+      if (d && d->TippedNow()) ++n;  // the cached test: most of the line lies still
   return n;
 }
 

@@ -123,8 +123,10 @@ void GameOptionsPanel::Start() {
   }
   Label(screen, "StyleNote", "Style changes at the next start", {0, y + 70}, {860, 60}, 38, style.cardText,
         ui::FontStyle::Normal, ui::TextAnchor::MiddleCenter);
+  Label(screen, "PadNote", "Gamepad: a face button runs, Start pauses", {0, y}, {860, 60}, 38, style.cardText,
+        ui::FontStyle::Normal, ui::TextAnchor::MiddleCenter);
   family_style::ButtonDesc close{"GameOptionsClose", "Close"};
-  close.pos = {0, -660};
+  close.pos = {0, -690};
   close.size = {560, 140};
   close.primary = true;
   family_style::MakeButton(screen, family, close, "GameOptionsPanel.Hide", [this] { Hide(); }, this);

@@ -82,6 +82,7 @@ const Row kTable[] = {
     {"Casual", "Sakin"},
     {"System", "Sistem"},
     {"Style changes at the next start", "Görünüm bir sonraki açılışta değişir"},
+    {"Gamepad: a face button runs, Start pauses", "Oyun kolu: ön tuşlar koşturur, Start duraklatır"},
     // Colour names shown by colour-blind assist (the gates' own labels are not these).
     {"Yellow", "Sarı"},
     {"Orange", "Turuncu"},

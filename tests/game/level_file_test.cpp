@@ -100,7 +100,7 @@ TEST(LevelFile, ValuesAtTheirBoundsLoad) {
       LevelWith(R"("gates": [{"at": 10, "op": "Add", "count": 1, "beside": {"op": "Multiply", "count": 3}}])", 1000),
       LevelWith(Gates(200, R"({"at": 10, "op": "Subtract", "count": 1000})"), 1000),
       LevelWith(R"("colorGates": [{"at": 0, "color": "Blue", "side": "left"}])"),
-      R"({"name": "x", "startDominoes": 3, "path": {"points": [[-10000,0,0],[10000,0,0]]}})",
+      R"({"name": "x", "startDominoes": 3, "path": {"points": [[-60000,0,0],[-10000,0,0]]}})",
       R"({"name": "x", "startDominoes": 3, "path": {"points": [[0,0,0],[0,0,16]]}})",  // default finish at 1
   };
   for (const std::string& text : cases) {
@@ -174,11 +174,11 @@ TEST(LevelFile, BrokenFilesNameTheFileTheFieldAndTheReason) {
       {R"({"name": "x", "startDominoes": 3, "path": {"points": [[0,0,0],[0,"a",9]]}})", "/path/points/1",
        "must be [x, y, z]"},
       {R"({"name": "x", "startDominoes": 3, "path": {"points": [[0,0,0],[0,0,1e39]]}})", "/path/points/1/2",
-       "must be between -10000 and 10000 (is 1e+39)"},
+       "must be between -60000 and 60000 (is 1e+39)"},
       {R"({"name": "x", "startDominoes": 3, "path": {"points": [[4,0,4],[4,0,4]]}})", "/path/points",
        "the points all lie in one place: the path has no length"},
-      {R"({"name": "x", "startDominoes": 3, "path": {"points": [[0,0,0],[0,0,9000],[0,9000,9000],[9000,9000,9000]]}})",
-       "/path/points", "the path is 27000 units long, at most 20000"},
+      {R"({"name": "x", "startDominoes": 3, "path": {"points": [[0,0,0],[0,0,29000],[0,29000,29000],[29000,29000,29000]]}})",
+       "/path/points", "the path is 87000 units long, at most 60000"},
       {R"({"name": "x", "startDominoes": 3, "path": {"points": [[0,0,0],[0,0,9]]}})", "/finishAt",
        "is missing, and the path (9 units) is too short for the finish 15 units before its end; give finishAt"},
       // Distances along it.
@@ -186,7 +186,7 @@ TEST(LevelFile, BrokenFilesNameTheFileTheFieldAndTheReason) {
       {LevelWith(R"("finishAt": 150)"), "/finishAt", "is 150, beyond the end of the path (100 units long)"},
       {LevelWith(R"("gates": [{"at": 100.5, "op": "Add", "count": 1}])"), "/gates/0/at",
        "is 100.5, beyond the end of the path (100 units long)"},
-      {LevelWith(R"("obstacles": [{"at": -1, "kind": "swing"}])"), "/obstacles/0/at", "must be between 0 and 20000 (is -1)"},
+      {LevelWith(R"("obstacles": [{"at": -1, "kind": "swing"}])"), "/obstacles/0/at", "must be between 0 and 60000 (is -1)"},
       // Counts, and how many dominoes the level can build.
       {LevelWith(R"("gates": [{"at": 5, "op": "Add", "count": 1, "beside": {"op": "Divide", "count": 0}}])"),
        "/gates/0/beside/count", "a Divide door needs a count of at least 1"},

@@ -79,6 +79,26 @@ ScriptedPointerEvent ParseKeyLine(const std::vector<std::string>& tok, const Fai
   return e;
 }
 
+// `FRAME pad BUTTON down|up`; the frame is already checked.
+template <class Fail>
+ScriptedPointerEvent ParsePadLine(const std::vector<std::string>& tok, const Fail& fail) {
+  if (tok.size() != 4)
+    fail("expected \"FRAME pad BUTTON down|up\", got " + std::to_string(tok.size()) + " fields");
+  ScriptedPointerEvent e;
+  e.isPad = true;
+  e.frame = std::strtoull(tok[0].c_str(), nullptr, 10);
+  bool known = false;
+  for (PadButton b : kAllPadButtons)
+    if (tok[2] == PadButtonName(b)) {
+      e.padEvent.button = b;
+      known = true;
+    }
+  if (!known) fail("unknown pad button " + QuoteForMessage(tok[2]) + " (expected a, b, x, y, dpad_up, start, ...)");
+  if (tok[3] != "down" && tok[3] != "up") fail("pad button state " + QuoteForMessage(tok[3]) + " is not down or up");
+  e.padEvent.down = tok[3] == "down";
+  return e;
+}
+
 bool IsFrameNumber(const std::string& f) {
   return !f.empty() && f.size() <= 18 && f.find_first_not_of("0123456789") == std::string::npos;
 }
@@ -99,6 +119,33 @@ const char* KeyName(Key key) {
     case Key::Shift: return "shift";
   }
   return "space";
+}
+
+const char* PadButtonName(PadButton button) {
+  switch (button) {
+    case PadButton::A: return "a";
+    case PadButton::B: return "b";
+    case PadButton::X: return "x";
+    case PadButton::Y: return "y";
+    case PadButton::LeftBumper: return "left_bumper";
+    case PadButton::RightBumper: return "right_bumper";
+    case PadButton::Back: return "back";
+    case PadButton::Start: return "start";
+    case PadButton::Guide: return "guide";
+    case PadButton::LeftThumb: return "left_thumb";
+    case PadButton::RightThumb: return "right_thumb";
+    case PadButton::DpadUp: return "dpad_up";
+    case PadButton::DpadRight: return "dpad_right";
+    case PadButton::DpadDown: return "dpad_down";
+    case PadButton::DpadLeft: return "dpad_left";
+    case PadButton::LeftTrigger: return "left_trigger";
+    case PadButton::RightTrigger: return "right_trigger";
+  }
+  return "a";
+}
+
+std::string FormatPadLine(uint64_t frame, const PadEvent& e) {
+  return std::to_string(frame) + " pad " + PadButtonName(e.button) + (e.down ? " down" : " up");
 }
 
 std::string FormatKeyLine(uint64_t frame, const KeyEvent& e) {
@@ -122,6 +169,10 @@ std::vector<ScriptedPointerEvent> ParseInputScript(std::istream& in, const std::
     if (tok.empty()) continue;
     if (tok.size() >= 2 && tok[1] == "key" && IsFrameNumber(tok[0])) {
       events.push_back(ParseKeyLine(tok, fail));
+      continue;
+    }
+    if (tok.size() >= 2 && tok[1] == "pad" && IsFrameNumber(tok[0])) {
+      events.push_back(ParsePadLine(tok, fail));
       continue;
     }
     if (tok.size() != 4)
@@ -182,6 +233,8 @@ void ScriptedInput::Feed(uint64_t frame) {
     const ScriptedPointerEvent& e = events_[next_];
     if (e.isKey)
       Input::Push(e.keyEvent);
+    else if (e.isPad)
+      Input::Push(e.padEvent);
     else
       Input::Push({e.action, ScriptToPixels(e.x, e.y, Screen::width(), Screen::height())});
   }
@@ -229,6 +282,11 @@ std::shared_ptr<InputRecording> RecordInputTo(const std::string& path, std::stri
   Input::keyRecorder = [recording, keysBefore](uint64_t frame, const KeyEvent& e) {
     if (keysBefore) keysBefore(frame, e);
     recording->Write(FormatKeyLine(frame, e) + "\n");
+  };
+  auto padsBefore = Input::padRecorder;
+  Input::padRecorder = [recording, padsBefore](uint64_t frame, const PadEvent& e) {
+    if (padsBefore) padsBefore(frame, e);
+    recording->Write(FormatPadLine(frame, e) + "\n");
   };
   return recording;
 }

@@ -7,7 +7,10 @@
 // `down`, `up` or `move`, X and Y are in [0,1] from the top-left of the screen. Blank lines
 // and `#` comments (whole lines or the end of a line) are ignored. Lines apply in frame
 // order; lines of the same frame in file order. A key line is `FRAME key NAME down|up`, NAME
-// one of `space`, `enter`, `escape`, `f11`. A line is at most 4096 characters; a file is a
+// one of `space`, `enter`, `escape`, `f11`. A pad line is `FRAME pad BUTTON down|up`, BUTTON
+// one of GLFW's gamepad button names in lower case (`a`, `b`, `x`, `y`, `left_bumper`,
+// `right_bumper`, `back`, `start`, `guide`, `left_thumb`, `right_thumb`, `dpad_up`,
+// `dpad_right`, `dpad_down`, `dpad_left`) or `left_trigger`, `right_trigger`. A line is at most 4096 characters; a file is a
 // regular file of at most 256 MiB (a directory, FIFO or device is refused, never read).
 #include <cstdint>
 #include <cstdio>
@@ -35,12 +38,19 @@ struct ScriptedPointerEvent {
   // A key line instead of a pointer line (action, x and y unused).
   bool isKey = false;
   KeyEvent keyEvent{Key::Space, false};
+  // A pad line instead (action, x and y unused).
+  bool isPad = false;
+  PadEvent padEvent{PadButton::A, false};
 };
 
 // One key line of the format (no newline).
 std::string FormatKeyLine(uint64_t frame, const KeyEvent& e);
 // The script name of a key ("space", "enter", "escape", "f11").
 const char* KeyName(Key key);
+// One pad line of the format (no newline): `FRAME pad BUTTON down|up`.
+std::string FormatPadLine(uint64_t frame, const PadEvent& e);
+// The script name of a pad button, GLFW's name in lower case ("a", "left_trigger", "dpad_up").
+const char* PadButtonName(PadButton button);
 
 // Parses a whole script; `name` is used in error messages. Throws InputScriptError.
 std::vector<ScriptedPointerEvent> ParseInputScript(std::istream& in, const std::string& name);

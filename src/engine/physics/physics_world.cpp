@@ -1,6 +1,7 @@
 #include "engine/physics/physics_world.h"
 
 #include "engine/physics/world_impl.h"
+#include "engine/runtime/frame_trace.h"
 
 namespace engine {
 
@@ -169,7 +170,10 @@ void PhysicsWorld::SetGravity(Vec3 g) {
   SetSettings(s);
 }
 
-void PhysicsWorld::OnFixedStep(float dt) { impl_->Step(dt); }
+void PhysicsWorld::OnFixedStep(float dt) {
+  FrameTrace::Scope timed(FrameTrace::kPhysics);
+  impl_->Step(dt);
+}
 
 int PhysicsWorld::bodyCount() const { return static_cast<int>(impl_->bodies.size()); }
 int PhysicsWorld::colliderCount() const { return static_cast<int>(impl_->colliders.size()); }

@@ -17,6 +17,7 @@
 #endif
 
 #include "engine/runtime/log.h"
+#include "engine/runtime/frame_trace.h"
 #include "engine/runtime/stop_signal.h"
 #include "engine/runtime/scene.h"
 #include "engine/render/frame_pacer.h"
@@ -79,6 +80,25 @@ void RunStats::Count(const std::string& name, double seconds, bool drawn) {
   if (drawn) ++it->drawn;
 }
 
+std::string RunStats::PacingLine() const {
+  double target = 0;
+  for (double t : frameTargets)
+    if (t > 0 && (target == 0 || t < target)) target = t;
+  size_t n = 0, near = 0;
+  double elapsed = 0;
+  for (size_t i = 0; i < frameSeconds.size() && i < frameTargets.size(); ++i) {
+    elapsed += frameSeconds[i];
+    if (elapsed < 1.0 || frameTargets[i] != target) continue;
+    ++n;
+    near += std::abs(frameSeconds[i] - target) <= 0.002;
+  }
+  if (!n) return "";
+  char line[128];
+  std::snprintf(line, sizeof line, "paced: %.1f%% of frame intervals within 2 ms of %.1f ms",
+                100.0 * static_cast<double>(near) / static_cast<double>(n), target * 1000);
+  return line;
+}
+
 std::string RunStats::ScreensLine() const {
   std::string line;
   for (const Screen& s : screens) {
@@ -116,6 +136,7 @@ struct WindowedRun {
     };
     reported = seen = window->geometry();
     seenAt = glfwGetTime();
+    FrameTrace::SetTiming(true);
   }
 
   void ReportGeometry(bool force) {
@@ -133,34 +154,59 @@ struct WindowedRun {
   // Runs one frame; false once the run is over (`code` holds the exit code).
   bool Frame() {
     if (window->shouldClose() || StopSignal()) return false;  // a stop signal closes it too
-    window->PollEvents();
-    if (Application::fullscreenRequested() != window->fullscreen())
-      window->SetFullscreen(Application::fullscreenRequested());
-    ReportGeometry(false);
-    if (Application::isPaused()) {
-      window->WaitEvents(0.25);
-      resumed = true;
-      frameStart = Clock::now();
-      pacer.Reset();
-      return true;
-    }
     const Clock::time_point begun = Clock::now();
-    double now = glfwGetTime();
-    float dt = fixedDt > 0 ? fixedDt : static_cast<float>(now - last);
-    last = now;
-    if (resumed && fixedDt <= 0) dt = 1.0f / 60.0f;
-    resumed = false;
-    dt = std::clamp(dt, 0.0f, options.maxDeltaTime);
-    if (options.beforeFrame) options.beforeFrame(renderer);
-    const int ticks = scene.Advance(dt);
-    ++ran;
-    const bool lastFrame = frames > 0 && ran >= frames;
-    const bool drawn = Draw(lastFrame);
+    bool drawn = false, lastFrame = false, paused = false;
+    int ticks = 0;
+    {
+      FrameTrace::Scope wholeFrame(FrameTrace::kFrame);
+      {
+        FrameTrace::Scope timed(FrameTrace::kInput);
+        window->PollEvents();
+      }
+      if (Application::fullscreenRequested() != window->fullscreen())
+        window->SetFullscreen(Application::fullscreenRequested());
+      ReportGeometry(false);
+      paused = Application::isPaused();
+      if (!paused) {
+        if (options.beforeFrame) options.beforeFrame(renderer);
+        {
+          FrameTrace::Scope timed(FrameTrace::kTick);
+          ticks = scene.Advance(NextDelta());
+        }
+        ++ran;
+        lastFrame = frames > 0 && ran >= frames;
+        drawn = Draw(lastFrame);
+      }
+    }
+    if (paused) {
+      FrameTrace::DropFrame();
+      return Paused();
+    }
+    FrameTrace::EndFrame(static_cast<uint64_t>(ran), ran > 1);
     if (code) return false;
     Count(begun, drawn);
     // A frame before its tick was due looks like the last one; that is no still screen.
     if (!lastFrame) Wait(drawn || ticks == 0);
     return !lastFrame && !(options.stopWhen && options.stopWhen());
+  }
+
+  // Minimised: nothing runs until an event comes.
+  bool Paused() {
+    window->WaitEvents(0.25);
+    resumed = true;
+    frameStart = Clock::now();
+    pacer.Reset();
+    return true;
+  }
+
+  // The real time since the last frame (a fixed step for captures), clamped.
+  float NextDelta() {
+    double now = glfwGetTime();
+    float dt = fixedDt > 0 ? fixedDt : static_cast<float>(now - last);
+    last = now;
+    if (resumed && fixedDt <= 0) dt = 1.0f / 60.0f;
+    resumed = false;
+    return std::clamp(dt, 0.0f, options.maxDeltaTime);
   }
 
   // Draws and shows the frame unless it would look like the one on screen; false when it
@@ -178,7 +224,10 @@ struct WindowedRun {
       code = 1;
       return false;
     }
-    window->SwapBuffers();
+    {
+      FrameTrace::Scope timed(FrameTrace::kPresent);
+      window->SwapBuffers();
+    }
     shownSignature = signature;
     shownFbW = fbW;
     shownFbH = fbH;
@@ -194,6 +243,8 @@ struct WindowedRun {
       if (st->frameSeconds.empty()) st->startupSeconds = Seconds(end - started);
       // A frame after a still stretch is timed alone; the others from the last one shown.
       st->frameSeconds.push_back(Seconds(end - (lastDrawn ? frameStart : begun)));
+      // The cap this frame was held to: the wait after the last frame drawn.
+      st->frameTargets.push_back(lastDrawn ? pacer.period() : 0.0);
       st->drawCalls += renderer.stats().drawCalls;
     }
     st->Count(Application::screen(), Seconds(end - frameStart), drawn);
@@ -212,6 +263,7 @@ struct WindowedRun {
     int fps = options.maxFps < 0 ? (window->refreshRate() > 0 ? window->refreshRate() : 60) : options.maxFps;
     if (Application::screenMaxFps() > 0) fps = fps > 0 ? std::min(fps, Application::screenMaxFps()) : Application::screenMaxFps();
     pacer.SetPeriod(fixedDt > 0 || fps <= 0 ? 0.0 : 1.0 / fps);
+
     const double wait = pacer.Next(glfwGetTime());
     if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
 #else
@@ -221,6 +273,7 @@ struct WindowedRun {
 
   // After the last frame: leaves the application unpaused and reports the exit code.
   int Finish() {
+    FrameTrace::SetTiming(false);
     ReportGeometry(true);
     if (Application::isPaused()) Application::SetPaused(false);
     return options.onEnd ? options.onEnd(code) : code;

@@ -29,6 +29,8 @@ struct RunStats {
     double seconds = 0;
   };
   std::vector<Screen> screens;
+  // Per entry of frameSeconds: the frame cap's period it was held to (0: none).
+  std::vector<double> frameTargets;
   // From the start of RunWindowed to the end of the first frame's swap (window, context,
   // renderer and the first frame included).
   double startupSeconds = 0;
@@ -38,6 +40,9 @@ struct RunStats {
   // "drawn a second: menu 30.0, play 60.0, pause 0.4" (screens with under a tenth of a
   // second of wall time left out); empty when no screen was named.
   std::string ScreensLine() const;
+  // "paced: 93.1% of frame intervals within 2 ms of 16.7 ms": of the frames after the first
+  // second held to the shortest period (the display's rate); empty when none was held.
+  std::string PacingLine() const;
   // Adds `seconds` of wall time, and a frame drawn or not, to the screen `name`.
   void Count(const std::string& name, double seconds, bool drawn);
 };

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/runtime/log.h"
+#include "engine/runtime/frame_trace.h"
 #include "engine/runtime/scene.h"
 #include "engine/runtime/time.h"
 #include "engine/render/png.h"
@@ -92,12 +93,14 @@ uint64_t Renderer::Prepare(Scene& scene, int width, int height) {
   I.background = I.camera ? I.camera->backgroundColor : settings_.noCameraColor;
   if (width <= 0 || height <= 0) return 0;
   if (I.camera && I.ok) {
+    FrameTrace::Scope timed(FrameTrace::kGather);
     I.view = I.MakeView(*I.camera, static_cast<float>(width) / static_cast<float>(height));
     I.GatherMeshes(I.view, stats_);
     I.GatherParticles(I.view);
     I.GatherLabels(I.view, font_);
     I.GatherShadows(I.view);
   }
+  FrameTrace::Scope timed(FrameTrace::kUi);
   painter_.Clear();
   const Vec2 viewSize{static_cast<float>(width), static_cast<float>(height)};
   PaintUi(scene, painter_, font_, bold_, viewSize);
@@ -117,11 +120,19 @@ void Renderer::Submit(const WindowTarget* window) {
   const bool wantDepth = camera && camera->depthTextureMode == DepthTextureMode::Depth;
   I.BeginTarget(width, height, window, samples(), wantDepth, I.background);
   if (camera && I.ok) {
-    I.DrawOpaque(I.view, I.background, settings_, stats_);
-    I.DrawShadows(I.view, stats_);
+    {
+      FrameTrace::Scope timed(FrameTrace::kOpaque);
+      I.DrawOpaque(I.view, I.background, settings_, stats_);
+    }
+    {
+      FrameTrace::Scope timed(FrameTrace::kShadows);
+      I.DrawShadows(I.view, stats_);
+    }
+    FrameTrace::Scope timed(FrameTrace::kTransparent);
     I.DrawTransparent(I.view, I.background, settings_, font_, stats_);
   }
   const Vec2 viewSize{static_cast<float>(width), static_cast<float>(height)};
+  FrameTrace::Scope timed(FrameTrace::kDrawUi);
   if (I.ok) I.DrawUi(viewSize, font_, stats_);
   I.Resolve(width, height, window);
   if (Time::frameCount() % 120 == 0) I.CollectGarbage();

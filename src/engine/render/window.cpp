@@ -259,11 +259,13 @@ Vec2 Window::ToViewPixels(double cx, double cy) const {
 
 void Window::PollEvents() {
   glfwPollEvents();
+  gamepads_.Poll();
   UpdateSizes();
 }
 
 void Window::WaitEvents(double timeoutSeconds) {
   glfwWaitEventsTimeout(timeoutSeconds);
+  gamepads_.Poll();
   UpdateSizes();
 }
 

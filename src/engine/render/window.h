@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/render/gamepads.h"
 #include "engine/runtime/input.h"
 #include "engine/runtime/math.h"
 
@@ -114,6 +115,7 @@ class Window {
   long touchId_ = -1;  // the finger that drives the pointer, -1 when none is down
 #endif
   GLFWwindow* window_ = nullptr;
+  Gamepads gamepads_;  // read at every poll
   int fbW_ = 0, fbH_ = 0, winW_ = 0, winH_ = 0;
   ViewRect view_;
   bool minimized_ = false, focused_ = true;

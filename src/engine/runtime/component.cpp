@@ -7,6 +7,12 @@
 namespace engine {
 
 Transform& Component::transform() const { return gameObject_->transform(); }
+
+Component::~Component() {
+  // Freed while live without its OnDisable (never on the engine's own paths): out of its
+  // kind's list all the same, so the list cannot dangle.
+  if (listedSlot_ >= 0 && gameObject_) gameObject_->scene().Unlist(*this);
+}
 Scene& Component::scene() const { return gameObject_->scene(); }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_->activeInHierarchy(); }

@@ -22,7 +22,7 @@ enum TickHook : uint8_t { kTickUpdate = 1, kTickFixed = 2, kTickLate = 4 };
 class Component : public Object {
  public:
   Component() = default;
-  ~Component() override = default;
+  ~Component() override;
 
   GameObject& gameObject() const { return *gameObject_; }
   Transform& transform() const;
@@ -54,6 +54,12 @@ class Component : public Object {
   // Runs `fn` once after `seconds` of scaled game time (always on a later frame).
   RoutineId Invoke(std::function<void()> fn, float seconds);
 
+  // A kind the scene keeps a list of while the component is live (its OnEnable ran and its
+  // OnDisable did not): code that wants every camera or canvas each frame reads
+  // Scene::Listed instead of walking the tree. A class returns the address of a tag of its
+  // own; subclasses are listed with it.
+  virtual const void* ListedKind() const { return nullptr; }
+
   // Short name of the component's kind ("Domino"); override for a custom display name.
   virtual std::string TypeName() const;
   // Names one of this component's hooks in error lines: "Domino.Update on 'Domino(Clone)'".
@@ -71,6 +77,8 @@ class Component : public Object {
   bool destroyed_ = false;
   uint8_t ticks_ = 0;
   int tickSlot_[3] = {-1, -1, -1};
+  int listedSlot_ = -1;  // in the scene's list of its ListedKind
+  const void* listedKind_ = nullptr;
 };
 
 }  // namespace engine

@@ -24,6 +24,7 @@ void Input::BeginFrame() {
     if (recorder) recorder(Time::frameCount(), e);
   }
   ApplyKeys();
+  ApplyPads();
   ApplyActions();
   scroll_ = scrollQueue_;
   scrollQueue_ = 0;
@@ -48,6 +49,61 @@ void Input::ApplyKeys() {
   }
 }
 
+void Input::ApplyPads() {
+  for (PadButton b : kAllPadButtons) {
+    KeyState& k = pads_[PadIndex(b)];
+    if (!k.held) padsCaptured_[PadIndex(b)] = false;
+    k.pressed = k.released = false;
+  }
+  auto events = std::move(padQueue_);
+  padQueue_.clear();
+  for (const PadEvent& e : events) {
+    KeyState& k = pads_[PadIndex(e.button)];
+    if (e.down == k.held) continue;
+    k.held = e.down;
+    (e.down ? k.pressed : k.released) = true;
+    if (padRecorder) padRecorder(Time::frameCount(), e);
+  }
+}
+
+bool Input::RunsOnPad(PadButton b) {
+  switch (b) {
+    case PadButton::A:
+    case PadButton::B:
+    case PadButton::X:
+    case PadButton::Y:
+    case PadButton::LeftTrigger:
+    case PadButton::RightTrigger: return true;
+    case PadButton::LeftBumper:
+    case PadButton::RightBumper:
+    case PadButton::Back:
+    case PadButton::Start:
+    case PadButton::Guide:
+    case PadButton::LeftThumb:
+    case PadButton::RightThumb:
+    case PadButton::DpadUp:
+    case PadButton::DpadRight:
+    case PadButton::DpadDown:
+    case PadButton::DpadLeft: return false;
+  }
+  return false;
+}
+
+KeyState Input::RunPad() {
+  // Held while any run button is; pressed when one went down; released once none holds.
+  KeyState run;
+  bool releasedOne = false;
+  for (PadButton b : kAllPadButtons) {
+    if (!RunsOnPad(b) || padsCaptured_[PadIndex(b)]) continue;
+    const KeyState& k = pads_[PadIndex(b)];
+    run.held = run.held || k.held;
+    run.pressed = run.pressed || k.pressed;
+    releasedOne = releasedOne || k.released;
+  }
+  run.released = releasedOne && !run.held;
+  return run;
+}
+
 void Input::ApplyActions() {
   for (bool& a : actions_) a = false;
   auto set = [](UiAction a) { actions_[static_cast<size_t>(a)] = true; };
@@ -63,6 +119,15 @@ void Input::ApplyActions() {
   for (const auto& ka : keyActions)
     if (GetKeyDown(ka.key)) set(ka.action);
   if (GetKeyDown(Key::Tab)) set(GetKey(Key::Shift) ? UiAction::Previous : UiAction::Next);
+  const struct {
+    PadButton button;
+    UiAction action;
+  } padActions[] = {{PadButton::DpadUp, UiAction::Up},     {PadButton::DpadDown, UiAction::Down},
+                    {PadButton::DpadLeft, UiAction::Left}, {PadButton::DpadRight, UiAction::Right},
+                    {PadButton::A, UiAction::Activate},    {PadButton::Back, UiAction::Back},
+                    {PadButton::Start, UiAction::Pause}};
+  for (const auto& pa : padActions)
+    if (GetPadDown(pa.button)) set(pa.action);
 }
 
 bool Input::AnyActionDown() {
@@ -74,6 +139,8 @@ bool Input::AnyActionDown() {
 void Input::CaptureRunKeys() {
   for (Key k : kAllKeys)
     if (RunKey(k) && keys_[Index(k)].held) captured(k) = true;
+  for (PadButton b : kAllPadButtons)
+    if (RunsOnPad(b) && pads_[PadIndex(b)].held) padsCaptured_[PadIndex(b)] = true;
 }
 
 void Input::Reset() {
@@ -83,6 +150,10 @@ void Input::Reset() {
   for (KeyState& k : keys_) k = {};
   for (bool& c : keysCaptured_) c = false;
   keyQueue_.clear();
+  for (KeyState& k : pads_) k = {};
+  for (bool& c : padsCaptured_) c = false;
+  padQueue_.clear();
+  padRecorder = nullptr;
   for (bool& a : actions_) a = false;
   actionQueue_.clear();
   scroll_ = scrollQueue_ = 0;

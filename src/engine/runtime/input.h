@@ -36,6 +36,27 @@ struct KeyEvent {
   bool down;  // pressed (true) or released
 };
 
+// A gamepad's buttons as GLFW names them (its gamepad API reads any pad through the SDL
+// mapping database); the triggers count as buttons once pressed past half way. Every pad
+// connected is one: a button is held while any pad holds it. A face button (A, B, X, Y) or a
+// trigger held is a held pointer to the game; the d-pad gives Up, Down, Left and Right, A
+// Activate, Back Back and Start Pause (B is the game's back in the menus, see the game's keys).
+enum class PadButton {
+  A, B, X, Y, LeftBumper, RightBumper, Back, Start, Guide, LeftThumb, RightThumb,
+  DpadUp, DpadRight, DpadDown, DpadLeft, LeftTrigger, RightTrigger
+};
+inline constexpr PadButton kAllPadButtons[] = {
+    PadButton::A,         PadButton::B,          PadButton::X,           PadButton::Y,
+    PadButton::LeftBumper, PadButton::RightBumper, PadButton::Back,       PadButton::Start,
+    PadButton::Guide,     PadButton::LeftThumb,  PadButton::RightThumb,  PadButton::DpadUp,
+    PadButton::DpadRight, PadButton::DpadDown,   PadButton::DpadLeft,    PadButton::LeftTrigger,
+    PadButton::RightTrigger};
+
+struct PadEvent {
+  PadButton button;
+  bool down;  // pressed (true) or released
+};
+
 // One key's state in the current frame.
 struct KeyState {
   bool held = false, pressed = false, released = false;
@@ -74,14 +95,21 @@ class Input {
   static bool GetKeyDown(Key k) { return keys_[Index(k)].pressed; }
   static bool GetKeyUp(Key k) { return keys_[Index(k)].released; }
   static Vec2 mousePosition() { return position_; }
+  // Pad buttons (all pads together): held now, went down this frame, went up this frame.
+  static bool GetPad(PadButton b) { return pads_[PadIndex(b)].held; }
+  static bool GetPadDown(PadButton b) { return pads_[PadIndex(b)].pressed; }
+  static bool GetPadUp(PadButton b) { return pads_[PadIndex(b)].released; }
+  // Whether this button held runs the runner (a face button or a trigger).
+  static bool RunsOnPad(PadButton b);
   // A UI action asked for this frame (from a key, or pushed by another source).
   static bool GetActionDown(UiAction a) { return actions_[static_cast<size_t>(a)]; }
   // Whether any UI action was asked for this frame.
   static bool AnyActionDown();
   // Queues a UI action for the next frame's input stage (a pad, a test).
   static void Push(UiAction a) { actionQueue_.push_back(a); }
-  // The run keys held now become the UI's, as a press on a button is: until they are let go
-  // the game sees them neither held nor released (a key that clicked Next does not also run).
+  // The run keys and pad buttons held now become the UI's, as a press on a button is: until
+  // they are let go the game sees them neither held nor released (a key that clicked Next does
+  // not also run).
   static void CaptureRunKeys();
   // The pointer whatever the UI captured.
   static bool PointerHeld() { return held_; }
@@ -96,12 +124,15 @@ class Input {
   // Queues an event for the next frame's input stage.
   static void Push(const PointerEvent& e) { queue_.push_back(e); }
   static void Push(const KeyEvent& e) { keyQueue_.push_back(e); }
+  static void Push(const PadEvent& e) { padQueue_.push_back(e); }
   // Applies the queued events (called by the frame loop first thing each frame).
   static void BeginFrame();
   // Called with every event applied, with the frame it applied in (recording).
   static inline std::function<void(uint64_t frame, const PointerEvent&)> recorder;
   // The same for every key event applied (a repeat of a key's current state is not applied).
   static inline std::function<void(uint64_t frame, const KeyEvent&)> keyRecorder;
+  // The same for every pad button event applied.
+  static inline std::function<void(uint64_t frame, const PadEvent&)> padRecorder;
   // Called at each frame's input stage before the queue is applied (scripted input, windows).
   static inline std::function<void(uint64_t frame)> source;
   static void Reset();
@@ -109,13 +140,19 @@ class Input {
  private:
   static size_t Index(Key k) { return static_cast<size_t>(k); }
   static bool RunKey(Key k) { return k == Key::Space || k == Key::Enter; }
-  static bool RunKeyHeld() { return GameKey(Key::Space).held || GameKey(Key::Enter).held; }
-  static bool RunKeyPressed() { return GameKey(Key::Space).pressed || GameKey(Key::Enter).pressed; }
-  static bool RunKeyReleased() { return GameKey(Key::Space).released || GameKey(Key::Enter).released; }
+  static bool RunKeyHeld() { return GameKey(Key::Space).held || GameKey(Key::Enter).held || RunPad().held; }
+  static bool RunKeyPressed() { return GameKey(Key::Space).pressed || GameKey(Key::Enter).pressed || RunPad().pressed; }
+  static bool RunKeyReleased() {
+    return GameKey(Key::Space).released || GameKey(Key::Enter).released || RunPad().released;
+  }
+  static size_t PadIndex(PadButton b) { return static_cast<size_t>(b); }
+  // The pad's run buttons as the game sees them, together (captured ones left out).
+  static KeyState RunPad();
   // A key as the game sees it: nothing while the UI holds it.
   static KeyState GameKey(Key k) { return captured(k) ? KeyState{} : keys_[Index(k)]; }
   static bool& captured(Key k) { return keysCaptured_[Index(k)]; }
   static void ApplyKeys();
+  static void ApplyPads();
   static void ApplyActions();
 
   static inline bool held_ = false, pressed_ = false, released_ = false, captured_ = false;
@@ -124,6 +161,9 @@ class Input {
   static inline KeyState keys_[std::size(kAllKeys)];
   static inline bool keysCaptured_[std::size(kAllKeys)] = {};
   static inline std::vector<KeyEvent> keyQueue_;
+  static inline KeyState pads_[std::size(kAllPadButtons)];
+  static inline bool padsCaptured_[std::size(kAllPadButtons)] = {};
+  static inline std::vector<PadEvent> padQueue_;
   static inline bool actions_[std::size(kAllUiActions)] = {};
   static inline std::vector<UiAction> actionQueue_;
   static inline float scroll_ = 0, scrollQueue_ = 0;

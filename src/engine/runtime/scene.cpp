@@ -214,6 +214,7 @@ void Scene::EnableComponent(Component& c) {
     c.startQueued_ = true;
     startQueue_.emplace_back(&c);
   }
+  List(c);
   CallHook(c, &Component::OnEnable, "OnEnable");
 }
 
@@ -221,7 +222,51 @@ void Scene::DisableComponent(Component& c) {
   if (!c.live_) return;
   c.live_ = false;
   for (int i = 0; i < 3; ++i) Unregister(c, i);
+  Unlist(c);
   CallHook(c, &Component::OnDisable, "OnDisable");
+}
+
+void Scene::List(Component& c) {
+  const void* kind = c.ListedKind();
+  if (!kind || c.listedSlot_ >= 0) return;
+  std::vector<Component*>& live = listed_[kind].live;
+  c.listedSlot_ = static_cast<int>(live.size());
+  live.push_back(&c);
+  c.listedKind_ = kind;
+}
+
+void Scene::Unlist(Component& c) {
+  if (c.listedSlot_ < 0) return;
+  ListedKind& k = listed_[c.listedKind_];
+  k.live[static_cast<size_t>(c.listedSlot_)] = nullptr;
+  k.holes = true;
+  c.listedSlot_ = -1;
+}
+
+const std::vector<Component*>& Scene::Listed(const void* kind) const {
+  ListedKind& k = listed_[kind];
+  if (k.holes) {
+    detail::CloseHoles(k.live, [](Component& c) -> int& { return c.listedSlot_; });
+    k.holes = false;
+  }
+  return k.live;
+}
+
+bool Scene::SceneOrderBefore(const GameObject& a, const GameObject& b) const {
+  // Each object's path from its root: the root's place, then its place among its siblings.
+  auto path = [this](const GameObject& go) {
+    std::vector<size_t> p;
+    const Transform* t = &go.transform();
+    for (; t->parent(); t = t->parent()) {
+      const auto& kids = t->parent()->children();
+      p.push_back(static_cast<size_t>(std::find(kids.begin(), kids.end(), t) - kids.begin()));
+    }
+    const auto& rs = roots();
+    p.push_back(static_cast<size_t>(std::find(rs.begin(), rs.end(), &t->gameObject()) - rs.begin()));
+    std::reverse(p.begin(), p.end());
+    return p;
+  };
+  return path(a) < path(b);
 }
 
 void Scene::Register(Component& c, int list) {

@@ -100,6 +100,19 @@ class Scene {
   // Runs frames until `done` holds or `maxFrames` ran; returns whether it held.
   bool RunUntil(const std::function<bool()>& done, int maxFrames, float unscaledDeltaTime = 1.0f / 60.0f);
 
+  // The live components of a listed kind (Component::ListedKind), in the order they went
+  // live. Valid until a component is enabled or disabled.
+  const std::vector<Component*>& Listed(const void* kind) const;
+  // Typed: the live T, with T::kListed its kind.
+  template <class T>
+  std::vector<T*> ListedOf() const {
+    std::vector<T*> out;
+    for (Component* c : Listed(&T::kListed)) out.push_back(static_cast<T*>(c));
+    return out;
+  }
+  // Whether `a` comes before `b` in scene order (roots in order, each depth first).
+  bool SceneOrderBefore(const GameObject& a, const GameObject& b) const;
+
   template <class T>
   T& System() {
     auto it = systems_.find(std::type_index(typeid(T)));
@@ -163,6 +176,8 @@ class Scene {
   void Register(Component& c, int list);
   void Unregister(Component& c, int list);
   void RunTickList(int list, void (Component::*hook)(), const char* name);
+  void List(Component& c);
+  void Unlist(Component& c);
   void RunStarts();
   void ResumeRoutines();
   void StopRoutinesOf(GameObject& go);
@@ -179,6 +194,13 @@ class Scene {
   void RemoveRoot(GameObject& go);
   void CompactRoots() const;
 
+  // Before the objects, which unlist themselves as they go. A removal leaves a hole that
+  // the next read closes.
+  struct ListedKind {
+    std::vector<Component*> live;
+    bool holes = false;
+  };
+  mutable std::unordered_map<const void*, ListedKind> listed_;
   // Unordered; each object knows its slot, so removal is a swap with the last.
   std::vector<std::unique_ptr<GameObject>> objects_;
   // In order; a removal leaves a hole (constant time) that the next read closes.

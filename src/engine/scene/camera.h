@@ -9,6 +9,9 @@ enum class DepthTextureMode { None, Depth };
 // A perspective camera looking along its object's forward.
 class Camera : public Component {
  public:
+  // Listed by the scene while live, so a frame finds them without walking the tree.
+  static inline const char kListed = 0;
+  const void* ListedKind() const override { return &kListed; }
   float fieldOfView = 60;  // vertical, degrees
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000;
@@ -22,6 +25,9 @@ class Camera : public Component {
 // The scene's directional light and ambient term.
 class DirectionalLight : public Component {
  public:
+  // Listed by the scene while live, so a frame finds them without walking the tree.
+  static inline const char kListed = 0;
+  const void* ListedKind() const override { return &kListed; }
   Color color = Color::White();
   float intensity = 1;
   Color ambient{0.45f, 0.45f, 0.5f, 1};

@@ -11,6 +11,9 @@ namespace engine {
 
 class ParticleSystem : public Component {
  public:
+  // Listed by the scene while live, so a frame finds them without walking the tree.
+  static inline const char kListed = 0;
+  const void* ListedKind() const override { return &kListed; }
   struct Particle {
     Vec3 position, velocity;
     float age, lifetime;

@@ -16,6 +16,9 @@ enum class MeshKind { Box, RoundedBox, Cylinder, Capsule, Sphere, Plane, Ribbon 
 // cylinder of diameter 1 and height 2 along y) scaled by `size` and the object's transform.
 class MeshRenderer : public Component {
  public:
+  // Listed by the scene while live, so a frame finds them without walking the tree.
+  static inline const char kListed = 0;
+  const void* ListedKind() const override { return &kListed; }
   MeshKind mesh = MeshKind::Box;
   Vec3 size{1, 1, 1};
   Vec3 offset{0, 0, 0};  // local offset of the mesh centre
@@ -38,6 +41,9 @@ enum class TextAlign { Left, Center, Right };
 // Text drawn in the 3D scene (UTF-8), e.g. the score over the character.
 class TextLabel : public Component {
  public:
+  // Listed by the scene while live, so a frame finds them without walking the tree.
+  static inline const char kListed = 0;
+  const void* ListedKind() const override { return &kListed; }
   std::string text;
   Color color = Color::White();
   float size = 1;  // world units per line height

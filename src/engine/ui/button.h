@@ -10,6 +10,9 @@ namespace engine::ui {
 
 class Button : public Component {
  public:
+  // Listed by the scene while live, so a frame finds them without walking the tree.
+  static inline const char kListed = 0;
+  const void* ListedKind() const override { return &kListed; }
   // Callbacks bound in scene data (and run-time listeners), run on each click.
   SceneEvent onClick;
   // A non-interactable button draws in disabledColor and takes no presses, but still

@@ -14,6 +14,9 @@ enum class CanvasScaleMode {
 
 class Canvas : public Component {
  public:
+  // Listed by the scene while live, so a frame finds them without walking the tree.
+  static inline const char kListed = 0;
+  const void* ListedKind() const override { return &kListed; }
   CanvasScaleMode scaleMode = CanvasScaleMode::ScaleWithScreenSize;
   Vec2 referenceResolution{1080, 1920};
   // 0 matches the width, 1 the height, between blends the two (logarithmically), so

@@ -34,9 +34,12 @@ std::vector<DrawItem> BuildDrawList(Scene& scene) {
   std::vector<DrawItem> items;
   // Button tints are resolved up front: a target graphic may sit anywhere in the tree.
   std::vector<TintEntry> tints;
-  for (Button* b : scene.FindObjectsOfType<Button>())
-    if (b->enabled())
-      if (Graphic* g = b->tintTarget()) tints.push_back({g, b->stateTint()});
+  // In scene order: where two buttons tint one graphic, the later one's tint shows.
+  std::vector<Button*> buttons = scene.ListedOf<Button>();
+  std::stable_sort(buttons.begin(), buttons.end(),
+                   [&](Button* a, Button* b) { return scene.SceneOrderBefore(a->gameObject(), b->gameObject()); });
+  for (Button* b : buttons)
+    if (Graphic* g = b->tintTarget()) tints.push_back({g, b->stateTint()});
 
   for (Canvas* canvas : detail::RootCanvases(scene)) {
     // The pressed look scales a whole button subtree, masks included; keep the mapping and

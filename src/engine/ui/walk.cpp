@@ -10,12 +10,15 @@ namespace engine::ui::detail {
 
 std::vector<Canvas*> RootCanvases(Scene& scene) {
   std::vector<Canvas*> out;
-  for (Canvas* c : scene.FindObjectsOfType<Canvas>()) {
-    if (!c->isActiveAndEnabled()) continue;
+  for (Component* live : scene.Listed(&Canvas::kListed)) {
+    auto* c = static_cast<Canvas*>(live);
     Transform* parent = c->transform().parent();
     if (parent && parent->gameObject().GetComponentInParent<Canvas>()) continue;
     out.push_back(c);
   }
+  // Scene order, then by sorting order (a handful of canvases).
+  std::stable_sort(out.begin(), out.end(),
+                   [&](Canvas* a, Canvas* b) { return scene.SceneOrderBefore(a->gameObject(), b->gameObject()); });
   std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   return out;
 }

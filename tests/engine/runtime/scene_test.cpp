@@ -28,6 +28,13 @@ class Constructed : public Component {
 
 class Idle : public Component {};
 
+class Listed : public Component {
+ public:
+  static inline const char kListed = 0;
+  const void* ListedKind() const override { return &kListed; }
+};
+class ListedToo : public Listed {};
+
 class Thrower : public Component {
  public:
   int updates = 0;
@@ -138,6 +145,35 @@ TEST_F(SceneTest, FindersSkipInactiveAndFollowSceneOrder) {
   EXPECT_EQ(scene.FindObjectsOfType<Idle>(), (std::vector<Idle*>{&a, &c}));
   EXPECT_EQ(scene.FindObjectsOfType<Idle>(true).size(), 3u);
   EXPECT_EQ(a.gameObject().tag(), "Untagged");
+}
+
+// The scene's lists of live components stand in for walks of the tree: each must hold
+// exactly what a walk for active, enabled components would find, and nothing freed.
+TEST_F(SceneTest, AListedKindHoldsItsLiveComponentsInTheOrderTheyWentLive) {
+  Scene scene;
+  auto& a = scene.CreateGameObject("a").AddComponent<Listed>();
+  auto& b = scene.CreateGameObject("b").AddComponent<ListedToo>();  // a subclass is listed with its kind
+  auto& child = scene.CreateGameObject("child", &b.transform()).AddComponent<Listed>();
+  scene.CreateGameObject("other").AddComponent<Idle>();
+  auto live = [&] { return scene.ListedOf<Listed>(); };
+  EXPECT_EQ(live(), (std::vector<Listed*>{&a, &b, &child}));
+  a.SetEnabled(false);
+  b.gameObject().SetActive(false);  // takes its child with it
+  EXPECT_EQ(live(), (std::vector<Listed*>{}));
+  b.gameObject().SetActive(true);
+  a.SetEnabled(true);
+  EXPECT_EQ(live(), (std::vector<Listed*>{&b, &child, &a})) << "in the order they went live";
+  EXPECT_TRUE(scene.SceneOrderBefore(a.gameObject(), b.gameObject()));
+  EXPECT_TRUE(scene.SceneOrderBefore(b.gameObject(), child.gameObject()));
+  EXPECT_FALSE(scene.SceneOrderBefore(child.gameObject(), a.gameObject()));
+  scene.Destroy(&b.gameObject());
+  scene.Step(1.0f / 60.0f);
+  EXPECT_EQ(live(), (std::vector<Listed*>{&a}));
+  {
+    Scene other;  // torn down with a live listed component still on it
+    other.CreateGameObject("x").AddComponent<Listed>();
+  }
+  EXPECT_EQ(live(), (std::vector<Listed*>{&a}));
 }
 
 TEST_F(SceneTest, ExceptionInAHookIsLoggedAndTheFrameGoesOn) {
