@@ -7,6 +7,7 @@
 #include "engine/runtime/time.h"
 #include "engine/scene/camera.h"
 #include "engine/tween/tweens.h"
+#include "shell/player_options.h"
 
 namespace tw = engine::tween;
 
@@ -26,6 +27,12 @@ void CameraBrain::SetFinishTriggerCamera() {
   auto anchor = finishTriggerParent;
   if (!cam || !anchor) return;
   cam->SetParent(anchor.get(), true);
+  // Reduced motion cuts to the new view instead of flying there.
+  if (player_options::ReducedMotion()) {
+    cam->SetLocalPosition({0, 0, 0});
+    cam->SetLocalRotation(engine::Quat(1, 0, 0, 0));
+    return;
+  }
   tw::DOLocalMove(*cam, {0, 0, 0}, 0.5f);
   tw::DOLocalRotateQuaternion(*cam, engine::Quat(1, 0, 0, 0), 0.5f);
 }
@@ -36,6 +43,11 @@ void CameraBrain::SetFinishCamera(float /*totalAnimTime*/) {
   auto anchor = finishParent;
   if (!cam || !anchor) return;
   cam->SetParent(anchor.get(), true);
+  if (player_options::ReducedMotion()) {
+    cam->SetLocalPosition({0, 0, 0});
+    cam->SetEulerAngles({90, 0, 0});
+    return;
+  }
   tw::DOLocalMove(*cam, {0, 0, 0}, 3.0f);
   tw::DORotate(*cam, {90, 0, 0}, 3.0f);
 }

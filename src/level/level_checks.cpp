@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/path/path.h"
+#include "engine/runtime/colour_vision.h"
 #include "level/autoplay_course.h"
 
 namespace topple {
@@ -101,6 +102,42 @@ DoorReach BesideReach(const GateRow& row, float trackWidth) {
   return r;
 }
 
+namespace {
+
+engine::Color ColourOf(const gameplay::templates::Palette& p, GateColor c) {
+  switch (c) {
+    case GateColor::Yellow: return p.yellow;
+    case GateColor::Orange: return p.orange;
+    case GateColor::Green: return p.green;
+    case GateColor::Blue: return p.blue;
+    case GateColor::Purple: return p.purple;
+    case GateColor::Pink: return p.pink;
+  }
+  return p.stackDefault;
+}
+
+}  // namespace
+
+std::vector<std::string> ColourRowWarnings(const LevelData& level, const gameplay::templates::Palette& palette) {
+  using engine::colour::Vision;
+  std::vector<std::string> out;
+  for (size_t i = 0; i < level.colorGates.size(); ++i) {
+    const ColorGateRow& c = level.colorGates[i];
+    if (!c.beside || *c.beside == c.color) continue;
+    for (Vision v : engine::colour::kAllVisions) {
+      const float apart = engine::colour::Difference(ColourOf(palette, c.color), ColourOf(palette, *c.beside), v);
+      const float least = v == Vision::Normal ? gameplay::templates::kColoursApart : gameplay::templates::kColoursApartDichromat;
+      if (apart >= least) continue;
+      out.push_back("/colorGates/" + std::to_string(i) + "/beside: the " + ColorName(c.color) + " and " +
+                    ColorName(*c.beside) + " doors look alike" +
+                    (v == Vision::Normal ? std::string() : std::string(" with ") + engine::colour::ToString(v)) +
+                    " (CIEDE2000 " + Num(apart) + ", under " + Num(least) + "): choose two colours further apart");
+      break;
+    }
+  }
+  return out;
+}
+
 std::vector<std::string> LevelWarnings(const LevelData& level) {
   std::vector<std::string> out;
   std::vector<RowAt> rows;
@@ -147,6 +184,7 @@ std::vector<std::string> LevelWarnings(const LevelData& level) {
                     rows[i - 1].pointer + "): the two cannot be told apart at run speed; leave at least " +
                     Num(kMinRowGap));
   }
+  for (std::string& w : ColourRowWarnings(level, gameplay::templates::DefaultPalette())) out.push_back(std::move(w));
   return out;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "gameplay/templates/gameplay_templates.h"
 #include "level/level_file.h"
 
 namespace topple {
@@ -16,6 +17,9 @@ inline constexpr float kMinRowGap = 10;
 // One warning: the JSON pointer of the field at fault and what is wrong, as the loader's
 // errors read ("/gates/1/swingX: ...").
 std::vector<std::string> LevelWarnings(const LevelData& level);
+// The part of LevelWarnings about colour rows: two doors of a row whose colours in `palette`
+// look alike to normal vision or with one of the dichromacies.
+std::vector<std::string> ColourRowWarnings(const LevelData& level, const gameplay::templates::Palette& palette);
 
 // The best run a player can make: from startDominoes, never touching an obstacle, taking at
 // every arithmetic row the best door that can reach the centre line, laying a domino every

@@ -1,6 +1,7 @@
 #pragma once
 // A row of start lights counting down in a loop: the red ones come on one by one, then the
-// last one turns green, then all go dark and it starts again (the Race family's menu).
+// last one turns green, then all go dark and it starts again (the Race family's menu). With
+// reduced motion the row stays lit and still.
 #include <vector>
 
 #include "engine/runtime/component.h"

@@ -3,11 +3,14 @@
 // compared pixel by pixel.
 #include <array>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "game_test_support.h"
 #include "offscreen_frame.h"
+#include "shell/player_options.h"
 #include "shell/vortan_level_manager.h"
+#include "ui/start_lights.h"
 
 namespace {
 
@@ -80,4 +83,28 @@ TEST_F(FamilyLooks, EachFamilysMenuPauseAndCompletedScreensDifferFromTheOthers) 
   const Screens again = Capture(UI_TYPE::Race);
   EXPECT_LT(DifferingShare(again.menu, shots[1].menu), 0.01f);
   EXPECT_LT(DifferingShare(again.completed, shots[1].completed), 0.01f);
+}
+
+// The Race menu's start lights count in a loop; with reduced motion they stay lit and still.
+TEST(FamilyLook, ReducedMotionHoldsTheStartLightsStill) {
+  for (bool reduced : {false, true}) {
+    SCOPED_TRACE(reduced);
+    GameWorld w(UI_TYPE::Race);
+    player_options::SetReducedMotion(reduced);
+    StartLights* lights = w.scene->FindObjectOfType<StartLights>();
+    ASSERT_TRUE(lights);
+    std::set<std::vector<float>> looks;
+    for (int frame = 0; frame < 180; ++frame) {
+      w.scene->RunFrames(1);
+      std::vector<float> look;
+      for (const auto& l : lights->lights) look.push_back(l->color.r + 2 * l->color.g);
+      looks.insert(look);
+    }
+    if (!reduced) {
+      EXPECT_GT(looks.size(), 3u);
+      continue;
+    }
+    ASSERT_EQ(looks.size(), 1u);
+    for (const auto& l : lights->lights) EXPECT_NE(l->color, lights->off);
+  }
 }

@@ -15,6 +15,7 @@
 #include "engine/io/temp_dir.h"
 #include "game/cli.h"
 #include "game/game_run.h"
+#include "level/level_checks.h"
 #include "level/level_curve.h"
 #include "game/level_plot.h"
 #include "tools/run_report.h"
@@ -371,6 +372,25 @@ TEST(PlotLabels, NoTwoLabelsOverlap) {
   }
   EXPECT_EQ(topple::LabelLanes({{0, 10}, {100, 110}}), (std::vector<int>{0, 0}));
   EXPECT_EQ(topple::LabelLanes({{0, 50}, {40, 90}, {45, 130}, {140, 150}}), (std::vector<int>{0, 1, 2, 0}));
+}
+
+// A colour row whose two doors look alike to someone is a warning; the shipped colours are
+// all far enough apart, so it takes colours that are not.
+TEST(ColourRows, TwoDoorsThatLookAlikeAreAWarning) {
+  const topple::LevelLoadResult r = topple::ParseLevel(
+      R"({"name": "Case", "startDominoes": 30, "path": {"points": [[0,0,0],[0,0,160]]}, "finishAt": 140,
+          "colorGates": [{"at": 40, "color": "Blue", "beside": "Purple"},
+                         {"at": 80, "color": "Green", "beside": "Green"}]})",
+      "case.json");
+  ASSERT_TRUE(r.level) << r.error;
+  EXPECT_TRUE(topple::ColourRowWarnings(*r.level, gameplay::templates::DefaultPalette()).empty());
+  gameplay::templates::Palette close = gameplay::templates::DefaultPalette();
+  close.blue = {0.20f, 0.50f, 0.95f, 1};  // blue and purple that deuteranopia cannot tell apart
+  close.purple = {0.60f, 0.30f, 0.85f, 1};
+  const std::vector<std::string> w = topple::ColourRowWarnings(*r.level, close);
+  ASSERT_EQ(w.size(), 1u);
+  EXPECT_EQ(w[0].rfind("/colorGates/0/beside: the Blue and Purple doors look alike with ", 0), 0u) << w[0];
+  EXPECT_NE(w[0].find("under 12): choose two colours further apart"), std::string::npos) << w[0];
 }
 
 // The curve's verdict: at least 90% of the plans finish the first level, at most 20% the

@@ -10,6 +10,7 @@
 #include "gameplay/player_move_controller.h"
 #include "gameplay/player_stack_controller.h"
 #include "gameplay_test_support.h"
+#include "shell/player_options.h"
 
 using engine::Vec3;
 
@@ -144,6 +145,26 @@ TEST(Camera, TheAnchorMovesTakeTheirFixedDurations) {
   w.Run(1.6f);
   ExpectNear(rig.localPosition(), {0, 0, 0}, 1e-2f);
   ExpectNear(rig.eulerAngles(), {90, 0, 0}, 0.1f);
+}
+
+// Reduced motion: each anchor move is a cut, done on the call, with nothing left moving.
+TEST(Camera, ReducedMotionCutsToTheAnchorsViews) {
+  GameplayWorld w(PlainLevel(20));
+  player_options::SetReducedMotion(true);
+  w.Play();
+  CameraBrain& brain = w.cameraBrain();
+  engine::Transform& rig = *brain.mainCamera;
+  brain.SetFinishTriggerCamera();
+  EXPECT_EQ(rig.parent(), brain.finishTriggerParent.get());
+  ExpectNear(rig.localPosition(), {0, 0, 0});
+  ExpectNear(rig.localEulerAngles(), {0, 0, 0});
+  brain.SetFinishCamera(0.1f);
+  EXPECT_EQ(rig.parent(), brain.finishParent.get());
+  ExpectNear(rig.localPosition(), {0, 0, 0}, 1e-3f);
+  ExpectNear(rig.eulerAngles(), {90, 0, 0}, 0.1f);
+  const engine::Vec3 at = rig.position();
+  w.Run(1.0f);
+  ExpectNear(rig.position(), at, 1e-3f);
 }
 
 TEST(Movement, TheWalkerStandsUprightAlongABendAndRereadsItsDistanceWhenThePathChanges) {

@@ -31,15 +31,23 @@ struct Pose {
   float yaw = 0;
 };
 
+// How far apart (CIEDE2000) any two door colours are, to normal vision and as each of the
+// dichromacies sees them.
+inline constexpr float kColoursApart = 20;
+inline constexpr float kColoursApartDichromat = 12;
+
 // Colours of the stack and the colour gates.
 struct Palette {
   engine::Color stackDefault{0.96f, 0.96f, 0.93f, 1};
-  engine::Color yellow{0.98f, 0.85f, 0.15f, 1};
-  engine::Color orange{0.98f, 0.55f, 0.12f, 1};
-  engine::Color green{0.30f, 0.80f, 0.35f, 1};
-  engine::Color blue{0.20f, 0.50f, 0.95f, 1};
-  engine::Color purple{0.60f, 0.30f, 0.85f, 1};
-  engine::Color pink{0.98f, 0.45f, 0.70f, 1};
+  // Any two at least 20 CIEDE2000 apart, and at least 12 as each of the three dichromacies
+  // sees them (engine::colour): orange darker and redder than yellow, green bluer and blue
+  // lighter than purple, so no pair collapses.
+  engine::Color yellow{0.97f, 0.84f, 0.15f, 1};
+  engine::Color orange{1.00f, 0.43f, 0.10f, 1};
+  engine::Color green{0.27f, 0.79f, 0.46f, 1};
+  engine::Color blue{0.21f, 0.57f, 0.97f, 1};
+  engine::Color purple{0.54f, 0.23f, 0.82f, 1};
+  engine::Color pink{1.00f, 0.54f, 0.74f, 1};
   // Panels of the arithmetic gates: adding and multiplying look good, the others bad.
   engine::Color goodPanel{0.12f, 0.50f, 1.0f, 0.72f};
   engine::Color badPanel{0.95f, 0.16f, 0.16f, 0.72f};
