@@ -8,6 +8,7 @@
 #include "level/autoplay_course.h"
 #include "game/game_scene.h"
 #include "game/raster.h"
+#include "gameplay/gate_kinds.h"
 
 namespace topple {
 
@@ -24,7 +25,10 @@ Rgb ToRgb(engine::Color c) {
   return {u(c.r), u(c.g), u(c.b)};
 }
 
-bool Good(DoorsType t) { return t == DoorsType::Add || t == DoorsType::Multiply; }
+bool Good(DoorsType t) {
+  const GateKind* kind = FindGateKind(t);
+  return kind && kind->helps;
+}
 
 Rgb DoorColour(DoorsType t) {
   const gt::Palette& p = gt::DefaultPalette();
@@ -35,8 +39,12 @@ Rgb DoorColour(DoorsType t) {
     case DoorsType::Blue: return ToRgb(p.blue);
     case DoorsType::Purple: return ToRgb(p.purple);
     case DoorsType::Pink: return ToRgb(p.pink);
-    default: return Good(t) ? kGood : kBad;
+    case DoorsType::Add:
+    case DoorsType::Subtract:
+    case DoorsType::Multiply:
+    case DoorsType::Divide: break;
   }
+  return Good(t) ? kGood : kBad;
 }
 
 // A round step for axis ticks: 1, 2 or 5 times a power of ten, about `span / 6`.

@@ -23,8 +23,12 @@ OptionEffects::Assist OptionEffects::AssistFor(int doorsType) {
     case DoorsType::Blue: return {"◆", "Blue"};
     case DoorsType::Purple: return {"★", "Purple"};
     case DoorsType::Pink: return {"♥", "Pink"};
-    default: return {"", ""};
+    case DoorsType::Add:
+    case DoorsType::Subtract:
+    case DoorsType::Multiply:
+    case DoorsType::Divide: break;
   }
+  return {"", ""};
 }
 
 void OptionEffects::FollowLevel() {

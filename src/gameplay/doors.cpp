@@ -10,6 +10,7 @@
 #include "gameplay/constants.h"
 #include "gameplay/domino.h"
 #include "gameplay/feedback_events.h"
+#include "gameplay/gate_kinds.h"
 #include "gameplay/player_base.h"
 #include "gameplay/player_stack_controller.h"
 #include "gameplay/prefab_holder.h"
@@ -19,17 +20,10 @@ using engine::Ref;
 using KelvoStandardUtils::Scripts::Core::AsyncService;
 
 namespace {
-// Index into DoorBase::materials of each colour gate's look.
+// Index into DoorBase::materials of each colour gate's look; -1 for an arithmetic gate.
 int MaterialIndex(DoorsType type) {
-  switch (type) {
-    case DoorsType::Yellow: return 3;
-    case DoorsType::Orange: return 2;
-    case DoorsType::Green: return 4;
-    case DoorsType::Blue: return 0;
-    case DoorsType::Purple: return 5;
-    case DoorsType::Pink: return 6;
-    default: return -1;
-  }
+  const GateKind* kind = FindGateKind(type);
+  return kind ? kind->material : -1;
 }
 
 bool IsPlayer(engine::Collider& other) { return other.gameObject().CompareTag(Constants::TAG_PLAYER); }
@@ -41,19 +35,7 @@ void After(float seconds, std::function<void()> action) {
 }  // namespace
 
 std::string DoorBase::LabelFor(DoorsType type, int count) {
-  switch (type) {
-    case DoorsType::Add: return "+" + std::to_string(count);
-    case DoorsType::Subtract: return "-" + std::to_string(count);
-    case DoorsType::Multiply: return "x" + std::to_string(count);
-    case DoorsType::Divide: return "÷" + std::to_string(count);
-    case DoorsType::Yellow: return "Yellow";
-    case DoorsType::Orange: return "Orange";
-    case DoorsType::Green: return "Green";
-    case DoorsType::Blue: return "Blue";
-    case DoorsType::Purple: return "Purple";
-    case DoorsType::Pink: return "Pınk";
-  }
-  return "";
+  return FindGateKind(type) ? GateLabel(type, count) : "";
 }
 
 void DoorBase::OnEnable() { SyncText(); }
@@ -80,17 +62,12 @@ void DoorBase::OnTriggerEnter(engine::Collider& other) {
     if (holder) holder->activeColor = c;
     ColorAnimation(c);
   };
-  switch (doorsType) {
-    case DoorsType::Add: if (player) player->AddScore(count); break;
-    case DoorsType::Subtract: if (player) player->SubstractScore(count); break;
-    case DoorsType::Multiply: if (player) player->MultiplyScore(count); break;
-    case DoorsType::Divide: if (player) player->DivideScore(count); break;
-    case DoorsType::Yellow: recolour(yellowColor); break;
-    case DoorsType::Orange: recolour(orangeColor); break;
-    case DoorsType::Green: recolour(greenColor); break;
-    case DoorsType::Blue: recolour(blueColor); break;
-    case DoorsType::Purple: recolour(purpleColor); break;
-    case DoorsType::Pink: recolour(pinkColor); break;
+  if (const GateKind* kind = FindGateKind(doorsType)) {
+    if (kind->colour) {
+      recolour(this->*kind->tint);
+    } else if (player) {
+      (player->*kind->take)(count);
+    }
   }
   auto& taken = gameplay::FeedbackEvents::On_GateTaken;
   if (taken) taken.Invoke(*this, LabelFor(doorsType, count));

@@ -18,6 +18,7 @@
 #include "gameplay/domino.h"
 #include "gameplay/feedback_events.h"
 #include "gameplay/finish_brain.h"
+#include "gameplay/gate_kinds.h"
 #include "gameplay/path_walker.h"
 #include "gameplay/player_base.h"
 #include "gameplay/player_move_controller.h"
@@ -396,8 +397,9 @@ void RunPresenter::GateTaken(DoorBase& door, const std::string& label) {
     tw::DOFade(r, 0, 0.35f);
     Expire(flash, 0.4f);
   }
-  const bool good = door.doorsType == DoorsType::Add || door.doorsType == DoorsType::Multiply;
-  const bool colour = static_cast<int>(door.doorsType) >= static_cast<int>(DoorsType::Yellow);
+  const GateKind* kind = FindGateKind(door.doorsType);
+  const bool good = kind && kind->helps;
+  const bool colour = kind && kind->colour;
   auto player = PlayerBase::Instance();
   const Vec3 at = player ? player->transform().position() : panel.position();
   Floating(label, FloatingPoint(at), colour ? Color(1, 1, 1, 1) : good ? Color(0.3f, 1, 0.45f, 1) : Color(1, 0.3f, 0.3f, 1));

@@ -6,6 +6,7 @@
 
 #include "engine/path/path.h"
 #include "engine/tween/ease.h"
+#include "gameplay/gate_kinds.h"
 
 namespace topple::autoplay {
 
@@ -51,13 +52,8 @@ size_t BlockMoves(const gt::BlockDesc& b) {
 }  // namespace
 
 int ApplyDoor(DoorsType type, int count, int stack) {
-  switch (type) {
-    case DoorsType::Add: return count > 0 ? stack + count : stack;
-    case DoorsType::Subtract: return std::max(0, stack - std::max(0, count));
-    case DoorsType::Multiply: return count > 1 ? stack * count : stack;
-    case DoorsType::Divide: return count >= 1 ? stack / count : 0;
-    default: return stack;
-  }
+  const GateKind* kind = FindGateKind(type);
+  return kind ? kind->apply(stack, count) : stack;
 }
 
 double Hazard::Period() const {
@@ -163,7 +159,7 @@ Course::Course(const gt::LevelDesc& level) {
     r.panels = g.panels;
     r.swingX = g.swingX;
     r.swingSeconds = g.swingSeconds;
-    r.colour = !g.panels.empty() && static_cast<int>(g.panels.front().type) >= static_cast<int>(DoorsType::Yellow);
+    r.colour = !g.panels.empty() && FindGateKind(g.panels.front().type) && FindGateKind(g.panels.front().type)->colour;
     gates_.push_back(r);
   }
 

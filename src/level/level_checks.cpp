@@ -6,7 +6,9 @@
 
 #include "engine/path/path.h"
 #include "engine/runtime/colour_vision.h"
+#include "gameplay/gate_kinds.h"
 #include "level/autoplay_course.h"
+#include "level/level_desc.h"
 
 namespace topple {
 
@@ -25,39 +27,13 @@ std::string Num(float v) {
   return out.str();
 }
 
-const char* OpSign(GateOp op) {
-  switch (op) {
-    case GateOp::Add: return "+";
-    case GateOp::Subtract: return "-";
-    case GateOp::Multiply: return "x";
-    case GateOp::Divide: return "/";
-  }
-  return "?";
-}
+const char* OpSign(GateOp op) { return GateKindOf(ToDoorsType(op)).plain; }
 
 std::string DoorText(const GateSide& d) { return OpSign(d.op) + std::to_string(d.count); }
 
-const char* ColorName(GateColor c) {
-  switch (c) {
-    case GateColor::Yellow: return "Yellow";
-    case GateColor::Orange: return "Orange";
-    case GateColor::Green: return "Green";
-    case GateColor::Blue: return "Blue";
-    case GateColor::Purple: return "Purple";
-    case GateColor::Pink: return "Pink";
-  }
-  return "?";
-}
+const char* ColorName(GateColor c) { return GateKindOf(ToDoorsType(c)).name; }
 
-int Apply(const GateSide& d, int stack) {
-  switch (d.op) {
-    case GateOp::Add: return stack + d.count;
-    case GateOp::Subtract: return std::max(0, stack - d.count);
-    case GateOp::Multiply: return d.count >= 1 ? stack * d.count : stack;
-    case GateOp::Divide: return stack / std::max(1, d.count);
-  }
-  return stack;
-}
+int Apply(const GateSide& d, int stack) { return GateKindOf(ToDoorsType(d.op)).apply(stack, d.count); }
 
 // Along-the-path reach of an obstacle's trigger around its place, over its whole motion.
 std::pair<float, float> ObstacleReach(const ObstacleDesc& o) {

@@ -8,8 +8,6 @@ namespace topple {
 
 namespace gt = gameplay::templates;
 
-namespace {
-
 DoorsType ToDoorsType(GateOp op) {
   switch (op) {
     case GateOp::Add: return DoorsType::Add;
@@ -31,6 +29,8 @@ DoorsType ToDoorsType(GateColor c) {
   }
   return DoorsType::Blue;
 }
+
+namespace {
 
 // The door the runner takes spans the middle of the track; a second one stands beside it.
 std::vector<gt::GatePanel> Panels(DoorsType door, int count, std::optional<std::pair<DoorsType, int>> beside,

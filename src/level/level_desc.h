@@ -6,5 +6,8 @@
 namespace topple {
 
 gameplay::templates::LevelDesc ToLevelDesc(const LevelData& level);
+// The gameplay's kind of a file's arithmetic door and of its colour door.
+DoorsType ToDoorsType(GateOp op);
+DoorsType ToDoorsType(GateColor color);
 
 }  // namespace topple

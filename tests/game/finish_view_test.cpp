@@ -114,7 +114,9 @@ TEST_P(ShippedLevel, TheFinishShowsTheRunnerThroughTheMoveAndTheWholeLineAtTheEn
       ASSERT_TRUE(OnScreen(runner.position() + engine::Vec3{0, up, 0}, 0.02f)) << "frame " << frames << " height " << up;
     // The line lies behind the follow camera; once the finish camera has turned round (its
     // move takes 0.5 s of game time) the line is in view too.
-    if (frames > 20) ASSERT_GE(seenOf(), least) << "frame " << frames << " after the contact shows " << seenOf();
+    if (frames > 20) {
+      ASSERT_GE(seenOf(), least) << "frame " << frames << " after the contact shows " << seenOf();
+    }
     ASSERT_LT(frames, 200);
   }
   w.Down();

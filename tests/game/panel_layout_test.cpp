@@ -222,7 +222,9 @@ TEST(PanelLayout, EveryShownTextStaysOnTheScreenInsideItsButtonAndClearOfTheOthe
         ASSERT_FALSE(texts.empty());
         for (const Shown& t : texts) {
           EXPECT_TRUE(Inside(t.ink, screenRect)) << t.name << " leaves the screen";
-          if (t.button) EXPECT_TRUE(Inside(t.ink, t.buttonRect)) << t.name << " leaves its button";
+          if (t.button) {
+            EXPECT_TRUE(Inside(t.ink, t.buttonRect)) << t.name << " leaves its button";
+          }
         }
         for (size_t a = 0; a < texts.size(); ++a)
           for (size_t b = a + 1; b < texts.size(); ++b)

@@ -168,7 +168,9 @@ TEST_F(ValidateTest, EveryPlotIsWrittenUnderItsOwnNameOrTheExitSaysSo) {
     EXPECT_EQ(code, 3);
     EXPECT_NE(err.find("topple validate: cannot write plot \"" + c.plots + "/level-"), std::string::npos) << err;
     for (const auto& e : fs::directory_iterator(c.plots))
-      if (!e.is_directory()) EXPECT_EQ(ReadText(e.path()).substr(1, 3), "PNG") << e.path() << " is partial";
+      if (!e.is_directory()) {
+        EXPECT_EQ(ReadText(e.path()).substr(1, 3), "PNG") << e.path() << " is partial";
+      }
   }
 }
 

@@ -209,7 +209,8 @@ std::vector<ScriptedPointerEvent> LoadInputScript(const std::string& path) {
   switch (ReadDataFile(path, kMaxScriptBytes, text, why)) {
     case DataFileStatus::Ok: break;
     case DataFileStatus::Missing: why = std::strerror(ENOENT); [[fallthrough]];
-    default: throw InputScriptError("cannot read input file \"" + path + "\": " + why);
+    case DataFileStatus::TooLarge:
+    case DataFileStatus::Error: throw InputScriptError("cannot read input file \"" + path + "\": " + why);
   }
   std::istringstream in(std::move(text));
   return ParseInputScript(in, path);

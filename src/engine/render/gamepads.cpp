@@ -80,6 +80,8 @@ void Gamepads::Poll() {
     pads.push_back(held);
   }
   for (const PadEvent& e : merge_.Update(pads)) Input::Push(e);
+#else
+  (void)mappingsLoaded_;
 #endif
 }
 

@@ -110,9 +110,14 @@ GpuMesh* Renderer::Impl::MeshFor(const MeshRenderer& r) {
     }
     case MeshKind::Ribbon:
       return &RibbonFor(r).mesh;
-    default:
+    case MeshKind::Box:
+    case MeshKind::Cylinder:
+    case MeshKind::Capsule:
+    case MeshKind::Sphere:
+    case MeshKind::Plane:
       return &builtin[static_cast<int>(r.mesh)];
   }
+  return &builtin[static_cast<int>(MeshKind::Box)];
 }
 
 void Renderer::Impl::CollectGarbage() {

@@ -227,7 +227,7 @@ Sequence& Sequence::InsertCallback(float atSeconds, std::function<void()> fn) {
 
 // ---- The system ------------------------------------------------------------------------------
 
-Tweens::Tweens(Scene& scene) : scene_(scene), registry_(std::make_shared<Registry>()) {}
+Tweens::Tweens(Scene&) : registry_(std::make_shared<Registry>()) {}
 Tweens::~Tweens() = default;
 
 void Tweens::OnAdvance(float deltaTime) {

@@ -214,7 +214,6 @@ class Tweens final : public SceneSystem {
   const std::shared_ptr<detail::Registry>& registryPtr() const { return registry_; }
 
  private:
-  Scene& scene_;
   std::shared_ptr<detail::Registry> registry_;
 };
 

@@ -13,6 +13,7 @@
 #include "gameplay/domino_body.h"
 #include "gameplay/finish_brain.h"
 #include "gameplay/finish_framing.h"
+#include "gameplay/gate_kinds.h"
 #include "gameplay/obstacles.h"
 #include "gameplay/prefab_holder.h"
 #include "gameplay/templates/gameplay_templates.h"
@@ -78,7 +79,10 @@ std::vector<engine::Material> ColourGateMaterials(const Palette& p) {
   return {m(p.blue), m(Color::White()), m(p.orange), m(p.yellow), m(p.green), m(p.purple), m(p.pink)};
 }
 
-bool IsColour(DoorsType t) { return static_cast<int>(t) >= static_cast<int>(DoorsType::Yellow); }
+bool IsColour(DoorsType t) {
+  const GateKind* kind = FindGateKind(t);
+  return kind && kind->colour;
+}
 
 // As large as the panel's width lets the label be: read from two seconds away, never
 // spilling onto the panel beside it.

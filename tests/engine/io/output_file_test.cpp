@@ -102,7 +102,9 @@ TEST_P(OutputFileTest, WritesWhatItMayAndLeavesTheRestAsItWas) {
   for (const std::string& n : after)
     EXPECT_TRUE(before.count(n) || n == c.path || n == "made") << n << " is left";
   if (c.after) c.after(dir);
-  if (!c.committed && fs::exists(dir / "old")) EXPECT_EQ(ReadText(dir / "old"), "old");
+  if (!c.committed && fs::exists(dir / "old")) {
+    EXPECT_EQ(ReadText(dir / "old"), "old");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, OutputFileTest, testing::ValuesIn(kCases), [](const auto& info) {
