@@ -1,5 +1,6 @@
 #include "game/option_effects.h"
 
+#include "engine/runtime/colour_vision.h"
 #include "engine/runtime/scene.h"
 #include "engine/scene/renderers.h"
 #include "gameplay/camera_brain.h"
@@ -31,6 +32,27 @@ OptionEffects::Assist OptionEffects::AssistFor(int doorsType) {
   return {"", ""};
 }
 
+engine::Color OptionEffects::InkFor(engine::Color door) {
+  const engine::Color black{0, 0, 0, 1}, white = engine::Color::White();
+  return engine::colour::ContrastRatio(black, door) >= engine::colour::ContrastRatio(white, door) ? black : white;
+}
+
+engine::Color OptionEffects::DoorColour(const DoorBase& d) {
+  switch (d.doorsType) {
+    case DoorsType::Yellow: return d.yellowColor;
+    case DoorsType::Orange: return d.orangeColor;
+    case DoorsType::Green: return d.greenColor;
+    case DoorsType::Blue: return d.blueColor;
+    case DoorsType::Purple: return d.purpleColor;
+    case DoorsType::Pink: return d.pinkColor;
+    case DoorsType::Add:
+    case DoorsType::Subtract:
+    case DoorsType::Multiply:
+    case DoorsType::Divide: return engine::Color::White();
+  }
+  return engine::Color::White();
+}
+
 void OptionEffects::FollowLevel() {
   auto levels = VortanLevelManager::Instance();
   engine::GameObject* level = levels ? levels->currentLevelObject.get() : nullptr;
@@ -43,6 +65,8 @@ void OptionEffects::FollowLevel() {
     const Assist a = AssistFor(static_cast<int>(door->doorsType));
     engine::TextLabel* label = door->text.get();
     if (!*a.shape || !label) continue;
+    // The marks sit on the door's face: written in the ink that reads on its colour.
+    const engine::Color ink = InkFor(DoorColour(*door));
     Marker m;
     m.gateLabel = engine::Ref<engine::TextLabel>(label);
     auto make = [&](const char* name, const char* text, float y, float size) {
@@ -52,6 +76,7 @@ void OptionEffects::FollowLevel() {
       t.text = text;
       t.size = size;
       t.faceCamera = label->faceCamera;
+      t.color = ink;
       return engine::Ref<engine::TextLabel>(&t);
     };
     m.shape = make("AssistShape", a.shape, label->size * 1.5f, label->size * 1.6f);

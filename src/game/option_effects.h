@@ -27,6 +27,11 @@ class OptionEffects : public engine::Component {
     const char* name;
   };
   static Assist AssistFor(int doorsType);
+  // The colour a colour door's assist marks are written in: black or white, whichever stands
+  // out more from the door's own colour (at least 4.5:1 for every door colour).
+  static engine::Color InkFor(engine::Color door);
+  // A colour door's own colour (its recolour target), or white for an arithmetic door.
+  static engine::Color DoorColour(const DoorBase& door);
 
  private:
   void FollowLevel();

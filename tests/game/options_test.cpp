@@ -7,6 +7,7 @@
 #include "engine/physics/physics.h"
 #include "engine/scene/renderers.h"
 #include "game/option_effects.h"
+#include "engine/runtime/colour_vision.h"
 #include "game_test_support.h"
 #include "gameplay/camera_brain.h"
 #include "gameplay/constants.h"
@@ -112,6 +113,8 @@ TEST(Options, ColourBlindAssistMarksEveryColourGateWithAShapeAndItsName) {
     const OptionEffects::Assist a = OptionEffects::AssistFor(static_cast<int>(d->doorsType));
     EXPECT_EQ(shape->text, a.shape);
     EXPECT_EQ(name->text, a.name);
+    EXPECT_GE(engine::colour::ContrastRatio(name->color, OptionEffects::DoorColour(*d)), 4.5f) << a.name;
+    EXPECT_EQ(shape->color.r, name->color.r);
     EXPECT_EQ(d->text->text, DoorBase::LabelFor(d->doorsType, 0)) << "the gate's own label stays";
   }
   for (int t = static_cast<int>(DoorsType::Yellow); t <= static_cast<int>(DoorsType::Pink); ++t)
