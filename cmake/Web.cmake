@@ -12,7 +12,7 @@ find_package(PkgConfig QUIET)
 set(TOPPLE_WEB_BULLET_DIR "" CACHE PATH "Bullet for emscripten: SRC/src headers and BUILD/src/*/lib*.a")
 set(TOPPLE_WEB_BULLET_BUILD "" CACHE PATH "Bullet's emscripten build tree")
 set(TOPPLE_WEB_HOST_HEADERS "" CACHE PATH "glm/, nlohmann/ and stb/ headers for the web build")
-set(TOPPLE_WEB_SITE "${CMAKE_BINARY_DIR}/site" CACHE PATH "Where the page, topple.js, .wasm and .data go")
+set(TOPPLE_WEB_SITE "${CMAKE_BINARY_DIR}/site" CACHE PATH "Where the release site goes")
 foreach(v TOPPLE_WEB_BULLET_DIR TOPPLE_WEB_BULLET_BUILD TOPPLE_WEB_HOST_HEADERS)
   if(NOT IS_DIRECTORY "${${v}}")
     message(FATAL_ERROR "${v} is not a directory: '${${v}}' (build the web target through scripts/web)")
@@ -20,8 +20,15 @@ foreach(v TOPPLE_WEB_BULLET_DIR TOPPLE_WEB_BULLET_BUILD TOPPLE_WEB_HOST_HEADERS)
 endforeach()
 
 # C++ exceptions carry the framework's errors; emscripten turns them off unless asked.
+# (This emscripten's WebAssembly exceptions, -fwasm-exceptions, leave the game running
+# frames that do nothing; the JavaScript emulation works.)
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
+# Optimised for size: the game's own per-frame work is small and the download is not
+# (an eighth off the compressed program). Bullet keeps its -O3 build.
+set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG")
+set(CMAKE_C_FLAGS_RELEASE "-Oz -DNDEBUG")
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE "-Oz")
 
 add_library(PkgConfig::BULLET INTERFACE IMPORTED)
 target_include_directories(PkgConfig::BULLET SYSTEM INTERFACE ${TOPPLE_WEB_BULLET_DIR}/src)
@@ -53,16 +60,34 @@ if(NOT TARGET Threads::Threads)
 endif()
 
 # topple_web_program(<target>): links the program as topple.js + topple.wasm + topple.data
-# beside the game's own page, with the levels, sounds and fonts preloaded at the paths the
-# game reads them from.
+# (in TOPPLE_WEB_PROGRAM), with the levels, sounds and fonts preloaded at the paths the
+# game reads them from, and builds the release site from it (target web_site, in
+# TOPPLE_WEB_SITE: see web/build_site.js). The fonts are cut down to the characters of
+# web/glyphs.txt, a tenth of their size.
 function(topple_web_program target)
   set(fonts /usr/share/fonts/truetype/dejavu)
+  set(web ${PROJECT_SOURCE_DIR}/web)
+  find_program(TOPPLE_PYFTSUBSET pyftsubset REQUIRED)
+  find_program(TOPPLE_NODE node REQUIRED)
+  set(subset_dir ${CMAKE_BINARY_DIR}/fonts)
+  set(preload_fonts "")
+  set(subset_fonts "")
   foreach(f DejaVuSans.ttf DejaVuSans-Bold.ttf)
     if(NOT EXISTS ${fonts}/${f})
       message(FATAL_ERROR "${fonts}/${f} is missing (Debian package fonts-dejavu-core)")
     endif()
+    # No hinting: stb_truetype draws outlines only.
+    add_custom_command(OUTPUT ${subset_dir}/${f}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${subset_dir}
+      COMMAND ${TOPPLE_PYFTSUBSET} ${fonts}/${f} --unicodes-file=${web}/glyphs.txt
+              --output-file=${subset_dir}/${f} --no-hinting --desubroutinize --layout-features=kern
+      DEPENDS ${fonts}/${f} ${web}/glyphs.txt
+      COMMENT "Cutting ${f} down to web/glyphs.txt" VERBATIM)
+    list(APPEND subset_fonts ${subset_dir}/${f})
+    list(APPEND preload_fonts "SHELL:--preload-file ${subset_dir}/${f}@${fonts}/${f}")
   endforeach()
-  set(web ${PROJECT_SOURCE_DIR}/web)
+  add_custom_target(${target}_fonts DEPENDS ${subset_fonts})
+  add_dependencies(${target} ${target}_fonts)
   target_link_options(${target} PRIVATE
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=64MB
@@ -75,16 +100,19 @@ function(topple_web_program target)
     "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/src/engine/io/web_platform.js"
     "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/levels@/levels"
     "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
-    "SHELL:--preload-file ${fonts}/DejaVuSans.ttf@${fonts}/DejaVuSans.ttf"
-    "SHELL:--preload-file ${fonts}/DejaVuSans-Bold.ttf@${fonts}/DejaVuSans-Bold.ttf")
+    ${preload_fonts})
   # Relink when a preloaded file changes.
   file(GLOB_RECURSE data CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/levels/* ${PROJECT_SOURCE_DIR}/assets/*)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
-    ${PROJECT_SOURCE_DIR}/src/engine/io/web_platform.js ${data})
-  set_target_properties(${target} PROPERTIES SUFFIX ".js")
-  # The page and its script sit beside the program.
-  foreach(f index.html topple_page.js)
-    configure_file(${web}/${f} ${TOPPLE_WEB_SITE}/${f} COPYONLY)
-  endforeach()
-  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TOPPLE_WEB_SITE})
+    ${PROJECT_SOURCE_DIR}/src/engine/io/web_platform.js ${data} ${subset_fonts})
+  set(program ${CMAKE_BINARY_DIR}/program)
+  set_target_properties(${target} PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${program})
+  set(page index.html topple_page.js sw.js build_site.js icon.js)
+  list(TRANSFORM page PREPEND ${web}/)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/site.stamp
+    COMMAND ${TOPPLE_NODE} ${web}/build_site.js ${program} ${web} ${TOPPLE_WEB_SITE}
+    COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/site.stamp
+    DEPENDS ${target} ${page}
+    COMMENT "Building the release site in ${TOPPLE_WEB_SITE}" VERBATIM)
+  add_custom_target(web_site ALL DEPENDS ${CMAKE_BINARY_DIR}/site.stamp)
 endfunction()

@@ -1,9 +1,17 @@
 // The page around the game: turns the address's query into the game's command line,
 // routes its output (log lines to the console, the run's summary into #report), shows
-// loading progress and keeps a few timings for tests (window.toppleStats).
+// loading progress and what stops the game, starts the offline cache and keeps a few
+// timings for tests (window.toppleStats).
 'use strict';
 
 (function () {
+  // The release's files by their plain names (topple.wasm -> topple.<hash>.wasm), filled in
+  // when the site is built; an unbuilt page uses the plain names.
+  var FILES = {/*@files@*/};
+  var BUILD = '/*@build@*/';
+  var NO_WEBGL = 'this browser cannot draw the game: WebGL 2 is off or unavailable';
+  var NO_STORAGE = 'Progress will not be kept: this browser does not let the game save its data.';
+
   // Query options and the command-line options they stand for. A key without a value is a
   // flag (?autoplay); the game itself reports options it does not know.
   var OPTIONS = ['level', 'ui', 'autoplay', 'count', 'debug', 'seed'];
@@ -21,32 +29,72 @@
   }
 
   var report = document.getElementById('report');
+  var poster = document.getElementById('poster');
   var statusBox = document.getElementById('status');
   var statusText = document.getElementById('status-text');
   var progress = document.getElementById('progress');
+  var notice = document.getElementById('notice');
+  var canvas = document.getElementById('canvas');
   // Frames drawn and when (performance.now()): the first frame and the latest.
-  var stats = (window.toppleStats = { frames: 0, firstFrameMs: null, lastFrameMs: null });
+  var stats = (window.toppleStats = { build: BUILD, frames: 0, firstFrameMs: null, lastFrameMs: null,
+    stopped: null, notice: null });
+  var stopped = false;
+  // When each step of the start was reached (performance.now()), for measurements.
+  stats.marks = {};
+  function mark(name) { stats.marks[name] = Math.round(performance.now()); }
 
   function showStatus(text, fraction) {
+    if (stopped) return;
     if (text === null) {
-      statusBox.style.display = 'none';
+      statusBox.hidden = true;
       return;
     }
-    statusBox.style.display = '';
+    statusBox.hidden = false;
     statusText.textContent = text;
     if (fraction === undefined) progress.removeAttribute('value');
     else progress.value = fraction;
   }
 
-  var canvas = document.getElementById('canvas');
+  // Something keeps the game from running: the poster comes back with the reason, read out
+  // at once, and no "Loading…" is left behind.
+  function stop(text) {
+    if (stopped) return;
+    showStatus(null);
+    stopped = true;
+    stats.stopped = text;
+    poster.classList.remove('gone');
+    statusBox.hidden = false;
+    statusBox.setAttribute('role', 'alert');
+    statusBox.setAttribute('aria-live', 'assertive');
+    statusText.className = 'error';
+    statusText.textContent = text;
+    progress.hidden = true;
+  }
+
+  // Said once, over the game, for a few seconds; read out politely.
+  var noticeShown = false;
+  function showNotice(text) {
+    if (noticeShown) return;
+    noticeShown = true;
+    stats.notice = text;
+    notice.textContent = text;
+    notice.hidden = false;
+    setTimeout(function () { notice.hidden = true; }, 8000);
+  }
+
   canvas.addEventListener('webglcontextlost', function (e) {
     e.preventDefault();
-    showStatus('The graphics context was lost: reload the page to play on.');
+    stop('The graphics context was lost: reload the page to play on.');
   });
+
+  function locate(name) {
+    return FILES[name] || name;
+  }
 
   window.Module = {
     arguments: commandLine(window.location.search),
     canvas: canvas,
+    locateFile: locate,
     // The program's own output: the summary of a finished run (and --help).
     print: function (line) {
       console.log(line);
@@ -54,6 +102,7 @@
     },
     // The engine's log: "error: " and "warning: " lines keep their level.
     printErr: function (line) {
+      if (!stats.marks.main) mark('main');
       if (line.indexOf('error: ') === 0) console.error(line);
       else if (line.indexOf('warning: ') === 0) console.warn(line);
       else console.log(line);
@@ -70,21 +119,73 @@
       else if (text) showStatus('Loading…');
     },
     monitorRunDependencies: function () {},
+    preRun: [function () { mark('preRun'); }],
+    onRuntimeInitialized: function () { mark('runtime'); },
     postMainLoop: function () {
       var now = performance.now();
       if (stats.firstFrameMs === null) {
         stats.firstFrameMs = now;
+        mark('firstFrame');
         showStatus(null);
+        poster.classList.add('gone');
+        if (window.Module.toppleStorage === 'memory') showNotice(NO_STORAGE);
+        // The offline copy is made once the game runs, so it never competes with the load.
+        setTimeout(startOfflineCache, 0);
       }
       stats.frames++;
       stats.lastFrameMs = now;
     },
+    onNoGraphics: function () { stop(NO_WEBGL); },
+    onStorageLost: function () {
+      if (stats.firstFrameMs !== null) showNotice(NO_STORAGE);
+    },
     onAbort: function (what) {
-      showStatus('Topple stopped: ' + what);
+      stop('Topple stopped: ' + what);
     },
   };
-  showStatus('Loading…', 0);
-  if (!window.WebGL2RenderingContext || !window.WebAssembly) {
-    showStatus('Topple needs a browser with WebGL 2 and WebAssembly.');
+
+  // A file that could not be fetched or a script that failed before the game ran.
+  window.addEventListener('error', function (e) {
+    if (stats.firstFrameMs === null && e.message) stop('Topple could not start: ' + e.message);
+  });
+
+  function startOfflineCache() {
+    if (!('serviceWorker' in navigator) || !FILES['sw.js']) return;
+    navigator.serviceWorker.register(FILES['sw.js']).catch(function (e) {
+      console.info('offline copy: not available (' + e.message + ')');
+    });
   }
+
+  showStatus('Loading…', 0);
+  if (!window.WebAssembly) {
+    stop('this browser cannot run the game: WebAssembly is off or unavailable');
+    return;
+  }
+  if (!window.WebGL2RenderingContext) {
+    stop(NO_WEBGL);
+    return;
+  }
+  // The game's script starts once the poster is on screen, so the page shows at once (its
+  // files are already on their way: the entry page preloads them). Making the game's WebGL
+  // context keeps the GPU busy for a while, and a first paint queued behind it would wait.
+  // A hidden page paints nothing, hence the timer as well.
+  var loading = false;
+  function load() {
+    if (loading) return;
+    loading = true;
+    mark('script');
+    var script = document.createElement('script');
+    script.src = locate('topple.js');
+    script.async = true;
+    script.onerror = function () { stop('Topple could not load its files: check the connection and reload.'); };
+    document.body.appendChild(script);
+  }
+  try {
+    new PerformanceObserver(function (list) {
+      if (list.getEntries().some(function (e) { return e.name === 'first-contentful-paint'; })) setTimeout(load, 0);
+    }).observe({ type: 'paint', buffered: true });
+  } catch (e) {
+    requestAnimationFrame(function () { setTimeout(load, 0); });
+  }
+  setTimeout(load, 300);
 })();

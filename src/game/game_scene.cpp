@@ -172,17 +172,17 @@ ShellScene BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
     auto sfxGroup = sfx->Share(*sfx->FindGroup("SFX"));
     auto musicGroup = music->Share(*music->FindGroup("Music"));
     return std::vector<Sound>{
-        MakeSound("Music", sounds + "music_loop.wav", musicGroup, true, true, settings.musicVolume),
-        MakeSound(kSuccessSound, sounds + "success_fanfare.wav", sfxGroup, false, false, settings.effectsVolume),
-        MakeSound(kFailSound, sounds + "fail_sting.wav", sfxGroup, false, false, settings.effectsVolume),
-        MakeSound(kToppleSound, sounds + "topple_clatter.wav", sfxGroup, false, false, settings.effectsVolume),
-        MakeSound(kGateSound, sounds + "gate_chime.wav", sfxGroup, false, false, settings.effectsVolume),
-        MakeSound(kHitSound, sounds + "obstacle_thud.wav", sfxGroup, false, false, settings.effectsVolume),
-        MakeSound(kLaySound, sounds + "domino_tick.wav", sfxGroup, false, false, settings.tickVolume),
-        MakeSound(kGoodGateSound, sounds + "gate_rise.wav", sfxGroup, false, false, settings.effectsVolume),
-        MakeSound(kBadGateSound, sounds + "gate_fall.wav", sfxGroup, false, false, settings.effectsVolume),
-        MakeSound(kRattleSound, sounds + "topple_tick.wav", sfxGroup, false, false, settings.effectsVolume),
-        MakeSound(kStarSound, sounds + "star_pop.wav", sfxGroup, false, false, settings.effectsVolume),
+        MakeSound("Music", sounds + "music_loop.ogg", musicGroup, true, true, settings.musicVolume),
+        MakeSound(kSuccessSound, sounds + "success_fanfare.ogg", sfxGroup, false, false, settings.effectsVolume),
+        MakeSound(kFailSound, sounds + "fail_sting.ogg", sfxGroup, false, false, settings.effectsVolume),
+        MakeSound(kToppleSound, sounds + "topple_clatter.ogg", sfxGroup, false, false, settings.effectsVolume),
+        MakeSound(kGateSound, sounds + "gate_chime.ogg", sfxGroup, false, false, settings.effectsVolume),
+        MakeSound(kHitSound, sounds + "obstacle_thud.ogg", sfxGroup, false, false, settings.effectsVolume),
+        MakeSound(kLaySound, sounds + "domino_tick.ogg", sfxGroup, false, false, settings.tickVolume),
+        MakeSound(kGoodGateSound, sounds + "gate_rise.ogg", sfxGroup, false, false, settings.effectsVolume),
+        MakeSound(kBadGateSound, sounds + "gate_fall.ogg", sfxGroup, false, false, settings.effectsVolume),
+        MakeSound(kRattleSound, sounds + "topple_tick.ogg", sfxGroup, false, false, settings.effectsVolume),
+        MakeSound(kStarSound, sounds + "star_pop.ogg", sfxGroup, false, false, settings.effectsVolume),
     };
   };
   // The settings file's log switch lets every channel through; --debug picks channels.

@@ -21,6 +21,8 @@ void UsePlayerWindow(engine::render::RunOptions& run, bool capture) {
     w.x = shell::GetSettingsInt(po::kWindowX);
     w.y = shell::GetSettingsInt(po::kWindowY);
   }
+  // Fullscreen left by the player's Esc (or refused): the switch shows what the screen does.
+  engine::render::Application::onFullscreenChange = [](bool on) { po::SetFullscreen(on); };
   engine::render::Application::onWindowGeometry = [](const engine::render::WindowGeometry& g) {
     if (g.width <= 0 || g.height <= 0) return;
     shell::SetSettingsInt(po::kWindowX, g.x);
@@ -30,6 +32,9 @@ void UsePlayerWindow(engine::render::RunOptions& run, bool capture) {
   };
 }
 
-void ForgetPlayerWindow() { engine::render::Application::onWindowGeometry = nullptr; }
+void ForgetPlayerWindow() {
+  engine::render::Application::onWindowGeometry = nullptr;
+  engine::render::Application::onFullscreenChange = nullptr;
+}
 
 }  // namespace topple

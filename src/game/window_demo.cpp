@@ -186,7 +186,7 @@ void BuildWindowDemo(engine::Scene& scene, const std::string& assetDir) {
 
 #ifdef TOPPLE_DEMO_AUDIO
     AudioSource* clatter = nullptr;
-    std::string clip = assetDir + "/sounds/topple_clatter.wav";
+    std::string clip = assetDir + "/sounds/topple_clatter.ogg";
     if (!assetDir.empty() && std::filesystem::exists(clip)) {
       clatter = &line.AddComponent<AudioSource>();
       clatter->clip = AudioClip::Load(clip);

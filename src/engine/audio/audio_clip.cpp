@@ -7,10 +7,8 @@
 #include "engine/io/data_file.h"
 #include "engine/runtime/log.h"
 
-#ifdef TOPPLE_HAVE_STB_VORBIS
 #define STB_VORBIS_HEADER_ONLY
-#include <stb_vorbis.h>
-#endif
+#include <stb/stb_vorbis.h>
 
 namespace engine {
 
@@ -141,7 +139,6 @@ std::shared_ptr<AudioClip> AudioClip::TryLoad(const std::string& path, std::stri
   if (auto dot = name.find_last_of('.'); dot != std::string::npos && dot > 0) name = name.substr(0, dot);
 
   if (EndsWith(path, ".ogg")) {
-#ifdef TOPPLE_HAVE_STB_VORBIS
     int channels = 0, rate = 0;
     short* pcm = nullptr;
     int frames = stb_vorbis_decode_memory(bytes.data(), static_cast<int>(bytes.size()), &channels, &rate, &pcm);
@@ -153,10 +150,6 @@ std::shared_ptr<AudioClip> AudioClip::TryLoad(const std::string& path, std::stri
     std::vector<int16_t> samples(pcm, pcm + static_cast<size_t>(frames) * static_cast<size_t>(channels));
     std::free(pcm);
     return FromSamples(name, channels, rate, std::move(samples));
-#else
-    if (error) *error = "Ogg Vorbis support was not built";
-    return nullptr;
-#endif
   }
   return FromWavBytes(name, bytes, error);
 }

@@ -130,6 +130,10 @@ struct WindowedRun {
     frames = options.frames > 0 ? options.frames : (options.screenshotPath.empty() ? 0 : 60);
     // The window follows the game's fullscreen request; its place is reported once it settles.
     Application::RequestFullscreen(window->fullscreen());
+    window->onFullscreenChange = [](bool on) {
+      Application::RequestFullscreen(on);
+      if (Application::onFullscreenChange) Application::onFullscreenChange(on);
+    };
     reported = seen = window->geometry();
     seenAt = glfwGetTime();
     FrameTrace::SetTiming(true);

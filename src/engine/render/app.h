@@ -107,6 +107,9 @@ class Application {
   // Fullscreen as the game asks for it; a running window follows on its next frame.
   static void RequestFullscreen(bool on) { fullscreen_ = on; }
   static bool fullscreenRequested() { return fullscreen_; }
+  // Called when the window left or could not enter fullscreen by itself (the request is
+  // then already the window's state), so the game's own switch can follow.
+  static inline std::function<void(bool fullscreen)> onFullscreenChange;
   // Called with the window's windowed place and size once a move or resize has settled
   // (half a second without change) and when the window closes.
   static inline std::function<void(const WindowGeometry&)> onWindowGeometry;

@@ -44,6 +44,9 @@ unsigned Renderer::depthTexture() const {
 
 int Renderer::samples() const {
   if (settings_.samples >= 0) return settings_.samples;
+#if defined(__EMSCRIPTEN__)
+  return 0;  // the canvas's back buffer is multisampled by the browser (window.cpp)
+#endif
   return impl_->softwareRasteriser ? 0 : 4;
 }
 

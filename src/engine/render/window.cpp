@@ -13,6 +13,7 @@
 #include "engine/runtime/log.h"
 
 #if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
 #include <emscripten/html5.h>
 #endif
 
@@ -120,6 +121,10 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
 #if defined(__EMSCRIPTEN__)
   // An opaque canvas: the page need not blend the frame over what lies behind it.
   glfwWindowHint(GLFW_ALPHA_BITS, 0);
+  // Edges are smoothed by the browser's own multisampled back buffer, which a phone's tiled
+  // GPU resolves on the chip; the renderer then draws straight into it, with no frame of
+  // its own to resolve and copy (see Renderer::samples()).
+  glfwWindowHint(GLFW_SAMPLES, 4);
 #endif
 
   int w = std::max(options.width, 1), h = std::max(options.height, 1);
@@ -143,6 +148,12 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
   if (!gw) {
     Log::Error("window: cannot create an OpenGL 3.3 core window: " +
                (g_lastGlfwError.empty() ? std::string("unknown reason") : g_lastGlfwError));
+#if defined(__EMSCRIPTEN__)
+    // No WebGL 2 context (turned off, or a GPU the browser will not use): the page says so.
+    EM_ASM({
+      if (Module.onNoGraphics) Module.onNoGraphics();
+    });
+#endif
     Log::Info("no display: running headless");
     return nullptr;
   }
@@ -302,6 +313,7 @@ WindowGeometry Window::geometry() const {
   return g;
 }
 
+#if !defined(__EMSCRIPTEN__)  // the page's Fullscreen API: window_web.cpp
 void Window::SetFullscreen(bool on) {
   if (on == fullscreen_) return;
   if (on) {
@@ -309,6 +321,8 @@ void Window::SetFullscreen(bool on) {
     const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
     if (!mode) {
       Log::Warning("window: no monitor to go fullscreen on");
+      // Said once: whoever asked hears the window stays as it is, and asks no more.
+      if (onFullscreenChange) onFullscreenChange(false);
       return;
     }
     windowed_ = geometry();
@@ -320,6 +334,7 @@ void Window::SetFullscreen(bool on) {
   fullscreen_ = on;
   UpdateSizes();
 }
+#endif
 
 void Window::SwapBuffers() { glfwSwapBuffers(window_); }
 bool Window::shouldClose() const { return glfwWindowShouldClose(window_) != 0; }

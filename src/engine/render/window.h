@@ -72,7 +72,9 @@ class Window {
   bool shouldClose() const;
   void RequestClose();
 
-  // Fullscreen on the primary monitor, or back to the window's last place and size.
+  // Fullscreen on the primary monitor, or back to the window's last place and size. In
+  // the browser: the page through the Fullscreen API, which honours it only shortly after
+  // a tap, click or key (the state follows once the browser has answered).
   void SetFullscreen(bool on);
   bool fullscreen() const { return fullscreen_; }
   // The windowed place and size (kept while fullscreen, so it can be restored and saved).
@@ -98,6 +100,9 @@ class Window {
   std::function<void(bool minimized)> onMinimize;
   // Called when the window gains (true) or loses (false) input focus.
   std::function<void(bool focused)> onFocus;
+  // Called when fullscreen ends or fails without being asked to (no monitor, the browser's
+  // Esc, a request the browser refused), with the state the window is in now.
+  std::function<void(bool fullscreen)> onFullscreenChange;
 
   GLFWwindow* handle() const { return window_; }
   // Converts window (cursor) coordinates to view pixels, bottom-left origin.
@@ -111,6 +116,7 @@ class Window {
   void ReadPageSizes();  // the canvas's CSS box and drawing buffer
   void PagePress(bool down, Vec2 cssPoint);
   void PageMove(Vec2 cssPoint);
+  void FollowPageFullscreen();  // the page's fullscreen state, once a request has settled
   Vec2 lastPointer_{0, 0};  // view pixels
   static constexpr const char* kCanvas = "#canvas";
   long touchId_ = -1;  // the finger that drives the pointer, -1 when none is down

@@ -20,24 +20,56 @@ Vec2 CanvasPoint(long clientX, long clientY) {
   top = EM_ASM_DOUBLE({ return Module["canvas"].getBoundingClientRect().top; });
   return {static_cast<float>(clientX - left), static_cast<float>(clientY - top)};
 }
+
+// A phone's GPU budget: the drawing buffer's long side is at most this many pixels. A 3x
+// phone would otherwise fill 1170x2080 pixels a frame; at 1080 it fills under a third of that
+// (608x1080 on a 390x844 phone) and the browser scales the canvas up to the screen.
+constexpr double kMaxDrawnLongSide = 1080;
+
+// The drawing buffer's pixels per CSS pixel: the screen's pixel ratio, capped by the budget.
+double DrawnRatio(double cssW, double cssH) {
+  const double ratio = emscripten_get_device_pixel_ratio();
+  const double longSide = std::max(cssW, cssH);
+  return longSide * ratio > kMaxDrawnLongSide && longSide > 0 ? kMaxDrawnLongSide / longSide : ratio;
+}
 }  // namespace
 
 void Window::ReadPageSizes() {
   // The canvas's CSS box is its window; its drawing buffer follows the box at the device's
-  // pixel ratio, so text and edges stay sharp on HiDPI screens.
+  // pixel ratio (up to the budget above), so text and edges stay sharp on HiDPI screens.
   double cssW = 0, cssH = 0;
   emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
-  const double ratio = emscripten_get_device_pixel_ratio();
+  const double ratio = DrawnRatio(cssW, cssH);
   winW_ = static_cast<int>(cssW + 0.5);
   winH_ = static_cast<int>(cssH + 0.5);
   const int wantW = std::max(1, static_cast<int>(cssW * ratio + 0.5));
   const int wantH = std::max(1, static_cast<int>(cssH * ratio + 0.5));
+  FollowPageFullscreen();
   emscripten_get_canvas_element_size(kCanvas, &fbW_, &fbH_);
   if (cssW > 0 && cssH > 0 && (fbW_ != wantW || fbH_ != wantH)) {
     emscripten_set_canvas_element_size(kCanvas, wantW, wantH);
     fbW_ = wantW;
     fbH_ = wantH;
   }
+}
+
+// The whole page goes fullscreen (its letterbox and messages with it), through
+// web_platform.js. Browsers grant it only shortly after a user gesture; a refusal or a page
+// without the API settles at once, and FollowPageFullscreen then reports the state the page
+// is really in.
+void Window::SetFullscreen(bool on) {
+  if (on == fullscreen_) return;
+  fullscreen_ = on;
+  EM_ASM({ Module.toppleSetFullscreen($0); }, on ? 1 : 0);
+}
+
+void Window::FollowPageFullscreen() {
+  // -1 while a request is still pending, else whether the page is fullscreen (the player's
+  // Esc or back gesture leaves it without asking the game).
+  const int state = EM_ASM_INT({ return Module.toppleFullscreenState(); });
+  if (state < 0 || (state == 1) == fullscreen_) return;
+  fullscreen_ = state == 1;
+  if (onFullscreenChange) onFullscreenChange(fullscreen_);
 }
 
 void Window::PagePress(bool down, Vec2 cssPoint) {

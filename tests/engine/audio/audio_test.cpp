@@ -282,6 +282,17 @@ TEST(AudioClipTest, DecodesWavSampleFormats) {
   }
 }
 
+// The first `bytes` bytes of a shipped sound (empty when the source tree is unknown).
+static std::vector<uint8_t> ShippedPrefix(const char* name, size_t bytes) {
+  const char* root = std::getenv("TOPPLE_SOURCE_DIR");
+  if (!root) return {};
+  std::ifstream in(std::string(root) + "/assets/sounds/" + name, std::ios::binary);
+  std::vector<uint8_t> out(bytes);
+  in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(bytes));
+  out.resize(static_cast<size_t>(in.gcount()));
+  return out;
+}
+
 TEST(AudioClipTest, BadFilesGiveAClearErrorAndSilence) {
   ResetEngineStatics();
   std::vector<uint8_t> good = Wav(1, 1, 8000, 16, {0, 0, 0, 0});
@@ -298,6 +309,9 @@ TEST(AudioClipTest, BadFilesGiveAClearErrorAndSilence) {
       {"six.wav", Wav(1, 6, 8000, 16, {0, 0}), "unsupported channel count 6"},
       {"adpcm.wav", Wav(2, 1, 8000, 4, {0, 0}), "unsupported sample format"},
       {"rate.wav", Wav(1, 1, 0, 16, {0, 0}), "unsupported sample rate 0"},
+      {"text.ogg", {'O', 'g', 'g', 'S', 0, 2, 'n', 'o', 't', ' ', 'v', 'o', 'r', 'b', 'i', 's'},
+       "not a readable Ogg Vorbis file"},
+      {"cut.ogg", ShippedPrefix("domino_tick.ogg", 200), "not a readable Ogg Vorbis file"},
   };
   for (const Case& c : cases) {
     std::string path = Write(c.file, c.bytes);
@@ -328,10 +342,11 @@ TEST(AudioClipTest, ShippedSoundsLoad) {
   const char* root = std::getenv("TOPPLE_SOURCE_DIR");
   if (!root) GTEST_SKIP() << "TOPPLE_SOURCE_DIR not set";
   const char* names[] = {"domino_tick", "gate_chime", "obstacle_thud", "fail_sting",
-                         "success_fanfare", "topple_clatter", "music_loop"};
+                         "success_fanfare", "topple_clatter", "music_loop", "gate_rise", "gate_fall",
+                         "topple_tick", "star_pop"};
   uintmax_t total = 0;
   for (const char* n : names) {
-    std::string path = std::string(root) + "/assets/sounds/" + n + ".wav";
+    std::string path = std::string(root) + "/assets/sounds/" + n + ".ogg";
     std::string error;
     auto clip = AudioClip::TryLoad(path, &error);
     ASSERT_TRUE(clip) << path << ": " << error;
