@@ -186,6 +186,8 @@ class FileLock {
     if (fd_ >= 0)
       while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
       }
+#else
+    (void)path;  // one game a browser tab: nothing to share the folder with
 #endif
   }
   ~FileLock() {
