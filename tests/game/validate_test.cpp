@@ -273,6 +273,29 @@ TEST_F(ValidateTest, TheBotLeavesAFailedLevelForTheNextOneWhenThatIsOpen) {
   engine::Log::ResetSinks();
 }
 
+// Given up on the last level, the bot goes round to the first, never past the end.
+TEST_F(ValidateTest, TheBotLeavingTheLastLevelGoesOnToTheFirst) {
+  TempDir dir;
+  WriteText(dir / "1.json", kDesigner);
+  WriteText(dir / "2.json",
+            R"({"name": "Too Long", "startDominoes": 3, "path": {"points": [[0,0,0],[0,0,120]]}, "finishAt": 100})");
+  auto parsed = topple::ParseCommandLine(
+      {"--headless", "--autoplay", "--level-dir", dir.path, "--level", "2", "--count", "2"});
+  ASSERT_TRUE(parsed.ok()) << parsed.error;
+  std::string error;
+  ASSERT_TRUE(topple::ApplyOptions(parsed.options, error)) << error;
+  auto catalog = std::make_shared<topple::LevelCatalog>();
+  ASSERT_TRUE(topple::LoadLevelCatalog(parsed.options, paths, *catalog, error)) << error;
+  const topple::HeadlessReport report = topple::RunGameHeadless(parsed.options, paths, catalog);
+  ASSERT_EQ(report.levels.size(), 2u);
+  EXPECT_EQ(report.levels[0].id, 2);
+  EXPECT_EQ(report.levels[0].result, "failed");
+  EXPECT_EQ(report.levels[1].id, 1);
+  EXPECT_EQ(report.levels[1].result, "completed");
+  EXPECT_FALSE(log->Contains("the run ends here"));
+  engine::Log::ResetSinks();
+}
+
 TEST_F(ValidateTest, LevelSourcesThatGiveNoLevelAreErrors) {
   TempDir dir;
   WriteText(dir / "bad.json", "{");
