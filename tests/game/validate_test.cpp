@@ -273,6 +273,64 @@ TEST_F(ValidateTest, TheBotLeavesAFailedLevelForTheNextOneWhenThatIsOpen) {
   engine::Log::ResetSinks();
 }
 
+// Given up on the last level, the bot goes round to the first, never past the end.
+TEST_F(ValidateTest, TheBotLeavingTheLastLevelGoesOnToTheFirst) {
+  TempDir dir;
+  WriteText(dir / "1.json", kDesigner);
+  WriteText(dir / "2.json",
+            R"({"name": "Too Long", "startDominoes": 3, "path": {"points": [[0,0,0],[0,0,120]]}, "finishAt": 100})");
+  auto parsed = topple::ParseCommandLine(
+      {"--headless", "--autoplay", "--level-dir", dir.path, "--level", "2", "--count", "2"});
+  ASSERT_TRUE(parsed.ok()) << parsed.error;
+  std::string error;
+  ASSERT_TRUE(topple::ApplyOptions(parsed.options, error)) << error;
+  auto catalog = std::make_shared<topple::LevelCatalog>();
+  ASSERT_TRUE(topple::LoadLevelCatalog(parsed.options, paths, *catalog, error)) << error;
+  const topple::HeadlessReport report = topple::RunGameHeadless(parsed.options, paths, catalog);
+  ASSERT_EQ(report.levels.size(), 2u);
+  EXPECT_EQ(report.levels[0].id, 2);
+  EXPECT_EQ(report.levels[0].result, "failed");
+  EXPECT_EQ(report.levels[1].id, 1);
+  EXPECT_EQ(report.levels[1].result, "completed");
+  EXPECT_FALSE(log->Contains("the run ends here"));
+  engine::Log::ResetSinks();
+}
+
+// The report counts the gates the runner reached: one it is touching when the level ends
+// (the door that emptied the stack) counts, one still ahead does not.
+TEST_F(ValidateTest, TheReportCountsAGateTouchedAsTheLevelEnds) {
+  struct Case {
+    const char* name;
+    const char* gates;
+    int passed;
+  } cases[] = {
+      {"emptied by the gate", R"([{"at": 12, "op": "Subtract", "count": 50}])", 1},
+      {"emptied by the second gate", R"([{"at": 9, "op": "Add", "count": 1}, {"at": 14, "op": "Divide", "count": 100}])",
+       2},
+      {"ran out before the gate", R"([{"at": 60, "op": "Add", "count": 5}])", 0},
+      {"ran out just short of the gate", R"([{"at": 22, "op": "Add", "count": 5}])", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::ResetEngineStatics();
+    TempDir dir;
+    WriteText(dir / "a.json", std::string(R"({"name": "Gate", "startDominoes": 3, "path": {"points": [[0,0,0],[0,0,120]]},
+                                          "finishAt": 100, "gates": )") + c.gates + "}");
+    auto parsed = topple::ParseCommandLine({"--headless", "--autoplay", "--level-dir", dir.path, "--count", "1"});
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    std::string error;
+    ASSERT_TRUE(topple::ApplyOptions(parsed.options, error)) << error;
+    auto catalog = std::make_shared<topple::LevelCatalog>();
+    ASSERT_TRUE(topple::LoadLevelCatalog(parsed.options, paths, *catalog, error)) << error;
+    const topple::HeadlessReport report = topple::RunGameHeadless(parsed.options, paths, catalog);
+    ASSERT_EQ(report.levels.size(), 1u);
+    EXPECT_EQ(report.levels[0].result, "failed");
+    EXPECT_EQ(report.levels[0].finalStack, 0);
+    EXPECT_EQ(report.levels[0].gatesPassed, c.passed) << "ended at " << report.levels[0].endDistance;
+  }
+  engine::Log::ResetSinks();
+}
+
 TEST_F(ValidateTest, LevelSourcesThatGiveNoLevelAreErrors) {
   TempDir dir;
   WriteText(dir / "bad.json", "{");
