@@ -120,7 +120,7 @@ TEST(Focus, EveryScreenGoesRoundItsControlsFromItsCallToAction) {
       {"menu", "", "PlayButton LevelsButton SettingsButton"},
       {"settings", "s-tab enter", "SoundToggleButton MusicToggleButton MoreOptionsButton SettingsCloseButton"},
       {"options", "s-tab enter s-tab s-tab enter",
-       "FullscreenButton ReducedMotionButton ColourAssistButton HoldFreeButton VibrationButton StyleButton "
+       "FullscreenButton ReducedMotionButton ColourAssistButton HoldFreeButton VibrationButton TextSizeButton StyleButton "
        "LanguageButton GameOptionsClose"},
       {"levels", "tab enter", "LevelTile1 LevelSelectClose"},
       {"pause", "enter esc", "ResumeButton RetryButton HomeButton"},
