@@ -201,7 +201,7 @@ void RunPresenter::UpdateScoreLabel() {
   const float top = stack->activeDominos.back()->transform().position().y - body.position().y;
   constexpr float kFinishCap = 8.6f;
   const bool beside = finishing && top + 1.6f > kFinishCap;
-  label.transform().SetLocalPosition(beside ? engine::Vec3{-1.8f, kFinishCap, -1.2f} : engine::Vec3{0, top + 1.6f, 0.5f});
+  label.transform().SetLocalPosition(beside ? engine::Vec3{-1.8f, kFinishCap, -1.2f} : engine::Vec3{0, top + 1.2f, 0.5f});
 }
 
 void RunPresenter::UpdateWave() {

@@ -12,7 +12,7 @@ class PlayerStackController;
 class StackCompression : public engine::Component {
  public:
   // Height of the drawn stack, in the stack's units, beyond which it is squeezed.
-  float maxHeight = 6;
+  float maxHeight = 4.5f;
 
   void LateUpdate() override;
   // The squeeze for a stack of `height` units: 1 up to maxHeight, then maxHeight / height,

@@ -1,5 +1,5 @@
 // A run reads at any stack: at 720 x 1280 the runner keeps the size the follow camera's
-// rest pose gives it (an eighth of the screen's height) and the door labels ahead stay at
+// rest pose gives it (15% of the screen's height or more) and the door labels ahead stay at
 // least 24 pixels tall, from 1 to 1,000 carried (the drawn stack is squeezed above a height,
 // so the camera stops rising with it; the label over it shows the true count). A stack of
 // 10,000 reads the same, but building it takes about 20 s.
@@ -53,7 +53,7 @@ TEST_P(ReadableRun, TheRunnerAndTheDoorsAheadStayReadable) {
   const engine::Vec3 feet = PlayerMoveController::Instance()->transform().position();
   auto* door = w.scene->FindObjectOfType<DoorBase>();
   ASSERT_TRUE(door && door->text);
-  EXPECT_GE(PixelsTall(feet, feet + engine::Vec3{0, 7, 0}) / kH, 0.125f) << carried << " carried";
+  EXPECT_GE(PixelsTall(feet, feet + engine::Vec3{0, 7, 0}) / kH, 0.15f) << carried << " carried";
   const engine::TextLabel& label = *door->text;
   const engine::Vec3 at = label.transform().position();
   EXPECT_GE(PixelsTall(at, at + engine::Vec3{0, label.size, 0}), 24.0f) << carried << " carried";

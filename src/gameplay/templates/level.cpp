@@ -54,8 +54,8 @@ Vec3 StackOrigin(const engine::Template& domino) {
 constexpr float kBodyRadius = 1.3f, kBodyHeight = 7.0f, kBodyForward = 0.5f;
 
 // The follow camera's place and the point it looks at, in the character's frame.
-constexpr Vec3 kFollowCameraAt{0, 24, -10};
-constexpr Vec3 kFollowCameraLooksAt{0, 0, 13};
+constexpr Vec3 kFollowCameraAt{0, 21, -8.5f};
+constexpr Vec3 kFollowCameraLooksAt{0, 0, 11};
 
 Pose PoseAt(const engine::Path& path, float distance, float side = 0) {
   const Vec3 p = path.GetPointAtDistance(distance, engine::EndOfPathInstruction::Stop);
