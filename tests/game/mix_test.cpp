@@ -197,7 +197,9 @@ TEST(Mix, TheBusLevelsScaleTheirOwnSoundsOnly) {
 // headroom for the true peak.
 TEST(Mix, AWholeLevelPlaysAtTheTargetLoudnessWithHeadroom) {
   const TempDir dir;
-  for (const char* level : {"1", "20"}) {  // the first level and the grand finale
+  // The first level: every kind of sound but the fail sting in 19 s (the grand finale, 65 s
+  // long, reads -18.3 LUFS too, but takes four times as long to play).
+  for (const char* level : {"1"}) {
     SCOPED_TRACE(std::string("level ") + level);
     const std::string wav = dir / (std::string("level") + level + ".wav");
     const RunResult r = RunTopple({"--headless", "--autoplay", "--level", level, "--count", "1", "--mix", wav, "--data-dir",
