@@ -41,10 +41,10 @@ void LocalHaptics::ToppleBurst() {
   EM_ASM({ if (navigator.vibrate) navigator.vibrate(25); });
 }
 #else
-void LocalHaptics::MediumImpact() { engine::Log::Info("Haptics: medium impact"); }
-void LocalHaptics::Failure() { engine::Log::Info("Haptics: failure"); }
-void LocalHaptics::Gate() { engine::Log::Info("Haptics: gate"); }
-void LocalHaptics::ToppleBurst() { engine::Log::Info("Haptics: topple burst"); }
+void LocalHaptics::MediumImpact() { engine::Log::Debug("Haptics: medium impact"); }
+void LocalHaptics::Failure() { engine::Log::Debug("Haptics: failure"); }
+void LocalHaptics::Gate() { engine::Log::Debug("Haptics: gate"); }
+void LocalHaptics::ToppleBurst() { engine::Log::Debug("Haptics: topple burst"); }
 #endif
 
 }  // namespace platform

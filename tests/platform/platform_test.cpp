@@ -53,14 +53,14 @@ TEST_F(PlatformTest, CurrentImplementationsInstallAndReset) {
   ExpectInstallAndReset<AnalyticsSdk, RecordingAnalyticsSdk>();
 }
 
-TEST_F(PlatformTest, LocalHapticsLogsEachPatternAtInformationLevel) {
+TEST_F(PlatformTest, LocalHapticsLogsEachPatternAtDebugLevel) {
   engine::ScopedLogCapture log;
   Haptics::Current().MediumImpact();
   Haptics::Current().Failure();
   ASSERT_EQ(log->entries.size(), 2u);
   EXPECT_EQ(log->entries[0].text, "Haptics: medium impact");
   EXPECT_EQ(log->entries[1].text, "Haptics: failure");
-  for (const auto& e : log->entries) EXPECT_EQ(e.level, engine::LogLevel::Info);
+  for (const auto& e : log->entries) EXPECT_EQ(e.level, engine::LogLevel::Debug);
 
   RecordingHaptics rec;
   rec.Failure();

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -13,6 +14,7 @@ namespace engine {
 
 const char* ToString(LogLevel level) {
   switch (level) {
+    case LogLevel::Debug: return "debug";
     case LogLevel::Info: return "info";
     case LogLevel::Warning: return "warning";
     case LogLevel::Error: return "error";
@@ -26,9 +28,10 @@ class TerminalSink : public LogSink {
  public:
   TerminalSink() : tty_(isatty(2) != 0 && std::getenv("NO_COLOR") == nullptr) {}
   void Write(const LogEntry& e) override {
+    if (e.level == LogLevel::Debug && !Log::debugOnTerminal()) return;
     std::string body = tty_ ? markup::ToAnsi(e.text) : markup::Strip(e.text);
     const char* tag = e.level == LogLevel::Error ? "error: " : e.level == LogLevel::Warning ? "warning: " : "";
-    if (tty_ && e.level != LogLevel::Info)
+    if (tty_ && (e.level == LogLevel::Warning || e.level == LogLevel::Error))
       std::fprintf(stderr, "%s%s%s\033[0m\n", e.level == LogLevel::Error ? "\033[31m" : "\033[33m", tag,
                    body.c_str());
     else
@@ -39,6 +42,16 @@ class TerminalSink : public LogSink {
   bool tty_;
 };
 }  // namespace
+
+namespace {
+std::atomic<bool>& DebugOnTerminal() {
+  static std::atomic<bool> on{false};
+  return on;
+}
+}  // namespace
+
+void Log::ShowDebugOnTerminal(bool on) { DebugOnTerminal() = on; }
+bool Log::debugOnTerminal() { return DebugOnTerminal(); }
 
 std::mutex& Log::Mutex() {
   static std::mutex m;

@@ -1,5 +1,6 @@
 #pragma once
-// The engine log: information, warning and error entries. Text is kept verbatim, rich-text
+// The engine log: debug, information, warning and error entries. Debug entries reach every
+// sink; the terminal shows them only when asked (ShowDebugOnTerminal). Text is kept verbatim, rich-text
 // markup included; sinks decide how to show it.
 #include <cstdint>
 #include <memory>
@@ -9,8 +10,8 @@
 
 namespace engine {
 
-enum class LogLevel { Info, Warning, Error };
-const char* ToString(LogLevel level);  // "info", "warning", "error"
+enum class LogLevel { Debug, Info, Warning, Error };
+const char* ToString(LogLevel level);  // "debug", "info", "warning", "error"
 
 struct LogEntry {
   LogLevel level;
@@ -27,6 +28,7 @@ class LogSink {
 
 class Log {
  public:
+  static void Debug(const std::string& text) { Write(LogLevel::Debug, text); }
   static void Info(const std::string& text) { Write(LogLevel::Info, text); }
   static void Warning(const std::string& text) { Write(LogLevel::Warning, text); }
   static void Error(const std::string& text) { Write(LogLevel::Error, text); }
@@ -38,6 +40,9 @@ class Log {
   static void ResetSinks();
   // Drop every sink (silent runs, benchmarks).
   static void ClearSinks();
+  // Whether terminal sinks print debug entries (off by default; other sinks get them all).
+  static void ShowDebugOnTerminal(bool on);
+  static bool debugOnTerminal();
 
  private:
   static std::mutex& Mutex();
