@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/runtime/log.h"
+#include "engine/runtime/text.h"
 #include "engine/runtime/stop_signal.h"
 #include "game/cli.h"
 #include "game/data_root.h"
@@ -30,7 +31,7 @@ int RunHeadless(const topple::Options& options) {
 // A window run fails only when its screenshot could not be written.
 int WindowExit(int code, const topple::Options& options) {
   if (code == 0) return 0;
-  std::fprintf(stderr, "topple: cannot write screenshot \"%s\"\n", options.screenshotFile.c_str());
+  std::fprintf(stderr, "topple: cannot write screenshot \"%s\"\n", engine::text::Printable(options.screenshotFile).c_str());
   return topple::kExitOutput;
 }
 
@@ -49,7 +50,7 @@ int Run(const topple::Options& options, const topple::GamePaths& paths, topple::
   auto catalog = std::make_shared<topple::LevelCatalog>();
   std::string error;
   if (!topple::LoadLevelCatalog(options, paths, *catalog, error)) {
-    std::fprintf(stderr, "topple: %s\n", error.c_str());
+    std::fprintf(stderr, "topple: %s\n", engine::text::Printable(error).c_str());
     return topple::kExitUsage;
   }
   if (windowed) return WindowExit(topple::RunGameWindowed(options, paths, catalog), options);
@@ -63,7 +64,7 @@ int Run(const topple::Options& options, const topple::GamePaths& paths, topple::
                 wall > 0 ? report.gameSeconds / wall : 0.0);
   std::fflush(stdout);  // before a report sent to stdout itself
   if (!options.reportFile.empty() && !topple::WriteReport(options.reportFile, report.levels, error)) {
-    std::fprintf(stderr, "topple: %s\n", error.c_str());
+    std::fprintf(stderr, "topple: %s\n", engine::text::Printable(error).c_str());
     return topple::kExitOutput;
   }
   return 0;
@@ -80,7 +81,7 @@ int main(int argc, char** argv) {
   }
   const topple::ParseResult parsed = topple::ParseCommandLine(argc, argv);
   if (!parsed.ok()) {
-    std::fprintf(stderr, "topple: %s\n", parsed.error.c_str());
+    std::fprintf(stderr, "topple: %s\n", engine::text::Printable(parsed.error).c_str());
     return topple::kExitUsage;
   }
   const topple::Options& options = parsed.options;
@@ -95,7 +96,7 @@ int main(int argc, char** argv) {
   topple::GamePaths paths;
   std::string error;
   if (!options.frameworkDemo && !topple::FindGameData(options.assetsDir, argv[0], paths, error)) {
-    std::fprintf(stderr, "topple: %s\n", error.c_str());
+    std::fprintf(stderr, "topple: %s\n", engine::text::Printable(error).c_str());
     return topple::kExitUsage;
   }
   // The bot's progress bar takes over the terminal's log lines, so they scroll above it.
@@ -107,14 +108,14 @@ int main(int argc, char** argv) {
   }
   topple::RunOutputs outputs;
   if (const int code = topple::PrepareRun(options, error, &outputs, paths.levelsDir, paths.assetsDir); code != topple::kExitOk) {
-    std::fprintf(stderr, "topple: %s\n", error.c_str());
+    std::fprintf(stderr, "topple: %s\n", engine::text::Printable(error).c_str());
     return code;
   }
   engine::InstallStopSignals();
   int code = Run(options, paths, bar.get());
   // A run whose log or recording was cut short must not look like a clean one.
   if (!outputs.Finish(error)) {
-    std::fprintf(stderr, "topple: %s\n", error.c_str());
+    std::fprintf(stderr, "topple: %s\n", engine::text::Printable(error).c_str());
     code = topple::kExitOutput;
   } else if (const int signal = engine::StopSignal(); signal != 0 && code == 0) {
     // Stopped by a signal, everything written: the shell's code for that signal.

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/runtime/text.h"
 #include "engine/io/data_file.h"
 #include "engine/runtime/log.h"
 #include "engine/path/path.h"
@@ -502,7 +503,7 @@ LevelLoadResult Failure(const std::string& file, const std::string& pointer, con
   r.file = file;
   r.pointer = pointer;
   r.reason = reason;
-  r.error = file + ": " + (pointer.empty() ? "" : pointer + ": ") + reason;
+  r.error = engine::text::Printable(file + ": " + (pointer.empty() ? "" : pointer + ": ") + reason);
   return r;
 }
 }  // namespace
