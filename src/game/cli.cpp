@@ -429,8 +429,12 @@ int PrepareRun(const Options& o, std::string& error, RunOutputs* outputs, const 
   const bool designerLevels = !o.levelDir.empty() || !o.levelFile.empty();
   if (designerLevels && o.dataDir.empty())
     engine::Settings::SetCurrent(std::make_shared<engine::MemorySettingsStore>());
-  else
-    engine::Settings::SetCurrent(engine::FileSettingsStore::InDataDirectory());
+  else {
+    // Written behind: a level's results must not wait for the disk in the frame that shows them.
+    auto store = engine::FileSettingsStore::InDataDirectory();
+    store->StartWritingBehind();
+    engine::Settings::SetCurrent(std::move(store));
+  }
   if (!o.inputFile.empty()) engine::ScriptedInput::Play(std::move(script));
   if (!o.recordFile.empty() && !(opened.record = engine::RecordInputTo(o.recordFile, &error, &how)))
     return ExitFor(how);
