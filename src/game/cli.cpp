@@ -218,6 +218,19 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
          std::string problem;
          return ParseDebugTypes(v, o.debugTypes, problem) ? "" : problem;
        }},
+      {"--render-scale", [&o](const std::string& v) -> std::string {
+         if (v == "auto") {
+           o.renderScale = 1;
+           o.minRenderScale = kAutoRenderScaleMin;
+           return "";
+         }
+         char* end = nullptr;
+         const float f = std::strtof(v.c_str(), &end);
+         if (v.empty() || end != v.c_str() + v.size() || !(f >= kMinRenderScale && f <= 1))
+           return "needs a scale from 0.25 to 1 or auto, got " + Quote(v);
+         o.renderScale = o.minRenderScale = f;
+         return "";
+       }},
       {"--size", [&o](const std::string& v) -> std::string {
          o.windowSizeGiven = true;
          return ParseWindowSize(v, o.windowWidth, o.windowHeight) ? "" : "needs WIDTHxHEIGHT, got '" + v + "'";
@@ -313,6 +326,9 @@ std::string Usage() {
          "                      JSON, which Perfetto opens\n"
          "  --fps N             frames a second a headless run presents (1 to 1000, default 60);\n"
          "                      the game steps in ticks of 1/60 s at any rate\n"
+         "  --render-scale S|auto  in a window, draw the 3D scene at S (0.25 to 1) of the\n"
+         "                      window's size and the UI at full size; auto lowers it from 1\n"
+         "                      to 0.5 while frames miss the display's rate\n"
          "  --watch             reload the level file when it changes on disk and restart it\n"
          "  --debug LIST        debug channel types: ui,input,state,gamemanager,singleton,audio\n"
          "                      or all (default: none); also the level debug panel in the HUD\n"
