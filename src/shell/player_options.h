@@ -31,7 +31,8 @@ void SetColourAssist(bool on);
 void SetVibration(bool on);
 void SetHoldFree(bool on);
 
-// The stored panel family (0..2), or -1 when none is stored or the value is out of range.
+// The stored panel family (a UI_TYPE value; the reader checks a family has it), or -1 when
+// none is stored or the value is negative.
 int PanelFamily();
 void SetPanelFamily(int family);
 

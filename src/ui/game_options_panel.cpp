@@ -21,17 +21,14 @@ namespace {
 UI_TYPE Family() { return family_style::Current(); }
 
 const char* FamilyName(int family) {
-  switch (family) {
-    case 1: return "Race";
-    case 2: return "Casual";
-    default: return "Runner";
-  }
+  const PanelFamily* f = FindPanelFamily(static_cast<UI_TYPE>(family));
+  return (f ? f : &PanelFamilies().front())->name;
 }
 
 // The family the next start builds: the stored choice, else the one running now.
 int NextFamily() {
   const int stored = po::PanelFamily();
-  return stored >= 0 ? stored : static_cast<int>(Family());
+  return stored >= 0 && FindPanelFamily(static_cast<UI_TYPE>(stored)) ? stored : static_cast<int>(Family());
 }
 
 ui::Text& Label(GameObject& parent, const std::string& name, const std::string& text, engine::Vec2 pos,
@@ -91,7 +88,7 @@ void GameOptionsPanel::Start() {
       {"Vibration", "Vibration", [] { return std::string(OnOff(po::Vibration())); },
        [] { po::SetVibration(!po::Vibration()); }},
       {"Style", "Style", [] { return std::string(FamilyName(NextFamily())); },
-       [] { po::SetPanelFamily((NextFamily() + 1) % 3); }},
+       [] { po::SetPanelFamily((NextFamily() + 1) % static_cast<int>(PanelFamilies().size())); }},
       // The system's language, then each language by name.
       {"Language", "Language",
        [] {
