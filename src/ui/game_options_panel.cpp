@@ -66,8 +66,8 @@ void GameOptionsPanel::Start() {
   family_style::Rect(screen).Fill();
   screen.AddComponent<ui::Image>().color = Color(style.dim.r, style.dim.g, style.dim.b, std::max(style.dim.a, 0.7f));
   // Opaque: the screen it opens over must not show through its rows.
-  family_style::Box(screen, "Card", {0.5f, 0.5f}, {0, 0}, {960, 1820}, Color(style.card.r, style.card.g, style.card.b, 1), style.shape, style.corner * 1.5f);
-  Label(screen, "Title", family_style::Caption(family, "Options"), {0, 790}, {860, 130}, 100, style.cardText,
+  family_style::Box(screen, "Card", {0.5f, 0.5f}, {0, 0}, {960, 1880}, Color(style.card.r, style.card.g, style.card.b, 1), style.shape, style.corner * 1.5f);
+  Label(screen, "Title", family_style::Caption(family, "Options"), {0, 825}, {860, 120}, 96, style.cardText,
         style.titleStyle, ui::TextAnchor::MiddleCenter);
 
   struct Choice {
@@ -87,6 +87,13 @@ void GameOptionsPanel::Start() {
        [] { po::SetHoldFree(!po::HoldFree()); }},
       {"Vibration", "Vibration", [] { return std::string(OnOff(po::Vibration())); },
        [] { po::SetVibration(!po::Vibration()); }},
+      {"TextSize", "Text size", [] { return std::to_string(po::TextSize()) + "%"; },
+       [] {
+         const int sizes = static_cast<int>(std::size(po::kTextSizes));
+         int i = 0;
+         while (i < sizes && po::kTextSizes[i] != po::TextSize()) ++i;
+         po::SetTextSize(po::kTextSizes[(i + 1) % sizes]);
+       }},
       {"Style", "Style", [] { return std::string(FamilyName(NextFamily())); },
        [] { po::SetPanelFamily((NextFamily() + 1) % static_cast<int>(PanelFamilies().size())); }},
       // The system's language, then each language by name.
@@ -103,7 +110,7 @@ void GameOptionsPanel::Start() {
   };
   // Rows a thumb can take: 50 dp high, 8 dp and more apart.
   constexpr float kRowHeight = 150, kRowPitch = 174;
-  float y = 640;
+  float y = 680;
   for (const Choice& c : choices) {
     Label(screen, std::string(c.name) + "Label", family_style::Caption(family, c.label), {-150, y}, {540, 120}, 56,
           style.cardText, style.buttonStyle, ui::TextAnchor::MiddleLeft);
@@ -120,12 +127,12 @@ void GameOptionsPanel::Start() {
     rows_.push_back({c.name, c.value, Ref<ui::Text>(caption ? caption->gameObject().GetComponent<ui::Text>() : nullptr)});
     y -= kRowPitch;
   }
-  Label(screen, "StyleNote", "Style changes at the next start", {0, y + 40}, {880, 64}, 50, style.cardText,
+  Label(screen, "StyleNote", "Style changes at the next start", {0, y + 52}, {880, 64}, 50, style.cardText,
         ui::FontStyle::Normal, ui::TextAnchor::MiddleCenter);
-  Label(screen, "PadNote", "Gamepad: a face button runs, Start pauses", {0, y - 40}, {880, 64}, 50, style.cardText,
+  Label(screen, "PadNote", "Gamepad: a face button runs, Start pauses", {0, y - 20}, {880, 64}, 50, style.cardText,
         ui::FontStyle::Normal, ui::TextAnchor::MiddleCenter);
   family_style::ButtonDesc close{"GameOptionsClose", "Close"};
-  close.pos = {0, -800};
+  close.pos = {0, -850};
   close.size = {560, 150};
   close.primary = true;
   family_style::MakeButton(screen, family, close, "GameOptionsPanel.Hide", [this] { Hide(); }, this);

@@ -21,7 +21,7 @@ ui::Text& MainMenu(GameObject& root, const Look& look, ButtonLayout&, ButtonLayo
       look.shape, look.corner * 2);
   Heading(root, look, "Title", "Topple", kTop, {0, -400}, {1040, 220}, 190);
   Box(root, "LevelBadge", kTop, {0, -620}, {420, 120}, look.card, look.shape, look.corner);
-  ui::Text& levelText = LevelCaption(root, look, kTop, {0, -620}, {800, 120}, 70);
+  ui::Text& levelText = LevelCaption(root, look, kTop, {0, -620}, {400, 120}, 70);
   levelText.color = look.bannerText;
   return levelText;
 }
