@@ -438,9 +438,11 @@ TEST(ToppleRunTest, AStopSignalEndsTheRunWithEveryOutputWritten) {
     for (std::string line; std::getline(log, line); ++lines)
       ASSERT_TRUE(nlohmann::json::parse(line, nullptr, false).is_object()) << "line " << lines << ": " << line;
     EXPECT_GT(lines, 0);
-    // The level the bot had reached is the one stored.
-    EXPECT_EQ(nlohmann::json::parse(ReadText(dir / "data/settings.json")).value("level", 0),
-              static_cast<int>(report["levels"].size()) + 1);
+    // The level the bot had reached is the one stored: the next one once it moved on, or the
+    // last one written down when the signal came between its record and the Next Level tap.
+    const int stored = nlohmann::json::parse(ReadText(dir / "data/settings.json")).value("level", 0);
+    const int played = static_cast<int>(report["levels"].size());
+    EXPECT_TRUE(stored == played + 1 || (played > 0 && stored == played)) << stored << " stored, " << played << " played";
     for (const auto& e : fs::directory_iterator(dir.path))
       EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos) << e.path();
   }
