@@ -504,3 +504,31 @@ TEST(ToppleRunTest, PrintedNamesCannotForgeLinesOrTerminalCodes) {
     for (const std::string& s : c.shown) EXPECT_NE(all.find(s), std::string::npos) << s << " in\n" << all;
   }
 }
+
+// The console carries warnings and errors unless --debug or --verbose asks for more; --log
+// keeps every entry whatever the console shows.
+TEST(ToppleRunTest, TheConsoleShowsWarningsAndErrorsUnlessAskedForMore) {
+  TempDir dir;
+  fs::create_directories(dir / "lv");
+  const std::string src = std::getenv("TOPPLE_SOURCE_DIR");
+  fs::copy(src + "/levels/01_first_steps.json", dir / "lv/a.json");
+  WriteText(dir / "lv/b.json", "{");
+  struct Case {
+    const char* name;
+    std::vector<std::string> more;
+    bool info;
+  } cases[] = {{"by default", {}, false}, {"--debug", {"--debug", "state"}, true}, {"--verbose", {"--verbose"}, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = {"--headless", "--data-dir", dir / "data", "--level-dir", dir / "lv",
+                                     "--autoplay", "--count", "1", "--log", dir / "run.jsonl"};
+    args.insert(args.end(), c.more.begin(), c.more.end());
+    const RunResult r = RunTopple(args, dir);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("error: " + dir / "lv/b.json: not valid JSON"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("TESSARO Level start :1") != std::string::npos, c.info) << r.err;
+    const std::string log = ReadText(dir / "run.jsonl");
+    EXPECT_NE(log.find("TESSARO Level start :1"), std::string::npos);
+    EXPECT_NE(log.find("not valid JSON"), std::string::npos);
+  }
+}
