@@ -29,12 +29,12 @@ class TerminalSink : public LogSink {
  public:
   TerminalSink() : tty_(isatty(2) != 0 && std::getenv("NO_COLOR") == nullptr) {}
   void Write(const LogEntry& e) override {
-    if (e.level == LogLevel::Debug && !Log::debugOnTerminal()) return;
+    if (!Log::Shows(e.level)) return;
     // Control characters from names in the text (a level file called "\e[2J") print as escapes.
     const std::string text = text::Printable(e.text, true);
     std::string body = tty_ ? markup::ToAnsi(text) : markup::Strip(text);
     const char* tag = e.level == LogLevel::Error ? "error: " : e.level == LogLevel::Warning ? "warning: " : "";
-    if (tty_ && (e.level == LogLevel::Warning || e.level == LogLevel::Error))
+    if (tty_ && e.level >= LogLevel::Warning)
       std::fprintf(stderr, "%s%s%s\033[0m\n", e.level == LogLevel::Error ? "\033[31m" : "\033[33m", tag,
                    body.c_str());
     else
@@ -47,14 +47,11 @@ class TerminalSink : public LogSink {
 }  // namespace
 
 namespace {
-std::atomic<bool>& DebugOnTerminal() {
-  static std::atomic<bool> on{false};
-  return on;
-}
+std::atomic<LogLevel> gConsoleLevel{LogLevel::Info};
 }  // namespace
 
-void Log::ShowDebugOnTerminal(bool on) { DebugOnTerminal() = on; }
-bool Log::debugOnTerminal() { return DebugOnTerminal(); }
+void Log::SetConsoleLevel(LogLevel level) { gConsoleLevel = level; }
+bool Log::Shows(LogLevel level) { return level >= gConsoleLevel.load(); }
 
 std::mutex& Log::Mutex() {
   static std::mutex m;

@@ -1,7 +1,7 @@
 #pragma once
-// The engine log: debug, information, warning and error entries. Debug entries reach every
-// sink; the terminal shows them only when asked (ShowDebugOnTerminal). Text is kept verbatim, rich-text
-// markup included; sinks decide how to show it.
+// The engine log: debug, information, warning and error entries. Text is kept verbatim,
+// rich-text markup included; sinks decide how to show it. The console (the terminal sink)
+// shows the entries from its console level up; every other sink gets them all.
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -10,6 +10,7 @@
 
 namespace engine {
 
+// In rising order: Debug is detail a developer asks for (what fired, frame by frame).
 enum class LogLevel { Debug, Info, Warning, Error };
 const char* ToString(LogLevel level);  // "debug", "info", "warning", "error"
 
@@ -40,9 +41,9 @@ class Log {
   static void ResetSinks();
   // Drop every sink (silent runs, benchmarks).
   static void ClearSinks();
-  // Whether terminal sinks print debug entries (off by default; other sinks get them all).
-  static void ShowDebugOnTerminal(bool on);
-  static bool debugOnTerminal();
+  // The least level the console shows (default Info); a console sink asks Shows().
+  static void SetConsoleLevel(LogLevel level);
+  static bool Shows(LogLevel level);
 
  private:
   static std::mutex& Mutex();
