@@ -34,7 +34,7 @@ bool CloseTopScreen(engine::Scene& scene) {
     return true;
   }
   if (auto* options = scene.FindObjectOfType<GameOptionsPanel>(); options && options->shown()) {
-    options->Hide();
+    options->Back();
     return true;
   }
   if (IVortanPanel* settings = OpenSettings(scene)) {

@@ -14,6 +14,7 @@
 #include "shell/game_states.h"
 #include "ui/shell_scene_builder.h"
 #include "ui/level_select.h"
+#include "ui/option_slider.h"
 
 using engine::UiAction;
 using engine::Vec2;
@@ -282,6 +283,12 @@ void FocusNavigator::Move(UiAction action, const std::vector<ui::Button*>& reach
     return;
   }
   if (!from) return;
+  // Across a slider the arrows move its level, not the focus.
+  if (auto* slider = from->gameObject().GetComponent<OptionSlider>();
+      slider && (action == UiAction::Left || action == UiAction::Right)) {
+    slider->Step(action == UiAction::Right ? 1 : -1);
+    return;
+  }
   if (ui::Button* to = focus::Nearest(*from, action, reachable)) Focus(to);
 }
 

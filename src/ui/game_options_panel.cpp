@@ -6,33 +6,17 @@
 #include "engine/ui/rect_transform.h"
 #include "ui/family_style.h"
 #include "shell/game_states.h"
-#include "shell/player_options.h"
-#include "ui/localisation.h"
+#include "ui/option_rows.h"
 #include "ui/vortan_ui_manager.h"
 
 using engine::Color;
 using engine::GameObject;
 using engine::Ref;
 namespace ui = engine::ui;
-namespace po = player_options;
 
 namespace {
 
 UI_TYPE Family() { return family_style::Current(); }
-
-const char* FamilyName(int family) {
-  switch (family) {
-    case 1: return "Race";
-    case 2: return "Casual";
-    default: return "Runner";
-  }
-}
-
-// The family the next start builds: the stored choice, else the one running now.
-int NextFamily() {
-  const int stored = po::PanelFamily();
-  return stored >= 0 ? stored : static_cast<int>(Family());
-}
 
 ui::Text& Label(GameObject& parent, const std::string& name, const std::string& text, engine::Vec2 pos,
                 engine::Vec2 size, float fontSize, Color color, ui::FontStyle style, ui::TextAnchor align) {
@@ -47,9 +31,31 @@ ui::Text& Label(GameObject& parent, const std::string& name, const std::string& 
   return t;
 }
 
-const char* OnOff(bool on) { return on ? "On" : "Off"; }
-
 }  // namespace
+
+engine::GameObject& GameOptionsPanel::MakeScreen(engine::GameObject& menu, const std::string& name,
+                                                 const std::string& title) {
+  const UI_TYPE family = Family();
+  const family_style::Style& style = family_style::Of(family);
+  GameObject& screen = family_style::Child(menu, name);
+  family_style::Rect(screen).Fill();
+  screen.AddComponent<ui::Image>().color = Color(style.dim.r, style.dim.g, style.dim.b, std::max(style.dim.a, 0.7f));
+  // Opaque: the screen it opens over must not show through its rows.
+  family_style::Box(screen, "Card", {0.5f, 0.5f}, {0, 0}, {960, 1560}, Color(style.card.r, style.card.g, style.card.b, 1), style.shape, style.corner * 1.5f);
+  // A long title takes a smaller size rather than a second line over the first row.
+  const float titleSize = title.size() > 12 ? 76.0f : 100.0f;
+  Label(screen, "Title", family_style::Caption(family, title), {0, 640}, {860, 130}, titleSize, style.cardText,
+        style.titleStyle, ui::TextAnchor::MiddleCenter);
+  screen.SetActive(false);
+  return screen;
+}
+
+void GameOptionsPanel::RowLabel(engine::GameObject& screen, const std::string& name, const std::string& label,
+                                float y) {
+  const UI_TYPE family = Family();
+  Label(screen, name + "Label", family_style::Caption(family, label), {-150, y}, {540, 120}, 56,
+        family_style::Of(family).cardText, family_style::Of(family).buttonStyle, ui::TextAnchor::MiddleLeft);
+}
 
 void GameOptionsPanel::Start() {
   GameObject* menu = family_style::MainMenu();
@@ -65,49 +71,10 @@ void GameOptionsPanel::Start() {
   more.size = {560, 96};
   family_style::MakeButton(settings, family, more, "GameOptionsPanel.Show", [this] { Show(); }, this);
 
-  GameObject& screen = family_style::Child(*menu, "GameOptionsScreen");
-  family_style::Rect(screen).Fill();
-  screen.AddComponent<ui::Image>().color = Color(style.dim.r, style.dim.g, style.dim.b, std::max(style.dim.a, 0.7f));
-  // Opaque: the screen it opens over must not show through its rows.
-  family_style::Box(screen, "Card", {0.5f, 0.5f}, {0, 0}, {960, 1560}, Color(style.card.r, style.card.g, style.card.b, 1), style.shape, style.corner * 1.5f);
-  Label(screen, "Title", family_style::Caption(family, "Options"), {0, 640}, {860, 130}, 100, style.cardText,
-        style.titleStyle, ui::TextAnchor::MiddleCenter);
-
-  struct Choice {
-    const char* name;
-    const char* label;
-    std::function<std::string()> value;
-    std::function<void()> next;
-  };
-  const Choice choices[] = {
-      {"Fullscreen", "Fullscreen", [] { return std::string(OnOff(po::Fullscreen())); },
-       [] { po::SetFullscreen(!po::Fullscreen()); }},
-      {"ReducedMotion", "Reduced motion", [] { return std::string(OnOff(po::ReducedMotion())); },
-       [] { po::SetReducedMotion(!po::ReducedMotion()); }},
-      {"ColourAssist", "Colour-blind assist", [] { return std::string(OnOff(po::ColourAssist())); },
-       [] { po::SetColourAssist(!po::ColourAssist()); }},
-      {"HoldFree", "Tap to run and stop", [] { return std::string(OnOff(po::HoldFree())); },
-       [] { po::SetHoldFree(!po::HoldFree()); }},
-      {"Vibration", "Vibration", [] { return std::string(OnOff(po::Vibration())); },
-       [] { po::SetVibration(!po::Vibration()); }},
-      {"Style", "Style", [] { return std::string(FamilyName(NextFamily())); },
-       [] { po::SetPanelFamily((NextFamily() + 1) % 3); }},
-      // The system's language, then each language by name.
-      {"Language", "Language",
-       [] {
-         const int stored = localisation::StoredLanguage();
-         return std::string(stored < 0 ? "System" : localisation::Name(static_cast<localisation::Language>(stored)));
-       },
-       [] {
-         const int count = static_cast<int>(std::size(localisation::kLanguages));
-         const int stored = localisation::StoredLanguage();
-         localisation::SetStoredLanguage(stored + 1 < count ? stored + 1 : -1);
-       }},
-  };
-  float y = 480;
-  for (const Choice& c : choices) {
-    Label(screen, std::string(c.name) + "Label", family_style::Caption(family, c.label), {-150, y}, {540, 120}, 56,
-          style.cardText, style.buttonStyle, ui::TextAnchor::MiddleLeft);
+  GameObject& screen = MakeScreen(*menu, "GameOptionsScreen", "Options");
+  float y = 490;
+  for (const OptionChoice& c : OptionChoices()) {
+    RowLabel(screen, c.name, c.label, y);
     family_style::ButtonDesc b{std::string(c.name) + "Button", "-"};
     b.pos = {270, y};
     b.size = {320, 120};
@@ -119,21 +86,47 @@ void GameOptionsPanel::Start() {
         }, this);
     engine::Transform* caption = button.gameObject().transform().Find("Caption");
     rows_.push_back({c.name, c.value, Ref<ui::Text>(caption ? caption->gameObject().GetComponent<ui::Text>() : nullptr)});
-    y -= 150;
+    y -= 140;
   }
-  Label(screen, "StyleNote", "Style changes at the next start", {0, y + 70}, {860, 60}, 38, style.cardText,
+  Label(screen, "StyleNote", "Style changes at the next start", {0, y + 50}, {860, 60}, 38, style.cardText,
         ui::FontStyle::Normal, ui::TextAnchor::MiddleCenter);
-  Label(screen, "PadNote", "Gamepad: a face button runs, Start pauses", {0, y}, {860, 60}, 38, style.cardText,
-        ui::FontStyle::Normal, ui::TextAnchor::MiddleCenter);
+  family_style::ButtonDesc sound{"SoundAndKeysButton", "Sound and keys"};
+  sound.pos = {-225, -700};
+  sound.size = {430, 140};
+  family_style::MakeButton(screen, family, sound, "GameOptionsPanel.ShowSoundAndKeys", [this] { ShowSoundAndKeys(); }, this);
   family_style::ButtonDesc close{"GameOptionsClose", "Close"};
-  close.pos = {0, -690};
-  close.size = {560, 140};
+  close.pos = {225, -700};
+  close.size = {430, 140};
   close.primary = true;
   family_style::MakeButton(screen, family, close, "GameOptionsPanel.Hide", [this] { Hide(); }, this);
   screen_ = Ref<GameObject>(&screen);
-  screen.SetActive(false);
-  // Leaving the menu closes the screen for next time (tied to this component's lifetime).
+
+  BuildSoundAndKeys(*menu);
+  // Leaving the menu closes the screens for next time (tied to this component's lifetime).
   SubscribeToState<&GameOptionsPanel::Hide>(MainMenuState::Instance, &MainMenuState::MainMenu_OnExited, this);
+}
+
+void GameOptionsPanel::BuildSoundAndKeys(engine::GameObject& menu) {
+  const UI_TYPE family = Family();
+  const family_style::Style& style = family_style::Of(family);
+  GameObject& screen = MakeScreen(menu, "SoundAndKeysScreen", "Sound and keys");
+  float y = 490;
+  for (const OptionLevel& level : OptionLevels()) {
+    RowLabel(screen, level.name, level.label, y);
+    OptionSlider& slider = OptionSlider::Make(screen, std::string(level.name) + "Button", {270, y}, {320, 120},
+                                              level.read, level.write);
+    rows_.push_back({level.name, nullptr, slider.caption});
+    sliders_.emplace_back(&slider);
+    y -= 140;
+  }
+  Label(screen, "PadNote", "Gamepad: a face button runs, Start pauses", {0, y + 50}, {860, 60}, 38, style.cardText,
+        ui::FontStyle::Normal, ui::TextAnchor::MiddleCenter);
+  family_style::ButtonDesc back{"SoundAndKeysBack", "Back"};
+  back.pos = {0, -700};
+  back.size = {560, 140};
+  back.primary = true;
+  family_style::MakeButton(screen, family, back, "GameOptionsPanel.Back", [this] { Back(); }, this);
+  soundScreen_ = Ref<GameObject>(&screen);
 }
 
 void GameOptionsPanel::Show() {
@@ -143,8 +136,23 @@ void GameOptionsPanel::Show() {
   screen_->SetActive(true);
 }
 
+void GameOptionsPanel::ShowSoundAndKeys() {
+  if (!soundScreen_) return;
+  Refresh();
+  family_style::BringToFront(*soundScreen_);
+  soundScreen_->SetActive(true);
+}
+
 void GameOptionsPanel::Hide() {
+  if (soundScreen_) soundScreen_->SetActive(false);
   if (screen_) screen_->SetActive(false);
+}
+
+void GameOptionsPanel::Back() {
+  if (soundAndKeysShown())
+    soundScreen_->SetActive(false);
+  else
+    Hide();
 }
 
 std::string GameOptionsPanel::ValueOf(const std::string& row) const {
@@ -156,5 +164,7 @@ std::string GameOptionsPanel::ValueOf(const std::string& row) const {
 void GameOptionsPanel::Refresh() {
   const UI_TYPE family = Family();
   for (Row& r : rows_)
-    if (ui::Text* t = r.caption.get()) t->text = family_style::Caption(family, r.value());
+    if (ui::Text* t = r.caption.get(); t && r.value) t->text = family_style::Caption(family, r.value());
+  for (const auto& slider : sliders_)
+    if (OptionSlider* s = slider.get()) s->Refresh();
 }

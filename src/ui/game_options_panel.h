@@ -1,9 +1,10 @@
 #pragma once
 // The game's own options, beside the shell's sound and music switches: a "More options"
-// button on the family's settings panel opens a screen of switches for fullscreen, reduced
-// motion, colour-blind assist and vibration, and choices of the panel family (from the next
-// start: a family is built once) and the language. Every choice is kept in the settings store
-// (player_options) and read where it acts, so it takes effect at once.
+// button on the family's settings panel opens a screen of the choices of option_rows
+// (switches for fullscreen, reduced motion, colour-blind assist, vibration..., the panel
+// family from the next start, the language), and from it a second screen of the sound levels
+// and the keys. Every choice is kept in the settings store and read where it acts, so it takes
+// effect at once.
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,14 +13,21 @@
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/ref.h"
 #include "engine/ui/graphic.h"
+#include "ui/option_slider.h"
 
 class GameOptionsPanel : public engine::Component {
  public:
   void Start() override;
 
   void Show();
+  // The second screen, over the first: the sound levels and the keys.
+  void ShowSoundAndKeys();
+  // Closes both screens.
   void Hide();
-  bool shown() const { return screen_ && screen_->activeInHierarchy(); }
+  // Closes the screen on top (the second, else the first).
+  void Back();
+  bool shown() const { return (screen_ && screen_->activeInHierarchy()) || soundAndKeysShown(); }
+  bool soundAndKeysShown() const { return soundScreen_ && soundScreen_->activeInHierarchy(); }
 
   // What each row's button says now ("On", "Off", "Casual", "Türkçe" ...), by row name.
   std::string ValueOf(const std::string& row) const;
@@ -27,10 +35,14 @@ class GameOptionsPanel : public engine::Component {
  private:
   struct Row {
     std::string name;
-    std::function<std::string()> value;  // the caption for the current choice
+    std::function<std::string()> value;  // the caption for the current choice (empty: a slider's own)
     engine::Ref<engine::ui::Text> caption;
   };
   void Refresh();
-  engine::Ref<engine::GameObject> screen_;
+  engine::GameObject& MakeScreen(engine::GameObject& menu, const std::string& name, const std::string& title);
+  void RowLabel(engine::GameObject& screen, const std::string& name, const std::string& label, float y);
+  void BuildSoundAndKeys(engine::GameObject& menu);
+  engine::Ref<engine::GameObject> screen_, soundScreen_;
   std::vector<Row> rows_;
+  std::vector<engine::Ref<OptionSlider>> sliders_;
 };

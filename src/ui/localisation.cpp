@@ -82,6 +82,11 @@ const Row kTable[] = {
     {"Casual", "Sakin"},
     {"System", "Sistem"},
     {"Style changes at the next start", "Görünüm bir sonraki açılışta değişir"},
+    {"Sound and keys", "Ses ve tuşlar"},
+    {"Music", "Müzik"},
+    {"Effects", "Efektler"},
+    {"Ticks", "Tıkırtılar"},
+    {"Back", "Geri"},
     {"Gamepad: a face button runs, Start pauses", "Oyun kolu: ön tuşlar koşturur, Start duraklatır"},
     // Colour names shown by colour-blind assist (the gates' own labels are not these).
     {"Yellow", "Sarı"},

@@ -62,7 +62,7 @@ struct Focused {
   }
   // The screen over the menu or the HUD that is open, or "".
   std::string openScreen() {
-    for (const char* name : {"GameOptionsScreen", "LevelSelectScreen", "SettingsPanel", "AdminPanel"})
+    for (const char* name : {"SoundAndKeysScreen", "GameOptionsScreen", "LevelSelectScreen", "SettingsPanel", "AdminPanel"})
       if (w.scene->Find(name)) return name;
     return "";
   }
@@ -121,7 +121,8 @@ TEST(Focus, EveryScreenGoesRoundItsControlsFromItsCallToAction) {
       {"settings", "s-tab enter", "SoundToggleButton MusicToggleButton MoreOptionsButton SettingsCloseButton"},
       {"options", "s-tab enter s-tab s-tab enter",
        "FullscreenButton ReducedMotionButton ColourAssistButton HoldFreeButton VibrationButton StyleButton "
-       "LanguageButton GameOptionsClose"},
+       "LanguageButton SoundAndKeysButton GameOptionsClose"},
+      {"sound and keys", "s-tab enter s-tab s-tab enter s-tab s-tab enter", "MusicButton EffectsButton TicksButton SoundAndKeysBack"},
       {"levels", "tab enter", "LevelTile1 LevelSelectClose"},
       {"pause", "enter esc", "ResumeButton RetryButton HomeButton"},
   };
@@ -182,6 +183,9 @@ TEST(Focus, KeySequencesReachTheirScreenAndState) {
       {"s-tab enter s-tab s-tab enter", "menu", "GameOptionsScreen", "FullscreenButton"},
       {"s-tab enter s-tab s-tab enter esc", "menu", "SettingsPanel", "MoreOptionsButton"},
       {"s-tab enter s-tab s-tab enter esc esc", "menu", "", "SettingsButton"},
+      {"s-tab enter s-tab s-tab enter s-tab s-tab enter", "menu", "SoundAndKeysScreen", "MusicButton"},
+      {"s-tab enter s-tab s-tab enter s-tab s-tab enter esc", "menu", "GameOptionsScreen", "SoundAndKeysButton"},
+      {"s-tab enter s-tab s-tab enter s-tab s-tab enter B B", "menu", "SettingsPanel", "MoreOptionsButton"},
       {"s-tab enter s-tab enter", "menu", "", "SettingsButton"},  // Close
       {"esc", "menu", "", ""},
       {"enter esc", "pause", "", "ResumeButton"},
@@ -254,4 +258,33 @@ TEST(Focus, ThePointerHidesTheRing) {
   f.w.shell.TapAt({1, 1});
   EXPECT_FALSE(f.nav().visible());
   EXPECT_FALSE(ring->activeInHierarchy());
+}
+
+// On a level's slider the arrows (keys or a pad's d-pad) move the level and Enter steps it up,
+// round to nothing after the top; Up and Down still move the focus.
+TEST(Focus, TheArrowsSlideALevelAndUpAndDownLeaveIt) {
+  for (UI_TYPE family : kFamilies) {
+    SCOPED_TRACE(static_cast<int>(family));
+    Focused f(family);
+    f.Play("s-tab enter s-tab s-tab enter s-tab s-tab enter");
+    ASSERT_EQ(f.focused(), "MusicButton");
+    VortanAudioManager& audio = *VortanAudioManager::Instance();
+    EXPECT_FLOAT_EQ(audio.BusGain(AudioBus::Music), 0.5f);
+    f.Play("right right d-right");
+    EXPECT_FLOAT_EQ(audio.BusGain(AudioBus::Music), 0.8f);
+    f.Play("left d-left");
+    EXPECT_FLOAT_EQ(audio.BusGain(AudioBus::Music), 0.6f);
+    EXPECT_EQ(f.focused(), "MusicButton");
+    f.Play("enter enter enter enter");
+    EXPECT_FLOAT_EQ(audio.BusGain(AudioBus::Music), 1);
+    f.Play("A");
+    EXPECT_FLOAT_EQ(audio.BusGain(AudioBus::Music), 0) << "round after the top";
+    f.Play("left");
+    EXPECT_FLOAT_EQ(audio.BusGain(AudioBus::Music), 0) << "nothing below silence";
+    f.Play("down right");
+    EXPECT_EQ(f.focused(), "EffectsButton");
+    EXPECT_FLOAT_EQ(audio.BusGain(AudioBus::Effects), 1);
+    f.Play("d-up");
+    EXPECT_EQ(f.focused(), "MusicButton");
+  }
 }

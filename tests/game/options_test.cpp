@@ -20,6 +20,8 @@
 #include "shell/game_states.h"
 #include "shell/player_options.h"
 #include "ui/game_options_panel.h"
+#include "audio/vortan_audio_manager.h"
+#include "engine/ui/rect_transform.h"
 
 namespace {
 
@@ -186,4 +188,50 @@ TEST(Options, TheScreenKeepsEveryChoiceInTheStoreAndTheFamilyAppliesAtTheNextSta
   // The next start: the stored family over the game settings files.
   const topple::GameSettings next = topple::LoadGameSettings(w.src + "/assets/game_settings.json");
   EXPECT_EQ(next.family, UI_TYPE::Casual);
+}
+
+// The sound levels on the second options screen: a tap sets a level where the finger is, a
+// drag follows the finger, the sounds follow at once, and the level is kept in the store.
+TEST(Options, TheSoundLevelsFollowATapOrADragAndAreKept) {
+  {
+    GameWorld w;
+    auto& audio = *VortanAudioManager::Instance();
+    EXPECT_FLOAT_EQ(audio.BusGain(AudioBus::Music), 0.5f) << "the settings file's level while none is stored";
+    EXPECT_FLOAT_EQ(audio.BusGain(AudioBus::Ticks), 0.4f);
+    ASSERT_TRUE(w.shell.Tap(shell_buttons::kSettings));
+    ASSERT_TRUE(w.shell.Tap("MoreOptionsButton"));
+    ASSERT_TRUE(w.shell.Tap("SoundAndKeysButton"));
+    auto* options = w.scene->FindObjectOfType<GameOptionsPanel>();
+    ASSERT_TRUE(options->soundAndKeysShown());
+    EXPECT_EQ(options->ValueOf("Effects"), "90%");
+    const auto rect = [&](const char* name) { return engine::ui::RectTransform::ScreenRectOf(*w.scene->Find(name)); };
+    const engine::ui::Rect music = rect("MusicButton");
+    w.shell.TapAt({music.min.x + music.size.x * 0.25f, music.center().y});
+    EXPECT_NEAR(audio.BusGain(AudioBus::Music), 0.25f, 0.011f) << "a tap at a quarter, and no step on its click";
+    EXPECT_EQ(options->ValueOf("Music"), std::to_string(std::lround(audio.BusGain(AudioBus::Music) * 100)) + "%");
+
+    const engine::ui::Rect ticks = rect("TicksButton");
+    using A = engine::PointerEvent::Action;
+    engine::Input::Push({A::Down, {ticks.min.x + ticks.size.x * 0.1f, ticks.center().y}});
+    w.scene->RunFrames(1);
+    engine::Input::Push({A::Move, {ticks.min.x + ticks.size.x * 0.9f, ticks.center().y}});
+    w.scene->RunFrames(1);
+    // Beyond the end and off the row: the level stops at the top.
+    engine::Input::Push({A::Move, {ticks.max().x + 200, ticks.center().y + 300}});
+    w.scene->RunFrames(1);
+    EXPECT_FLOAT_EQ(audio.BusGain(AudioBus::Ticks), 1);
+    engine::Input::Push({A::Up, {ticks.max().x + 200, ticks.center().y + 300}});
+    w.scene->RunFrames(2);
+    EXPECT_FLOAT_EQ(audio.BusGain(AudioBus::Ticks), 1) << "the release steps nothing";
+    const engine::AudioMixerGroupPtr tickBus = audio.BusGroup(AudioBus::Ticks);
+    ASSERT_TRUE(tickBus);
+    EXPECT_FLOAT_EQ(tickBus->volume(), 1) << "the bus follows at once";
+    for (const Sound& s : audio.sounds)
+      if (s.clipName == "DominoTick") {
+        EXPECT_EQ(s.audioMixerGroup, tickBus) << "the lay tick is on the ticks bus";
+      }
+    // Kept where the next start reads it (the audio manager's start applies what is stored).
+    EXPECT_FLOAT_EQ(engine::Settings::Current().GetFloat("tickVolume", -1), 1);
+    EXPECT_NEAR(engine::Settings::Current().GetFloat("musicVolume", -1), 0.25f, 0.011f);
+  }
 }

@@ -1,0 +1,72 @@
+#include "ui/option_rows.h"
+
+#include <iterator>
+
+#include "audio/vortan_audio_manager.h"
+#include "shell/player_options.h"
+#include "ui/family_style.h"
+#include "ui/localisation.h"
+
+namespace po = player_options;
+
+namespace {
+
+const char* FamilyName(int family) {
+  switch (family) {
+    case 1: return "Race";
+    case 2: return "Casual";
+    default: return "Runner";
+  }
+}
+
+// The family the next start builds: the stored choice, else the one running now.
+int NextFamily() {
+  const int stored = po::PanelFamily();
+  return stored >= 0 ? stored : static_cast<int>(family_style::Current());
+}
+
+std::string OnOff(bool on) { return on ? "On" : "Off"; }
+
+OptionLevel Level(const char* name, const char* label, AudioBus bus) {
+  // The audio manager is looked up at each call, so the row holds nothing that can dangle.
+  return {name, label,
+          [bus] {
+            auto audio = VortanAudioManager::Instance();
+            return audio ? audio->BusGain(bus) : 0.0f;
+          },
+          [bus](float level) {
+            if (auto audio = VortanAudioManager::Instance()) audio->SetBusGain(bus, level);
+          }};
+}
+
+}  // namespace
+
+std::vector<OptionChoice> OptionChoices() {
+  return {
+      {"Fullscreen", "Fullscreen", [] { return OnOff(po::Fullscreen()); }, [] { po::SetFullscreen(!po::Fullscreen()); }},
+      {"ReducedMotion", "Reduced motion", [] { return OnOff(po::ReducedMotion()); },
+       [] { po::SetReducedMotion(!po::ReducedMotion()); }},
+      {"ColourAssist", "Colour-blind assist", [] { return OnOff(po::ColourAssist()); },
+       [] { po::SetColourAssist(!po::ColourAssist()); }},
+      {"HoldFree", "Tap to run and stop", [] { return OnOff(po::HoldFree()); }, [] { po::SetHoldFree(!po::HoldFree()); }},
+      {"Vibration", "Vibration", [] { return OnOff(po::Vibration()); }, [] { po::SetVibration(!po::Vibration()); }},
+      {"Style", "Style", [] { return std::string(FamilyName(NextFamily())); },
+       [] { po::SetPanelFamily((NextFamily() + 1) % 3); }},
+      // The system's language, then each language by name.
+      {"Language", "Language",
+       [] {
+         const int stored = localisation::StoredLanguage();
+         return std::string(stored < 0 ? "System" : localisation::Name(static_cast<localisation::Language>(stored)));
+       },
+       [] {
+         const int count = static_cast<int>(std::size(localisation::kLanguages));
+         const int stored = localisation::StoredLanguage();
+         localisation::SetStoredLanguage(stored + 1 < count ? stored + 1 : -1);
+       }},
+  };
+}
+
+std::vector<OptionLevel> OptionLevels() {
+  return {Level("Music", "Music", AudioBus::Music), Level("Effects", "Effects", AudioBus::Effects),
+          Level("Ticks", "Ticks", AudioBus::Ticks)};
+}
