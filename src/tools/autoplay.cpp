@@ -290,86 +290,16 @@ void AutoPlayer::Update() {
     Release();
   }
 
-  if (InState(MainMenuState::Instance)) {
-    Release();
-    if (Linger()) return;
-    if (moveTo_ > 0) return ChooseLevel();
-    TapButton(shell_buttons::kPlay);
-    return;
-  }
+  if (InState(MainMenuState::Instance)) return OnMainMenu();
   if (watchOnly) {
     // Follows the level in play through every state a script takes it through.
-    if (InState(MainMenuState::Instance)) return;
     if (!attempt_.active) StartAttempt();
     Observe();
     return;
   }
-  if (InState(GamePlayState::Instance)) {
-    if (moveTo_ > 0) {
-      // Given up on the run: out through the pause panel's Home.
-      Release();
-      if (!Linger()) TapButton(shell_buttons::kPause);
-      return;
-    }
-    if (!attempt_.active) StartAttempt();
-    Observe();
-    FinishBrain* finish = FinishBrain::Instance().get();
-    WatchFinish(finish);
-    if (finish && finish->isFinishTrigged) {
-      Release();
-      const bool hint = finish->finishCanvas && finish->finishCanvas->activeSelf();
-      const double now = engine::Time::time();
-      if (hint && now >= attempt_.nextTap) {
-        Tap(HoldPoint());
-        attempt_.nextTap = now + kTapEvery;
-      }
-      attempt_.tapped = attempt_.tapped || !hint;
-    } else {
-      Drive();
-    }
-    if (engine::Time::time() - attempt_.start > attempt_.limit) {
-      Release();
-      GiveUp("unfinished");
-    }
-    return;
-  }
-  if (InState(LevelSuccessState::Instance)) {
-    Release();
-    if (attempt_.active) {
-      WatchFinish(FinishBrain::Instance().get());
-      const int fallen = Fallen();
-      const double now = engine::Time::time();
-      if (fallen != attempt_.lastFallen) {
-        attempt_.lastFallen = fallen;
-        attempt_.fallenSince = now;
-      }
-      if (now - attempt_.fallenSince < kRestAfter && now - attempt_.start < attempt_.limit) return;
-      Finish("completed");
-      return;
-    }
-    if (!Linger()) TapButton(shell_buttons::kNextLevel);
-    return;
-  }
-  if (InState(LevelFailedState::Instance)) {
-    Release();
-    if (attempt_.active) {
-      if (tries_ < retries) {
-        ++tries_;
-        engine::Log::Info("autoplay: level " + std::to_string(attempt_.record.id) + " failed, trying again (" +
-                          std::to_string(tries_) + " of " + std::to_string(retries) + ")");
-        attempt_ = Attempt{};
-        tryAgain_ = true;
-        return;
-      }
-      GiveUp("failed");
-      return;
-    }
-    if (Linger()) return;
-    // The failed panel offers a player two ways out: try again, or home.
-    if (!TapButton(tryAgain_ ? shell_buttons::kRestartLevel : shell_buttons::kHome)) return;
-    tryAgain_ = false;
-    return;
-  }
+  if (InState(GamePlayState::Instance)) return InGameplay();
+  if (InState(LevelSuccessState::Instance)) return OnLevelSuccess();
+  if (InState(LevelFailedState::Instance)) return OnLevelFailed();
   // Paused or asked to retry: carry on, or home when moving on.
   Release();
   if (Linger()) return;
@@ -378,6 +308,79 @@ void AutoPlayer::Update() {
     return;
   }
   if (!TapButton(shell_buttons::kResume)) TapButton(shell_buttons::kRestartLevel);
+}
+
+void AutoPlayer::OnMainMenu() {
+  Release();
+  if (Linger()) return;
+  if (moveTo_ > 0) return ChooseLevel();
+  TapButton(shell_buttons::kPlay);
+}
+
+void AutoPlayer::InGameplay() {
+  if (moveTo_ > 0) {
+    // Given up on the run: out through the pause panel's Home.
+    Release();
+    if (!Linger()) TapButton(shell_buttons::kPause);
+    return;
+  }
+  if (!attempt_.active) StartAttempt();
+  Observe();
+  FinishBrain* finish = FinishBrain::Instance().get();
+  WatchFinish(finish);
+  if (finish && finish->isFinishTrigged) {
+    Release();
+    const bool hint = finish->finishCanvas && finish->finishCanvas->activeSelf();
+    const double now = engine::Time::time();
+    if (hint && now >= attempt_.nextTap) {
+      Tap(HoldPoint());
+      attempt_.nextTap = now + kTapEvery;
+    }
+    attempt_.tapped = attempt_.tapped || !hint;
+  } else {
+    Drive();
+  }
+  if (engine::Time::time() - attempt_.start > attempt_.limit) {
+    Release();
+    GiveUp("unfinished");
+  }
+}
+
+void AutoPlayer::OnLevelSuccess() {
+  Release();
+  if (attempt_.active) {
+    WatchFinish(FinishBrain::Instance().get());
+    const int fallen = Fallen();
+    const double now = engine::Time::time();
+    if (fallen != attempt_.lastFallen) {
+      attempt_.lastFallen = fallen;
+      attempt_.fallenSince = now;
+    }
+    if (now - attempt_.fallenSince < kRestAfter && now - attempt_.start < attempt_.limit) return;
+    Finish("completed");
+    return;
+  }
+  if (!Linger()) TapButton(shell_buttons::kNextLevel);
+}
+
+void AutoPlayer::OnLevelFailed() {
+  Release();
+  if (attempt_.active) {
+    if (tries_ < retries) {
+      ++tries_;
+      engine::Log::Info("autoplay: level " + std::to_string(attempt_.record.id) + " failed, trying again (" +
+                        std::to_string(tries_) + " of " + std::to_string(retries) + ")");
+      attempt_ = Attempt{};
+      tryAgain_ = true;
+      return;
+    }
+    GiveUp("failed");
+    return;
+  }
+  if (Linger()) return;
+  // The failed panel offers a player two ways out: try again, or home.
+  if (!TapButton(tryAgain_ ? shell_buttons::kRestartLevel : shell_buttons::kHome)) return;
+  tryAgain_ = false;
 }
 
 void AutoPlayer::GiveUp(const char* result) {

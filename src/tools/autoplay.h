@@ -126,6 +126,11 @@ class AutoPlayer : public engine::Component {
   void GiveUp(const char* result);
   // On the main menu: opens the level select and taps the tile of the level moved on to.
   void ChooseLevel();
+  // One frame of the bot in each state of the game.
+  void OnMainMenu();
+  void InGameplay();
+  void OnLevelSuccess();
+  void OnLevelFailed();
   int Stack() const;
   int Fallen() const;
   bool InState(const State* state) const;
