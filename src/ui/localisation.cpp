@@ -73,6 +73,7 @@ const Row kTable[] = {
     {"Colour-blind assist", "Renk körlüğü desteği"},
     {"Tap to run and stop", "Dokunarak koş ve dur"},
     {"Vibration", "Titreşim"},
+    {"Slower obstacles", "Yavaş engeller"},
     {"Style", "Görünüm"},
     {"Language", "Dil"},
     {"On", "Açık"},

@@ -49,6 +49,7 @@ std::vector<OptionChoice> OptionChoices() {
       {"ColourAssist", "Colour-blind assist", [] { return OnOff(po::ColourAssist()); },
        [] { po::SetColourAssist(!po::ColourAssist()); }},
       {"HoldFree", "Tap to run and stop", [] { return OnOff(po::HoldFree()); }, [] { po::SetHoldFree(!po::HoldFree()); }},
+      {"Assist", "Slower obstacles", [] { return OnOff(po::Assist()); }, [] { po::SetAssist(!po::Assist()); }},
       {"Vibration", "Vibration", [] { return OnOff(po::Vibration()); }, [] { po::SetVibration(!po::Vibration()); }},
       {"Style", "Style", [] { return std::string(FamilyName(NextFamily())); },
        [] { po::SetPanelFamily((NextFamily() + 1) % 3); }},

@@ -120,7 +120,7 @@ TEST(Focus, EveryScreenGoesRoundItsControlsFromItsCallToAction) {
       {"menu", "", "PlayButton LevelsButton SettingsButton"},
       {"settings", "s-tab enter", "SoundToggleButton MusicToggleButton MoreOptionsButton SettingsCloseButton"},
       {"options", "s-tab enter s-tab s-tab enter",
-       "FullscreenButton ReducedMotionButton ColourAssistButton HoldFreeButton VibrationButton StyleButton "
+       "FullscreenButton ReducedMotionButton ColourAssistButton HoldFreeButton AssistButton VibrationButton StyleButton "
        "LanguageButton SoundAndKeysButton GameOptionsClose"},
       {"sound and keys", "s-tab enter s-tab s-tab enter s-tab s-tab enter", "MusicButton EffectsButton TicksButton SoundAndKeysBack"},
       {"levels", "tab enter", "LevelTile1 LevelSelectClose"},
