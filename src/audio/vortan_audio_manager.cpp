@@ -1,13 +1,9 @@
 #include "audio/vortan_audio_manager.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/scene.h"
 #include "shell/player_prefs.h"
-#include "shell/settings_access.h"
 #include "shell/shell_part.h"
 #include "shell/ui_input_manager.h"
 
@@ -23,27 +19,6 @@ void ApplyStoredAudio(const PlayerData& data) {
 }
 [[maybe_unused]] const bool audioPrefsRegistered = (shell::RegisterAudioPrefsSink(&ApplyStoredAudio), true);
 }  // namespace
-
-const AudioBusInfo& BusInfo(AudioBus bus) {
-  static const AudioBusInfo kMusic{"MusicBus", "Music", true, "musicVolume"};
-  static const AudioBusInfo kEffects{"EffectsBus", "SFX", false, "effectsVolume"};
-  static const AudioBusInfo kTicks{"TicksBus", "SFX", false, "tickVolume"};
-  switch (bus) {
-    case AudioBus::Music: return kMusic;
-    case AudioBus::Effects: return kEffects;
-    case AudioBus::Ticks: return kTicks;
-  }
-  return kEffects;
-}
-
-void AddAudioBuses(engine::AudioMixer& soundMixer, engine::AudioMixer& musicMixer) {
-  for (AudioBus bus : kAudioBuses) {
-    const AudioBusInfo& info = BusInfo(bus);
-    engine::AudioMixer& mixer = info.onMusicMixer ? musicMixer : soundMixer;
-    if (mixer.FindGroup(info.group)) continue;
-    mixer.AddGroup(info.group, mixer.FindGroup(info.parentGroup));
-  }
-}
 
 void Sound::SetSource(engine::AudioSource* audioSource) {
   source = engine::Ref<engine::AudioSource>(audioSource);
@@ -80,33 +55,6 @@ void VortanAudioManager::AwakeVortanAudioManager() {
     auto& source = holder.AddComponent<engine::AudioSource>();
     sound.SetSource(&source);
   }
-  ApplyBuses();
-}
-
-float VortanAudioManager::BusGain(AudioBus bus) const {
-  const size_t i = static_cast<size_t>(bus);
-  const char* key = BusInfo(bus).settingsKey;
-  const float v = shell::HasSettingsKey(key) ? shell::GetSettingsFloat(key, busDefaults[i]) : busDefaults[i];
-  // A hand-edited store may hold anything: a level stays a level.
-  return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f;
-}
-
-void VortanAudioManager::SetBusGain(AudioBus bus, float linear) {
-  if (!std::isfinite(linear)) return;
-  shell::SetSettingsFloat(BusInfo(bus).settingsKey, std::clamp(linear, 0.0f, 1.0f));
-  ApplyBuses();
-}
-
-engine::AudioMixerGroupPtr VortanAudioManager::BusGroup(AudioBus bus) const {
-  const AudioBusInfo& info = BusInfo(bus);
-  const engine::AudioMixerPtr& mixer = info.onMusicMixer ? musicMixer : audioMixer;
-  engine::AudioMixerGroup* group = mixer ? mixer->FindGroup(info.group) : nullptr;
-  return group ? mixer->Share(*group) : nullptr;
-}
-
-void VortanAudioManager::ApplyBuses() {
-  for (AudioBus bus : kAudioBuses)
-    if (engine::AudioMixerGroupPtr group = BusGroup(bus)) group->SetVolume(BusGain(bus));
 }
 
 void VortanAudioManager::StartVortanAudioManager() {

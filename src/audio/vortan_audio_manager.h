@@ -2,7 +2,6 @@
 // The game's named sounds and the two switches of the settings panel: sound (the sound
 // mixer's "myMasterVol") and music (the music mixer's "myMusicVol"). Each switch flips on
 // its toggle input and is stored through the persisted settings.
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -36,22 +35,6 @@ class Sound {
   engine::Ref<engine::AudioSource> source;
 };
 
-// The player's volume levels, one per kind of sound, under the two switches: each bus is a
-// group of its own below the switched group of its mixer, so a switch still silences it all
-// and the level survives the switch.
-enum class AudioBus { Music, Effects, Ticks };
-inline constexpr AudioBus kAudioBuses[] = {AudioBus::Music, AudioBus::Effects, AudioBus::Ticks};
-
-struct AudioBusInfo {
-  const char* group;        // the bus's own mixer group
-  const char* parentGroup;  // the switched group it sits under
-  bool onMusicMixer;        // on the music mixer, else the sound mixer
-  const char* settingsKey;  // float 0..1 in the settings store
-};
-const AudioBusInfo& BusInfo(AudioBus bus);
-// Adds the buses' groups to the two mixers (under their "SFX" and "Music" groups).
-void AddAudioBuses(engine::AudioMixer& soundMixer, engine::AudioMixer& musicMixer);
-
 class VortanAudioManager : public VortanSingletonManager<VortanAudioManager>, public ShellPart {
  public:
   engine::AudioMixerPtr audioMixer;  // carries "myMasterVol"
@@ -61,8 +44,6 @@ class VortanAudioManager : public VortanSingletonManager<VortanAudioManager>, pu
   bool isMusicPlaying = true;
   float musicMasterVolume = 1;       // applied once at start
   std::vector<Sound> sounds;         // scene data
-  // Scene data: each bus's level while the player has stored none (in kAudioBuses order).
-  float busDefaults[std::size(kAudioBuses)] = {1, 1, 1};
 
   // Subscribes the toggles and gives every sound a source on a child object "Sound<i>-<name>".
   void AwakeVortanAudioManager();
@@ -84,18 +65,9 @@ class VortanAudioManager : public VortanSingletonManager<VortanAudioManager>, pu
   void MuteAudio(const std::string& audioName);
   void UnMuteAudio(const std::string& audioName);
 
-  // A bus's level, 0..1: the stored one, else its default.
-  float BusGain(AudioBus bus) const;
-  // Sets and stores a bus's level (clamped to 0..1; not a number is ignored); what plays on
-  // the bus follows at once.
-  void SetBusGain(AudioBus bus, float linear);
-  // The group a sound of `bus` outputs to (empty when the mixers lack it).
-  engine::AudioMixerGroupPtr BusGroup(AudioBus bus) const;
-
  private:
   void MusicToggle();
   void AudioToggle();
   Sound* Find(const std::string& audioName);
   void SetParameter(const engine::AudioMixerPtr& mixer, const char* field, const char* name, float value);
-  void ApplyBuses();
 };

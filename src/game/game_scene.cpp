@@ -168,27 +168,21 @@ ShellScene BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
   }
 
   const std::string sounds = options.assetsDir + "/sounds/";
-  // Each sound plays at its own level on the bus of its kind; the player's levels for music,
-  // effects and the lay ticks are the buses' (the settings file gives their defaults).
-  shell.makeSounds = [sounds](const engine::AudioMixerPtr& sfx, const engine::AudioMixerPtr& music) {
-    auto bus = [&](AudioBus b) {
-      const AudioBusInfo& info = BusInfo(b);
-      const engine::AudioMixerPtr& mixer = info.onMusicMixer ? music : sfx;
-      return mixer->Share(*mixer->FindGroup(info.group));
-    };
-    const auto musicBus = bus(AudioBus::Music), effects = bus(AudioBus::Effects), ticks = bus(AudioBus::Ticks);
+  shell.makeSounds = [sounds, settings](const engine::AudioMixerPtr& sfx, const engine::AudioMixerPtr& music) {
+    auto sfxGroup = sfx->Share(*sfx->FindGroup("SFX"));
+    auto musicGroup = music->Share(*music->FindGroup("Music"));
     return std::vector<Sound>{
-        MakeSound("Music", sounds + "music_loop.ogg", musicBus, true, true, 1),
-        MakeSound(kSuccessSound, sounds + "success_fanfare.ogg", effects, false, false, 1),
-        MakeSound(kFailSound, sounds + "fail_sting.ogg", effects, false, false, 1),
-        MakeSound(kToppleSound, sounds + "topple_clatter.ogg", effects, false, false, 1),
-        MakeSound(kGateSound, sounds + "gate_chime.ogg", effects, false, false, 1),
-        MakeSound(kHitSound, sounds + "obstacle_thud.ogg", effects, false, false, 1),
-        MakeSound(kLaySound, sounds + "domino_tick.ogg", ticks, false, false, 1),
-        MakeSound(kGoodGateSound, sounds + "gate_rise.ogg", effects, false, false, 1),
-        MakeSound(kBadGateSound, sounds + "gate_fall.ogg", effects, false, false, 1),
-        MakeSound(kRattleSound, sounds + "topple_tick.ogg", effects, false, false, 1),
-        MakeSound(kStarSound, sounds + "star_pop.ogg", effects, false, false, 1),
+        MakeSound("Music", sounds + "music_loop.ogg", musicGroup, true, true, settings.musicVolume),
+        MakeSound(kSuccessSound, sounds + "success_fanfare.ogg", sfxGroup, false, false, settings.effectsVolume),
+        MakeSound(kFailSound, sounds + "fail_sting.ogg", sfxGroup, false, false, settings.effectsVolume),
+        MakeSound(kToppleSound, sounds + "topple_clatter.ogg", sfxGroup, false, false, settings.effectsVolume),
+        MakeSound(kGateSound, sounds + "gate_chime.ogg", sfxGroup, false, false, settings.effectsVolume),
+        MakeSound(kHitSound, sounds + "obstacle_thud.ogg", sfxGroup, false, false, settings.effectsVolume),
+        MakeSound(kLaySound, sounds + "domino_tick.ogg", sfxGroup, false, false, settings.tickVolume),
+        MakeSound(kGoodGateSound, sounds + "gate_rise.ogg", sfxGroup, false, false, settings.effectsVolume),
+        MakeSound(kBadGateSound, sounds + "gate_fall.ogg", sfxGroup, false, false, settings.effectsVolume),
+        MakeSound(kRattleSound, sounds + "topple_tick.ogg", sfxGroup, false, false, settings.effectsVolume),
+        MakeSound(kStarSound, sounds + "star_pop.ogg", sfxGroup, false, false, settings.effectsVolume),
     };
   };
   // The settings file's log switch lets every channel through; --debug picks channels.
@@ -203,11 +197,6 @@ ShellScene BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
       debug->GameManager = on(DebugType::GameManager);
       debug->SingletonManager = on(DebugType::SingletonManager);
       debug->AudioManager = on(DebugType::AudioManager);
-    }
-    if (auto* audio = s.FindObjectOfType<VortanAudioManager>()) {
-      audio->busDefaults[static_cast<size_t>(AudioBus::Music)] = settings.musicVolume;
-      audio->busDefaults[static_cast<size_t>(AudioBus::Effects)] = settings.effectsVolume;
-      audio->busDefaults[static_cast<size_t>(AudioBus::Ticks)] = settings.tickVolume;
     }
     gt::AddGameplayServices(s, domino, settings.stackColor);
     // A high sun well to the side with a generous ambient: the runner is seen from behind on

@@ -13,12 +13,12 @@ std::vector<Sound> DefaultSounds(const engine::AudioMixerPtr& sfx, const engine:
   std::vector<Sound> sounds(2);
   sounds[0].clipName = "Music";
   sounds[0].clip = engine::AudioClip::FromSamples("Music", 1, 22050, std::vector<int16_t>(22050));
-  sounds[0].audioMixerGroup = music->Share(*music->FindGroup(BusInfo(AudioBus::Music).group));
+  sounds[0].audioMixerGroup = music->Share(*music->FindGroup("Music"));
   sounds[0].Loop = true;
   sounds[0].PlayOnAwake = true;
   sounds[1].clipName = "Click";
   sounds[1].clip = engine::AudioClip::FromSamples("Click", 1, 22050, std::vector<int16_t>(2205));
-  sounds[1].audioMixerGroup = sfx->Share(*sfx->FindGroup(BusInfo(AudioBus::Effects).group));
+  sounds[1].audioMixerGroup = sfx->Share(*sfx->FindGroup("SFX"));
   return sounds;
 }
 
@@ -34,7 +34,6 @@ ShellScene BuildShellScene(engine::Scene& scene, const ShellSceneOptions& option
   s.scene = &scene;
   s.audioMixer = MakeMixer("SoundMixer", "SFX", "myMasterVol");
   s.musicMixer = MakeMixer("MusicMixer", "Music", "myMusicVol");
-  AddAudioBuses(*s.audioMixer, *s.musicMixer);
   scene.Load([&](engine::Scene& sc) {
     GameObject& canvasGo = sc.CreateGameObject("Canvas");
     s.canvas = Ref<ui::Canvas>(&canvasGo.AddComponent<ui::Canvas>());

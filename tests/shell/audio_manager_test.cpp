@@ -1,8 +1,5 @@
 #include "audio/vortan_audio_manager.h"
 
-#include <limits>
-
-#include "engine/audio/audio_device.h"
 #include "engine/io/settings_store.h"
 #include "ui/shell_scene_builder.h"
 #include "shell_test_support.h"
@@ -125,68 +122,6 @@ TEST_F(AudioManagerTest, ByNameOperationsTouchOnlyTheFirstMatch) {
   EXPECT_TRUE(lower->isPlaying());
   EXPECT_FALSE(first->isPlaying());
   s.audioManager->PlayAudio("Missing");  // ignored
-}
-
-// The device's gain for what plays `clip` now (-1 when nothing plays it).
-float PlayingGain(const engine::AudioClipPtr& clip) {
-  for (const engine::VoiceState& v : engine::AudioDevice::PlayingVoices())
-    if (v.clip == clip) return v.gain;
-  return -1;
-}
-
-// The player's levels: each bus starts at its stored level (else its default), follows a
-// change while its sound plays, keeps its level through its switch, and reads a stored value
-// out of range as the nearest level.
-TEST_F(AudioManagerTest, EachBusPlaysAtItsLevelUnderItsSwitchAndFollowsAChangeAtOnce) {
-  const struct {
-    const char* stored;  // "effectsVolume" in the store, or null
-    float value, expected;
-  } rows[] = {{nullptr, 0, 0.5f}, {"effectsVolume", 0.25f, 0.25f}, {"effectsVolume", 7, 1}, {"effectsVolume", -2, 0}};
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.value);
-    Restart();
-    if (row.stored) engine::Settings::Current().SetFloat(row.stored, row.value);
-    ShellSceneOptions o;
-    o.makeSounds = [](const engine::AudioMixerPtr& sfx, const engine::AudioMixerPtr& music) {
-      std::vector<Sound> v{MakeSound("Music", true, true), MakeSound("Hit", false, true), MakeSound("Tick", false, true)};
-      v[0].audioMixerGroup = music->Share(*music->FindGroup(BusInfo(AudioBus::Music).group));
-      v[1].audioMixerGroup = sfx->Share(*sfx->FindGroup(BusInfo(AudioBus::Effects).group));
-      v[2].audioMixerGroup = sfx->Share(*sfx->FindGroup(BusInfo(AudioBus::Ticks).group));
-      return v;
-    };
-    o.extra = [](engine::Scene& sc) {
-      auto* audio = sc.FindObjectOfType<VortanAudioManager>();
-      audio->busDefaults[static_cast<size_t>(AudioBus::Effects)] = 0.5f;
-      audio->busDefaults[static_cast<size_t>(AudioBus::Ticks)] = 0.4f;
-    };
-    ShellScene s = BuildShellScene(*scene_, o);
-    VortanAudioManager& audio = *s.audioManager;
-    scene_->RunFrames(1);
-    audio.PlayAudio("Hit");
-    audio.PlayAudio("Tick");
-    scene_->RunFrames(1);
-    const auto& hit = audio.sounds[1].clip;
-    EXPECT_FLOAT_EQ(audio.BusGain(AudioBus::Effects), row.expected);
-    EXPECT_FLOAT_EQ(PlayingGain(hit), 0.8f * row.expected) << "the sound's own level times its bus";
-    EXPECT_FLOAT_EQ(PlayingGain(audio.sounds[2].clip), 0.8f * 0.4f);
-    EXPECT_FLOAT_EQ(PlayingGain(audio.sounds[0].clip), 0.8f);
-
-    audio.SetBusGain(AudioBus::Effects, 0.3f);
-    scene_->RunFrames(1);
-    EXPECT_FLOAT_EQ(PlayingGain(hit), 0.8f * 0.3f) << "a playing sound follows at once";
-    EXPECT_FLOAT_EQ(engine::Settings::Current().GetFloat("effectsVolume", -1), 0.3f);
-    EXPECT_FLOAT_EQ(PlayingGain(audio.sounds[2].clip), 0.8f * 0.4f) << "the other buses stay";
-    s.input->SoundToggle();
-    scene_->RunFrames(1);
-    EXPECT_FLOAT_EQ(PlayingGain(hit), 0) << "the switch still silences the bus";
-    s.input->SoundToggle();
-    scene_->RunFrames(1);
-    EXPECT_FLOAT_EQ(PlayingGain(hit), 0.8f * 0.3f) << "and the level survives it";
-    audio.SetBusGain(AudioBus::Effects, std::numeric_limits<float>::quiet_NaN());
-    audio.SetBusGain(AudioBus::Music, 3);
-    EXPECT_FLOAT_EQ(audio.BusGain(AudioBus::Effects), 0.3f) << "not a number changes nothing";
-    EXPECT_FLOAT_EQ(audio.BusGain(AudioBus::Music), 1);
-  }
 }
 
 }  // namespace
