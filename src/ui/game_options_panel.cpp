@@ -18,6 +18,9 @@ namespace {
 
 UI_TYPE Family() { return family_style::Current(); }
 
+// Rows a thumb can take: 50 dp high, 8 dp and more apart; the screen's buttons along the foot.
+constexpr float kRowHeight = 150, kRowPitch = 174, kFirstRow = 640, kFooter = -810;
+
 ui::Text& Label(GameObject& parent, const std::string& name, const std::string& text, engine::Vec2 pos,
                 engine::Vec2 size, float fontSize, Color color, ui::FontStyle style, ui::TextAnchor align) {
   GameObject& go = family_style::Child(parent, name);
@@ -41,10 +44,10 @@ engine::GameObject& GameOptionsPanel::MakeScreen(engine::GameObject& menu, const
   family_style::Rect(screen).Fill();
   screen.AddComponent<ui::Image>().color = Color(style.dim.r, style.dim.g, style.dim.b, std::max(style.dim.a, 0.7f));
   // Opaque: the screen it opens over must not show through its rows.
-  family_style::Box(screen, "Card", {0.5f, 0.5f}, {0, 0}, {960, 1560}, Color(style.card.r, style.card.g, style.card.b, 1), style.shape, style.corner * 1.5f);
+  family_style::Box(screen, "Card", {0.5f, 0.5f}, {0, 0}, {960, 1820}, Color(style.card.r, style.card.g, style.card.b, 1), style.shape, style.corner * 1.5f);
   // A long title takes a smaller size rather than a second line over the first row.
   const float titleSize = title.size() > 12 ? 76.0f : 100.0f;
-  Label(screen, "Title", family_style::Caption(family, title), {0, 640}, {860, 130}, titleSize, style.cardText,
+  Label(screen, "Title", family_style::Caption(family, title), {0, 790}, {860, 130}, titleSize, style.cardText,
         style.titleStyle, ui::TextAnchor::MiddleCenter);
   screen.SetActive(false);
   return screen;
@@ -67,17 +70,17 @@ void GameOptionsPanel::Start() {
 
   // On the family's settings card, between its switches and its close button.
   family_style::ButtonDesc more{"MoreOptionsButton", "More options"};
-  more.pos = {0, -118};
-  more.size = {560, 96};
+  more.pos = {0, -80};
+  more.size = {560, 150};
   family_style::MakeButton(settings, family, more, "GameOptionsPanel.Show", [this] { Show(); }, this);
 
   GameObject& screen = MakeScreen(*menu, "GameOptionsScreen", "Options");
-  float y = 490;
+  float y = kFirstRow;
   for (const OptionChoice& c : OptionChoices()) {
     RowLabel(screen, c.name, c.label, y);
     family_style::ButtonDesc b{std::string(c.name) + "Button", "-"};
     b.pos = {270, y};
-    b.size = {320, 120};
+    b.size = {320, kRowHeight};
     auto next = c.next;
     ui::Button& button =
         family_style::MakeButton(screen, family, b, std::string("GameOptionsPanel.") + c.name, [this, next] {
@@ -86,17 +89,17 @@ void GameOptionsPanel::Start() {
         }, this);
     engine::Transform* caption = button.gameObject().transform().Find("Caption");
     rows_.push_back({c.name, c.value, Ref<ui::Text>(caption ? caption->gameObject().GetComponent<ui::Text>() : nullptr)});
-    y -= 140;
+    y -= kRowPitch;
   }
-  Label(screen, "StyleNote", "Style changes at the next start", {0, y + 50}, {860, 60}, 38, style.cardText,
+  Label(screen, "StyleNote", "Style changes at the next start", {0, y + 57}, {880, 64}, 50, style.cardText,
         ui::FontStyle::Normal, ui::TextAnchor::MiddleCenter);
   family_style::ButtonDesc sound{"SoundAndKeysButton", "Sound and keys"};
-  sound.pos = {-225, -700};
-  sound.size = {430, 140};
+  sound.pos = {-225, kFooter};
+  sound.size = {430, kRowHeight};
   family_style::MakeButton(screen, family, sound, "GameOptionsPanel.ShowSoundAndKeys", [this] { ShowSoundAndKeys(); }, this);
   family_style::ButtonDesc close{"GameOptionsClose", "Close"};
-  close.pos = {225, -700};
-  close.size = {430, 140};
+  close.pos = {225, kFooter};
+  close.size = {430, kRowHeight};
   close.primary = true;
   family_style::MakeButton(screen, family, close, "GameOptionsPanel.Hide", [this] { Hide(); }, this);
   screen_ = Ref<GameObject>(&screen);
@@ -110,20 +113,20 @@ void GameOptionsPanel::BuildSoundAndKeys(engine::GameObject& menu) {
   const UI_TYPE family = Family();
   const family_style::Style& style = family_style::Of(family);
   GameObject& screen = MakeScreen(menu, "SoundAndKeysScreen", "Sound and keys");
-  float y = 490;
+  float y = kFirstRow;
   for (const OptionLevel& level : OptionLevels()) {
     RowLabel(screen, level.name, level.label, y);
-    OptionSlider& slider = OptionSlider::Make(screen, std::string(level.name) + "Button", {270, y}, {320, 120},
+    OptionSlider& slider = OptionSlider::Make(screen, std::string(level.name) + "Button", {270, y}, {320, kRowHeight},
                                               level.read, level.write);
     rows_.push_back({level.name, nullptr, slider.caption});
     sliders_.emplace_back(&slider);
-    y -= 140;
+    y -= kRowPitch;
   }
-  Label(screen, "PadNote", "Gamepad: a face button runs, Start pauses", {0, y + 50}, {860, 60}, 38, style.cardText,
+  Label(screen, "PadNote", "Gamepad: a face button runs, Start pauses", {0, y + 40}, {880, 64}, 50, style.cardText,
         ui::FontStyle::Normal, ui::TextAnchor::MiddleCenter);
   family_style::ButtonDesc back{"SoundAndKeysBack", "Back"};
-  back.pos = {0, -700};
-  back.size = {560, 140};
+  back.pos = {0, kFooter};
+  back.size = {560, kRowHeight};
   back.primary = true;
   family_style::MakeButton(screen, family, back, "GameOptionsPanel.Back", [this] { Back(); }, this);
   soundScreen_ = Ref<GameObject>(&screen);
