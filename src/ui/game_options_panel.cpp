@@ -95,11 +95,11 @@ void GameOptionsPanel::Start() {
         ui::FontStyle::Normal, ui::TextAnchor::MiddleCenter);
   family_style::ButtonDesc sound{"SoundAndKeysButton", "Sound and keys"};
   sound.pos = {-225, kFooter};
-  sound.size = {430, kRowHeight};
+  sound.size = {420, kRowHeight};
   family_style::MakeButton(screen, family, sound, "GameOptionsPanel.ShowSoundAndKeys", [this] { ShowSoundAndKeys(); }, this);
   family_style::ButtonDesc close{"GameOptionsClose", "Close"};
   close.pos = {225, kFooter};
-  close.size = {430, kRowHeight};
+  close.size = {420, kRowHeight};
   close.primary = true;
   family_style::MakeButton(screen, family, close, "GameOptionsPanel.Hide", [this] { Hide(); }, this);
   screen_ = Ref<GameObject>(&screen);

@@ -1,9 +1,12 @@
 #include "ui/option_rows.h"
 
+#include <algorithm>
+#include <cmath>
 #include <iterator>
 
 #include "audio/vortan_audio_manager.h"
 #include "shell/player_options.h"
+#include "shell/settings_access.h"
 #include "ui/family_style.h"
 #include "ui/localisation.h"
 
@@ -32,14 +35,33 @@ OptionLevel Level(const char* name, const char* label, AudioBus bus) {
   return {name, label,
           [bus] {
             auto audio = VortanAudioManager::Instance();
-            return audio ? audio->BusGain(bus) : 0.0f;
+            return audio ? audio->BusVolume(bus) : 0.0f;
           },
           [bus](float level) {
-            if (auto audio = VortanAudioManager::Instance()) audio->SetBusGain(bus, level);
+            const float kept = std::clamp(level, 0.0f, 1.0f);
+            shell::SetSettingsFloat(VolumeKey(bus), kept);
+            if (auto audio = VortanAudioManager::Instance()) audio->SetBusVolume(bus, kept);
           }};
 }
 
 }  // namespace
+
+const char* VolumeKey(AudioBus bus) {
+  switch (bus) {
+    case AudioBus::Music: return "musicVolume";
+    case AudioBus::Effects: return "effectsVolume";
+    case AudioBus::Ticks: return "tickVolume";
+  }
+  return "effectsVolume";
+}
+
+float StoredVolume(AudioBus bus, float absent) {
+  const char* key = VolumeKey(bus);
+  if (!shell::HasSettingsKey(key)) return absent;
+  // A hand-edited store may hold anything: a level stays a level.
+  const float v = shell::GetSettingsFloat(key, absent);
+  return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : absent;
+}
 
 std::vector<OptionChoice> OptionChoices() {
   return {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "audio/vortan_audio_manager.h"
+
 // A row whose button steps through its values.
 struct OptionChoice {
   const char* name;   // the row's objects are named after it ("<name>Label", "<name>Button")
@@ -23,5 +25,11 @@ struct OptionLevel {
 
 // The first screen's rows, in order.
 std::vector<OptionChoice> OptionChoices();
-// The sound rows: music, effects and ticks, each on its audio bus.
+// The sound rows: music, effects and ticks, each on its audio bus; a level set there is kept
+// in the settings store and applied at once.
 std::vector<OptionLevel> OptionLevels();
+// Where the player's level for a bus is kept ("musicVolume", "effectsVolume", "tickVolume").
+const char* VolumeKey(AudioBus bus);
+// The player's stored level for a bus (within 0..1), or `absent` when none is stored or the
+// stored one is not a number.
+float StoredVolume(AudioBus bus, float absent);

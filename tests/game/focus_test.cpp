@@ -269,21 +269,21 @@ TEST(Focus, TheArrowsSlideALevelAndUpAndDownLeaveIt) {
     f.Play("s-tab enter s-tab s-tab enter s-tab s-tab enter");
     ASSERT_EQ(f.focused(), "MusicButton");
     VortanAudioManager& audio = *VortanAudioManager::Instance();
-    EXPECT_FLOAT_EQ(audio.BusGain(AudioBus::Music), 0.5f);
+    EXPECT_FLOAT_EQ(audio.BusVolume(AudioBus::Music), 0.5f);
     f.Play("right right d-right");
-    EXPECT_FLOAT_EQ(audio.BusGain(AudioBus::Music), 0.8f);
+    EXPECT_FLOAT_EQ(audio.BusVolume(AudioBus::Music), 0.8f);
     f.Play("left d-left");
-    EXPECT_FLOAT_EQ(audio.BusGain(AudioBus::Music), 0.6f);
+    EXPECT_FLOAT_EQ(audio.BusVolume(AudioBus::Music), 0.6f);
     EXPECT_EQ(f.focused(), "MusicButton");
     f.Play("enter enter enter enter");
-    EXPECT_FLOAT_EQ(audio.BusGain(AudioBus::Music), 1);
+    EXPECT_FLOAT_EQ(audio.BusVolume(AudioBus::Music), 1);
     f.Play("A");
-    EXPECT_FLOAT_EQ(audio.BusGain(AudioBus::Music), 0) << "round after the top";
+    EXPECT_FLOAT_EQ(audio.BusVolume(AudioBus::Music), 0) << "round after the top";
     f.Play("left");
-    EXPECT_FLOAT_EQ(audio.BusGain(AudioBus::Music), 0) << "nothing below silence";
+    EXPECT_FLOAT_EQ(audio.BusVolume(AudioBus::Music), 0) << "nothing below silence";
     f.Play("down right");
     EXPECT_EQ(f.focused(), "EffectsButton");
-    EXPECT_FLOAT_EQ(audio.BusGain(AudioBus::Effects), 1);
+    EXPECT_FLOAT_EQ(audio.BusVolume(AudioBus::Effects), 1);
     f.Play("d-up");
     EXPECT_EQ(f.focused(), "MusicButton");
   }
