@@ -20,6 +20,7 @@
 #include "platform/haptics.h"
 #include "ui/game_options_panel.h"
 #include "ui/level_select.h"
+#include "ui/key_bindings.h"
 #include "ui/option_rows.h"
 #include "ui/screen_fade.h"
 #include "platform/startup_hooks.h"
@@ -247,6 +248,7 @@ ShellScene BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
       audio->SetBusVolume(AudioBus::Effects, StoredVolume(AudioBus::Effects, settings.effectsVolume));
       audio->SetBusVolume(AudioBus::Ticks, StoredVolume(AudioBus::Ticks, settings.tickVolume));
     }
+    key_bindings::ApplyStored();
     gt::AddGameplayServices(s, domino, settings.stackColor);
     // A high sun well to the side with a generous ambient: the runner is seen from behind on
     // the run and from the other side at the finish, and neither view is left in shade.

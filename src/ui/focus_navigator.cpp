@@ -14,6 +14,7 @@
 #include "shell/game_states.h"
 #include "ui/shell_scene_builder.h"
 #include "ui/level_select.h"
+#include "ui/key_binding_row.h"
 #include "ui/option_slider.h"
 
 using engine::UiAction;
@@ -225,6 +226,8 @@ State* FocusNavigator::CurrentState() const {
 
 void FocusNavigator::Update() {
   using engine::Input;
+  // A row taking a new key has the keys to itself.
+  if (KeyBindingRow::TakesKeys()) return;
   if (Input::PointerPressed()) visible_ = false;
   // Back and Pause act on the screens, not the focus: they do not call it up.
   const bool asked = Input::AnyActionDown() && !Input::GetActionDown(UiAction::Back) && !Input::GetActionDown(UiAction::Pause);

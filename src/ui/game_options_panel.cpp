@@ -1,11 +1,13 @@
 #include "ui/game_options_panel.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/runtime/scene.h"
 #include "engine/ui/rect_transform.h"
 #include "ui/family_style.h"
 #include "shell/game_states.h"
+#include "ui/key_binding_row.h"
 #include "ui/option_rows.h"
 #include "ui/vortan_ui_manager.h"
 
@@ -122,8 +124,32 @@ void GameOptionsPanel::BuildSoundAndKeys(engine::GameObject& menu) {
     sliders_.emplace_back(&slider);
     y -= kRowPitch;
   }
-  Label(screen, "PadNote", "Gamepad: a face button runs, Start pauses", {0, y + 40}, {880, 64}, 50, style.cardText,
-        ui::FontStyle::Normal, ui::TextAnchor::MiddleCenter);
+  // Where a key that cannot be taken says why; empty until then.
+  ui::Text& message = Label(screen, "KeyMessage", "", {0, y - kRowPitch * 2 + 40}, {880, 64}, 50, style.cardText,
+                            ui::FontStyle::Bold, ui::TextAnchor::MiddleCenter);
+  for (const OptionKey& key : OptionKeys()) {
+    RowLabel(screen, key.name, key.label, y);
+    family_style::ButtonDesc b{std::string(key.name) + "Button", "-"};
+    b.pos = {270, y};
+    b.size = {320, kRowHeight};
+    auto row = std::make_shared<Ref<KeyBindingRow>>();
+    ui::Button& button = family_style::MakeButton(screen, family, b, std::string("GameOptionsPanel.") + key.name,
+                                                  [row] {
+                                                    if (KeyBindingRow* r = row->get()) r->Listen();
+                                                  }, this);
+    auto& keyRow = button.gameObject().AddComponent<KeyBindingRow>();
+    *row = Ref<KeyBindingRow>(&keyRow);
+    keyRow.binding = key.binding;
+    engine::Transform* caption = button.gameObject().transform().Find("Caption");
+    keyRow.caption = Ref<ui::Text>(caption ? caption->gameObject().GetComponent<ui::Text>() : nullptr);
+    keyRow.message = Ref<ui::Text>(&message);
+    keyRow.Refresh();
+    rows_.push_back({key.name, nullptr, keyRow.caption});
+    keys_.emplace_back(&keyRow);
+    y -= kRowPitch;
+  }
+  Label(screen, "PadNote", "Gamepad: a face button runs, Start pauses", {0, y + 40 - kRowPitch}, {880, 64}, 50,
+        style.cardText, ui::FontStyle::Normal, ui::TextAnchor::MiddleCenter);
   family_style::ButtonDesc back{"SoundAndKeysBack", "Back"};
   back.pos = {0, kFooter};
   back.size = {560, kRowHeight};
@@ -170,4 +196,6 @@ void GameOptionsPanel::Refresh() {
     if (ui::Text* t = r.caption.get(); t && r.value) t->text = family_style::Caption(family, r.value());
   for (const auto& slider : sliders_)
     if (OptionSlider* s = slider.get()) s->Refresh();
+  for (const auto& key : keys_)
+    if (KeyBindingRow* k = key.get()) k->Refresh();
 }

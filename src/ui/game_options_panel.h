@@ -13,6 +13,7 @@
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/ref.h"
 #include "engine/ui/graphic.h"
+#include "ui/key_binding_row.h"
 #include "ui/option_slider.h"
 
 class GameOptionsPanel : public engine::Component {
@@ -45,4 +46,5 @@ class GameOptionsPanel : public engine::Component {
   engine::Ref<engine::GameObject> screen_, soundScreen_;
   std::vector<Row> rows_;
   std::vector<engine::Ref<OptionSlider>> sliders_;
+  std::vector<engine::Ref<KeyBindingRow>> keys_;
 };

@@ -88,6 +88,15 @@ const Row kTable[] = {
     {"Effects", "Efektler"},
     {"Ticks", "Tıkırtılar"},
     {"Back", "Geri"},
+    {"Run key", "Koşma tuşu"},
+    {"Pause key", "Duraklatma tuşu"},
+    {"Press a key", "Bir tuşa bas"},
+    {"Space", "Boşluk"},
+    {"That key already runs", "Bu tuş zaten koşturuyor"},
+    {"That key already pauses", "Bu tuş zaten duraklatıyor"},
+    {"That key moves the focus", "Bu tuş seçimi taşıyor"},
+    {"That key goes back", "Bu tuş geri gider"},
+    {"That key switches fullscreen", "Bu tuş tam ekranı açıp kapatıyor"},
     {"Gamepad: a face button runs, Start pauses", "Oyun kolu: ön tuşlar koşturur, Start duraklatır"},
     // Colour names shown by colour-blind assist (the gates' own labels are not these).
     {"Yellow", "Sarı"},
@@ -100,6 +109,8 @@ const Row kTable[] = {
     {"Topple", "Topple"},
     {"Topple GP", "Topple GP"},
     {"English", "English"},
+    {"Esc", "Esc"},
+    {"Enter", "Enter"},
     {"Türkçe", "Türkçe"},
 };
 

@@ -93,3 +93,7 @@ std::vector<OptionLevel> OptionLevels() {
   return {Level("Music", "Music", AudioBus::Music), Level("Effects", "Effects", AudioBus::Effects),
           Level("Ticks", "Ticks", AudioBus::Ticks)};
 }
+
+std::vector<OptionKey> OptionKeys() {
+  return {{"RunKey", "Run key", key_bindings::Binding::Run}, {"PauseKey", "Pause key", key_bindings::Binding::Pause}};
+}

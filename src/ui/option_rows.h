@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "audio/vortan_audio_manager.h"
+#include "ui/key_bindings.h"
 
 // A row whose button steps through its values.
 struct OptionChoice {
@@ -23,6 +24,13 @@ struct OptionLevel {
   std::function<void(float)> write;
 };
 
+// A row that takes a new key for one of the player's key bindings.
+struct OptionKey {
+  const char* name;
+  const char* label;
+  key_bindings::Binding binding;
+};
+
 // The first screen's rows, in order.
 std::vector<OptionChoice> OptionChoices();
 // The sound rows: music, effects and ticks, each on its audio bus; a level set there is kept
@@ -33,3 +41,5 @@ const char* VolumeKey(AudioBus bus);
 // The player's stored level for a bus (within 0..1), or `absent` when none is stored or the
 // stored one is not a number.
 float StoredVolume(AudioBus bus, float absent);
+// The key rows: the run key and the pause key.
+std::vector<OptionKey> OptionKeys();
