@@ -3,6 +3,7 @@
 #include "shell/player_options.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/runtime/input.h"
 #include "engine/runtime/log.h"
@@ -15,6 +16,7 @@
 #include "gameplay/hazard_pace.h"
 #include "gameplay/constants.h"
 #include "gameplay/domino.h"
+#include "gameplay/feedback_events.h"
 #include "gameplay/finish_brain.h"
 #include "gameplay/path_walker.h"
 #include "gameplay/player_move_controller.h"
@@ -168,8 +170,11 @@ LevelRecord AutoPlayer::Standing(const char* result) const {
   r.fallen = Fallen();
   if (attempt_.course) {
     r.gatesPassed = 0;
-    for (const auto& g : attempt_.course->gates())
-      if (g.at < r.endDistance + autoplay::kRunnerRadius) ++r.gatesPassed;
+    const auto& rows = attempt_.course->gates();
+    for (size_t i = 0; i < rows.size(); ++i)
+      if (rows[i].at < r.endDistance + autoplay::kRunnerRadius ||
+          (i < attempt_.rowTaken.size() && attempt_.rowTaken[i]))
+        ++r.gatesPassed;
   }
   r.obstacleHits = 0;
   for (auto& o : attempt_.obstacles)
@@ -247,6 +252,22 @@ void AutoPlayer::Drive() {
 void AutoPlayer::Awake() {
   gameplay::SubscribeGameStart<&AutoPlayer::GameplayEntered>(this);
   VortanLevelManager::On_LevelCompleted.Add<&AutoPlayer::LevelCompleted>(this);
+  gameplay::FeedbackEvents::On_GateTaken.Add(this, [this](DoorBase&, const std::string&) { GateTaken(); });
+}
+
+// The row the runner is in when one of its doors is taken: the course's row nearest to it.
+// A level that ends there (the door emptied the stack) still counts the row as reached.
+void AutoPlayer::GateTaken() {
+  if (!attempt_.active || !attempt_.course) return;
+  Observe();
+  const auto& rows = attempt_.course->gates();
+  attempt_.rowTaken.resize(rows.size());
+  size_t nearest = rows.size();
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (nearest == rows.size() ||
+        std::abs(rows[i].at - attempt_.distance) < std::abs(rows[nearest].at - attempt_.distance))
+      nearest = i;
+  if (nearest < rows.size()) attempt_.rowTaken[nearest] = true;
 }
 
 void AutoPlayer::LevelCompleted() {

@@ -100,6 +100,8 @@ class AutoPlayer : public engine::Component {
     std::chrono::steady_clock::time_point wallStart;
     std::vector<engine::Ref<engine::GameObject>> obstacles;
     float distance = 0;
+    // Per gate row of the course: a door of it was taken (the runner may still be in it).
+    std::vector<bool> rowTaken;
     double limit = 0;
     bool tapped = false;
     double nextTap = 0;
@@ -138,6 +140,7 @@ class AutoPlayer : public engine::Component {
 
   void GameplayEntered();
   void LevelCompleted();
+  void GateTaken();
   // The finish tap and the line down, once they happen.
   void WatchFinish(FinishBrain* finish);
 

@@ -335,7 +335,7 @@ struct Families {
               look.shape, look.corner * 2);
           Heading(root, look, "Title", "Topple", kTop, {0, -400}, {1040, 220}, 190);
           Box(root, "LevelBadge", kTop, {0, -620}, {420, 120}, look.card, look.shape, look.corner);
-          levelText = &LevelCaption(root, look, kTop, {0, -620}, {800, 120}, 70);
+          levelText = &LevelCaption(root, look, kTop, {0, -620}, {400, 120}, 70);
           levelText->color = look.bannerText;
           break;
         case Family::Race:

@@ -21,7 +21,7 @@ namespace {
 UI_TYPE Family() { return family_style::Current(); }
 
 // Rows a thumb can take: 50 dp high, 8 dp and more apart; the screen's buttons along the foot.
-constexpr float kRowHeight = 150, kRowPitch = 174, kFirstRow = 640, kFooter = -810;
+constexpr float kRowHeight = 150, kRowPitch = 174, kFirstRow = 680, kFooter = -850;
 
 ui::Text& Label(GameObject& parent, const std::string& name, const std::string& text, engine::Vec2 pos,
                 engine::Vec2 size, float fontSize, Color color, ui::FontStyle style, ui::TextAnchor align) {
@@ -46,10 +46,10 @@ engine::GameObject& GameOptionsPanel::MakeScreen(engine::GameObject& menu, const
   family_style::Rect(screen).Fill();
   screen.AddComponent<ui::Image>().color = Color(style.dim.r, style.dim.g, style.dim.b, std::max(style.dim.a, 0.7f));
   // Opaque: the screen it opens over must not show through its rows.
-  family_style::Box(screen, "Card", {0.5f, 0.5f}, {0, 0}, {960, 1820}, Color(style.card.r, style.card.g, style.card.b, 1), style.shape, style.corner * 1.5f);
+  family_style::Box(screen, "Card", {0.5f, 0.5f}, {0, 0}, {960, 1880}, Color(style.card.r, style.card.g, style.card.b, 1), style.shape, style.corner * 1.5f);
   // A long title takes a smaller size rather than a second line over the first row.
-  const float titleSize = title.size() > 12 ? 76.0f : 100.0f;
-  Label(screen, "Title", family_style::Caption(family, title), {0, 790}, {860, 130}, titleSize, style.cardText,
+  const float titleSize = title.size() > 12 ? 76.0f : 96.0f;
+  Label(screen, "Title", family_style::Caption(family, title), {0, 825}, {860, 120}, titleSize, style.cardText,
         style.titleStyle, ui::TextAnchor::MiddleCenter);
   screen.SetActive(false);
   return screen;
@@ -60,6 +60,22 @@ void GameOptionsPanel::RowLabel(engine::GameObject& screen, const std::string& n
   const UI_TYPE family = Family();
   Label(screen, name + "Label", family_style::Caption(family, label), {-150, y}, {540, 120}, 56,
         family_style::Of(family).cardText, family_style::Of(family).buttonStyle, ui::TextAnchor::MiddleLeft);
+}
+
+void GameOptionsPanel::ChoiceRow(engine::GameObject& screen, const OptionChoice& c, float& y) {
+  RowLabel(screen, c.name, c.label, y);
+  family_style::ButtonDesc b{std::string(c.name) + "Button", "-"};
+  b.pos = {270, y};
+  b.size = {320, kRowHeight};
+  auto next = c.next;
+  ui::Button& button =
+      family_style::MakeButton(screen, Family(), b, std::string("GameOptionsPanel.") + c.name, [this, next] {
+        next();
+        Refresh();
+      }, this);
+  engine::Transform* caption = button.gameObject().transform().Find("Caption");
+  rows_.push_back({c.name, c.value, Ref<ui::Text>(caption ? caption->gameObject().GetComponent<ui::Text>() : nullptr)});
+  y -= kRowPitch;
 }
 
 void GameOptionsPanel::Start() {
@@ -78,27 +94,13 @@ void GameOptionsPanel::Start() {
 
   GameObject& screen = MakeScreen(*menu, "GameOptionsScreen", "Options");
   float y = kFirstRow;
-  for (const OptionChoice& c : OptionChoices()) {
-    RowLabel(screen, c.name, c.label, y);
-    family_style::ButtonDesc b{std::string(c.name) + "Button", "-"};
-    b.pos = {270, y};
-    b.size = {320, kRowHeight};
-    auto next = c.next;
-    ui::Button& button =
-        family_style::MakeButton(screen, family, b, std::string("GameOptionsPanel.") + c.name, [this, next] {
-          next();
-          Refresh();
-        }, this);
-    engine::Transform* caption = button.gameObject().transform().Find("Caption");
-    rows_.push_back({c.name, c.value, Ref<ui::Text>(caption ? caption->gameObject().GetComponent<ui::Text>() : nullptr)});
-    y -= kRowPitch;
-  }
-  Label(screen, "StyleNote", "Style changes at the next start", {0, y + 57}, {880, 64}, 50, style.cardText,
+  for (const OptionChoice& c : OptionChoices()) ChoiceRow(screen, c, y);
+  Label(screen, "StyleNote", "Style changes at the next start", {0, y + 52}, {880, 64}, 50, style.cardText,
         ui::FontStyle::Normal, ui::TextAnchor::MiddleCenter);
-  family_style::ButtonDesc sound{"SoundAndKeysButton", "Sound and keys"};
+  family_style::ButtonDesc sound{"PlayAndSoundButton", "Play and sound"};
   sound.pos = {-225, kFooter};
   sound.size = {420, kRowHeight};
-  family_style::MakeButton(screen, family, sound, "GameOptionsPanel.ShowSoundAndKeys", [this] { ShowSoundAndKeys(); }, this);
+  family_style::MakeButton(screen, family, sound, "GameOptionsPanel.ShowPlayAndSound", [this] { ShowPlayAndSound(); }, this);
   family_style::ButtonDesc close{"GameOptionsClose", "Close"};
   close.pos = {225, kFooter};
   close.size = {420, kRowHeight};
@@ -106,16 +108,17 @@ void GameOptionsPanel::Start() {
   family_style::MakeButton(screen, family, close, "GameOptionsPanel.Hide", [this] { Hide(); }, this);
   screen_ = Ref<GameObject>(&screen);
 
-  BuildSoundAndKeys(*menu);
+  BuildPlayAndSound(*menu);
   // Leaving the menu closes the screens for next time (tied to this component's lifetime).
   SubscribeToState<&GameOptionsPanel::Hide>(MainMenuState::Instance, &MainMenuState::MainMenu_OnExited, this);
 }
 
-void GameOptionsPanel::BuildSoundAndKeys(engine::GameObject& menu) {
+void GameOptionsPanel::BuildPlayAndSound(engine::GameObject& menu) {
   const UI_TYPE family = Family();
   const family_style::Style& style = family_style::Of(family);
-  GameObject& screen = MakeScreen(menu, "SoundAndKeysScreen", "Sound and keys");
+  GameObject& screen = MakeScreen(menu, "PlayAndSoundScreen", "Play and sound");
   float y = kFirstRow;
+  for (const OptionChoice& c : PlayChoices()) ChoiceRow(screen, c, y);
   for (const OptionLevel& level : OptionLevels()) {
     RowLabel(screen, level.name, level.label, y);
     OptionSlider& slider = OptionSlider::Make(screen, std::string(level.name) + "Button", {270, y}, {320, kRowHeight},
@@ -150,7 +153,7 @@ void GameOptionsPanel::BuildSoundAndKeys(engine::GameObject& menu) {
   }
   Label(screen, "PadNote", "Gamepad: a face button runs, Start pauses", {0, y + 40 - kRowPitch}, {880, 64}, 50,
         style.cardText, ui::FontStyle::Normal, ui::TextAnchor::MiddleCenter);
-  family_style::ButtonDesc back{"SoundAndKeysBack", "Back"};
+  family_style::ButtonDesc back{"PlayAndSoundBack", "Back"};
   back.pos = {0, kFooter};
   back.size = {560, kRowHeight};
   back.primary = true;
@@ -165,7 +168,7 @@ void GameOptionsPanel::Show() {
   screen_->SetActive(true);
 }
 
-void GameOptionsPanel::ShowSoundAndKeys() {
+void GameOptionsPanel::ShowPlayAndSound() {
   if (!soundScreen_) return;
   Refresh();
   family_style::BringToFront(*soundScreen_);
@@ -178,7 +181,7 @@ void GameOptionsPanel::Hide() {
 }
 
 void GameOptionsPanel::Back() {
-  if (soundAndKeysShown())
+  if (playAndSoundShown())
     soundScreen_->SetActive(false);
   else
     Hide();

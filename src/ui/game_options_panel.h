@@ -2,8 +2,8 @@
 // The game's own options, beside the shell's sound and music switches: a "More options"
 // button on the family's settings panel opens a screen of the choices of option_rows
 // (switches for fullscreen, reduced motion, colour-blind assist, vibration..., the panel
-// family from the next start, the language), and from it a second screen of the sound levels
-// and the keys. Every choice is kept in the settings store and read where it acts, so it takes
+// family from the next start, the language), and from it a second screen of the assist, the
+// run and pause keys and the sound levels. Every choice is kept in the settings store and read where it acts, so it takes
 // effect at once.
 #include <functional>
 #include <string>
@@ -14,6 +14,7 @@
 #include "engine/runtime/ref.h"
 #include "engine/ui/graphic.h"
 #include "ui/key_binding_row.h"
+#include "ui/option_rows.h"
 #include "ui/option_slider.h"
 
 class GameOptionsPanel : public engine::Component {
@@ -21,14 +22,14 @@ class GameOptionsPanel : public engine::Component {
   void Start() override;
 
   void Show();
-  // The second screen, over the first: the sound levels and the keys.
-  void ShowSoundAndKeys();
+  // The second screen, over the first: the assist, the keys and the sound levels.
+  void ShowPlayAndSound();
   // Closes both screens.
   void Hide();
   // Closes the screen on top (the second, else the first).
   void Back();
-  bool shown() const { return (screen_ && screen_->activeInHierarchy()) || soundAndKeysShown(); }
-  bool soundAndKeysShown() const { return soundScreen_ && soundScreen_->activeInHierarchy(); }
+  bool shown() const { return (screen_ && screen_->activeInHierarchy()) || playAndSoundShown(); }
+  bool playAndSoundShown() const { return soundScreen_ && soundScreen_->activeInHierarchy(); }
 
   // What each row's button says now ("On", "Off", "Casual", "Türkçe" ...), by row name.
   std::string ValueOf(const std::string& row) const;
@@ -42,7 +43,8 @@ class GameOptionsPanel : public engine::Component {
   void Refresh();
   engine::GameObject& MakeScreen(engine::GameObject& menu, const std::string& name, const std::string& title);
   void RowLabel(engine::GameObject& screen, const std::string& name, const std::string& label, float y);
-  void BuildSoundAndKeys(engine::GameObject& menu);
+  void BuildPlayAndSound(engine::GameObject& menu);
+  void ChoiceRow(engine::GameObject& screen, const OptionChoice& choice, float& y);
   engine::Ref<engine::GameObject> screen_, soundScreen_;
   std::vector<Row> rows_;
   std::vector<engine::Ref<OptionSlider>> sliders_;

@@ -71,8 +71,14 @@ std::vector<OptionChoice> OptionChoices() {
       {"ColourAssist", "Colour-blind assist", [] { return OnOff(po::ColourAssist()); },
        [] { po::SetColourAssist(!po::ColourAssist()); }},
       {"HoldFree", "Tap to run and stop", [] { return OnOff(po::HoldFree()); }, [] { po::SetHoldFree(!po::HoldFree()); }},
-      {"Assist", "Slower obstacles", [] { return OnOff(po::Assist()); }, [] { po::SetAssist(!po::Assist()); }},
       {"Vibration", "Vibration", [] { return OnOff(po::Vibration()); }, [] { po::SetVibration(!po::Vibration()); }},
+      {"TextSize", "Text size", [] { return std::to_string(po::TextSize()) + "%"; },
+       [] {
+         const int sizes = static_cast<int>(std::size(po::kTextSizes));
+         int i = 0;
+         while (i < sizes && po::kTextSizes[i] != po::TextSize()) ++i;
+         po::SetTextSize(po::kTextSizes[(i + 1) % sizes]);
+       }},
       {"Style", "Style", [] { return std::string(FamilyName(NextFamily())); },
        [] { po::SetPanelFamily((NextFamily() + 1) % 3); }},
       // The system's language, then each language by name.
@@ -87,6 +93,10 @@ std::vector<OptionChoice> OptionChoices() {
          localisation::SetStoredLanguage(stored + 1 < count ? stored + 1 : -1);
        }},
   };
+}
+
+std::vector<OptionChoice> PlayChoices() {
+  return {{"Assist", "Slower obstacles", [] { return OnOff(po::Assist()); }, [] { po::SetAssist(!po::Assist()); }}};
 }
 
 std::vector<OptionLevel> OptionLevels() {

@@ -65,7 +65,7 @@ struct Focused {
   }
   // The screen over the menu or the HUD that is open, or "".
   std::string openScreen() {
-    for (const char* name : {"SoundAndKeysScreen", "GameOptionsScreen", "LevelSelectScreen", "SettingsPanel", "AdminPanel"})
+    for (const char* name : {"PlayAndSoundScreen", "GameOptionsScreen", "LevelSelectScreen", "SettingsPanel", "AdminPanel"})
       if (w.scene->Find(name)) return name;
     return "";
   }
@@ -123,9 +123,10 @@ TEST(Focus, EveryScreenGoesRoundItsControlsFromItsCallToAction) {
       {"menu", "", "PlayButton LevelsButton SettingsButton"},
       {"settings", "s-tab enter", "SoundToggleButton MusicToggleButton MoreOptionsButton SettingsCloseButton"},
       {"options", "s-tab enter s-tab s-tab enter",
-       "FullscreenButton ReducedMotionButton ColourAssistButton HoldFreeButton AssistButton VibrationButton StyleButton "
-       "LanguageButton SoundAndKeysButton GameOptionsClose"},
-      {"sound and keys", "s-tab enter s-tab s-tab enter s-tab s-tab enter", "MusicButton EffectsButton TicksButton RunKeyButton PauseKeyButton SoundAndKeysBack"},
+       "FullscreenButton ReducedMotionButton ColourAssistButton HoldFreeButton VibrationButton TextSizeButton StyleButton "
+       "LanguageButton PlayAndSoundButton GameOptionsClose"},
+      {"play and sound", "s-tab enter s-tab s-tab enter s-tab s-tab enter",
+       "AssistButton MusicButton EffectsButton TicksButton RunKeyButton PauseKeyButton PlayAndSoundBack"},
       {"levels", "tab enter", "LevelTile1 LevelSelectClose"},
       {"pause", "enter esc", "ResumeButton RetryButton HomeButton"},
   };
@@ -186,8 +187,8 @@ TEST(Focus, KeySequencesReachTheirScreenAndState) {
       {"s-tab enter s-tab s-tab enter", "menu", "GameOptionsScreen", "FullscreenButton"},
       {"s-tab enter s-tab s-tab enter esc", "menu", "SettingsPanel", "MoreOptionsButton"},
       {"s-tab enter s-tab s-tab enter esc esc", "menu", "", "SettingsButton"},
-      {"s-tab enter s-tab s-tab enter s-tab s-tab enter", "menu", "SoundAndKeysScreen", "MusicButton"},
-      {"s-tab enter s-tab s-tab enter s-tab s-tab enter esc", "menu", "GameOptionsScreen", "SoundAndKeysButton"},
+      {"s-tab enter s-tab s-tab enter s-tab s-tab enter", "menu", "PlayAndSoundScreen", "AssistButton"},
+      {"s-tab enter s-tab s-tab enter s-tab s-tab enter esc", "menu", "GameOptionsScreen", "PlayAndSoundButton"},
       {"s-tab enter s-tab s-tab enter s-tab s-tab enter B B", "menu", "SettingsPanel", "MoreOptionsButton"},
       {"s-tab enter s-tab enter", "menu", "", "SettingsButton"},  // Close
       {"esc", "menu", "", ""},
@@ -239,7 +240,9 @@ TEST(Focus, ArrowsMoveToTheNearestControlThatWayAndScrollTheLevelList) {
   }
   f.Play("up");  // back from Close to the last row
   last = f.focused();
-  EXPECT_TRUE(last == "LevelTile12" || last == "LevelTile11" || last == "LevelTile10") << last;
+  const int count = static_cast<int>(f.w.shell.levelManager->levels.size());
+  const int lastId = std::stoi(last.substr(std::string("LevelTile").size()));
+  EXPECT_GE(lastId, count - 2) << last << " is not on the last row of " << count;
   EXPECT_GT(levels.scroll(), 0) << "the list scrolled to the focused tile";
   const engine::ui::Rect view =
       engine::ui::RectTransform::ScreenRectOf(*f.w.scene->Find("LevelViewport"));
@@ -248,7 +251,7 @@ TEST(Focus, ArrowsMoveToTheNearestControlThatWayAndScrollTheLevelList) {
   EXPECT_LE(tile.max().y, view.max().y);
   f.Play("enter");
   EXPECT_EQ(f.stateName(), "play");
-  EXPECT_EQ(f.levelId(), std::stoi(last.substr(std::string("LevelTile").size())));
+  EXPECT_EQ(f.levelId(), lastId);
 }
 
 // The focus shows only for the keys and hides when the pointer is used; a tap still works.
@@ -269,7 +272,7 @@ TEST(Focus, TheArrowsSlideALevelAndUpAndDownLeaveIt) {
   for (UI_TYPE family : kFamilies) {
     SCOPED_TRACE(static_cast<int>(family));
     Focused f(family);
-    f.Play("s-tab enter s-tab s-tab enter s-tab s-tab enter");
+    f.Play("s-tab enter s-tab s-tab enter s-tab s-tab enter down");
     ASSERT_EQ(f.focused(), "MusicButton");
     VortanAudioManager& audio = *VortanAudioManager::Instance();
     EXPECT_FLOAT_EQ(audio.BusVolume(AudioBus::Music), 0.5f);
@@ -318,7 +321,7 @@ TEST(Focus, TheRunAndPauseKeysTakeANewKeyAndRefuseATakenOne) {
   EXPECT_EQ(options.ValueOf("PauseKey"), "PRESS A KEY");
   f.Play("esc");
   EXPECT_EQ(options.ValueOf("PauseKey"), "ESC") << "Esc stops listening and keeps the key";
-  EXPECT_EQ(f.openScreen(), "SoundAndKeysScreen") << "and closes nothing";
+  EXPECT_EQ(f.openScreen(), "PlayAndSoundScreen") << "and closes nothing";
   f.Play("enter p");
   EXPECT_EQ(options.ValueOf("PauseKey"), "P");
   f.Play("esc esc esc");

@@ -197,7 +197,7 @@ TEST(Mix, TheBusLevelsScaleTheirOwnSoundsOnly) {
 // headroom for the true peak.
 TEST(Mix, AWholeLevelPlaysAtTheTargetLoudnessWithHeadroom) {
   const TempDir dir;
-  for (const char* level : {"1", "12"}) {
+  for (const char* level : {"1", "20"}) {  // the first level and the grand finale
     SCOPED_TRACE(std::string("level ") + level);
     const std::string wav = dir / (std::string("level") + level + ".wav");
     const RunResult r = RunTopple({"--headless", "--autoplay", "--level", level, "--count", "1", "--mix", wav, "--data-dir",

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "engine/physics/physics.h"
+#include "engine/render/ui_draw.h"
 #include "engine/scene/renderers.h"
 #include "game/option_effects.h"
 #include "engine/runtime/colour_vision.h"
@@ -48,7 +49,7 @@ float Stray(GameWorld& w, int frames, bool* effects = nullptr) {
   for (int i = 0; i < frames; ++i) {
     w.scene->RunFrames(1);
     most = std::max(most, glm::length(shake->camTransform->localPosition() - shake->originalPos));
-    if (effects && (Named(*w.scene, "Confetti") > 0 || Named(*w.scene, "GateFlash") > 0)) *effects = true;
+    if (effects && (Named(*w.scene, "ScreenConfetti") > 0 || Named(*w.scene, "GateFlash") > 0)) *effects = true;
   }
   return most;
 }
@@ -202,9 +203,9 @@ TEST(Options, TheSoundLevelsFollowATapOrADragAndAreKept) {
     EXPECT_FLOAT_EQ(audio.BusVolume(AudioBus::Ticks), file.tickVolume);
     ASSERT_TRUE(w.shell.Tap(shell_buttons::kSettings));
     ASSERT_TRUE(w.shell.Tap("MoreOptionsButton"));
-    ASSERT_TRUE(w.shell.Tap("SoundAndKeysButton"));
+    ASSERT_TRUE(w.shell.Tap("PlayAndSoundButton"));
     auto* options = w.scene->FindObjectOfType<GameOptionsPanel>();
-    ASSERT_TRUE(options->soundAndKeysShown());
+    ASSERT_TRUE(options->playAndSoundShown());
     EXPECT_EQ(options->ValueOf("Effects"), std::to_string(std::lround(file.effectsVolume * 100)) + "%");
     const auto rect = [&](const char* name) { return engine::ui::RectTransform::ScreenRectOf(*w.scene->Find(name)); };
     const engine::ui::Rect music = rect("MusicButton");
@@ -246,6 +247,30 @@ TEST(Options, TheSoundLevelsFollowATapOrADragAndAreKept) {
   EXPECT_FLOAT_EQ(audio.BusVolume(AudioBus::Ticks), 1);
   ASSERT_TRUE(next.shell.Tap(shell_buttons::kSettings));
   ASSERT_TRUE(next.shell.Tap("MoreOptionsButton"));
-  ASSERT_TRUE(next.shell.Tap("SoundAndKeysButton"));
+  ASSERT_TRUE(next.shell.Tap("PlayAndSoundButton"));
   EXPECT_EQ(next.scene->FindObjectOfType<GameOptionsPanel>()->ValueOf("Music"), "25%");
+}
+
+// The text size row goes round 100, 125 and 150 percent, keeps the choice in the store and
+// applies it at once to every text the next frame draws; a stored value it does not offer
+// reads as 100, and the stored size applies at the next start.
+TEST(Options, TheTextSizeRowGoesRoundItsSizesAndAppliesAtOnce) {
+  GameWorld w;
+  auto* options = w.scene->FindObjectOfType<GameOptionsPanel>();
+  ASSERT_TRUE(options);
+  ASSERT_TRUE(w.shell.Tap(shell_buttons::kSettings));
+  ASSERT_TRUE(w.shell.Tap("MoreOptionsButton"));
+  EXPECT_EQ(options->ValueOf("TextSize"), "100%");
+  EXPECT_EQ(engine::render::UiTextScale(), 1);
+  engine::SettingsStore& store = engine::Settings::Current();
+  for (int expected : {125, 150, 100, 125}) {
+    ASSERT_TRUE(w.shell.Tap("TextSizeButton"));
+    EXPECT_EQ(store.GetInt(player_options::kTextSize), expected);
+    EXPECT_EQ(options->ValueOf("TextSize"), std::to_string(expected) + "%");
+    EXPECT_FLOAT_EQ(engine::render::UiTextScale(), static_cast<float>(expected) / 100);
+  }
+  store.SetInt(player_options::kTextSize, 130);
+  EXPECT_EQ(player_options::TextSize(), 100) << "only the sizes offered";
+  GameWorld next(UI_TYPE::Runner, 1, [](topple::GameSettings&) { engine::Settings::Current().SetInt("textSize", 150); });
+  EXPECT_FLOAT_EQ(engine::render::UiTextScale(), 1.5f) << "the stored size at the next start";
 }

@@ -3,6 +3,7 @@
 // no two overlap, and nothing of the UI covers the score over the runner while it is read.
 // Texts are measured by their glyphs, as the renderer lays them out, not by their boxes.
 #include <functional>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine/render/window.h"
 #include "engine/ui/canvas.h"
 #include "game_test_support.h"
+#include "shell/player_options.h"
 #include "ui/localisation.h"
 #include "ui_probe.h"
 
@@ -65,10 +67,11 @@ TEST(PanelLayout, EveryShownTextStaysOnTheScreenInsideItsButtonAndClearOfTheOthe
   Fonts fonts;
   ASSERT_TRUE(fonts.regular.loaded() && fonts.bold.loaded());
   struct Size {
-    int width, height;
+    int width, height, textSize;
   };
   // A wide window shows the game letterboxed to portrait: the game sees the view inside it.
-  const Size sizes[] = {{720, 1280}, {1080, 1920}, {1280, 720}};
+  // The larger text sizes on the phone.
+  const Size sizes[] = {{720, 1280, 100}, {1080, 1920, 100}, {1280, 720, 100}, {720, 1280, 125}, {720, 1280, 150}};
   const char* families[] = {"Runner", "Race", "Casual"};
   int checked = 0;
   for (localisation::Language language : localisation::kLanguages)
@@ -77,11 +80,12 @@ TEST(PanelLayout, EveryShownTextStaysOnTheScreenInsideItsButtonAndClearOfTheOthe
       for (const Screen& screen : kScreens) {
         std::ostringstream where;
         where << families[static_cast<int>(family)] << " " << screen.name << " at " << size.width << "x" << size.height
-              << " in " << localisation::Code(language);
+              << " in " << localisation::Code(language) << ", text " << size.textSize << "%";
         SCOPED_TRACE(where.str());
         const engine::render::ViewRect view = engine::render::FitAspect(size.width, size.height);
-        GameWorld w(family, 1, [language](topple::GameSettings&) {
+        GameWorld w(family, 1, [language, &size](topple::GameSettings&) {
           localisation::SetStoredLanguage(static_cast<int>(language));
+          player_options::SetTextSize(size.textSize);
         });
         engine::Screen::SetSize(view.width, view.height);
         w.scene->RunFrames(30);
@@ -106,7 +110,7 @@ TEST(PanelLayout, EveryShownTextStaysOnTheScreenInsideItsButtonAndClearOfTheOthe
           }
         checked += static_cast<int>(texts.size());
       }
-  EXPECT_GT(checked, 600) << "the walk reached the panels";
+  EXPECT_GT(checked, 1000) << "the walk reached the panels";
 }
 
 // The stack, and with it the score over it, stands taller on later levels: the menu leaves it
@@ -145,13 +149,16 @@ TEST(PanelLayout, EveryShownTextReadsAndEveryTargetTakesAThumb) {
   constexpr float kDpPerPixel = 0.5f;
   constexpr float kSmallestEm = 28, kTarget = 96, kTargetGap = 16;  // pixels
   int checked = 0;
+  int full = 0;  // texts drawn at the whole of the chosen size
+  for (int textSize : player_options::kTextSizes)
   for (localisation::Language language : localisation::kLanguages)
     for (UI_TYPE family : {UI_TYPE::Runner, UI_TYPE::Race, UI_TYPE::Casual})
       for (const Screen& screen : kScreens) {
         SCOPED_TRACE(testing::Message() << families[static_cast<int>(family)] << " " << screen.name << " in "
-                                        << localisation::Code(language));
-        GameWorld w(family, 1, [language](topple::GameSettings&) {
+                                        << localisation::Code(language) << ", text " << textSize << "%");
+        GameWorld w(family, 1, [language, textSize](topple::GameSettings&) {
           localisation::SetStoredLanguage(static_cast<int>(language));
+          player_options::SetTextSize(textSize);
         });
         engine::Screen::SetSize(720, 1280);
         w.scene->RunFrames(30);
@@ -163,6 +170,8 @@ TEST(PanelLayout, EveryShownTextReadsAndEveryTargetTakesAThumb) {
           EXPECT_GE(contrast, needed) << t.name << " reads at " << contrast << ":1";
           EXPECT_GE(t.emPixels, kSmallestEm) << t.name << " is " << t.emPixels << " px";
           EXPECT_FALSE(t.brokenWord) << t.name << " splits a word";
+          EXPECT_GE(t.emPixels, t.laidOutEm - 0.01f) << t.name << " is drawn under its own size";
+          full += t.emPixels >= t.laidOutEm * static_cast<float>(textSize) / 100 - 0.01f;
           ++checked;
         }
         const std::vector<ui_probe::Target> targets = ui_probe::ShownTargets(items);
@@ -178,5 +187,6 @@ TEST(PanelLayout, EveryShownTextReadsAndEveryTargetTakesAThumb) {
           }
         }
       }
-  EXPECT_GT(checked, 200) << "the walk reached the panels";
+  EXPECT_GT(checked, 600) << "the walk reached the panels";
+  std::cout << full << " of " << checked << " texts at the whole of the chosen size\n";
 }

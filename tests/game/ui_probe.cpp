@@ -4,6 +4,7 @@
 
 #include "engine/render/painter2d.h"
 #include "engine/render/renderer.h"
+#include "engine/render/ui_draw.h"
 #include "engine/runtime/colour_vision.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/renderers.h"
@@ -88,7 +89,7 @@ std::vector<Shown> ShownTexts(const std::vector<ui::DrawItem>& items, Fonts& fon
     const auto v = i / 3 == 0 ? engine::render::VAlign::Top : i / 3 == 1 ? engine::render::VAlign::Middle
                                                                           : engine::render::VAlign::Bottom;
     engine::render::Painter2D painter;
-    const float em = t.fontSize * item.scale / f.lineHeight();
+    const float em = engine::render::FittedTextEm(f, t, item.rect.size, item.scale);
     painter.Text(f, t.text, item.rect.min, item.rect.size, em, item.color, h, v, t.wrap, 0, t.lineSpacing);
     Shown s;
     const float pad = f.distanceRange() * em;
@@ -104,6 +105,7 @@ std::vector<Shown> ShownTexts(const std::vector<ui::DrawItem>& items, Fonts& fon
     s.drawIndex = index;
     s.color = item.color;
     s.emPixels = em;
+    s.laidOutEm = t.fontSize * item.scale / f.lineHeight();
     s.bold = t.fontStyle == ui::FontStyle::Bold;
     s.brokenWord = t.wrap && BreaksAWord(f, t.text, item.rect.size.x, em);
     for (const auto& g : painter.shapes()) {

@@ -29,7 +29,8 @@ struct Shown {
   size_t drawIndex = 0;                // its place in the draw list
   engine::Color color;                 // as drawn
   std::vector<engine::Vec2> samples;   // glyph centres and corners (pixels)
-  float emPixels = 0;                  // the font size (em), pixels on this screen
+  float emPixels = 0;                  // the font size (em) as drawn, pixels on this screen
+  float laidOutEm = 0;                 // the same at the text's own fontSize (text size 100%)
   bool bold = false;
   bool brokenWord = false;             // a word wider than the box, split between characters
 };

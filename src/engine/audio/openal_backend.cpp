@@ -202,8 +202,8 @@ class OpenALBackend final : public AudioBackend {
   std::unordered_map<ALuint, bool> pausedByUs_;
   bool paused_ = false;
   AudioRecording recorded_;
-  double owed_ = 0;  // frames of the mix not yet rendered
 #ifndef __EMSCRIPTEN__
+  double owed_ = 0;  // frames of the mix not yet rendered
   LPALCRENDERSAMPLESSOFT render_ = nullptr;
 #endif
 };
