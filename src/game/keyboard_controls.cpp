@@ -35,7 +35,7 @@ bool CloseTopScreen(engine::Scene& scene) {
     return true;
   }
   if (auto* options = scene.FindObjectOfType<GameOptionsPanel>(); options && options->shown()) {
-    options->Back();
+    options->Hide();
     return true;
   }
   if (IVortanPanel* settings = OpenSettings(scene)) {

@@ -16,6 +16,7 @@
 #include "ui/level_select.h"
 #include "ui/key_binding_row.h"
 #include "ui/option_slider.h"
+#include "ui/scroll_view.h"
 
 using engine::UiAction;
 using engine::Vec2;
@@ -194,14 +195,29 @@ std::vector<ui::Button*> FocusNavigator::Reachable() {
   for (ui::Button* b : scene().FindObjectsOfType<ui::Button>())
     if (::Reachable(scene(), *b)) out.push_back(b);
   // Reading order: rows from the top (centres within a third of a button's height share a
-  // row), then left to right.
-  std::vector<std::pair<ui::Rect, ui::Button*>> laid;
-  for (ui::Button* b : out) laid.emplace_back(ui::RectTransform::ScreenRectOf(b->gameObject()), b);
-  std::stable_sort(laid.begin(), laid.end(), [](const auto& a, const auto& b) {
-    const float dy = a.first.center().y - b.first.center().y;
-    const float row = std::min(a.first.size.y, b.first.size.y) / 3;
+  // row), then left to right. A list that scrolls reads as one block where it stands, its
+  // buttons in their own order within it wherever it is scrolled to.
+  struct Laid {
+    ui::Rect own, key;
+    const engine::GameObject* list;
+  };
+  auto inRows = [](const ui::Rect& a, const ui::Rect& b) {
+    const float dy = a.center().y - b.center().y;
+    const float row = std::min(a.size.y, b.size.y) / 3;
     if (std::abs(dy) > row) return dy > 0;
-    return a.first.center().x < b.first.center().x;
+    return a.center().x < b.center().x;
+  };
+  std::vector<std::pair<Laid, ui::Button*>> laid;
+  for (ui::Button* b : out) {
+    const ui::Rect own = ui::RectTransform::ScreenRectOf(b->gameObject());
+    const engine::GameObject* list = nullptr;
+    for (const engine::Transform* t = b->gameObject().transform().parent(); t && !list; t = t->parent())
+      if (const auto* mask = t->gameObject().GetComponent<ui::RectMask>(); mask && mask->enabled()) list = &t->gameObject();
+    laid.push_back({{own, list ? ui::RectTransform::ScreenRectOf(*list) : own, list}, b});
+  }
+  std::stable_sort(laid.begin(), laid.end(), [&](const auto& a, const auto& b) {
+    if (a.first.list && a.first.list == b.first.list) return inRows(a.first.own, b.first.own);
+    return inRows(a.first.key, b.first.key);
   });
   for (size_t i = 0; i < laid.size(); ++i) out[i] = laid[i].second;
   return out;
@@ -304,8 +320,8 @@ void FocusNavigator::Focus(ui::Button* button) {
   ring_ = {};
   focused_ = engine::Ref<ui::Button>(button);
   if (!button) return;
-  if (auto* levels = scene().FindObjectOfType<LevelSelect>(); levels && levels->shown() && VisibleRect(button->gameObject()).masked)
-    levels->Reveal(*button);
+  if (ScrollView* list = ScrollViewOf(button->gameObject()); list && VisibleRect(button->gameObject()).masked)
+    list->Reveal(button->gameObject());
   // The ring sits just outside the button in the family's way: a bright band with a dark one
   // inside it, so it shows on any backdrop (sporty and pit-wall families), or a string of
   // beads that follows the soft family's round shapes.

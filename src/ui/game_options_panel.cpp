@@ -9,6 +9,7 @@
 #include "shell/game_states.h"
 #include "ui/key_binding_row.h"
 #include "ui/option_rows.h"
+#include "ui/option_slider.h"
 #include "ui/vortan_ui_manager.h"
 
 using engine::Color;
@@ -20,13 +21,11 @@ namespace {
 
 UI_TYPE Family() { return family_style::Current(); }
 
-// Rows a thumb can take: 50 dp high, 8 dp and more apart; the screen's buttons along the foot.
-constexpr float kRowHeight = 150, kRowPitch = 174, kFirstRow = 680, kFooter = -850;
-
 ui::Text& Label(GameObject& parent, const std::string& name, const std::string& text, engine::Vec2 pos,
-                engine::Vec2 size, float fontSize, Color color, ui::FontStyle style, ui::TextAnchor align) {
+                engine::Vec2 size, float fontSize, Color color, ui::FontStyle style, ui::TextAnchor align,
+                bool top = false) {
   GameObject& go = family_style::Child(parent, name);
-  family_style::Rect(go).Place({0.5f, 0.5f}, pos, size);
+  family_style::Rect(go).Place(top ? engine::Vec2{0.5f, 1} : engine::Vec2{0.5f, 0.5f}, pos, size);
   auto& t = go.AddComponent<ui::Text>();
   t.text = text;
   t.fontSize = fontSize;
@@ -37,46 +36,6 @@ ui::Text& Label(GameObject& parent, const std::string& name, const std::string& 
 }
 
 }  // namespace
-
-engine::GameObject& GameOptionsPanel::MakeScreen(engine::GameObject& menu, const std::string& name,
-                                                 const std::string& title) {
-  const UI_TYPE family = Family();
-  const family_style::Style& style = family_style::Of(family);
-  GameObject& screen = family_style::Child(menu, name);
-  family_style::Rect(screen).Fill();
-  screen.AddComponent<ui::Image>().color = Color(style.dim.r, style.dim.g, style.dim.b, std::max(style.dim.a, 0.7f));
-  // Opaque: the screen it opens over must not show through its rows.
-  family_style::Box(screen, "Card", {0.5f, 0.5f}, {0, 0}, {960, 1880}, Color(style.card.r, style.card.g, style.card.b, 1), style.shape, style.corner * 1.5f);
-  // A long title takes a smaller size rather than a second line over the first row.
-  const float titleSize = title.size() > 12 ? 76.0f : 96.0f;
-  Label(screen, "Title", family_style::Caption(family, title), {0, 825}, {860, 120}, titleSize, style.cardText,
-        style.titleStyle, ui::TextAnchor::MiddleCenter);
-  screen.SetActive(false);
-  return screen;
-}
-
-void GameOptionsPanel::RowLabel(engine::GameObject& screen, const std::string& name, const std::string& label,
-                                float y) {
-  const UI_TYPE family = Family();
-  Label(screen, name + "Label", family_style::Caption(family, label), {-150, y}, {540, 120}, 56,
-        family_style::Of(family).cardText, family_style::Of(family).buttonStyle, ui::TextAnchor::MiddleLeft);
-}
-
-void GameOptionsPanel::ChoiceRow(engine::GameObject& screen, const OptionChoice& c, float& y) {
-  RowLabel(screen, c.name, c.label, y);
-  family_style::ButtonDesc b{std::string(c.name) + "Button", "-"};
-  b.pos = {270, y};
-  b.size = {320, kRowHeight};
-  auto next = c.next;
-  ui::Button& button =
-      family_style::MakeButton(screen, Family(), b, std::string("GameOptionsPanel.") + c.name, [this, next] {
-        next();
-        Refresh();
-      }, this);
-  engine::Transform* caption = button.gameObject().transform().Find("Caption");
-  rows_.push_back({c.name, c.value, Ref<ui::Text>(caption ? caption->gameObject().GetComponent<ui::Text>() : nullptr)});
-  y -= kRowPitch;
-}
 
 void GameOptionsPanel::Start() {
   GameObject* menu = family_style::MainMenu();
@@ -92,99 +51,109 @@ void GameOptionsPanel::Start() {
   more.size = {560, 150};
   family_style::MakeButton(settings, family, more, "GameOptionsPanel.Show", [this] { Show(); }, this);
 
-  GameObject& screen = MakeScreen(*menu, "GameOptionsScreen", "Options");
-  float y = kFirstRow;
-  for (const OptionChoice& c : OptionChoices()) ChoiceRow(screen, c, y);
-  Label(screen, "StyleNote", "Style changes at the next start", {0, y + 52}, {880, 64}, 50, style.cardText,
-        ui::FontStyle::Normal, ui::TextAnchor::MiddleCenter);
-  family_style::ButtonDesc sound{"PlayAndSoundButton", "Play and sound"};
-  sound.pos = {-225, kFooter};
-  sound.size = {420, kRowHeight};
-  family_style::MakeButton(screen, family, sound, "GameOptionsPanel.ShowPlayAndSound", [this] { ShowPlayAndSound(); }, this);
-  family_style::ButtonDesc close{"GameOptionsClose", "Close"};
-  close.pos = {225, kFooter};
-  close.size = {420, kRowHeight};
-  close.primary = true;
-  family_style::MakeButton(screen, family, close, "GameOptionsPanel.Hide", [this] { Hide(); }, this);
-  screen_ = Ref<GameObject>(&screen);
+  GameObject& screen = family_style::Child(*menu, "GameOptionsScreen");
+  family_style::Rect(screen).Fill();
+  screen.AddComponent<ui::Image>().color = Color(style.dim.r, style.dim.g, style.dim.b, std::max(style.dim.a, 0.7f));
+  // Opaque: the screen it opens over must not show through its rows.
+  family_style::Box(screen, "Card", {0.5f, 0.5f}, {0, 0}, {960, 1880}, Color(style.card.r, style.card.g, style.card.b, 1), style.shape, style.corner * 1.5f);
+  Label(screen, "Title", family_style::Caption(family, "Options"), {0, 825}, {860, 120}, 96, style.cardText,
+        style.titleStyle, ui::TextAnchor::MiddleCenter);
 
-  BuildPlayAndSound(*menu);
-  // Leaving the menu closes the screens for next time (tied to this component's lifetime).
-  SubscribeToState<&GameOptionsPanel::Hide>(MainMenuState::Instance, &MainMenuState::MainMenu_OnExited, this);
-}
-
-void GameOptionsPanel::BuildPlayAndSound(engine::GameObject& menu) {
-  const UI_TYPE family = Family();
-  const family_style::Style& style = family_style::Of(family);
-  GameObject& screen = MakeScreen(menu, "PlayAndSoundScreen", "Play and sound");
-  float y = kFirstRow;
-  for (const OptionChoice& c : PlayChoices()) ChoiceRow(screen, c, y);
+  // Rows a thumb can take, 50 dp high and 8 dp and more apart, in a list that scrolls between
+  // the title and the close button when they are more than the card holds.
+  constexpr float kRowHeight = 150, kRowPitch = 174, kGap = 12, kNote = 72;
+  ScrollView& list = ScrollView::Make(family_style::Child(screen, "OptionsViewport"), {0, 5}, {900, 1480}, "OptionsList");
+  GameObject& rows = *list.content();
+  // The list takes the taps between its rows, so the focus sees it uncovered wherever it is
+  // scrolled and reaches the rows out of view.
+  auto& surface = list.gameObject().AddComponent<ui::Image>();
+  surface.color = Color(0, 0, 0, 0);
+  float y = -kGap;  // the next row's top, from the list's top
+  auto rowLabel = [&](const char* name, const char* label) {
+    Label(rows, std::string(name) + "Label", family_style::Caption(family, label), {-160, y - 15}, {520, 120}, 56,
+          style.cardText, style.buttonStyle, ui::TextAnchor::MiddleLeft, true);
+  };
+  auto rowButton = [&](const char* name) {
+    family_style::ButtonDesc b{std::string(name) + "Button", "-"};
+    b.anchor = {0.5f, 1};
+    b.pos = {270, y};
+    b.size = {320, kRowHeight};
+    return b;
+  };
+  auto captionOf = [](ui::Button& button) {
+    engine::Transform* caption = button.gameObject().transform().Find("Caption");
+    return Ref<ui::Text>(caption ? caption->gameObject().GetComponent<ui::Text>() : nullptr);
+  };
+  for (const OptionChoice& c : OptionChoices()) {
+    rowLabel(c.name, c.label);
+    auto next = c.next;
+    ui::Button& button =
+        family_style::MakeButton(rows, family, rowButton(c.name), std::string("GameOptionsPanel.") + c.name, [this, next] {
+          next();
+          Refresh();
+        }, this);
+    rows_.push_back({c.name, c.value, captionOf(button)});
+    y -= kRowPitch;
+  }
   for (const OptionLevel& level : OptionLevels()) {
-    RowLabel(screen, level.name, level.label, y);
-    OptionSlider& slider = OptionSlider::Make(screen, std::string(level.name) + "Button", {270, y}, {320, kRowHeight},
-                                              level.read, level.write);
+    rowLabel(level.name, level.label);
+    OptionSlider& slider = OptionSlider::Make(rows, rowButton(level.name), level.read, level.write);
     rows_.push_back({level.name, nullptr, slider.caption});
     sliders_.emplace_back(&slider);
     y -= kRowPitch;
   }
-  // Where a key that cannot be taken says why; empty until then.
-  ui::Text& message = Label(screen, "KeyMessage", "", {0, y - kRowPitch * 2 + 40}, {880, 64}, 50, style.cardText,
-                            ui::FontStyle::Bold, ui::TextAnchor::MiddleCenter);
+  std::vector<KeyBindingRow*> keyRows;
   for (const OptionKey& key : OptionKeys()) {
-    RowLabel(screen, key.name, key.label, y);
-    family_style::ButtonDesc b{std::string(key.name) + "Button", "-"};
-    b.pos = {270, y};
-    b.size = {320, kRowHeight};
+    rowLabel(key.name, key.label);
     auto row = std::make_shared<Ref<KeyBindingRow>>();
-    ui::Button& button = family_style::MakeButton(screen, family, b, std::string("GameOptionsPanel.") + key.name,
+    ui::Button& button = family_style::MakeButton(rows, family, rowButton(key.name), std::string("GameOptionsPanel.") + key.name,
                                                   [row] {
                                                     if (KeyBindingRow* r = row->get()) r->Listen();
                                                   }, this);
     auto& keyRow = button.gameObject().AddComponent<KeyBindingRow>();
     *row = Ref<KeyBindingRow>(&keyRow);
     keyRow.binding = key.binding;
-    engine::Transform* caption = button.gameObject().transform().Find("Caption");
-    keyRow.caption = Ref<ui::Text>(caption ? caption->gameObject().GetComponent<ui::Text>() : nullptr);
-    keyRow.message = Ref<ui::Text>(&message);
-    keyRow.Refresh();
+    keyRow.caption = captionOf(button);
     rows_.push_back({key.name, nullptr, keyRow.caption});
     keys_.emplace_back(&keyRow);
+    keyRows.push_back(&keyRow);
     y -= kRowPitch;
   }
-  Label(screen, "PadNote", "Gamepad: a face button runs, Start pauses", {0, y + 40 - kRowPitch}, {880, 64}, 50,
-        style.cardText, ui::FontStyle::Normal, ui::TextAnchor::MiddleCenter);
-  family_style::ButtonDesc back{"PlayAndSoundBack", "Back"};
-  back.pos = {0, kFooter};
-  back.size = {560, kRowHeight};
-  back.primary = true;
-  family_style::MakeButton(screen, family, back, "GameOptionsPanel.Back", [this] { Back(); }, this);
-  soundScreen_ = Ref<GameObject>(&screen);
+  // Where a key that cannot be taken says why, under the key rows; empty until then.
+  ui::Text& message = Label(rows, "KeyMessage", "", {0, y}, {880, 64}, 50, style.cardText, ui::FontStyle::Bold,
+                            ui::TextAnchor::MiddleCenter, true);
+  for (KeyBindingRow* k : keyRows) {
+    k->message = Ref<ui::Text>(&message);
+    k->Refresh();
+  }
+  y -= kNote;
+  Label(rows, "StyleNote", "Style changes at the next start", {0, y}, {880, 64}, 50, style.cardText,
+        ui::FontStyle::Normal, ui::TextAnchor::MiddleCenter, true);
+  Label(rows, "PadNote", "Gamepad: a face button runs, Start pauses", {0, y - kNote}, {880, 64}, 50, style.cardText,
+        ui::FontStyle::Normal, ui::TextAnchor::MiddleCenter, true);
+  list.SetContentHeight(-y + 2 * kNote + kGap);
+  list_ = Ref<ScrollView>(&list);
+  family_style::ButtonDesc close{"GameOptionsClose", "Close"};
+  close.pos = {0, -850};
+  close.size = {560, 150};
+  close.primary = true;
+  family_style::MakeButton(screen, family, close, "GameOptionsPanel.Hide", [this] { Hide(); }, this);
+  screen_ = Ref<GameObject>(&screen);
+  screen.SetActive(false);
+  // Leaving the menu closes the screen for next time (tied to this component's lifetime).
+  SubscribeToState<&GameOptionsPanel::Hide>(MainMenuState::Instance, &MainMenuState::MainMenu_OnExited, this);
 }
 
 void GameOptionsPanel::Show() {
   if (!screen_) return;
   Refresh();
+  if (list_) list_->ScrollTo(0);  // opens at its first row
   family_style::BringToFront(*screen_);
   screen_->SetActive(true);
 }
 
-void GameOptionsPanel::ShowPlayAndSound() {
-  if (!soundScreen_) return;
-  Refresh();
-  family_style::BringToFront(*soundScreen_);
-  soundScreen_->SetActive(true);
-}
-
 void GameOptionsPanel::Hide() {
-  if (soundScreen_) soundScreen_->SetActive(false);
   if (screen_) screen_->SetActive(false);
-}
-
-void GameOptionsPanel::Back() {
-  if (playAndSoundShown())
-    soundScreen_->SetActive(false);
-  else
-    Hide();
 }
 
 std::string GameOptionsPanel::ValueOf(const std::string& row) const {

@@ -1,10 +1,10 @@
 #pragma once
 // The game's own options, beside the shell's sound and music switches: a "More options"
-// button on the family's settings panel opens a screen of the choices of option_rows
-// (switches for fullscreen, reduced motion, colour-blind assist, vibration..., the panel
-// family from the next start, the language), and from it a second screen of the assist, the
-// run and pause keys and the sound levels. Every choice is kept in the settings store and read where it acts, so it takes
-// effect at once.
+// button on the family's settings panel opens a screen listing the rows of option_rows: the
+// choices (fullscreen, reduced motion, colour-blind assist, hold-free running, vibration, text
+// size, the panel family from the next start, the language, the assist), the sound levels and
+// the run and pause keys. Every choice is kept in the settings store and read where it acts,
+// so it takes effect at once.
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,22 +14,16 @@
 #include "engine/runtime/ref.h"
 #include "engine/ui/graphic.h"
 #include "ui/key_binding_row.h"
-#include "ui/option_rows.h"
 #include "ui/option_slider.h"
+#include "ui/scroll_view.h"
 
 class GameOptionsPanel : public engine::Component {
  public:
   void Start() override;
 
   void Show();
-  // The second screen, over the first: the assist, the keys and the sound levels.
-  void ShowPlayAndSound();
-  // Closes both screens.
   void Hide();
-  // Closes the screen on top (the second, else the first).
-  void Back();
-  bool shown() const { return (screen_ && screen_->activeInHierarchy()) || playAndSoundShown(); }
-  bool playAndSoundShown() const { return soundScreen_ && soundScreen_->activeInHierarchy(); }
+  bool shown() const { return screen_ && screen_->activeInHierarchy(); }
 
   // What each row's button says now ("On", "Off", "Casual", "Türkçe" ...), by row name.
   std::string ValueOf(const std::string& row) const;
@@ -37,15 +31,12 @@ class GameOptionsPanel : public engine::Component {
  private:
   struct Row {
     std::string name;
-    std::function<std::string()> value;  // the caption for the current choice (empty: a slider's own)
+    std::function<std::string()> value;  // the caption for the current choice (empty: the row's own)
     engine::Ref<engine::ui::Text> caption;
   };
   void Refresh();
-  engine::GameObject& MakeScreen(engine::GameObject& menu, const std::string& name, const std::string& title);
-  void RowLabel(engine::GameObject& screen, const std::string& name, const std::string& label, float y);
-  void BuildPlayAndSound(engine::GameObject& menu);
-  void ChoiceRow(engine::GameObject& screen, const OptionChoice& choice, float& y);
-  engine::Ref<engine::GameObject> screen_, soundScreen_;
+  engine::Ref<engine::GameObject> screen_;
+  engine::Ref<ScrollView> list_;
   std::vector<Row> rows_;
   std::vector<engine::Ref<OptionSlider>> sliders_;
   std::vector<engine::Ref<KeyBindingRow>> keys_;

@@ -71,6 +71,7 @@ std::vector<OptionChoice> OptionChoices() {
       {"ColourAssist", "Colour-blind assist", [] { return OnOff(po::ColourAssist()); },
        [] { po::SetColourAssist(!po::ColourAssist()); }},
       {"HoldFree", "Tap to run and stop", [] { return OnOff(po::HoldFree()); }, [] { po::SetHoldFree(!po::HoldFree()); }},
+      {"Assist", "Slower obstacles", [] { return OnOff(po::Assist()); }, [] { po::SetAssist(!po::Assist()); }},
       {"Vibration", "Vibration", [] { return OnOff(po::Vibration()); }, [] { po::SetVibration(!po::Vibration()); }},
       {"TextSize", "Text size", [] { return std::to_string(po::TextSize()) + "%"; },
        [] {
@@ -93,10 +94,6 @@ std::vector<OptionChoice> OptionChoices() {
          localisation::SetStoredLanguage(stored + 1 < count ? stored + 1 : -1);
        }},
   };
-}
-
-std::vector<OptionChoice> PlayChoices() {
-  return {{"Assist", "Slower obstacles", [] { return OnOff(po::Assist()); }, [] { po::SetAssist(!po::Assist()); }}};
 }
 
 std::vector<OptionLevel> OptionLevels() {

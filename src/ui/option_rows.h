@@ -31,10 +31,8 @@ struct OptionKey {
   key_bindings::Binding binding;
 };
 
-// The first screen's rows, in order.
+// The choice rows, in order.
 std::vector<OptionChoice> OptionChoices();
-// The second screen's choices, above its keys and levels: the assist.
-std::vector<OptionChoice> PlayChoices();
 // The sound rows: music, effects and ticks, each on its audio bus; a level set there is kept
 // in the settings store and applied at once.
 std::vector<OptionLevel> OptionLevels();

@@ -57,13 +57,11 @@ void OptionSlider::Refresh() {
   if (ui::RectTransform* f = fill.get()) f->anchorMax = {level, f->anchorMax.y};
 }
 
-OptionSlider& OptionSlider::Make(engine::GameObject& parent, const std::string& name, engine::Vec2 pos,
-                                 engine::Vec2 size, std::function<float()> read, std::function<void(float)> write) {
+OptionSlider& OptionSlider::Make(engine::GameObject& parent, const family_style::ButtonDesc& desc,
+                                 std::function<float()> read, std::function<void(float)> write) {
   const UI_TYPE family = family_style::Current();
   const family_style::Style& style = family_style::Of(family);
-  family_style::ButtonDesc desc{name, "-"};
-  desc.pos = pos;
-  desc.size = size;
+  const engine::Vec2 size = desc.size;
   // The click reaches the slider through a handle that reads as empty once it is gone.
   auto target = std::make_shared<engine::Ref<OptionSlider>>();
   ui::Button& button = family_style::MakeButton(parent, family, desc, "OptionSlider.Clicked", [target] {

@@ -9,6 +9,7 @@
 #include "engine/runtime/ref.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
+#include "ui/family_style.h"
 
 class OptionSlider : public engine::Component {
  public:
@@ -31,9 +32,9 @@ class OptionSlider : public engine::Component {
   // Shows the level read now.
   void Refresh();
 
-  // Builds a slider row's control: the family's button `name` at `pos` of `size` under
-  // `parent`, with its bar, bound to `read` and `write`.
-  static OptionSlider& Make(engine::GameObject& parent, const std::string& name, engine::Vec2 pos, engine::Vec2 size,
+  // Builds a slider row's control: the family's button `desc` under `parent`, with its bar,
+  // bound to `read` and `write`.
+  static OptionSlider& Make(engine::GameObject& parent, const family_style::ButtonDesc& desc,
                             std::function<float()> read, std::function<void(float)> write);
 
  private:

@@ -9,6 +9,7 @@
 #include "game_test_support.h"
 #include "shell/game_states.h"
 #include "ui/focus_navigator.h"
+#include "ui/scroll_view.h"
 #include "ui/game_options_panel.h"
 #include "ui/level_select.h"
 #include "audio/vortan_audio_manager.h"
@@ -65,7 +66,7 @@ struct Focused {
   }
   // The screen over the menu or the HUD that is open, or "".
   std::string openScreen() {
-    for (const char* name : {"PlayAndSoundScreen", "GameOptionsScreen", "LevelSelectScreen", "SettingsPanel", "AdminPanel"})
+    for (const char* name : {"GameOptionsScreen", "LevelSelectScreen", "SettingsPanel", "AdminPanel"})
       if (w.scene->Find(name)) return name;
     return "";
   }
@@ -123,10 +124,8 @@ TEST(Focus, EveryScreenGoesRoundItsControlsFromItsCallToAction) {
       {"menu", "", "PlayButton LevelsButton SettingsButton"},
       {"settings", "s-tab enter", "SoundToggleButton MusicToggleButton MoreOptionsButton SettingsCloseButton"},
       {"options", "s-tab enter s-tab s-tab enter",
-       "FullscreenButton ReducedMotionButton ColourAssistButton HoldFreeButton VibrationButton TextSizeButton StyleButton "
-       "LanguageButton PlayAndSoundButton GameOptionsClose"},
-      {"play and sound", "s-tab enter s-tab s-tab enter s-tab s-tab enter",
-       "AssistButton MusicButton EffectsButton TicksButton RunKeyButton PauseKeyButton PlayAndSoundBack"},
+       "FullscreenButton ReducedMotionButton ColourAssistButton HoldFreeButton AssistButton VibrationButton TextSizeButton "
+       "StyleButton LanguageButton MusicButton EffectsButton TicksButton RunKeyButton PauseKeyButton GameOptionsClose"},
       {"levels", "tab enter", "LevelTile1 LevelSelectClose"},
       {"pause", "enter esc", "ResumeButton RetryButton HomeButton"},
   };
@@ -187,9 +186,6 @@ TEST(Focus, KeySequencesReachTheirScreenAndState) {
       {"s-tab enter s-tab s-tab enter", "menu", "GameOptionsScreen", "FullscreenButton"},
       {"s-tab enter s-tab s-tab enter esc", "menu", "SettingsPanel", "MoreOptionsButton"},
       {"s-tab enter s-tab s-tab enter esc esc", "menu", "", "SettingsButton"},
-      {"s-tab enter s-tab s-tab enter s-tab s-tab enter", "menu", "PlayAndSoundScreen", "AssistButton"},
-      {"s-tab enter s-tab s-tab enter s-tab s-tab enter esc", "menu", "GameOptionsScreen", "PlayAndSoundButton"},
-      {"s-tab enter s-tab s-tab enter s-tab s-tab enter B B", "menu", "SettingsPanel", "MoreOptionsButton"},
       {"s-tab enter s-tab enter", "menu", "", "SettingsButton"},  // Close
       {"esc", "menu", "", ""},
       {"enter esc", "pause", "", "ResumeButton"},
@@ -254,6 +250,45 @@ TEST(Focus, ArrowsMoveToTheNearestControlThatWayAndScrollTheLevelList) {
   EXPECT_EQ(f.levelId(), lastId);
 }
 
+// The options list scrolls when its rows are more than the card holds: going down it by keys
+// brings each row whole into view, back up to the top again, and it opens at its first row.
+TEST(Focus, TheOptionsListScrollsEachFocusedRowIntoView) {
+  Focused f(UI_TYPE::Casual);
+  f.Play("s-tab enter s-tab s-tab enter");
+  ASSERT_EQ(f.focused(), "FullscreenButton");
+  ScrollView* list = ScrollViewOf(f.nav().focused()->gameObject());
+  ASSERT_TRUE(list);
+  ASSERT_GT(list->maxScroll(), 0) << "more rows than the card holds";
+  const engine::ui::Rect view = engine::ui::RectTransform::ScreenRectOf(list->gameObject());
+  auto whole = [&] {
+    const engine::ui::Rect r = engine::ui::RectTransform::ScreenRectOf(f.nav().focused()->gameObject());
+    return r.min.y >= view.min.y - 0.5f && r.max().y <= view.max().y + 0.5f;
+  };
+  std::string seen;
+  for (int i = 0; i < 12 && f.focused() != "LanguageButton"; ++i) {
+    f.Play("down");
+    EXPECT_TRUE(whole()) << f.focused() << " in full view";
+    seen += f.focused() + " ";
+  }
+  EXPECT_EQ(f.focused(), "LanguageButton") << seen;
+  // The wheel takes it to its end, where the notes under the rows read whole.
+  for (int i = 0; i < 10; ++i) engine::Input::PushScroll(-1);
+  f.w.scene->RunFrames(1);
+  EXPECT_EQ(list->scroll(), list->maxScroll());
+  const engine::ui::Rect note = engine::ui::RectTransform::ScreenRectOf(*f.w.scene->Find("PadNote"));
+  EXPECT_GE(note.min.y, view.min.y - 0.5f);
+  for (int i = 0; i < 12 && f.focused() != "FullscreenButton"; ++i) f.Play("up");
+  EXPECT_EQ(f.focused(), "FullscreenButton");
+  EXPECT_TRUE(whole()) << "back up, the first row in view again";
+  for (int i = 0; i < 10; ++i) engine::Input::PushScroll(-1);
+  f.w.scene->RunFrames(1);
+  ASSERT_GT(list->scroll(), 0);
+  f.Play("esc");
+  EXPECT_EQ(f.focused(), "MoreOptionsButton");
+  ASSERT_TRUE(f.w.shell.Tap("MoreOptionsButton"));
+  EXPECT_EQ(list->scroll(), 0) << "opens at the first row";
+}
+
 // The focus shows only for the keys and hides when the pointer is used; a tap still works.
 TEST(Focus, ThePointerHidesTheRing) {
   Focused f(UI_TYPE::Race);
@@ -272,8 +307,8 @@ TEST(Focus, TheArrowsSlideALevelAndUpAndDownLeaveIt) {
   for (UI_TYPE family : kFamilies) {
     SCOPED_TRACE(static_cast<int>(family));
     Focused f(family);
-    f.Play("s-tab enter s-tab s-tab enter s-tab s-tab enter down");
-    ASSERT_EQ(f.focused(), "MusicButton");
+    f.Play("s-tab enter s-tab s-tab enter");
+    ASSERT_TRUE(f.TabTo("MusicButton"));
     VortanAudioManager& audio = *VortanAudioManager::Instance();
     EXPECT_FLOAT_EQ(audio.BusVolume(AudioBus::Music), 0.5f);
     f.Play("right right d-right");
@@ -295,14 +330,14 @@ TEST(Focus, TheArrowsSlideALevelAndUpAndDownLeaveIt) {
   }
 }
 
-// The run and pause keys take a new key on the second options screen: the refused ones say
+// The run and pause keys take a new key on the options screen: the refused ones say
 // why and the row goes on listening, Esc stops it (and only it), and the keys chosen run and
 // pause the game, from this start and the next.
 TEST(Focus, TheRunAndPauseKeysTakeANewKeyAndRefuseATakenOne) {
   Focused f(UI_TYPE::Runner);
   GameOptionsPanel& options = *f.w.scene->FindObjectOfType<GameOptionsPanel>();
   auto message = [&] { return f.w.scene->Find("KeyMessage")->GetComponent<engine::ui::Text>()->text; };
-  f.Play("s-tab enter s-tab s-tab enter s-tab s-tab enter");
+  f.Play("s-tab enter s-tab s-tab enter");
   ASSERT_TRUE(f.TabTo("RunKeyButton"));
   EXPECT_EQ(options.ValueOf("RunKey"), "SPACE");
   EXPECT_EQ(options.ValueOf("PauseKey"), "ESC");
@@ -321,10 +356,10 @@ TEST(Focus, TheRunAndPauseKeysTakeANewKeyAndRefuseATakenOne) {
   EXPECT_EQ(options.ValueOf("PauseKey"), "PRESS A KEY");
   f.Play("esc");
   EXPECT_EQ(options.ValueOf("PauseKey"), "ESC") << "Esc stops listening and keeps the key";
-  EXPECT_EQ(f.openScreen(), "PlayAndSoundScreen") << "and closes nothing";
+  EXPECT_EQ(f.openScreen(), "GameOptionsScreen") << "and closes nothing";
   f.Play("enter p");
   EXPECT_EQ(options.ValueOf("PauseKey"), "P");
-  f.Play("esc esc esc");
+  f.Play("esc esc");
   ASSERT_EQ(f.openScreen(), "");
   ASSERT_EQ(f.focused(), "SettingsButton");
 

@@ -22,6 +22,7 @@
 #include "shell/game_states.h"
 #include "shell/player_options.h"
 #include "ui/game_options_panel.h"
+#include "ui/scroll_view.h"
 #include "audio/vortan_audio_manager.h"
 #include "engine/ui/rect_transform.h"
 
@@ -192,7 +193,7 @@ TEST(Options, TheScreenKeepsEveryChoiceInTheStoreAndTheFamilyAppliesAtTheNextSta
   EXPECT_EQ(next.family, UI_TYPE::Casual);
 }
 
-// The sound levels on the second options screen: a tap sets a level where the finger is, a
+// The sound levels on the options screen: a tap sets a level where the finger is, a
 // drag follows the finger, the sounds follow at once, and the next start plays at the level kept.
 TEST(Options, TheSoundLevelsFollowATapOrADragAndAreKept) {
   {
@@ -203,9 +204,11 @@ TEST(Options, TheSoundLevelsFollowATapOrADragAndAreKept) {
     EXPECT_FLOAT_EQ(audio.BusVolume(AudioBus::Ticks), file.tickVolume);
     ASSERT_TRUE(w.shell.Tap(shell_buttons::kSettings));
     ASSERT_TRUE(w.shell.Tap("MoreOptionsButton"));
-    ASSERT_TRUE(w.shell.Tap("PlayAndSoundButton"));
     auto* options = w.scene->FindObjectOfType<GameOptionsPanel>();
-    ASSERT_TRUE(options->playAndSoundShown());
+    ASSERT_TRUE(options->shown());
+    // The sound rows are down the list: brought into view as the focus would.
+    w.scene->Find("OptionsViewport")->GetComponent<ScrollView>()->Reveal(*w.scene->Find("TicksButton"));
+    w.scene->RunFrames(1);
     EXPECT_EQ(options->ValueOf("Effects"), std::to_string(std::lround(file.effectsVolume * 100)) + "%");
     const auto rect = [&](const char* name) { return engine::ui::RectTransform::ScreenRectOf(*w.scene->Find(name)); };
     const engine::ui::Rect music = rect("MusicButton");
@@ -247,7 +250,6 @@ TEST(Options, TheSoundLevelsFollowATapOrADragAndAreKept) {
   EXPECT_FLOAT_EQ(audio.BusVolume(AudioBus::Ticks), 1);
   ASSERT_TRUE(next.shell.Tap(shell_buttons::kSettings));
   ASSERT_TRUE(next.shell.Tap("MoreOptionsButton"));
-  ASSERT_TRUE(next.shell.Tap("PlayAndSoundButton"));
   EXPECT_EQ(next.scene->FindObjectOfType<GameOptionsPanel>()->ValueOf("Music"), "25%");
 }
 

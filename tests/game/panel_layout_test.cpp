@@ -140,8 +140,8 @@ TEST(PanelLayout, TheMenuLeavesTheScoreClearOnEveryLevel) {
 // Every text on every screen, in every family and language, as a player at 720x1280 (a
 // 360 dp phone) reads it: 4.5:1 against what is behind its glyphs (3:1 for large text), the
 // 3D scene behind the UI taken as anything from black to white; an em of 28 px or more; no
-// word split between lines. Every button a tap reaches is 48 dp or more each way and 8 dp
-// clear of the others.
+// word split between lines, none running into a button it is not the caption of. Every button
+// a tap reaches is 48 dp or more each way and 8 dp clear of the others.
 TEST(PanelLayout, EveryShownTextReadsAndEveryTargetTakesAThumb) {
   Fonts fonts;
   ASSERT_TRUE(fonts.regular.loaded() && fonts.bold.loaded());
@@ -175,14 +175,21 @@ TEST(PanelLayout, EveryShownTextReadsAndEveryTargetTakesAThumb) {
           ++checked;
         }
         const std::vector<ui_probe::Target> targets = ui_probe::ShownTargets(items);
+        for (const Shown& t : ShownTexts(items, fonts))
+          for (const ui_probe::Target& b : targets)
+            if (b.button != t.button) {
+              EXPECT_FALSE(Meet(t.ink, b.rect)) << t.name << " runs into " << b.name;
+            }
         for (size_t a = 0; a < targets.size(); ++a) {
           const ui::Rect& r = targets[a].rect;
           EXPECT_GE(std::min(r.size.x, r.size.y), kTarget - 0.5f)
               << targets[a].name << " is " << r.size.x << "x" << r.size.y << " px";
+          // Apart where a tap lands: a row half out of its list is hidden under what is past it.
+          const ui::Rect& v = targets[a].visible;
           for (size_t b = a + 1; b < targets.size(); ++b) {
-            const ui::Rect& o = targets[b].rect;
-            const float gap = std::max({o.min.x - r.max().x, r.min.x - o.max().x, o.min.y - r.max().y,
-                                        r.min.y - o.max().y});
+            const ui::Rect& o = targets[b].visible;
+            const float gap = std::max({o.min.x - v.max().x, v.min.x - o.max().x, o.min.y - v.max().y,
+                                        v.min.y - o.max().y});
             EXPECT_GE(gap, kTargetGap - 0.5f) << targets[a].name << " is " << gap << " px from " << targets[b].name;
           }
         }
