@@ -21,6 +21,7 @@ namespace {
 
 UI_TYPE Family() { return family_style::Current(); }
 
+// `pos` from the parent's top centre when `top`, else from its centre.
 ui::Text& Label(GameObject& parent, const std::string& name, const std::string& text, engine::Vec2 pos,
                 engine::Vec2 size, float fontSize, Color color, ui::FontStyle style, ui::TextAnchor align,
                 bool top = false) {

@@ -9,23 +9,22 @@
 #include "shell/settings_access.h"
 #include "ui/family_style.h"
 #include "ui/localisation.h"
+#include "ui/panel_family.h"
 
 namespace po = player_options;
 
 namespace {
 
 const char* FamilyName(int family) {
-  switch (family) {
-    case 1: return "Race";
-    case 2: return "Casual";
-    default: return "Runner";
-  }
+  const PanelFamily* f = FindPanelFamily(static_cast<UI_TYPE>(family));
+  return (f ? f : &PanelFamilies().front())->name;
 }
 
 // The family the next start builds: the stored choice, else the one running now.
 int NextFamily() {
   const int stored = po::PanelFamily();
-  return stored >= 0 ? stored : static_cast<int>(family_style::Current());
+  return stored >= 0 && FindPanelFamily(static_cast<UI_TYPE>(stored)) ? stored
+                                                                       : static_cast<int>(family_style::Current());
 }
 
 std::string OnOff(bool on) { return on ? "On" : "Off"; }
@@ -81,7 +80,7 @@ std::vector<OptionChoice> OptionChoices() {
          po::SetTextSize(po::kTextSizes[(i + 1) % sizes]);
        }},
       {"Style", "Style", [] { return std::string(FamilyName(NextFamily())); },
-       [] { po::SetPanelFamily((NextFamily() + 1) % 3); }},
+       [] { po::SetPanelFamily((NextFamily() + 1) % static_cast<int>(PanelFamilies().size())); }},
       // The system's language, then each language by name.
       {"Language", "Language",
        [] {

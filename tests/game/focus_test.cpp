@@ -109,7 +109,12 @@ std::string Join(const std::vector<std::string>& v) {
   return s;
 }
 
-constexpr UI_TYPE kFamilies[] = {UI_TYPE::Runner, UI_TYPE::Race, UI_TYPE::Casual};
+// Every registered family.
+std::vector<UI_TYPE> Families() {
+  std::vector<UI_TYPE> out;
+  for (const PanelFamily& f : PanelFamilies()) out.push_back(f.type);
+  return out;
+}
 
 }  // namespace
 
@@ -129,7 +134,7 @@ TEST(Focus, EveryScreenGoesRoundItsControlsFromItsCallToAction) {
       {"levels", "tab enter", "LevelTile1 LevelSelectClose"},
       {"pause", "enter esc", "ResumeButton RetryButton HomeButton"},
   };
-  for (UI_TYPE family : kFamilies)
+  for (UI_TYPE family : Families())
     for (const auto& row : rows) {
       SCOPED_TRACE(std::string(row.screen) + " in family " + std::to_string(static_cast<int>(family)));
       Focused f(family);
@@ -154,7 +159,7 @@ TEST(Focus, TheCardsStartOnTheirCallToAction) {
       {[]() -> State* { return LevelFailedState::Instance; }, "tab space", "menu", 1},  // Home
       {[]() -> State* { return RetryState::Instance; }, "A", "play", 1},
   };
-  for (UI_TYPE family : kFamilies)
+  for (UI_TYPE family : Families())
     for (const auto& row : rows) {
       SCOPED_TRACE(std::string(row.words) + " in family " + std::to_string(static_cast<int>(family)));
       Focused f(family);
@@ -197,7 +202,7 @@ TEST(Focus, KeySequencesReachTheirScreenAndState) {
       {"enter esc tab tab enter", "menu", "", "PlayButton"},
       {"enter esc s-tab space", "menu", "", "PlayButton"},
   };
-  for (UI_TYPE family : kFamilies)
+  for (UI_TYPE family : Families())
     for (const auto& row : rows) {
       SCOPED_TRACE(std::string(row.words) + " in family " + std::to_string(static_cast<int>(family)));
       Focused f(family);
@@ -304,7 +309,7 @@ TEST(Focus, ThePointerHidesTheRing) {
 // On a level's slider the arrows (keys or a pad's d-pad) move the level and Enter steps it up,
 // round to nothing after the top; Up and Down still move the focus.
 TEST(Focus, TheArrowsSlideALevelAndUpAndDownLeaveIt) {
-  for (UI_TYPE family : kFamilies) {
+  for (UI_TYPE family : Families()) {
     SCOPED_TRACE(static_cast<int>(family));
     Focused f(family);
     f.Play("s-tab enter s-tab s-tab enter");
