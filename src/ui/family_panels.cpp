@@ -15,6 +15,7 @@
 #include "ui/race_panels.h"
 #include "ui/runner_panels.h"
 #include "ui/start_lights.h"
+#include "ui/text_plate.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -434,8 +435,15 @@ struct Families {
       // until the game writes it.
       Color counter = family == Family::Casual ? look.title : Color::White();
       counter.a = 0;
-      Label(root, shell_widgets::kToppled, Caps(look, "Toppled 0 / 0"), kTop, {0, -290}, {900, 110}, 84, counter,
-            look.titleStyle);
+      // On a plate: it stands over the falling line, the track and the grass.
+      const Color plateColour = family == Family::Casual ? look.card : look.banner;
+      ui::Image& plate = Box(root, "ToppledPlate", kTop, {0, -290}, {940, 130}, plateColour, look.shape,
+                             std::min(look.corner, 65.0f));
+      ui::Text& toppled = Label(root, shell_widgets::kToppled, Caps(look, "Toppled 0 / 0"), kTop, {0, -290},
+                                {900, 110}, 84, counter, look.titleStyle);
+      auto& follow = plate.gameObject().AddComponent<TextPlate>();
+      follow.text = Ref<ui::Text>(&toppled);
+      follow.alpha = plateColour.a;
       GameObject& admin = Child(root, "AdminPanel");
       PanelRoot(admin, {0, 0, 0, 0.55f});
       auto& adminPanel = admin.AddComponent<AdminPanel>();
