@@ -210,6 +210,8 @@ engine::render::RenderSettings GameRenderSettings() {
 int RunGameWindowed(const Options& options, const GamePaths& paths, std::shared_ptr<LevelCatalog> catalog) {
   engine::render::RunOptions run;
   run.render = GameRenderSettings();
+  run.render.renderScale = options.renderScale;
+  run.minRenderScale = options.minRenderScale;
   if (options.frames == 0u) return 0;  // nothing to run; 0 would mean "until closed" below
   if (options.frames) run.frames = static_cast<int>(*options.frames);  // at most kMaxFrames
   run.screenshotPath = options.screenshotFile;

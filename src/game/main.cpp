@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/io/settings_store.h"
 #include "engine/audio/audio_device.h"
 #include "engine/io/output_file.h"
 #include "engine/runtime/log.h"
@@ -129,6 +130,7 @@ int main(int argc, char** argv) {
   }
   engine::InstallStopSignals();
   int code = Run(options, paths, bar.get());
+  engine::Settings::Current().Flush();  // the settings written behind are on disk before exit
   // A run whose log or recording was cut short must not look like a clean one.
   if (!outputs.Finish(error)) {
     std::fprintf(stderr, "topple: %s\n", error.c_str());
