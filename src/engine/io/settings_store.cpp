@@ -15,6 +15,7 @@
 #include <limits>
 #include <system_error>
 
+#include "engine/runtime/text.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/statics.h"
 #include "engine/io/data_directory.h"
@@ -90,7 +91,7 @@ std::string ParentOf(const std::string& path) {
   return dir.empty() ? "." : dir;
 }
 
-std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+std::string Quoted(const std::string& s) { return "\"" + text::Printable(s) + "\""; }
 
 constexpr size_t kMaxFileBytes = size_t(16) << 20;
 constexpr int kMaxNesting = 64;
