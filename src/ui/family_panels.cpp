@@ -14,6 +14,7 @@
 #include "ui/panel_intro.h"
 #include "ui/race_panels.h"
 #include "ui/runner_panels.h"
+#include "ui/run_hint.h"
 #include "ui/start_lights.h"
 #include "ui/text_plate.h"
 
@@ -268,7 +269,14 @@ void BuildTutorial(GameObject& menu, const Look& look, Tutorial*& out, const Ref
     // Along the bottom edge, under the character standing in the lower third.
     Rect(hint).Place({0.5f, 0}, {0, 150}, {900, 300});
     Box(hint, "Backing", kCenter, {0, -70}, {760, 140}, look.card, look.shape, look.corner);
-    Label(hint, "Text", Caps(look, h.text), kCenter, {50, -70}, {640, 120}, 68, look.cardText, look.buttonStyle);
+    ui::Text& words = Label(hint, "Text", Caps(look, h.text), kCenter, {50, -70}, {640, 120}, 68, look.cardText,
+                            look.buttonStyle);
+    if (h.field == &Tutorial::TapAndHold) {
+      auto& mode = hint.AddComponent<RunHint>();
+      mode.text = Ref<ui::Text>(&words);
+      mode.held = words.text;
+      mode.holdFree = Caps(look, "Tap to run and stop");
+    }
     GameObject& hand = Child(hint, "Hand");
     Rect(hand).Place(kCenter, {-290, -70}, {110, 110});
     auto& img = hand.AddComponent<ui::Image>();
