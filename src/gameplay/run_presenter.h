@@ -14,6 +14,7 @@
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/math.h"
 #include "engine/runtime/ref.h"
+#include "engine/runtime/scoped_connection.h"
 #include "shell/game_progress.h"
 
 class DoorBase;
@@ -32,6 +33,8 @@ class Image;
 
 class RunPresenter : public engine::Component {
  public:
+  RunPresenter();
+  ~RunPresenter() override;
   void Awake() override;
   void OnDestroy() override;
   void LateUpdate() override;
@@ -87,7 +90,7 @@ class RunPresenter : public engine::Component {
   void Confetti();
 
   void Tapped();
-  engine::Ref<FinishBrain> finish_;
+  engine::ScopedConnection<FinishBrain> finishLink_;  // the current finish's topple
   bool tapped_ = false;
   engine::Ref<engine::GameObject> level_;
   float finishDistance_ = 0;
