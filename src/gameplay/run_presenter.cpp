@@ -403,7 +403,7 @@ void RunPresenter::GateTaken(DoorBase& door, const std::string& label) {
   const bool colour = kind && kind->colour;
   auto player = PlayerBase::Instance();
   const Vec3 at = player ? player->transform().position() : panel.position();
-  Floating(label, FloatingPoint(at), colour ? Color(1, 1, 1, 1) : good ? Color(0.3f, 1, 0.45f, 1) : Color(1, 0.3f, 0.3f, 1));
+  Floating(label, FloatingPoint(at), colour ? floating_text::kColour : good ? floating_text::kGood : floating_text::kBad);
   // A pop on the counter (none under reduced motion).
   if (player && player->scoreText && !player_options::ReducedMotion()) {
     engine::TextLabel& text = *player->scoreText;
@@ -416,7 +416,7 @@ void RunPresenter::GateTaken(DoorBase& door, const std::string& label) {
 }
 
 void RunPresenter::ObstacleHit(int knocked, Vec3 at) {
-  Floating("-" + std::to_string(knocked), FloatingPoint(at), Color(1, 0.3f, 0.3f, 1));
+  Floating("-" + std::to_string(knocked), FloatingPoint(at), floating_text::kBad);
   // The dominoes knocked off fly away instead of vanishing.
   Color colour(0.96f, 0.96f, 0.93f, 1);
   if (auto holder = PrefabHolder::Instance()) colour = holder->activeColor;

@@ -17,6 +17,14 @@
 #include "engine/runtime/scoped_connection.h"
 #include "shell/game_progress.h"
 
+// The colours of the numbers that float up from a gate or a hit; the renderer outlines
+// world text in near-black, so each reads against its outline over any of the scene.
+namespace floating_text {
+inline const engine::Color kGood{0.3f, 1, 0.45f, 1};   // a gate that helps
+inline const engine::Color kBad{1, 0.3f, 0.3f, 1};     // a gate that hurts, an obstacle
+inline const engine::Color kColour{1, 1, 1, 1};        // a colour gate
+}  // namespace floating_text
+
 class DoorBase;
 class Domino;
 class FinishBrain;
