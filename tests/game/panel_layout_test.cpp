@@ -185,10 +185,12 @@ TEST(PanelLayout, EveryShownTextReadsAndEveryTargetTakesAThumb) {
           const ui::Rect& r = targets[a].rect;
           EXPECT_GE(std::min(r.size.x, r.size.y), kTarget - 0.5f)
               << targets[a].name << " is " << r.size.x << "x" << r.size.y << " px";
+          // Apart where a tap lands: a row half out of its list is hidden under what is past it.
+          const ui::Rect& v = targets[a].visible;
           for (size_t b = a + 1; b < targets.size(); ++b) {
-            const ui::Rect& o = targets[b].rect;
-            const float gap = std::max({o.min.x - r.max().x, r.min.x - o.max().x, o.min.y - r.max().y,
-                                        r.min.y - o.max().y});
+            const ui::Rect& o = targets[b].visible;
+            const float gap = std::max({o.min.x - v.max().x, v.min.x - o.max().x, o.min.y - v.max().y,
+                                        v.min.y - o.max().y});
             EXPECT_GE(gap, kTargetGap - 0.5f) << targets[a].name << " is " << gap << " px from " << targets[b].name;
           }
         }
