@@ -18,6 +18,7 @@
 #include "engine/io/settings_store.h"
 #include "engine/render/window.h"
 #include "ui/localisation.h"
+#include "ui/panel_family.h"
 
 namespace topple {
 
@@ -171,7 +172,9 @@ std::string SetFrames(Options& o, const std::string& v) {
 }
 
 std::string SetUi(Options& o, const std::string& v) {
-  if (v != "runner" && v != "race" && v != "casual") return "needs runner, race or casual, got '" + v + "'";
+  // Exactly a family's key: the settings file takes any case, the command line its own.
+  const PanelFamily* family = FindPanelFamily(v);
+  if (!family || v != family->key) return "needs " + PanelFamilyKeys() + ", got '" + v + "'";
   o.ui = v;
   return "";
 }
@@ -275,7 +278,7 @@ std::vector<FlagOption> FlagOptions(Options& o) {
           {"--demo", &o.demo},         {"--help", &o.help},
           {"-h", &o.help},             {"--autoplay", &o.autoplay},
           {"--watch", &o.watch},       {"--stats", &o.stats},
-          {"--version", &o.version}};
+          {"--version", &o.version},   {"--verbose", &o.verbose}};
 }
 
 // Applies args[i], and the value after it when it takes one (moving i past it). Returns an
@@ -336,6 +339,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
 }
 
 std::string Usage() {
+  std::string ui = "  --ui NAME           panel family: " + PanelFamilyKeys() + "\n";
   return "usage: topple [options]\n"
          "  --headless          no window, null audio\n"
          "  --frames N          stop after N frames (0 to 2147483647)\n"
@@ -345,14 +349,16 @@ std::string Usage() {
          "                      'TICK pad BUTTON down|up' (GLFW's gamepad button names: a, b,\n"
          "                      x, y, start, back, dpad_up, left_trigger, ...) for keys and pads\n"
          "  --record FILE       write this run's pointer, key and pad input in the same format\n"
-         "  --log FILE          every log entry as one JSON object a line\n"
+         "  --log FILE          every log entry as one JSON object a line (the console shows\n"
+         "                      warnings and errors, unless --debug or --verbose)\n"
+         "  --verbose           every log entry on the console too, debug entries included\n"
          "  --data-dir DIR      where settings and analytics live\n"
          "                      (default $XDG_DATA_HOME/topple or ~/.local/share/topple)\n"
          "  --seed N            seed the gameplay random generator (0 to 18446744073709551615)\n"
          "  --screenshot FILE   save a screenshot of the last frame\n"
          "  --size WxH          window size (default 540x960)\n"
          "  --stats             print frame rate (window) or game speed (headless) at exit\n"
-         "  --ui NAME           panel family: runner, race or casual\n"
+         + ui +
          "  --level-dir DIR     play the levels of DIR (*.json, in file-name order) instead of\n"
          "                      the shipped ones\n"
          "  --level N|FILE      start at level N (1 to the number of levels), or play the one\n"
@@ -373,7 +379,8 @@ std::string Usage() {
          "                      to 0.5 while frames miss the display's rate\n"
          "  --watch             reload the level file when it changes on disk and restart it\n"
          "  --debug LIST        debug channel types: ui,input,state,gamemanager,singleton,audio\n"
-         "                      or all (default: none); also the level debug panel in the HUD\n"
+         "                      or all (default: none); also the level debug panel in the HUD,\n"
+         "                      and the console shows information entries too\n"
          "                      and every level open in the level select\n"
          "  --lang CODE         language, en or tr (default: the system's, LANG/LC_ALL),\n"
          "                      unless one was chosen on the settings screen\n"
