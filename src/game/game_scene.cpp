@@ -108,11 +108,7 @@ class GameSounds : public engine::Component {
       }
     }
     // The finish of the current level changes with the level; follow it.
-    FinishBrain* finish = FinishBrain::Instance().get();
-    if (finish == finish_.get()) return;
-    if (finish_) finish_->onDominoAddForce.Remove(this, &GameSounds::Topple);
-    finish_ = engine::Ref<FinishBrain>(finish);
-    if (finish) finish->onDominoAddForce.Add<&GameSounds::Topple>(this);
+    finishLink_.Connect(FinishBrain::Instance().get(), this, &GameSounds::Topple);
   }
 
  private:
@@ -167,7 +163,7 @@ class GameSounds : public engine::Component {
     // A tap in the hand every tenth domino down, and at the last.
     if (down % 10 == 0 || down == of) platform::Haptics::Current().ToppleBurst();
   }
-  engine::Ref<FinishBrain> finish_;
+  engine::ScopedConnection<FinishBrain> finishLink_{&FinishBrain::onDominoAddForce};
   bool fanfare_ = false;
 };
 

@@ -88,10 +88,14 @@ bool RunPresenter::InState(State* state) {
   return state && gameManager_ && gameManager_->stateMachine().currentState() == state;
 }
 
+// The finish is only declared in the header: the connection is made and ended here.
+RunPresenter::RunPresenter() : finishLink_(&FinishBrain::onDominoAddForce) {}
+RunPresenter::~RunPresenter() = default;
+
 void RunPresenter::OnDestroy() {
   FeedbackEvents::On_GateTaken.Remove(this, &RunPresenter::GateTaken);
   FeedbackEvents::On_ObstacleHit.Remove(this, &RunPresenter::ObstacleHit);
-  if (finish_) finish_->onDominoAddForce.Remove(this, &RunPresenter::Tapped);
+  finishLink_.Disconnect();
 }
 
 void RunPresenter::Tapped() { tapped_ = true; }
@@ -100,12 +104,7 @@ void RunPresenter::LateUpdate() {
   auto levels = VortanLevelManager::Instance();
   if (levels && levels->currentLevelObject.get() != level_.get()) NewLevel();
   // The finish of the current level changes with the level; follow it.
-  FinishBrain* finish = FinishBrain::Instance().get();
-  if (finish != finish_.get()) {
-    if (finish_) finish_->onDominoAddForce.Remove(this, &RunPresenter::Tapped);
-    finish_ = Ref<FinishBrain>(finish);
-    if (finish) finish->onDominoAddForce.Add(this, &RunPresenter::Tapped);
-  }
+  finishLink_.Connect(FinishBrain::Instance().get(), this, &RunPresenter::Tapped);
   UpdateHud();
   UpdateScoreLabel();
   UpdateWave();
@@ -189,7 +188,8 @@ void RunPresenter::UpdateScoreLabel() {
   if (!player || !stack || !player->scoreText) return;
   engine::TextLabel& label = *player->scoreText;
   if (labelBaseSize_ <= 0) labelBaseSize_ = label.size;
-  const bool finishing = finish_ && finish_->isFinishTrigged;
+  const FinishBrain* finish = finishLink_.owner();
+  const bool finishing = finish && finish->isFinishTrigged;
   const bool any = !stack->activeDominos.empty() && stack->activeDominos.back() &&
                    stack->activeDominos.back()->gameObject().activeInHierarchy();
   label.gameObject().SetActive(any);

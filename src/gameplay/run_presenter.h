@@ -14,6 +14,7 @@
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/math.h"
 #include "engine/runtime/ref.h"
+#include "engine/runtime/scoped_connection.h"
 #include "shell/game_progress.h"
 
 // The colours of the numbers that float up from a gate or a hit; the renderer outlines
@@ -40,6 +41,8 @@ class Image;
 
 class RunPresenter : public engine::Component {
  public:
+  RunPresenter();
+  ~RunPresenter() override;
   void Awake() override;
   void OnDestroy() override;
   void LateUpdate() override;
@@ -95,7 +98,7 @@ class RunPresenter : public engine::Component {
   void Confetti();
 
   void Tapped();
-  engine::Ref<FinishBrain> finish_;
+  engine::ScopedConnection<FinishBrain> finishLink_;  // the current finish's topple
   bool tapped_ = false;
   engine::Ref<engine::GameObject> level_;
   float finishDistance_ = 0;
