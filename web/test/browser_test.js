@@ -255,6 +255,8 @@ async function checkBotRun(browser, server, figures) {
     '): ' + figures.firstFrameFiles.join(', '));
   check(before.filter((e) => /\.(wasm|data|js)$/.test(e.uri)).every((e) => e.encoding === 'br'),
     'the browser gets the brotli copies');
+  const startTasks = await page.evaluate(() => window.toppleStats.startTasks);
+  check(startTasks >= 10, 'the start runs in short pieces over ' + startTasks + ' display frames before the first');
   const ended = await waitFor(page, () => /outcome:/.test(document.getElementById('report').textContent), 240000,
     'the autoplay report');
   const report = await page.evaluate(() => document.getElementById('report').textContent);
@@ -432,14 +434,24 @@ async function measureSlowStart(browser, server, figures) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3 });
+  await page.evaluateOnNewDocument(() => {
+    window.longTasks = [];
+    new PerformanceObserver((list) => {
+      for (const e of list.getEntries()) window.longTasks.push({ at: e.startTime, ms: e.duration });
+    }).observe({ type: 'longtask', buffered: true });
+  });
   const cdp = await page.createCDPSession();
   await cdp.send('Network.enable');
   await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 150,
     downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 });
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
   await page.goto(server.base, { waitUntil: 'load', timeout: 120000 });
-  if (await waitFor(page, firstFrame, 120000, 'the throttled first frame'))
+  if (await waitFor(page, firstFrame, 120000, 'the throttled first frame')) {
     figures.slowFirstFrameMs = await page.evaluate(() => window.toppleStats.firstFrameMs);
+    // The tasks over 50 ms up to the first frame (a measurement of the start's pieces).
+    const tasks = await page.evaluate(() => window.longTasks.filter((t) => t.at <= window.toppleStats.firstFrameMs));
+    figures.slowLongTasks = tasks.map((t) => Math.round(t.ms)).sort((a, b) => b - a);
+  }
   await context.close();
 }
 
@@ -526,7 +538,8 @@ async function main() {
   }
   console.log('measured: ' + figures.firstFrameBytes + ' bytes to the first frame, ' + figures.totalBytes +
     ' bytes in the whole first visit; first frame ' + Math.round(figures.firstFrameMs) + ' ms (' +
-    (figures.slowFirstFrameMs ? Math.round(figures.slowFirstFrameMs) : '?') + ' ms on slow 4G with the CPU x4), ' +
+    (figures.slowFirstFrameMs ? Math.round(figures.slowFirstFrameMs) : '?') + ' ms on slow 4G with the CPU x4; tasks over ' +
+    '50 ms before it: ' + (figures.slowLongTasks ? figures.slowLongTasks.join(', ') || 'none' : '?') + '), ' +
     (figures.fps ? figures.fps.toFixed(1) : '?') + ' fps over the level at 540x960, screenshot ' + figures.screenshot);
   if (failures.length) {
     console.log(failures.length + ' check(s) failed');
