@@ -121,158 +121,194 @@ std::string OutputClash(const Options& o, const std::string& shippedLevels, cons
 
 }  // namespace
 
+namespace {
+
+using Setter = std::function<std::string(const std::string&)>;  // returns an error or ""
+
+// An option followed by a value ("--seed 7" or "--seed=7").
+struct ValuedOption {
+  const char* name;
+  Setter set;
+};
+
+// An option that stands alone.
+struct FlagOption {
+  const char* name;
+  bool* field;
+};
+
+Setter FileInto(std::string& field) {
+  return [&field](const std::string& v) -> std::string {
+    if (v.empty()) return "needs a file name";
+    field = v;
+    return "";
+  };
+}
+
+Setter DirectoryInto(std::string& field) {
+  return [&field](const std::string& v) -> std::string {
+    if (v.empty()) return "needs a directory";
+    field = v;
+    return "";
+  };
+}
+
+Setter NumberInto(std::optional<uint64_t>& field, const char* what) {
+  return [&field, what](const std::string& v) -> std::string {
+    uint64_t n;
+    if (!ParseUnsigned(v, n)) return std::string("needs ") + what + ", got " + Quote(v);
+    field = n;
+    return "";
+  };
+}
+
+std::string SetFrames(Options& o, const std::string& v) {
+  std::string problem = NumberInto(o.frames, "a frame count (0 or more)")(v);
+  if (problem.empty() && *o.frames > kMaxFrames)
+    problem = "must be at most " + std::to_string(kMaxFrames) + ", got '" + v + "'";
+  return problem;
+}
+
+std::string SetUi(Options& o, const std::string& v) {
+  if (v != "runner" && v != "race" && v != "casual") return "needs runner, race or casual, got '" + v + "'";
+  o.ui = v;
+  return "";
+}
+
+std::string SetLang(Options& o, const std::string& v) {
+  localisation::Language l;
+  if (!localisation::ParseLocale(v, l)) return "needs en or tr, got '" + v + "'";
+  o.lang = v;
+  return "";
+}
+
+// A number picks a level of the set; anything else names one level file.
+std::string SetLevel(Options& o, const std::string& v) {
+  if (v.empty()) return "needs a level number or a file name";
+  uint64_t n;
+  o.level.reset();
+  o.levelFile.clear();
+  if (!ParseUnsigned(v, n)) {
+    o.levelFile = v;
+  } else if (n == 0) {
+    return "counts levels from 1, got '0'";
+  } else {
+    o.level = n;
+  }
+  return "";
+}
+
+std::string SetCount(Options& o, const std::string& v) {
+  uint64_t n;
+  if (!ParseUnsigned(v, n) || n == 0 || n > kMaxCount)
+    return "needs a number of levels from 1 to " + std::to_string(kMaxCount) + ", got " + Quote(v);
+  o.count = n;
+  return "";
+}
+
+std::string SetFps(Options& o, const std::string& v) {
+  uint64_t n;
+  if (!ParseUnsigned(v, n) || n < kMinFps || n > kMaxFps)
+    return "needs a frame rate from " + std::to_string(kMinFps) + " to " + std::to_string(kMaxFps) + ", got " +
+           Quote(v);
+  o.fps = static_cast<int>(n);
+  return "";
+}
+
+std::string SetDebug(Options& o, const std::string& v) {
+  std::string problem;
+  return ParseDebugTypes(v, o.debugTypes, problem) ? "" : problem;
+}
+
+std::string SetSize(Options& o, const std::string& v) {
+  o.windowSizeGiven = true;
+  return ParseWindowSize(v, o.windowWidth, o.windowHeight) ? "" : "needs WIDTHxHEIGHT, got '" + v + "'";
+}
+
+// Every option that takes a value, writing into `o`. A new option is one row here (and a line
+// in Usage()).
+std::vector<ValuedOption> ValuedOptions(Options& o) {
+  auto into = [&o](std::string (*set)(Options&, const std::string&)) -> Setter {
+    return [&o, set](const std::string& v) { return set(o, v); };
+  };
+  return {
+      {"--frames", into(SetFrames)},
+      {"--input", FileInto(o.inputFile)},
+      {"--record", FileInto(o.recordFile)},
+      {"--log", FileInto(o.logFile)},
+      {"--data-dir", DirectoryInto(o.dataDir)},
+      {"--assets", DirectoryInto(o.assetsDir)},
+      {"--seed", NumberInto(o.seed, "a non-negative integer")},
+      {"--screenshot", FileInto(o.screenshotFile)},
+      {"--ui", into(SetUi)},
+      {"--lang", into(SetLang)},
+      {"--level-dir", DirectoryInto(o.levelDir)},
+      {"--level", into(SetLevel)},
+      {"--count", into(SetCount)},
+      {"--report", FileInto(o.reportFile)},
+      {"--trace", FileInto(o.traceFile)},
+      {"--fps", into(SetFps)},
+      {"--debug", into(SetDebug)},
+      {"--size", into(SetSize)},
+  };
+}
+
+std::vector<FlagOption> FlagOptions(Options& o) {
+  return {{"--headless", &o.headless}, {"--framework-demo", &o.frameworkDemo},
+          {"--demo", &o.demo},         {"--help", &o.help},
+          {"-h", &o.help},             {"--autoplay", &o.autoplay},
+          {"--watch", &o.watch},       {"--stats", &o.stats},
+          {"--version", &o.version}};
+}
+
+// Applies args[i], and the value after it when it takes one (moving i past it). Returns an
+// error or "".
+std::string TakeArgument(const std::vector<std::string>& args, size_t& i, const std::vector<FlagOption>& flags,
+                         const std::vector<ValuedOption>& valued) {
+  const std::string& arg = args[i];
+  const size_t eq = arg.rfind("--", 0) == 0 ? arg.find('=') : std::string::npos;
+  const std::string name = arg.substr(0, eq);
+  bool known = false;
+  for (const FlagOption& f : flags)
+    if (name == f.name) {
+      if (eq != std::string::npos) return std::string(f.name) + " takes no value";
+      *f.field = known = true;
+    }
+  for (const ValuedOption& w : valued)
+    if (name == w.name) {
+      known = true;
+      std::string value;
+      if (eq != std::string::npos) {
+        value = arg.substr(eq + 1);
+      } else if (i + 1 < args.size()) {
+        value = args[++i];
+      } else {
+        return std::string(w.name) + " needs a value";
+      }
+      if (std::string problem = w.set(value); !problem.empty()) return std::string(w.name) + " " + problem;
+    }
+  if (known) return "";
+  return arg.rfind("-", 0) == 0 ? "unknown option " + Quote(arg) + " (see --help)"
+                                : "unexpected argument " + Quote(arg) + " (see --help)";
+}
+
+// Options that are each fine alone but not together.
+std::string CombinationError(const Options& o) {
+  if (o.headless && !o.screenshotFile.empty()) return "--screenshot needs a window; it cannot be used with --headless";
+  if (o.frames == 0u && !o.screenshotFile.empty())
+    return "--screenshot needs at least one frame; it cannot be used with --frames 0";
+  return "";
+}
+
+}  // namespace
+
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   ParseResult r;
-  Options& o = r.options;
-  using Setter = std::function<std::string(const std::string&)>;  // returns an error or ""
-  auto file = [](std::string& field) -> Setter {
-    return [&field](const std::string& v) -> std::string {
-      if (v.empty()) return "needs a file name";
-      field = v;
-      return "";
-    };
-  };
-  auto number = [](std::optional<uint64_t>& field, const char* what) -> Setter {
-    return [&field, what](const std::string& v) -> std::string {
-      uint64_t n;
-      if (!ParseUnsigned(v, n)) return std::string("needs ") + what + ", got " + Quote(v);
-      field = n;
-      return "";
-    };
-  };
-  struct WithValue {
-    const char* name;
-    Setter set;
-  };
-  const WithValue valued[] = {
-      {"--frames", [&o, count = number(o.frames, "a frame count (0 or more)")](const std::string& v) {
-         std::string problem = count(v);
-         if (problem.empty() && *o.frames > kMaxFrames)
-           problem = "must be at most " + std::to_string(kMaxFrames) + ", got '" + v + "'";
-         return problem;
-       }},
-      {"--input", file(o.inputFile)},
-      {"--record", file(o.recordFile)},
-      {"--log", file(o.logFile)},
-      {"--data-dir", [&o](const std::string& v) -> std::string {
-         if (v.empty()) return "needs a directory";
-         o.dataDir = v;
-         return "";
-       }},
-      {"--assets", [&o](const std::string& v) -> std::string {
-         if (v.empty()) return "needs a directory";
-         o.assetsDir = v;
-         return "";
-       }},
-      {"--seed", number(o.seed, "a non-negative integer")},
-      {"--screenshot", file(o.screenshotFile)},
-      {"--ui", [&o](const std::string& v) -> std::string {
-         if (v != "runner" && v != "race" && v != "casual") return "needs runner, race or casual, got '" + v + "'";
-         o.ui = v;
-         return "";
-       }},
-      {"--lang", [&o](const std::string& v) -> std::string {
-         localisation::Language l;
-         if (!localisation::ParseLocale(v, l)) return "needs en or tr, got '" + v + "'";
-         o.lang = v;
-         return "";
-       }},
-      {"--level-dir", [&o](const std::string& v) -> std::string {
-         if (v.empty()) return "needs a directory";
-         o.levelDir = v;
-         return "";
-       }},
-      // A number picks a level of the set; anything else names one level file.
-      {"--level", [&o](const std::string& v) -> std::string {
-         if (v.empty()) return "needs a level number or a file name";
-         uint64_t n;
-         o.level.reset();
-         o.levelFile.clear();
-         if (!ParseUnsigned(v, n)) {
-           o.levelFile = v;
-         } else if (n == 0) {
-           return "counts levels from 1, got '0'";
-         } else {
-           o.level = n;
-         }
-         return "";
-       }},
-      {"--count", [&o](const std::string& v) -> std::string {
-         uint64_t n;
-         if (!ParseUnsigned(v, n) || n == 0 || n > kMaxCount)
-           return "needs a number of levels from 1 to " + std::to_string(kMaxCount) + ", got " + Quote(v);
-         o.count = n;
-         return "";
-       }},
-      {"--report", file(o.reportFile)},
-      {"--trace", file(o.traceFile)},
-      {"--fps", [&o](const std::string& v) -> std::string {
-         uint64_t n;
-         if (!ParseUnsigned(v, n) || n < kMinFps || n > kMaxFps)
-           return "needs a frame rate from " + std::to_string(kMinFps) + " to " + std::to_string(kMaxFps) + ", got " +
-                  Quote(v);
-         o.fps = static_cast<int>(n);
-         return "";
-       }},
-      {"--debug", [&o](const std::string& v) -> std::string {
-         std::string problem;
-         return ParseDebugTypes(v, o.debugTypes, problem) ? "" : problem;
-       }},
-      {"--size", [&o](const std::string& v) -> std::string {
-         o.windowSizeGiven = true;
-         return ParseWindowSize(v, o.windowWidth, o.windowHeight) ? "" : "needs WIDTHxHEIGHT, got '" + v + "'";
-       }},
-  };
-  struct Flag {
-    const char* name;
-    bool* field;
-  };
-  const Flag flags[] = {{"--headless", &o.headless},          {"--framework-demo", &o.frameworkDemo},
-                        {"--demo", &o.demo},                  {"--help", &o.help},
-                        {"-h", &o.help},                      {"--autoplay", &o.autoplay},
-                        {"--watch", &o.watch},                {"--stats", &o.stats},
-                        {"--version", &o.version}};
-
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    const size_t eq = arg.rfind("--", 0) == 0 ? arg.find('=') : std::string::npos;
-    const std::string name = arg.substr(0, eq);
-    bool known = false;
-    for (const Flag& f : flags)
-      if (name == f.name) {
-        if (eq != std::string::npos) {
-          r.error = std::string(f.name) + " takes no value";
-          return r;
-        }
-        *f.field = known = true;
-      }
-    for (const WithValue& w : valued)
-      if (name == w.name) {
-        known = true;
-        std::string value;
-        if (eq != std::string::npos) {
-          value = arg.substr(eq + 1);
-        } else if (i + 1 < args.size()) {
-          value = args[++i];
-        } else {
-          r.error = std::string(w.name) + " needs a value";
-          return r;
-        }
-        if (std::string problem = w.set(value); !problem.empty()) {
-          r.error = std::string(w.name) + " " + problem;
-          return r;
-        }
-      }
-    if (!known) {
-      r.error = arg.rfind("-", 0) == 0 ? "unknown option " + Quote(arg) + " (see --help)"
-                                       : "unexpected argument " + Quote(arg) + " (see --help)";
-      return r;
-    }
-  }
-  if (o.headless && !o.screenshotFile.empty())
-    r.error = "--screenshot needs a window; it cannot be used with --headless";
-  else if (o.frames == 0u && !o.screenshotFile.empty())
-    r.error = "--screenshot needs at least one frame; it cannot be used with --frames 0";
+  const std::vector<FlagOption> flags = FlagOptions(r.options);
+  const std::vector<ValuedOption> valued = ValuedOptions(r.options);
+  for (size_t i = 0; i < args.size(); ++i)
+    if (r.error = TakeArgument(args, i, flags, valued); !r.error.empty()) return r;
+  r.error = CombinationError(r.options);
   return r;
 }
 

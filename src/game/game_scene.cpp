@@ -21,6 +21,7 @@
 #include "ui/level_select.h"
 #include "ui/screen_fade.h"
 #include "platform/startup_hooks.h"
+#include "shell/player_options.h"
 
 namespace topple {
 
@@ -213,6 +214,7 @@ ShellScene BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
     keys.AddComponent<KeyboardControls>().input = relay;
     keys.AddComponent<FocusNavigator>();
     s.CreateGameObject("OptionEffects").AddComponent<OptionEffects>();
+    player_options::ApplyTextSize();
     s.CreateGameObject("GameOptions").AddComponent<GameOptionsPanel>();
     s.CreateGameObject("Localiser").AddComponent<Localiser>();
     s.CreateGameObject("ScreenFade").AddComponent<ScreenFade>();

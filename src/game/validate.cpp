@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <iomanip>
 #include <set>
 #include <sstream>
@@ -227,72 +228,110 @@ std::string ValidateTable(const std::vector<ValidateRow>& rows) {
   return out.str();
 }
 
-int RunValidateCommand(int argc, char** argv, const GamePaths& found, const std::string& notFound) {
+namespace {
+
+// What `topple validate` was asked for.
+struct ValidateArgs {
   std::vector<std::string> inputs;
   std::string plotDir, assetsDir;
   bool curve = false;
   int jobs = DefaultJobs();
+};
+
+// The value of `--name VALUE` or `--name=VALUE` at argv[i] (moving i past a separate value),
+// or nullopt when argv[i] is another argument.
+std::optional<std::string> OptionValue(const std::string& name, int argc, char** argv, int& i) {
+  const std::string a = argv[i];
+  if (a == name) return i + 1 < argc ? argv[++i] : "";
+  if (a.rfind(name + "=", 0) == 0) return a.substr(name.size() + 1);
+  return std::nullopt;
+}
+
+// Reads the arguments; returns the exit code to end with at once (help, a bad argument), or -1.
+int ParseValidateArgs(int argc, char** argv, ValidateArgs& args) {
   for (int i = 0; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--help" || a == "-h") {
       std::fputs(kUsage, stdout);
       return 0;
     }
-    if (a == "--plot" || a.rfind("--plot=", 0) == 0) {
-      plotDir = a == "--plot" ? (i + 1 < argc ? argv[++i] : "") : a.substr(7);
-      if (plotDir.empty()) {
+    if (std::optional<std::string> plot = OptionValue("--plot", argc, argv, i)) {
+      if ((args.plotDir = *plot).empty()) {
         std::fprintf(stderr, "topple validate: --plot needs a folder\n");
         return 2;
       }
-    } else if (a == "--assets" || a.rfind("--assets=", 0) == 0) {
-      assetsDir = a == "--assets" ? (i + 1 < argc ? argv[++i] : "") : a.substr(9);
-      if (assetsDir.empty()) {
+    } else if (std::optional<std::string> assets = OptionValue("--assets", argc, argv, i)) {
+      if ((args.assetsDir = *assets).empty()) {
         std::fprintf(stderr, "topple validate: --assets needs a folder\n");
         return 2;
       }
     } else if (a == "--curve") {
-      curve = true;
-    } else if (a == "--jobs" || a.rfind("--jobs=", 0) == 0) {
-      const std::string n = a == "--jobs" ? (i + 1 < argc ? argv[++i] : "") : a.substr(7);
+      args.curve = true;
+    } else if (std::optional<std::string> n = OptionValue("--jobs", argc, argv, i)) {
       char* end = nullptr;
-      const long value = n.empty() ? 0 : std::strtol(n.c_str(), &end, 10);
-      if (n.empty() || *end != '\0' || value < 1 || value > kMaxJobs) {
+      const long value = n->empty() ? 0 : std::strtol(n->c_str(), &end, 10);
+      if (n->empty() || *end != '\0' || value < 1 || value > kMaxJobs) {
         std::fprintf(stderr, "topple validate: --jobs needs a whole number from 1 to %d (is '%s')\n", kMaxJobs,
-                     n.c_str());
+                     n->c_str());
         return 2;
       }
-      jobs = static_cast<int>(value);
+      args.jobs = static_cast<int>(value);
     } else if (a.rfind("-", 0) == 0) {
       std::fprintf(stderr, "topple validate: unknown option '%s' (see --help)\n", a.c_str());
       return 2;
     } else {
-      inputs.push_back(a);
+      args.inputs.push_back(a);
     }
   }
-  if (!plotDir.empty()) {
+  return -1;
+}
+
+// Prints the tables and writes the plots; returns the exit code.
+int ReportRows(const std::vector<ValidateRow>& rows, const ValidateArgs& args, bool plotsWritten) {
+  std::fputs(ValidateTable(rows).c_str(), stdout);
+  if (args.curve) {
+    std::fputs(CurveTable(rows).c_str(), stdout);
+    std::string error;
+    if (!args.plotDir.empty() && !WriteCurvePlot(args.plotDir, rows, error)) {
+      std::fprintf(stderr, "topple validate: %s\n", error.c_str());
+      plotsWritten = false;
+    }
+  }
+  if (!plotsWritten) return 3;
+  const bool all = !rows.empty() && std::all_of(rows.begin(), rows.end(), [](const ValidateRow& r) { return r.passed(); });
+  return all ? 0 : 1;
+}
+
+}  // namespace
+
+int RunValidateCommand(int argc, char** argv, const GamePaths& found, const std::string& notFound) {
+  ValidateArgs args;
+  if (const int code = ParseValidateArgs(argc, argv, args); code >= 0) return code;
+  if (!args.plotDir.empty()) {
     std::error_code ec;
-    fs::create_directories(plotDir, ec);
-    if (!fs::is_directory(plotDir, ec)) {
-      std::fprintf(stderr, "topple validate: %s: the plot folder cannot be made\n", plotDir.c_str());
+    fs::create_directories(args.plotDir, ec);
+    if (!fs::is_directory(args.plotDir, ec)) {
+      std::fprintf(stderr, "topple validate: %s: the plot folder cannot be made\n", args.plotDir.c_str());
       return 2;
     }
   }
   GamePaths paths = found;
   std::string error = notFound;
-  if (!assetsDir.empty() && FindGameData(assetsDir, nullptr, paths, error)) error.clear();
+  if (!args.assetsDir.empty() && FindGameData(args.assetsDir, nullptr, paths, error)) error.clear();
   if (!error.empty()) {
     std::fprintf(stderr, "topple validate: %s\n", error.c_str());
     return 2;
   }
-  if (inputs.empty()) inputs.push_back(paths.levelsDir);
+  if (args.inputs.empty()) args.inputs.push_back(paths.levelsDir);
   std::vector<ValidateRow> rows;
-  const std::vector<std::string> files = LevelFilesOf(inputs, rows);
+  const std::vector<std::string> files = LevelFilesOf(args.inputs, rows);
   const std::vector<std::string> stems = PlotStems(files);
   bool plotsWritten = true;
-  const std::vector<ValidateRow> checked = CheckInJobs(files.size(), jobs, [&](size_t i) {
-    ValidateRow row = ValidateLevel(files[i], paths.assetsDir, curve);
+  const std::vector<ValidateRow> checked = CheckInJobs(files.size(), args.jobs, [&](size_t i) {
+    ValidateRow row = ValidateLevel(files[i], paths.assetsDir, args.curve);
     std::string error;
-    if (!plotDir.empty() && row.error.empty() && !WriteLevelPlots(plotDir, stems[i], row, error)) row.plotError = error;
+    if (!args.plotDir.empty() && row.error.empty() && !WriteLevelPlots(args.plotDir, stems[i], row, error))
+      row.plotError = error;
     return row;
   });
   for (size_t i = 0; i < checked.size(); ++i) {
@@ -303,18 +342,7 @@ int RunValidateCommand(int argc, char** argv, const GamePaths& found, const std:
       plotsWritten = false;
     }
   }
-  std::fputs(ValidateTable(rows).c_str(), stdout);
-  if (curve) {
-    std::fputs(CurveTable(rows).c_str(), stdout);
-    std::string error;
-    if (!plotDir.empty() && !WriteCurvePlot(plotDir, rows, error)) {
-      std::fprintf(stderr, "topple validate: %s\n", error.c_str());
-      plotsWritten = false;
-    }
-  }
-  if (!plotsWritten) return 3;
-  const bool all = !rows.empty() && std::all_of(rows.begin(), rows.end(), [](const ValidateRow& r) { return r.passed(); });
-  return all ? 0 : 1;
+  return ReportRows(rows, args, plotsWritten);
 }
 
 }  // namespace topple

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
 
 #include "engine/path/path.h"
 #include "engine/tween/ease.h"
@@ -201,60 +202,102 @@ const Stretch* Course::Next(float s) const {
   return nullptr;
 }
 
-Crossing Course::Cross(const Stretch& stretch, float from, double depart, int stack) const {
-  // What may happen, in the order it happens: a hit, or a row's doors (when each door may
-  // first be touched, and whether it surely is).
-  struct Event {
-    double t;
-    int hazard = -1, gate = -1;
-    std::vector<double> touch;  // per panel: first time it may be touched, or -1
-    std::vector<bool> sure;
-  };
-  std::vector<Event> events;
-  auto timeAt = [&](float s) { return depart + std::max(0.0f, s - from) / kRunSpeed; };
-  auto distanceAt = [&](double t) { return from + static_cast<float>((t - depart) * kRunSpeed); };
+namespace {
 
-  for (int i : stretch.hazards) {
-    const Hazard& h = hazards_[i];
-    const float reach = kRunnerRadius + kDepthMargin;
-    const double t1 = timeAt(h.at + h.zHigh + reach);
-    for (double t = timeAt(h.at + h.zLow - reach); t <= t1; t += kSampleStep) {
-      const Box b = h.BoxAt(t);
-      const float dz = distanceAt(t) - h.at - b.centre.z;
-      if (std::abs(dz) < b.half.z + reach && std::abs(b.centre.x) < b.half.x + kRunnerRadius + kSideMargin &&
-          b.centre.y - b.half.y < kRunnerHeight + kSideMargin && b.centre.y + b.half.y > -kSideMargin) {
-        events.push_back({t, i, -1, {}, {}});
-        break;
+// What may happen on a stretch: a hit, or a row's doors (when each door may first be
+// touched, and whether it surely is).
+struct Event {
+  double t;
+  int hazard = -1, gate = -1;
+  std::vector<double> touch;  // per panel: first time it may be touched, or -1
+  std::vector<bool> sure;
+};
+
+// The runner's motion from `from` at `depart`, straight on at run speed.
+struct Run {
+  float from;
+  double depart;
+  double TimeAt(float s) const { return depart + std::max(0.0f, s - from) / kRunSpeed; }
+  float DistanceAt(double t) const { return from + static_cast<float>((t - depart) * kRunSpeed); }
+};
+
+// The first moment the runner may meet the hazard, if it does.
+std::optional<double> HitTime(const Hazard& h, const Run& run) {
+  const float reach = kRunnerRadius + kDepthMargin;
+  const double t1 = run.TimeAt(h.at + h.zHigh + reach);
+  for (double t = run.TimeAt(h.at + h.zLow - reach); t <= t1; t += kSampleStep) {
+    const Box b = h.BoxAt(t);
+    const float dz = run.DistanceAt(t) - h.at - b.centre.z;
+    if (std::abs(dz) < b.half.z + reach && std::abs(b.centre.x) < b.half.x + kRunnerRadius + kSideMargin &&
+        b.centre.y - b.half.y < kRunnerHeight + kSideMargin && b.centre.y + b.half.y > -kSideMargin)
+      return t;
+  }
+  return std::nullopt;
+}
+
+// When the runner may touch each of the row's doors and which it surely touches; e.t stays
+// huge when it touches none.
+Event RowEvent(const GateRow& g, int index, const Run& run) {
+  Event e{1e300, -1, index, std::vector<double>(g.panels.size(), -1), std::vector<bool>(g.panels.size(), false)};
+  const double t1 = run.TimeAt(g.at + kPanelHalfDepth + kRunnerRadius + kDepthMargin);
+  for (double t = run.TimeAt(g.at - kPanelHalfDepth - kRunnerRadius - kDepthMargin); t <= t1; t += kSampleStep) {
+    const float dz = std::abs(run.DistanceAt(t) - g.at);
+    const float off = g.OffsetAt(t);
+    for (size_t p = 0; p < g.panels.size(); ++p) {
+      const float dx = std::abs(g.panels[p].x + off);
+      const float halfWidth = (g.panels[p].width - kPanelInset) / 2;
+      if (e.touch[p] < 0 && dz < kPanelHalfDepth + kRunnerRadius + kDepthMargin &&
+          dx < halfWidth + kRunnerRadius + kSideMargin) {
+        e.touch[p] = t;
+        e.t = std::min(e.t, t);
       }
+      if (dz < kPanelHalfDepth + kRunnerRadius - kDepthMargin && dx < halfWidth + kRunnerRadius - kSideMargin)
+        e.sure[p] = true;
     }
   }
-  for (int i : stretch.gates) {
-    const GateRow& g = gates_[i];
-    Event e{1e300, -1, i, std::vector<double>(g.panels.size(), -1), std::vector<bool>(g.panels.size(), false)};
-    const double t1 = timeAt(g.at + kPanelHalfDepth + kRunnerRadius + kDepthMargin);
-    for (double t = timeAt(g.at - kPanelHalfDepth - kRunnerRadius - kDepthMargin); t <= t1; t += kSampleStep) {
-      const float dz = std::abs(distanceAt(t) - g.at);
-      const float off = g.OffsetAt(t);
-      for (size_t p = 0; p < g.panels.size(); ++p) {
-        const float dx = std::abs(g.panels[p].x + off);
-        const float halfWidth = (g.panels[p].width - kPanelInset) / 2;
-        if (e.touch[p] < 0 && dz < kPanelHalfDepth + kRunnerRadius + kDepthMargin &&
-            dx < halfWidth + kRunnerRadius + kSideMargin) {
-          e.touch[p] = t;
-          e.t = std::min(e.t, t);
-        }
-        if (dz < kPanelHalfDepth + kRunnerRadius - kDepthMargin && dx < halfWidth + kRunnerRadius - kSideMargin)
-          e.sure[p] = true;
-      }
-    }
-    if (e.t < 1e299) events.push_back(std::move(e));
-  }
+  return e;
+}
+
+// The smallest stack the row's doors can leave, over every order the physics may report
+// touches that come close together, counting the doors that may be touched (or only those
+// that surely are).
+int WorstThrough(const GateRow& row, const Event& e, int stack, bool onlySure) {
+  const auto& panels = row.panels;
+  std::vector<size_t> doors;
+  for (size_t p = 0; p < panels.size(); ++p)
+    if (e.touch[p] >= 0 && (!onlySure || e.sure[p])) doors.push_back(p);
+  auto before = [&](size_t a, size_t b) { return e.touch[a] < e.touch[b] || (e.touch[a] == e.touch[b] && a < b); };
+  std::sort(doors.begin(), doors.end(), before);
+  int result = INT_MAX;
+  std::vector<size_t> order = doors;
+  do {
+    bool possible = true;
+    for (size_t a = 0; a < order.size(); ++a)
+      for (size_t b = a + 1; b < order.size(); ++b)
+        possible = possible && e.touch[order[a]] <= e.touch[order[b]] + kTouchOrderSlack;
+    if (!possible) continue;
+    int n = stack;
+    for (size_t p : order) n = ApplyDoor(panels[p].type, panels[p].count, n);
+    result = std::min(result, n);
+  } while (std::next_permutation(order.begin(), order.end(), before));
+  return result == INT_MAX ? stack : result;
+}
+
+}  // namespace
+
+Crossing Course::Cross(const Stretch& stretch, float from, double depart, int stack) const {
+  const Run run{from, depart};
+  std::vector<Event> events;
+  for (int i : stretch.hazards)
+    if (const std::optional<double> t = HitTime(hazards_[i], run)) events.push_back({*t, i, -1, {}, {}});
+  for (int i : stretch.gates)
+    if (Event e = RowEvent(gates_[i], i, run); e.t < 1e299) events.push_back(std::move(e));
   std::sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.t < b.t; });
 
   Crossing c{stack, 0, from};
   float laidTo = from;  // dominoes laid on the way count against the stack before each piece
   for (const Event& e : events) {
-    const float s = distanceAt(e.t);
+    const float s = run.DistanceAt(e.t);
     const int lays = std::max(0, static_cast<int>((s - laidTo) / kLayEvery));
     laidTo += static_cast<float>(lays) * kLayEvery;
     c.stack -= lays;
@@ -263,30 +306,9 @@ Crossing Course::Cross(const Stretch& stretch, float from, double depart, int st
       c.hits++;
       c.stack -= 10;
     } else {
-      // The worse of the doors that may be touched and those that surely are, in every
-      // order the physics may report touches that come close together.
-      const auto& panels = gates_[e.gate].panels;
-      auto worst = [&](bool onlySure) {
-        std::vector<size_t> doors;
-        for (size_t p = 0; p < panels.size(); ++p)
-          if (e.touch[p] >= 0 && (!onlySure || e.sure[p])) doors.push_back(p);
-        auto before = [&](size_t a, size_t b) { return e.touch[a] < e.touch[b] || (e.touch[a] == e.touch[b] && a < b); };
-        std::sort(doors.begin(), doors.end(), before);
-        int result = INT_MAX;
-        std::vector<size_t> order = doors;
-        do {
-          bool possible = true;
-          for (size_t a = 0; a < order.size(); ++a)
-            for (size_t b = a + 1; b < order.size(); ++b)
-              possible = possible && e.touch[order[a]] <= e.touch[order[b]] + kTouchOrderSlack;
-          if (!possible) continue;
-          int n = c.stack;
-          for (size_t p : order) n = ApplyDoor(panels[p].type, panels[p].count, n);
-          result = std::min(result, n);
-        } while (std::next_permutation(order.begin(), order.end(), before));
-        return result == INT_MAX ? c.stack : result;
-      };
-      c.stack = std::min(worst(false), worst(true));
+      // The worse of the doors that may be touched and those that surely are.
+      const GateRow& row = gates_[e.gate];
+      c.stack = std::min(WorstThrough(row, e, c.stack, false), WorstThrough(row, e, c.stack, true));
     }
     if (c.stack <= 0) break;
   }

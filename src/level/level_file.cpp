@@ -312,6 +312,97 @@ void ParseTraits(const json& j, LevelData& d) {
   }
 }
 
+GateRow ParseGateRow(const json& row, const std::string& at, float length) {
+  RequireObject(row, at, "a gate");
+  KnownKeys(row, at, {"at", "op", "count", "beside", "side", "swingX", "swingDuration"}, "a gate");
+  GateRow g;
+  g.at = Distance(row, "at", at, length);
+  g.door = ParseDoor(row, at);
+  if (const json* b = Member(row, "beside", at, false)) {
+    const std::string bat = Child(at, "beside");
+    RequireObject(*b, bat, "a door, with op and count");
+    KnownKeys(*b, bat, {"op", "count"}, "a door");
+    g.beside = ParseDoor(*b, bat);
+  }
+  g.side = Side(row, at);
+  g.swingX = Number(row, "swingX", at, 0.0f, -50, 50);
+  g.swingDuration = Number(row, "swingDuration", at, 1.0f, 0.05, 60);
+  return g;
+}
+
+ColorGateRow ParseColorGateRow(const json& row, const std::string& at, float length) {
+  RequireObject(row, at, "a colour gate");
+  KnownKeys(row, at, {"at", "color", "beside", "side"}, "a colour gate");
+  ColorGateRow c;
+  c.at = Distance(row, "at", at, length);
+  c.color = Choice(*Member(row, "color", at, true), Child(at, "color"), kColors);
+  const json* b = Member(row, "beside", at, false);
+  c.beside = b ? Choice(*b, Child(at, "beside"), kColors) : NextColor(c.color);
+  c.side = Side(row, at);
+  return c;
+}
+
+// A block's moves: where it goes and how long each leg takes.
+void ParseMoves(const json& o, const std::string& at, ObstacleDesc& s) {
+  const json& moves = List(o, "moves", at, true, kMaxMoves, "moves");
+  if (moves.empty()) Fail(Child(at, "moves"), "needs at least 1 move");
+  for (size_t m = 0; m < moves.size(); ++m) {
+    const std::string mat = Child(Child(at, "moves"), m);
+    RequireObject(moves[m], mat, "a move, with to and duration");
+    KnownKeys(moves[m], mat, {"to", "duration"}, "a move");
+    s.moves.push_back(Point(*Member(moves[m], "to", mat, true), Child(mat, "to"), 50));
+    s.moveDurations.push_back(Number(moves[m], "duration", mat, std::nullopt, 0.05, 60));
+  }
+}
+
+ObstacleDesc ParseObstacle(const json& o, const std::string& at, float length) {
+  RequireObject(o, at, "an obstacle");
+  ObstacleDesc s;
+  s.kind = Choice(*Member(o, "kind", at, true), Child(at, "kind"), kKinds);
+  switch (s.kind) {
+    case ObstacleKind::Swing:
+      KnownKeys(o, at, {"at", "kind", "side", "duration", "from", "to", "returnDuration"}, "a swing obstacle");
+      break;
+    case ObstacleKind::Slide:
+      KnownKeys(o, at, {"at", "kind", "side", "duration", "x", "spin"}, "a slide obstacle");
+      break;
+    case ObstacleKind::Block:
+      // Each move has its own duration; one for the whole block would be ignored.
+      KnownKeys(o, at, {"at", "kind", "side", "moves", "spin"}, "a block obstacle");
+      break;
+  }
+  s.at = Distance(o, "at", at, length);
+  s.side = Number(o, "side", at, 0.0f, -50, 50);
+  s.duration = Number(o, "duration", at, 1.0f, 0.05, 60);
+  switch (s.kind) {
+    case ObstacleKind::Swing:
+      s.from = Number(o, "from", at, -45.0f, -180, 180);
+      s.to = Number(o, "to", at, 45.0f, -180, 180);
+      s.returnDuration = Number(o, "returnDuration", at, s.duration, 0.05, 60);
+      break;
+    case ObstacleKind::Slide:
+      s.slideX = Number(o, "x", at, 3.0f, -50, 50);
+      s.spin = Number(o, "spin", at, 0.0f, -3600, 3600);
+      break;
+    case ObstacleKind::Block:
+      ParseMoves(o, at, s);
+      s.spin = Number(o, "spin", at, 0.0f, -3600, 3600);
+      break;
+  }
+  return s;
+}
+
+// Where the finish stands: finishAt, or a fixed distance before the end of the path.
+void ParseFinish(const json& j, float length, LevelData& d) {
+  if (Member(j, "finishAt", "", false)) {
+    d.finishAt = Distance(j, "finishAt", "", length);
+    if (!(*d.finishAt > 0)) Fail("/finishAt", "must be more than 0: the finish cannot stand at the start");
+  } else if (!(length > kDefaultFinishBeforeEnd)) {
+    Fail("/finishAt", "is missing, and the path (" + Text(length) + " units) is too short for the finish " +
+                          Text(kDefaultFinishBeforeEnd) + " units before its end; give finishAt");
+  }
+}
+
 LevelData ParseBody(const json& j) {
   if (!j.is_object()) Fail("", "must be a JSON object (a level)");
   KnownKeys(j, "",
@@ -325,94 +416,14 @@ LevelData ParseBody(const json& j) {
   d.name = name->get<std::string>();
   d.startDominoes = Integer(j, "startDominoes", "", 1, kMaxStartDominoes);
   const float length = ParsePath(*Member(j, "path", "", true), d);
-
   const json& gates = List(j, "gates", "", false, kMaxRows, "gates");
-  for (size_t i = 0; i < gates.size(); ++i) {
-    const std::string at = Child("/gates", i);
-    RequireObject(gates[i], at, "a gate");
-    KnownKeys(gates[i], at, {"at", "op", "count", "beside", "side", "swingX", "swingDuration"}, "a gate");
-    GateRow g;
-    g.at = Distance(gates[i], "at", at, length);
-    g.door = ParseDoor(gates[i], at);
-    if (const json* b = Member(gates[i], "beside", at, false)) {
-      const std::string bat = Child(at, "beside");
-      RequireObject(*b, bat, "a door, with op and count");
-      KnownKeys(*b, bat, {"op", "count"}, "a door");
-      g.beside = ParseDoor(*b, bat);
-    }
-    g.side = Side(gates[i], at);
-    g.swingX = Number(gates[i], "swingX", at, 0.0f, -50, 50);
-    g.swingDuration = Number(gates[i], "swingDuration", at, 1.0f, 0.05, 60);
-    d.gates.push_back(g);
-  }
+  for (size_t i = 0; i < gates.size(); ++i) d.gates.push_back(ParseGateRow(gates[i], Child("/gates", i), length));
   const json& colors = List(j, "colorGates", "", false, kMaxRows, "colour gates");
-  for (size_t i = 0; i < colors.size(); ++i) {
-    const std::string at = Child("/colorGates", i);
-    RequireObject(colors[i], at, "a colour gate");
-    KnownKeys(colors[i], at, {"at", "color", "beside", "side"}, "a colour gate");
-    ColorGateRow c;
-    c.at = Distance(colors[i], "at", at, length);
-    c.color = Choice(*Member(colors[i], "color", at, true), Child(at, "color"), kColors);
-    const json* b = Member(colors[i], "beside", at, false);
-    c.beside = b ? Choice(*b, Child(at, "beside"), kColors) : NextColor(c.color);
-    c.side = Side(colors[i], at);
-    d.colorGates.push_back(c);
-  }
+  for (size_t i = 0; i < colors.size(); ++i)
+    d.colorGates.push_back(ParseColorGateRow(colors[i], Child("/colorGates", i), length));
   const json& obs = List(j, "obstacles", "", false, kMaxRows, "obstacles");
-  for (size_t i = 0; i < obs.size(); ++i) {
-    const std::string at = Child("/obstacles", i);
-    const json& o = obs[i];
-    RequireObject(o, at, "an obstacle");
-    ObstacleDesc s;
-    s.kind = Choice(*Member(o, "kind", at, true), Child(at, "kind"), kKinds);
-    switch (s.kind) {
-      case ObstacleKind::Swing:
-        KnownKeys(o, at, {"at", "kind", "side", "duration", "from", "to", "returnDuration"}, "a swing obstacle");
-        break;
-      case ObstacleKind::Slide:
-        KnownKeys(o, at, {"at", "kind", "side", "duration", "x", "spin"}, "a slide obstacle");
-        break;
-      case ObstacleKind::Block:
-        // Each move has its own duration; one for the whole block would be ignored.
-        KnownKeys(o, at, {"at", "kind", "side", "moves", "spin"}, "a block obstacle");
-        break;
-    }
-    s.at = Distance(o, "at", at, length);
-    s.side = Number(o, "side", at, 0.0f, -50, 50);
-    s.duration = Number(o, "duration", at, 1.0f, 0.05, 60);
-    switch (s.kind) {
-      case ObstacleKind::Swing:
-        s.from = Number(o, "from", at, -45.0f, -180, 180);
-        s.to = Number(o, "to", at, 45.0f, -180, 180);
-        s.returnDuration = Number(o, "returnDuration", at, s.duration, 0.05, 60);
-        break;
-      case ObstacleKind::Slide:
-        s.slideX = Number(o, "x", at, 3.0f, -50, 50);
-        s.spin = Number(o, "spin", at, 0.0f, -3600, 3600);
-        break;
-      case ObstacleKind::Block: {
-        const json& moves = List(o, "moves", at, true, kMaxMoves, "moves");
-        if (moves.empty()) Fail(Child(at, "moves"), "needs at least 1 move");
-        for (size_t m = 0; m < moves.size(); ++m) {
-          const std::string mat = Child(Child(at, "moves"), m);
-          RequireObject(moves[m], mat, "a move, with to and duration");
-          KnownKeys(moves[m], mat, {"to", "duration"}, "a move");
-          s.moves.push_back(Point(*Member(moves[m], "to", mat, true), Child(mat, "to"), 50));
-          s.moveDurations.push_back(Number(moves[m], "duration", mat, std::nullopt, 0.05, 60));
-        }
-        s.spin = Number(o, "spin", at, 0.0f, -3600, 3600);
-        break;
-      }
-    }
-    d.obstacles.push_back(s);
-  }
-  if (Member(j, "finishAt", "", false)) {
-    d.finishAt = Distance(j, "finishAt", "", length);
-    if (!(*d.finishAt > 0)) Fail("/finishAt", "must be more than 0: the finish cannot stand at the start");
-  } else if (!(length > kDefaultFinishBeforeEnd)) {
-    Fail("/finishAt", "is missing, and the path (" + Text(length) + " units) is too short for the finish " +
-                          Text(kDefaultFinishBeforeEnd) + " units before its end; give finishAt");
-  }
+  for (size_t i = 0; i < obs.size(); ++i) d.obstacles.push_back(ParseObstacle(obs[i], Child("/obstacles", i), length));
+  ParseFinish(j, length, d);
   CheckReachableStack(d);
   return d;
 }

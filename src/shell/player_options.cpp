@@ -1,6 +1,7 @@
 #include "shell/player_options.h"
 
 #include "engine/render/app.h"
+#include "engine/render/ui_draw.h"
 #include "shell/settings_access.h"
 
 namespace player_options {
@@ -25,6 +26,18 @@ void SetReducedMotion(bool on) { SetSwitch(kReducedMotion, on); }
 void SetHoldFree(bool on) { SetSwitch(kHoldFree, on); }
 void SetColourAssist(bool on) { SetSwitch(kColourAssist, on); }
 void SetVibration(bool on) { SetSwitch(kVibration, on); }
+
+int TextSize() {
+  const int v = shell::HasSettingsKey(kTextSize) ? shell::GetSettingsInt(kTextSize, 100) : 100;
+  for (int size : kTextSizes)
+    if (v == size) return v;
+  return 100;
+}
+void SetTextSize(int percent) {
+  shell::SetSettingsInt(kTextSize, percent);
+  ApplyTextSize();
+}
+void ApplyTextSize() { engine::render::SetUiTextScale(static_cast<float>(TextSize()) / 100.0f); }
 
 int PanelFamily() {
   if (!shell::HasSettingsKey(kPanelFamily)) return -1;

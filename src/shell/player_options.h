@@ -11,6 +11,7 @@ inline constexpr const char* kReducedMotion = "reducedMotion";          // 0 or 
 inline constexpr const char* kColourAssist = "colourBlindAssist";       // 0 or 1
 inline constexpr const char* kVibration = "vibration";                  // 0 or 1; absent: on
 inline constexpr const char* kHoldFree = "holdFree";                    // 0 or 1: a tap runs, the next stops
+inline constexpr const char* kTextSize = "textSize";                    // percent: 100, 125 or 150
 inline constexpr const char* kPanelFamily = "panelFamily";              // UI_TYPE value; absent: the game settings file
 inline constexpr const char* kLanguage = "language";                    // Language value; absent: the system's
 inline constexpr const char* kWindowX = "windowX";                      // screen coordinates
@@ -30,6 +31,14 @@ void SetReducedMotion(bool on);
 void SetColourAssist(bool on);
 void SetVibration(bool on);
 void SetHoldFree(bool on);
+
+// The UI's text size in percent of the laid-out size: 100 (absent or any other value), 125
+// or 150. Setting it applies it to every text at once.
+inline constexpr int kTextSizes[] = {100, 125, 150};
+int TextSize();
+void SetTextSize(int percent);
+// Hands the stored text size to the renderer (at start).
+void ApplyTextSize();
 
 // The stored panel family (0..2), or -1 when none is stored or the value is out of range.
 int PanelFamily();

@@ -3,6 +3,7 @@
 #include "shell/player_options.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/runtime/input.h"
 #include "engine/runtime/log.h"
@@ -14,6 +15,7 @@
 #include "level/level_desc.h"
 #include "gameplay/constants.h"
 #include "gameplay/domino.h"
+#include "gameplay/feedback_events.h"
 #include "gameplay/finish_brain.h"
 #include "gameplay/path_walker.h"
 #include "gameplay/player_move_controller.h"
@@ -165,8 +167,11 @@ LevelRecord AutoPlayer::Standing(const char* result) const {
   r.fallen = Fallen();
   if (attempt_.course) {
     r.gatesPassed = 0;
-    for (const auto& g : attempt_.course->gates())
-      if (g.at < r.endDistance + autoplay::kRunnerRadius) ++r.gatesPassed;
+    const auto& rows = attempt_.course->gates();
+    for (size_t i = 0; i < rows.size(); ++i)
+      if (rows[i].at < r.endDistance + autoplay::kRunnerRadius ||
+          (i < attempt_.rowTaken.size() && attempt_.rowTaken[i]))
+        ++r.gatesPassed;
   }
   r.obstacleHits = 0;
   for (auto& o : attempt_.obstacles)
@@ -244,6 +249,22 @@ void AutoPlayer::Drive() {
 void AutoPlayer::Awake() {
   gameplay::SubscribeGameStart<&AutoPlayer::GameplayEntered>(this);
   VortanLevelManager::On_LevelCompleted.Add<&AutoPlayer::LevelCompleted>(this);
+  gameplay::FeedbackEvents::On_GateTaken.Add(this, [this](DoorBase&, const std::string&) { GateTaken(); });
+}
+
+// The row the runner is in when one of its doors is taken: the course's row nearest to it.
+// A level that ends there (the door emptied the stack) still counts the row as reached.
+void AutoPlayer::GateTaken() {
+  if (!attempt_.active || !attempt_.course) return;
+  Observe();
+  const auto& rows = attempt_.course->gates();
+  attempt_.rowTaken.resize(rows.size());
+  size_t nearest = rows.size();
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (nearest == rows.size() ||
+        std::abs(rows[i].at - attempt_.distance) < std::abs(rows[nearest].at - attempt_.distance))
+      nearest = i;
+  if (nearest < rows.size()) attempt_.rowTaken[nearest] = true;
 }
 
 void AutoPlayer::LevelCompleted() {
@@ -290,86 +311,16 @@ void AutoPlayer::Update() {
     Release();
   }
 
-  if (InState(MainMenuState::Instance)) {
-    Release();
-    if (Linger()) return;
-    if (moveTo_ > 0) return ChooseLevel();
-    TapButton(shell_buttons::kPlay);
-    return;
-  }
+  if (InState(MainMenuState::Instance)) return OnMainMenu();
   if (watchOnly) {
     // Follows the level in play through every state a script takes it through.
-    if (InState(MainMenuState::Instance)) return;
     if (!attempt_.active) StartAttempt();
     Observe();
     return;
   }
-  if (InState(GamePlayState::Instance)) {
-    if (moveTo_ > 0) {
-      // Given up on the run: out through the pause panel's Home.
-      Release();
-      if (!Linger()) TapButton(shell_buttons::kPause);
-      return;
-    }
-    if (!attempt_.active) StartAttempt();
-    Observe();
-    FinishBrain* finish = FinishBrain::Instance().get();
-    WatchFinish(finish);
-    if (finish && finish->isFinishTrigged) {
-      Release();
-      const bool hint = finish->finishCanvas && finish->finishCanvas->activeSelf();
-      const double now = engine::Time::time();
-      if (hint && now >= attempt_.nextTap) {
-        Tap(HoldPoint());
-        attempt_.nextTap = now + kTapEvery;
-      }
-      attempt_.tapped = attempt_.tapped || !hint;
-    } else {
-      Drive();
-    }
-    if (engine::Time::time() - attempt_.start > attempt_.limit) {
-      Release();
-      GiveUp("unfinished");
-    }
-    return;
-  }
-  if (InState(LevelSuccessState::Instance)) {
-    Release();
-    if (attempt_.active) {
-      WatchFinish(FinishBrain::Instance().get());
-      const int fallen = Fallen();
-      const double now = engine::Time::time();
-      if (fallen != attempt_.lastFallen) {
-        attempt_.lastFallen = fallen;
-        attempt_.fallenSince = now;
-      }
-      if (now - attempt_.fallenSince < kRestAfter && now - attempt_.start < attempt_.limit) return;
-      Finish("completed");
-      return;
-    }
-    if (!Linger()) TapButton(shell_buttons::kNextLevel);
-    return;
-  }
-  if (InState(LevelFailedState::Instance)) {
-    Release();
-    if (attempt_.active) {
-      if (tries_ < retries) {
-        ++tries_;
-        engine::Log::Info("autoplay: level " + std::to_string(attempt_.record.id) + " failed, trying again (" +
-                          std::to_string(tries_) + " of " + std::to_string(retries) + ")");
-        attempt_ = Attempt{};
-        tryAgain_ = true;
-        return;
-      }
-      GiveUp("failed");
-      return;
-    }
-    if (Linger()) return;
-    // The failed panel offers a player two ways out: try again, or home.
-    if (!TapButton(tryAgain_ ? shell_buttons::kRestartLevel : shell_buttons::kHome)) return;
-    tryAgain_ = false;
-    return;
-  }
+  if (InState(GamePlayState::Instance)) return InGameplay();
+  if (InState(LevelSuccessState::Instance)) return OnLevelSuccess();
+  if (InState(LevelFailedState::Instance)) return OnLevelFailed();
   // Paused or asked to retry: carry on, or home when moving on.
   Release();
   if (Linger()) return;
@@ -378,6 +329,79 @@ void AutoPlayer::Update() {
     return;
   }
   if (!TapButton(shell_buttons::kResume)) TapButton(shell_buttons::kRestartLevel);
+}
+
+void AutoPlayer::OnMainMenu() {
+  Release();
+  if (Linger()) return;
+  if (moveTo_ > 0) return ChooseLevel();
+  TapButton(shell_buttons::kPlay);
+}
+
+void AutoPlayer::InGameplay() {
+  if (moveTo_ > 0) {
+    // Given up on the run: out through the pause panel's Home.
+    Release();
+    if (!Linger()) TapButton(shell_buttons::kPause);
+    return;
+  }
+  if (!attempt_.active) StartAttempt();
+  Observe();
+  FinishBrain* finish = FinishBrain::Instance().get();
+  WatchFinish(finish);
+  if (finish && finish->isFinishTrigged) {
+    Release();
+    const bool hint = finish->finishCanvas && finish->finishCanvas->activeSelf();
+    const double now = engine::Time::time();
+    if (hint && now >= attempt_.nextTap) {
+      Tap(HoldPoint());
+      attempt_.nextTap = now + kTapEvery;
+    }
+    attempt_.tapped = attempt_.tapped || !hint;
+  } else {
+    Drive();
+  }
+  if (engine::Time::time() - attempt_.start > attempt_.limit) {
+    Release();
+    GiveUp("unfinished");
+  }
+}
+
+void AutoPlayer::OnLevelSuccess() {
+  Release();
+  if (attempt_.active) {
+    WatchFinish(FinishBrain::Instance().get());
+    const int fallen = Fallen();
+    const double now = engine::Time::time();
+    if (fallen != attempt_.lastFallen) {
+      attempt_.lastFallen = fallen;
+      attempt_.fallenSince = now;
+    }
+    if (now - attempt_.fallenSince < kRestAfter && now - attempt_.start < attempt_.limit) return;
+    Finish("completed");
+    return;
+  }
+  if (!Linger()) TapButton(shell_buttons::kNextLevel);
+}
+
+void AutoPlayer::OnLevelFailed() {
+  Release();
+  if (attempt_.active) {
+    if (tries_ < retries) {
+      ++tries_;
+      engine::Log::Info("autoplay: level " + std::to_string(attempt_.record.id) + " failed, trying again (" +
+                        std::to_string(tries_) + " of " + std::to_string(retries) + ")");
+      attempt_ = Attempt{};
+      tryAgain_ = true;
+      return;
+    }
+    GiveUp("failed");
+    return;
+  }
+  if (Linger()) return;
+  // The failed panel offers a player two ways out: try again, or home.
+  if (!TapButton(tryAgain_ ? shell_buttons::kRestartLevel : shell_buttons::kHome)) return;
+  tryAgain_ = false;
 }
 
 void AutoPlayer::GiveUp(const char* result) {

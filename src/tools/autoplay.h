@@ -102,6 +102,8 @@ class AutoPlayer : public engine::Component {
     std::chrono::steady_clock::time_point wallStart;
     std::vector<engine::Ref<engine::GameObject>> obstacles;
     float distance = 0;
+    // Per gate row of the course: a door of it was taken (the runner may still be in it).
+    std::vector<bool> rowTaken;
     double limit = 0;
     bool tapped = false;
     double nextTap = 0;
@@ -129,12 +131,18 @@ class AutoPlayer : public engine::Component {
   void GiveUp(const char* result);
   // On the main menu: opens the level select and taps the tile of the level moved on to.
   void ChooseLevel();
+  // One frame of the bot in each state of the game.
+  void OnMainMenu();
+  void InGameplay();
+  void OnLevelSuccess();
+  void OnLevelFailed();
   int Stack() const;
   int Fallen() const;
   bool InState(const State* state) const;
 
   void GameplayEntered();
   void LevelCompleted();
+  void GateTaken();
   // The finish tap and the line down, once they happen.
   void WatchFinish(FinishBrain* finish);
 

@@ -42,7 +42,7 @@ struct Look {
 };
 
 const Look kRunner{
-    {1.0f, 0.50f, 0.08f, 1}, Color::White(),   {0.14f, 0.45f, 0.95f, 1}, Color::White(),
+    {0.80f, 0.29f, 0.02f, 1}, Color::White(),   {0.12f, 0.40f, 0.88f, 1}, Color::White(),
     Color::White(),          {0.05f, 0.18f, 0.55f, 0.85f},               {0.02f, 0.06f, 0.20f, 0.55f},
     {0.10f, 0.22f, 0.60f, 0.92f}, Color::White(), {0.10f, 0.36f, 0.90f, 0.95f}, Color::White(),
     {1.0f, 0.80f, 0.10f, 1}, {0.06f, 0.10f, 0.25f, 0.55f},
@@ -56,9 +56,9 @@ const Look kRace{
     ui::ImageShape::Rectangle, 0, ui::FontStyle::Bold, ui::FontStyle::Bold, true, false};
 
 const Look kCasual{
-    {0.98f, 0.55f, 0.70f, 1}, Color::White(),  {0.52f, 0.84f, 0.76f, 1}, Color::White(),
-    {0.93f, 0.42f, 0.60f, 1}, {1, 1, 1, 0.9f}, {0.96f, 0.90f, 1.0f, 0.45f},
-    {1.0f, 0.98f, 0.96f, 0.97f}, {0.45f, 0.36f, 0.50f, 1}, {1.0f, 0.98f, 0.96f, 0.95f}, {0.93f, 0.42f, 0.60f, 1},
+    {0.98f, 0.55f, 0.70f, 1}, {0.30f, 0.20f, 0.36f, 1},  {0.52f, 0.84f, 0.76f, 1}, {0.30f, 0.20f, 0.36f, 1},
+    {0.80f, 0.24f, 0.46f, 1}, {1, 1, 1, 0.9f}, {0.96f, 0.90f, 1.0f, 0.45f},
+    {1.0f, 0.98f, 0.96f, 0.97f}, {0.36f, 0.27f, 0.42f, 1}, {1.0f, 0.98f, 0.96f, 0.95f}, {0.80f, 0.24f, 0.46f, 1},
     {0.99f, 0.75f, 0.35f, 1}, {0.88f, 0.84f, 0.90f, 1},
     ui::ImageShape::RoundedRectangle, 80, ui::FontStyle::Normal, ui::FontStyle::Normal, false, true};
 
@@ -194,6 +194,7 @@ ui::Button& MakeButton(GameObject& parent, const Look& look, const ButtonLayout&
   if (captioned) {
     GameObject& tg = Child(go, "Caption");
     Rect(tg).Fill();
+    if (look.shape == ui::ImageShape::Rectangle && !layout.round) Rect(tg).SetOffsets({28, 0}, {-12, 0});
     auto& t = tg.AddComponent<ui::Text>();
     t.text = Caps(look, layout.caption);
     t.fontSize = layout.size.y * (look.capitals ? 0.40f : 0.44f);
@@ -229,15 +230,15 @@ void BuildSettings(GameObject& menu, const Look& look, Settings*& out, const Ref
   auto& panel = go.AddComponent<Settings>();
   Box(go, "Card", kCenter, {0, 0}, {820, 960}, look.card, look.shape, look.corner * 1.5f);
   Label(go, "Title", Caps(look, "Settings"), kCenter, {0, 340}, {800, 140}, 100, look.cardText, look.titleStyle);
-  ButtonLayout sound{shell_buttons::kSound, "", ui::Icon::None, kCenter, {-170, 80}, {260, 260}, false, look.roundButtons};
+  ButtonLayout sound{shell_buttons::kSound, "", ui::Icon::None, kCenter, {-170, 150}, {260, 260}, false, look.roundButtons};
   ui::Button& s = InputButton(go, look, sound, input, &UIInputManager::SoundToggle, "SoundToggle");
   panel.AudioImageOn = SwitchImage(s.gameObject(), "AudioImageOn", ui::Icon::Speaker, look.secondaryText, true);
   panel.AudioImageOff = SwitchImage(s.gameObject(), "AudioImageOff", ui::Icon::SpeakerOff, look.secondaryText, false);
-  ButtonLayout music{shell_buttons::kMusic, "", ui::Icon::None, kCenter, {170, 80}, {260, 260}, false, look.roundButtons};
+  ButtonLayout music{shell_buttons::kMusic, "", ui::Icon::None, kCenter, {170, 150}, {260, 260}, false, look.roundButtons};
   ui::Button& m = InputButton(go, look, music, input, &UIInputManager::MusicToggle, "MusicToggle");
   panel.MusicImageOn = SwitchImage(m.gameObject(), "MusicImageOn", ui::Icon::Note, look.secondaryText, true);
   panel.MusicImageOff = SwitchImage(m.gameObject(), "MusicImageOff", ui::Icon::NoteOff, look.secondaryText, false);
-  MakeButton(go, look, {shell_buttons::kSettingsClose, "Close", ui::Icon::None, kCenter, {0, -260}, {640, 150}, true},
+  MakeButton(go, look, {shell_buttons::kSettingsClose, "Close", ui::Icon::None, kCenter, {0, -290}, {640, 150}, true},
              "SettingsPanel.HidePanel", [p = &panel] { p->HidePanel(); }, &panel);
   go.SetActive(false);  // opened by the gear button
   out = &panel;
@@ -330,9 +331,11 @@ struct Families {
       switch (family) {
         case Family::Runner:
           // Title and level over the track ahead, the play button above the runner's stack.
+          Box(root, "TitlePlate", kTop, {0, -400}, {900, 230}, Color(look.banner.r, look.banner.g, look.banner.b, 1),
+              look.shape, look.corner * 2);
           Heading(root, look, "Title", "Topple", kTop, {0, -400}, {1040, 220}, 190);
           Box(root, "LevelBadge", kTop, {0, -620}, {420, 120}, look.card, look.shape, look.corner);
-          levelText = &LevelCaption(root, look, kTop, {0, -620}, {800, 120}, 70);
+          levelText = &LevelCaption(root, look, kTop, {0, -620}, {400, 120}, 70);
           levelText->color = look.bannerText;
           break;
         case Family::Race:
@@ -357,7 +360,7 @@ struct Families {
           play.size = {760, 170};
           gear.anchor = kTopRight;
           gear.pos = {-40, -320};
-          gear.size = {130, 130};
+          gear.size = {150, 150};
           break;
         case Family::Casual:
           // A soft card holding the name, the level and a round play button, all of it above
@@ -367,7 +370,7 @@ struct Families {
           Label(root, "Title", "topple", kCenter, {0, 630}, {820, 200}, 170, look.title, look.titleStyle);
           Box(root, "LevelBadge", kCenter, {0, 455}, {420, 110}, look.secondary, look.shape, 55);
           levelText = &LevelCaption(root, look, kCenter, {0, 455}, {420, 110}, 62);
-          levelText->color = Color::White();
+          levelText->color = look.secondaryText;
           play.caption = "";
           play.icon = ui::Icon::Play;
           play.pos = {0, 220};
@@ -412,8 +415,8 @@ struct Families {
           Label(root, shell_widgets::kTimer, "0:00.0", {0, 1}, {560, -25}, {300, 80}, 58, look.primaryText,
                 ui::FontStyle::Bold)
               .alignment = ui::TextAnchor::MiddleRight;
-          pause.size = {130, 130};
-          pause.pos = {-25, -20};
+          pause.size = {150, 150};
+          pause.pos = {-20, -10};
           pause.primary = true;
           break;
         case Family::Casual:
@@ -423,7 +426,7 @@ struct Families {
           ProgressBar(root, look, kTop, {0, -130}, 520, 30);
           pause.round = true;
           pause.pos = {-100, -110};
-          pause.size = {130, 130};
+          pause.size = {150, 150};
           break;
       }
       InputButton(root, look, pause, input, &UIInputManager::PauseButton, "PauseButton");
@@ -484,11 +487,12 @@ struct Families {
           Chequer(root, kCenter, {0, 405}, 1080, 24);
           Label(root, "Title", Caps(look, title), {0, 0.5f}, {60, 260}, {960, 160}, 120, look.title, look.titleStyle)
               .alignment = ui::TextAnchor::MiddleLeft;
-          const float step = 1080.0f / static_cast<float>(buttons.size() + 1);
+          // As wide as the row allows, so a caption keeps its words whole.
+          const float slot = 1000.0f / static_cast<float>(buttons.size());
           for (size_t i = 0; i < buttons.size(); ++i) {
             ButtonLayout b = buttons[i].first;
-            b.pos = {-540 + step * static_cast<float>(i + 1), -20};
-            b.size = {std::min(step - 30, 300.0f), 150};
+            b.pos = {-500 + slot * (static_cast<float>(i) + 0.5f), -20};
+            b.size = {std::min(slot - 36, 320.0f), 150};
             b.primary = i == 0;
             b.caption = Caps(look, b.caption);
             InputButton(root, look, b, input, buttons[i].second, opNames[i]);
@@ -542,7 +546,8 @@ struct Families {
       switch (family) {
         case Family::Runner:
           Box(banner, "Backing", kCenter, {0, 0}, {1000, 300}, look.banner, look.shape, look.corner * 2);
-          Heading(banner, look, "Title", title, kCenter, {0, 70}, {960, 130}, 96);
+          // Sized so the longest translation keeps to one line on the backing.
+          Heading(banner, look, "Title", title, kCenter, {0, 70}, {960, 130}, 86);
           break;
         case Family::Race:
           Box(banner, "Backing", kCenter, {0, 10}, {1080, 320}, look.banner, ui::ImageShape::Rectangle, 0);
@@ -563,11 +568,11 @@ struct Families {
       Stars(banner, look, race ? Vec2{1, 0.5f} : kCenter, race ? Vec2{-40, 0} : Vec2{0, -95}, race ? 110 : 90);
       // The results card.
       Box(results, "Card", kCenter, {0, 0}, {960, 380}, look.card, look.shape, look.corner * 2, true);
-      Label(results, shell_widgets::kBonus, Caps(look, "Stack bonus +0"), kCenter, {0, 140}, {900, 64}, 50,
+      Label(results, shell_widgets::kBonus, Caps(look, "Stack bonus +0"), kCenter, {0, 148}, {900, 60}, 54,
             look.cardText, look.buttonStyle);
-      Label(results, shell_widgets::kBest, Caps(look, "Best: -"), kCenter, {0, 86}, {900, 52}, 40, look.cardText,
+      Label(results, shell_widgets::kBest, Caps(look, "Best: -"), kCenter, {0, 94}, {900, 56}, 50, look.cardText,
             ui::FontStyle::Normal);
-      Label(results, shell_widgets::kStarsNeed, "", kCenter, {0, 36}, {900, 48}, 36, look.cardText,
+      Label(results, shell_widgets::kStarsNeed, "", kCenter, {0, 40}, {900, 56}, 50, look.cardText,
             ui::FontStyle::Normal);
       ButtonLayout next{shell_buttons::kNextLevel, "Next", ui::Icon::Arrow, kCenter, {170, -75}, {420, 150}, true};
       ButtonLayout replay{shell_buttons::kReplay, "Replay", ui::Icon::Retry, kCenter, {-250, -75}, {300, 150}};

@@ -61,16 +61,16 @@ void GameOptionsPanel::Start() {
 
   // On the family's settings card, between its switches and its close button.
   family_style::ButtonDesc more{"MoreOptionsButton", "More options"};
-  more.pos = {0, -118};
-  more.size = {560, 96};
+  more.pos = {0, -80};
+  more.size = {560, 150};
   family_style::MakeButton(settings, family, more, "GameOptionsPanel.Show", [this] { Show(); }, this);
 
   GameObject& screen = family_style::Child(*menu, "GameOptionsScreen");
   family_style::Rect(screen).Fill();
   screen.AddComponent<ui::Image>().color = Color(style.dim.r, style.dim.g, style.dim.b, std::max(style.dim.a, 0.7f));
   // Opaque: the screen it opens over must not show through its rows.
-  family_style::Box(screen, "Card", {0.5f, 0.5f}, {0, 0}, {960, 1560}, Color(style.card.r, style.card.g, style.card.b, 1), style.shape, style.corner * 1.5f);
-  Label(screen, "Title", family_style::Caption(family, "Options"), {0, 640}, {860, 130}, 100, style.cardText,
+  family_style::Box(screen, "Card", {0.5f, 0.5f}, {0, 0}, {960, 1880}, Color(style.card.r, style.card.g, style.card.b, 1), style.shape, style.corner * 1.5f);
+  Label(screen, "Title", family_style::Caption(family, "Options"), {0, 825}, {860, 120}, 96, style.cardText,
         style.titleStyle, ui::TextAnchor::MiddleCenter);
 
   struct Choice {
@@ -90,6 +90,13 @@ void GameOptionsPanel::Start() {
        [] { po::SetHoldFree(!po::HoldFree()); }},
       {"Vibration", "Vibration", [] { return std::string(OnOff(po::Vibration())); },
        [] { po::SetVibration(!po::Vibration()); }},
+      {"TextSize", "Text size", [] { return std::to_string(po::TextSize()) + "%"; },
+       [] {
+         const int sizes = static_cast<int>(std::size(po::kTextSizes));
+         int i = 0;
+         while (i < sizes && po::kTextSizes[i] != po::TextSize()) ++i;
+         po::SetTextSize(po::kTextSizes[(i + 1) % sizes]);
+       }},
       {"Style", "Style", [] { return std::string(FamilyName(NextFamily())); },
        [] { po::SetPanelFamily((NextFamily() + 1) % 3); }},
       // The system's language, then each language by name.
@@ -104,13 +111,15 @@ void GameOptionsPanel::Start() {
          localisation::SetStoredLanguage(stored + 1 < count ? stored + 1 : -1);
        }},
   };
-  float y = 480;
+  // Rows a thumb can take: 50 dp high, 8 dp and more apart.
+  constexpr float kRowHeight = 150, kRowPitch = 174;
+  float y = 680;
   for (const Choice& c : choices) {
     Label(screen, std::string(c.name) + "Label", family_style::Caption(family, c.label), {-150, y}, {540, 120}, 56,
           style.cardText, style.buttonStyle, ui::TextAnchor::MiddleLeft);
     family_style::ButtonDesc b{std::string(c.name) + "Button", "-"};
     b.pos = {270, y};
-    b.size = {320, 120};
+    b.size = {320, kRowHeight};
     auto next = c.next;
     ui::Button& button =
         family_style::MakeButton(screen, family, b, std::string("GameOptionsPanel.") + c.name, [this, next] {
@@ -119,15 +128,15 @@ void GameOptionsPanel::Start() {
         }, this);
     engine::Transform* caption = button.gameObject().transform().Find("Caption");
     rows_.push_back({c.name, c.value, Ref<ui::Text>(caption ? caption->gameObject().GetComponent<ui::Text>() : nullptr)});
-    y -= 150;
+    y -= kRowPitch;
   }
-  Label(screen, "StyleNote", "Style changes at the next start", {0, y + 70}, {860, 60}, 38, style.cardText,
+  Label(screen, "StyleNote", "Style changes at the next start", {0, y + 52}, {880, 64}, 50, style.cardText,
         ui::FontStyle::Normal, ui::TextAnchor::MiddleCenter);
-  Label(screen, "PadNote", "Gamepad: a face button runs, Start pauses", {0, y}, {860, 60}, 38, style.cardText,
+  Label(screen, "PadNote", "Gamepad: a face button runs, Start pauses", {0, y - 20}, {880, 64}, 50, style.cardText,
         ui::FontStyle::Normal, ui::TextAnchor::MiddleCenter);
   family_style::ButtonDesc close{"GameOptionsClose", "Close"};
-  close.pos = {0, -690};
-  close.size = {560, 140};
+  close.pos = {0, -850};
+  close.size = {560, 150};
   close.primary = true;
   family_style::MakeButton(screen, family, close, "GameOptionsPanel.Hide", [this] { Hide(); }, this);
   screen_ = Ref<GameObject>(&screen);

@@ -75,7 +75,7 @@ family_style::ButtonDesc LevelsButton(UI_TYPE family) {
   family_style::ButtonDesc b{"LevelsButton", "", ui::Icon::Star};
   switch (family) {
     case UI_TYPE::Runner: b.anchor = {0, 1}; b.pos = {110, -110}; b.size = {150, 150}; break;
-    case UI_TYPE::Race: b.anchor = {1, 1}; b.pos = {-190, -320}; b.size = {130, 130}; break;
+    case UI_TYPE::Race: b.anchor = {1, 1}; b.pos = {-220, -320}; b.size = {150, 150}; break;
     case UI_TYPE::Casual: b.anchor = {0, 0}; b.pos = {120, 460}; b.size = {150, 150}; b.round = true; break;
   }
   return b;
@@ -167,7 +167,7 @@ void LevelSelect::Build(GameObject& menu) {
 
   family_style::ButtonDesc close{"LevelSelectClose", "Close"};
   close.pos = {0, -720};
-  close.size = {560, 140};
+  close.size = {560, 150};
   family_style::MakeButton(screen, family, close, "LevelSelect.Hide", [this] { Hide(); }, this);
   screen_ = Ref<GameObject>(&screen);
   screen.SetActive(false);

@@ -55,4 +55,24 @@ TEST_F(SwerveControllerTest, DragAccumulatesWithinZeroAndTheClamp) {
   EXPECT_FLOAT_EQ(controller->currentDuration(), 120);  // carried over, never reset
 }
 
+TEST_F(SwerveControllerTest, ANewPressStartsFromWhereTheFingerLands) {
+  StepWith(PointerEvent::Action::Down, 500);
+  StepWith(PointerEvent::Action::Move, 600);
+  StepWith(PointerEvent::Action::Up, 600);
+  ASSERT_FLOAT_EQ(controller->currentDuration(), 1);
+  // Lands 300 px above the last release: that gap is no drag.
+  StepWith(PointerEvent::Action::Down, 300);
+  EXPECT_FLOAT_EQ(values.back(), 1);
+  StepWith(PointerEvent::Action::Move, 400);
+  EXPECT_FLOAT_EQ(values.back(), 2);
+  StepWith(PointerEvent::Action::Up, 400);
+  // Pressed and moved within one frame: the drag counts from the press on.
+  engine::Input::Push({PointerEvent::Action::Down, {10, 900}});
+  engine::Input::Push({PointerEvent::Action::Move, {10, 1000}});
+  scene.Step(engine::Time::fixedDeltaTime());
+  EXPECT_FLOAT_EQ(values.back(), 2);
+  StepWith(PointerEvent::Action::Move, 1100);
+  EXPECT_FLOAT_EQ(values.back(), 3);
+}
+
 }  // namespace

@@ -58,6 +58,21 @@ TEST_F(Swerve, DragMovesAndClampsAndTheMediatorFollowsWhileEnabled) {
   EXPECT_FLOAT_EQ(mediator.transform().position().x, -3);
 }
 
+TEST_F(Swerve, ANewPressStartsFromWhereTheFingerLands) {
+  service_->canSwerve = true;
+  service_->swerveSpeed = 2;
+  service_->clampX = 100;
+  FrameWith(PointerEvent::Action::Down, 100);
+  FrameWith(PointerEvent::Action::Move, 150);
+  FrameWith(PointerEvent::Action::Up, 150);
+  ASSERT_FLOAT_EQ(X(), 2);
+  FrameWith(PointerEvent::Action::Down, 400);  // 250 px from the last release: no drag
+  EXPECT_FLOAT_EQ(X(), 2);
+  EXPECT_EQ(service_->LastPosition(), 400);
+  FrameWith(PointerEvent::Action::Move, 410);
+  EXPECT_FLOAT_EQ(X(), 2 + 10 * 2 * 0.02f);
+}
+
 TEST_F(Swerve, PressAtZeroCountsAsUnset) {
   auto& mediator = scene_->CreateGameObject("Player").AddComponent<Other::PlayerMediator>();
   (void)mediator;

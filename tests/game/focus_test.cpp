@@ -120,7 +120,7 @@ TEST(Focus, EveryScreenGoesRoundItsControlsFromItsCallToAction) {
       {"menu", "", "PlayButton LevelsButton SettingsButton"},
       {"settings", "s-tab enter", "SoundToggleButton MusicToggleButton MoreOptionsButton SettingsCloseButton"},
       {"options", "s-tab enter s-tab s-tab enter",
-       "FullscreenButton ReducedMotionButton ColourAssistButton HoldFreeButton VibrationButton StyleButton "
+       "FullscreenButton ReducedMotionButton ColourAssistButton HoldFreeButton VibrationButton TextSizeButton StyleButton "
        "LanguageButton GameOptionsClose"},
       {"levels", "tab enter", "LevelTile1 LevelSelectClose"},
       {"pause", "enter esc", "ResumeButton RetryButton HomeButton"},
@@ -232,7 +232,9 @@ TEST(Focus, ArrowsMoveToTheNearestControlThatWayAndScrollTheLevelList) {
   }
   f.Play("up");  // back from Close to the last row
   last = f.focused();
-  EXPECT_TRUE(last == "LevelTile12" || last == "LevelTile11" || last == "LevelTile10") << last;
+  const int count = static_cast<int>(f.w.shell.levelManager->levels.size());
+  const int lastId = std::stoi(last.substr(std::string("LevelTile").size()));
+  EXPECT_GE(lastId, count - 2) << last << " is not on the last row of " << count;
   EXPECT_GT(levels.scroll(), 0) << "the list scrolled to the focused tile";
   const engine::ui::Rect view =
       engine::ui::RectTransform::ScreenRectOf(*f.w.scene->Find("LevelViewport"));
@@ -241,7 +243,7 @@ TEST(Focus, ArrowsMoveToTheNearestControlThatWayAndScrollTheLevelList) {
   EXPECT_LE(tile.max().y, view.max().y);
   f.Play("enter");
   EXPECT_EQ(f.stateName(), "play");
-  EXPECT_EQ(f.levelId(), std::stoi(last.substr(std::string("LevelTile").size())));
+  EXPECT_EQ(f.levelId(), lastId);
 }
 
 // The focus shows only for the keys and hides when the pointer is used; a tap still works.

@@ -46,6 +46,17 @@ std::string Gates(int count, const std::string& gate) {
   return R"("gates": [)" + list + "]";
 }
 
+// `pairs` rows of +1000 each followed by one of -1000: the stack never passes start + 1000,
+// but every pair builds 1000 more dominoes (the ones given back are laid or lost, still built).
+std::string AddThenTakeBack(int pairs) {
+  std::string list;
+  for (int i = 0; i < pairs; ++i)
+    list += (i ? ", " : "") + std::string(R"({"at": )") + std::to_string(2 * i + 1) +
+            R"(, "op": "Add", "count": 1000}, {"at": )" + std::to_string(2 * i + 2) +
+            R"(, "op": "Subtract", "count": 1000})";
+  return R"("gates": [)" + list + "]";
+}
+
 struct TempDir {
   std::filesystem::path path =
       std::filesystem::path(testing::TempDir()) / ("topple_levels_" + std::to_string(getpid()));
@@ -99,6 +110,7 @@ TEST(LevelFile, ValuesAtTheirBoundsLoad) {
       LevelWith(R"("gates": [{"at": 10, "op": "Multiply", "count": 10}])", 1000),  // exactly 10000 dominoes
       LevelWith(R"("gates": [{"at": 10, "op": "Add", "count": 1, "beside": {"op": "Multiply", "count": 3}}])", 1000),
       LevelWith(Gates(200, R"({"at": 10, "op": "Subtract", "count": 1000})"), 1000),
+      LevelWith(AddThenTakeBack(9), 1000),  // exactly 10000 built, never more than 2000 carried
       LevelWith(R"("colorGates": [{"at": 0, "color": "Blue", "side": "left"}])"),
       R"({"name": "x", "startDominoes": 3, "path": {"points": [[-60000,0,0],[-10000,0,0]]}})",
       R"({"name": "x", "startDominoes": 3, "path": {"points": [[0,0,0],[0,0,16]]}})",  // default finish at 1
@@ -207,6 +219,10 @@ TEST(LevelFile, BrokenFilesNameTheFileTheFieldAndTheReason) {
        "/gates/0/beside/count",
        "this door can bring the level to 27000 dominoes (best case from 1000 startDominoes through every gate up "
        "to here, this swinging row met 3 times), at most 10000"},
+      // What was added and then laid or knocked off still counts.
+      {LevelWith(AddThenTakeBack(10), 10), "/gates/18/count",
+       "this door can bring the level to 10010 dominoes (best case from 10 startDominoes through every gate up "
+       "to here), at most 10000"},
       {LevelWith(Gates(201, R"({"at": 10, "op": "Add", "count": 0})")), "/gates", "has 201 gates, at most 200"},
   };
   for (const Case& c : cases) {

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/physics/physics.h"
+#include "engine/render/ui_draw.h"
 #include "engine/scene/renderers.h"
 #include "game/option_effects.h"
 #include "engine/runtime/colour_vision.h"
@@ -186,4 +187,28 @@ TEST(Options, TheScreenKeepsEveryChoiceInTheStoreAndTheFamilyAppliesAtTheNextSta
   // The next start: the stored family over the game settings files.
   const topple::GameSettings next = topple::LoadGameSettings(w.src + "/assets/game_settings.json");
   EXPECT_EQ(next.family, UI_TYPE::Casual);
+}
+
+// The text size row goes round 100, 125 and 150 percent, keeps the choice in the store and
+// applies it at once to every text the next frame draws; a stored value it does not offer
+// reads as 100, and the stored size applies at the next start.
+TEST(Options, TheTextSizeRowGoesRoundItsSizesAndAppliesAtOnce) {
+  GameWorld w;
+  auto* options = w.scene->FindObjectOfType<GameOptionsPanel>();
+  ASSERT_TRUE(options);
+  ASSERT_TRUE(w.shell.Tap(shell_buttons::kSettings));
+  ASSERT_TRUE(w.shell.Tap("MoreOptionsButton"));
+  EXPECT_EQ(options->ValueOf("TextSize"), "100%");
+  EXPECT_EQ(engine::render::UiTextScale(), 1);
+  engine::SettingsStore& store = engine::Settings::Current();
+  for (int expected : {125, 150, 100, 125}) {
+    ASSERT_TRUE(w.shell.Tap("TextSizeButton"));
+    EXPECT_EQ(store.GetInt(player_options::kTextSize), expected);
+    EXPECT_EQ(options->ValueOf("TextSize"), std::to_string(expected) + "%");
+    EXPECT_FLOAT_EQ(engine::render::UiTextScale(), static_cast<float>(expected) / 100);
+  }
+  store.SetInt(player_options::kTextSize, 130);
+  EXPECT_EQ(player_options::TextSize(), 100) << "only the sizes offered";
+  GameWorld next(UI_TYPE::Runner, 1, [](topple::GameSettings&) { engine::Settings::Current().SetInt("textSize", 150); });
+  EXPECT_FLOAT_EQ(engine::render::UiTextScale(), 1.5f) << "the stored size at the next start";
 }

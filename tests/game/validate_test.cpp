@@ -50,25 +50,66 @@ const char* kDesigner = R"({
 
 }  // namespace
 
-// The shipped set: every level loads, the bot completes it with the whole line fallen and
-// without a hit, and from level 4 on holding all the way fails or ends clearly worse.
-TEST_F(ValidateTest, EveryShippedLevelValidatesAndHoldingIsWorseFromLevelFour) {
+// The shipped set: every level loads with no warning, the bot completes it with the whole
+// line fallen and without a hit in a casual level's time, and from level 4 on holding all the
+// way fails or ends clearly worse. One test a level, so the set's levels are played side by side.
+std::vector<std::string> ShippedLevelFiles() {
   std::vector<topple::ValidateRow> missing;
-  const std::vector<std::string> files = topple::LevelFilesOf({paths.levelsDir}, missing);
-  ASSERT_GE(files.size(), 12u);
+  const char* src = std::getenv("TOPPLE_SOURCE_DIR");
+  return src ? topple::LevelFilesOf({std::string(src) + "/levels"}, missing) : std::vector<std::string>{};
+}
+
+TEST(ShippedLevels, AreAllFoundInTheirFolder) {
+  std::vector<topple::ValidateRow> missing;
+  EXPECT_GE(topple::LevelFilesOf({std::string(std::getenv("TOPPLE_SOURCE_DIR")) + "/levels"}, missing).size(), 20u);
   EXPECT_TRUE(missing.empty());
-  for (size_t i = 0; i < files.size(); ++i) {
-    SCOPED_TRACE(files[i]);
-    const topple::ValidateRow row = topple::ValidateLevel(files[i], paths.assetsDir);
-    EXPECT_TRUE(row.passed()) << row.error << " " << row.bot.result << " " << row.bot.fallen << "/" << row.bot.laid;
-    EXPECT_EQ(row.bot.obstacleHits, 0);
-    EXPECT_GT(row.bot.finalStack, 0);
-    if (i >= 3) {
-      EXPECT_TRUE(row.hold.result == "failed" || row.hold.finalStack + 10 <= row.bot.finalStack)
-          << row.hold.result << " " << row.hold.finalStack << " vs " << row.bot.finalStack;
-    }
+}
+
+struct ShippedLevelValidates : ValidateTest, testing::WithParamInterface<int> {};
+
+TEST_P(ShippedLevelValidates, TheBotCompletesItWithoutAHitAndHoldingIsWorseFromLevelFour) {
+  const int i = GetParam();
+  const std::string file = ShippedLevelFiles().at(static_cast<size_t>(i));
+  SCOPED_TRACE(file);
+  const topple::ValidateRow row = topple::ValidateLevel(file, paths.assetsDir, /*curve=*/true);
+  EXPECT_TRUE(row.passed()) << row.error << " " << row.bot.result << " " << row.bot.fallen << "/" << row.bot.laid;
+  EXPECT_TRUE(row.warnings.empty()) << row.warnings.size() << " warnings, the first: "
+                                    << (row.warnings.empty() ? "" : row.warnings.front());
+  EXPECT_EQ(row.bot.obstacleHits, 0);
+  EXPECT_GT(row.bot.finalStack, 0);
+  EXPECT_GE(row.bot.gameSeconds, topple::kMinLevelSeconds);
+  if (!row.isLong) {
+    EXPECT_LE(row.bot.gameSeconds, topple::kMaxLevelSeconds);
+    EXPECT_LE(row.idleSeconds, topple::kMaxIdleSeconds) << "seconds with nothing to decide or meet";
+  }
+  if (i >= 3) {
+    EXPECT_TRUE(row.hold.result == "failed" || row.hold.finalStack + 10 <= row.bot.finalStack)
+        << row.hold.result << " " << row.hold.finalStack << " vs " << row.bot.finalStack;
   }
 }
+
+// The set's difficulty rises from a first level nearly every simple plan finishes to a last
+// one few do, with the tutorial first and at most two long levels.
+TEST(ShippedLevels, TheirCurveRisesFromTheTutorial) {
+  std::vector<double> shares;
+  int longOnes = 0;
+  for (const std::string& file : ShippedLevelFiles()) {
+    const topple::LevelLoadResult loaded = topple::LoadLevelFile(file);
+    ASSERT_TRUE(loaded.level) << loaded.error;
+    shares.push_back(topple::PlanShare(*loaded.level));
+    longOnes += loaded.level->isLong;
+    if (shares.size() == 1) {
+      EXPECT_EQ(loaded.level->type, LevelType::Tutorial) << file;
+    }
+  }
+  const topple::CurveVerdict verdict = topple::JudgeCurve(shares);
+  EXPECT_TRUE(verdict.rising) << verdict.why;
+  EXPECT_LE(longOnes, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevelValidates,
+                         testing::Range(0, static_cast<int>(ShippedLevelFiles().size())),
+                         [](const testing::TestParamInfo<int>& info) { return std::to_string(info.param + 1); });
 
 TEST_F(ValidateTest, ExitCodesSayWhetherEveryLevelPassed) {
   TempDir dir;
@@ -269,6 +310,64 @@ TEST_F(ValidateTest, TheBotLeavesAFailedLevelForTheNextOneWhenThatIsOpen) {
     } else {
       EXPECT_TRUE(log->Contains("autoplay: level 2 is locked in the level select"));
     }
+  }
+  engine::Log::ResetSinks();
+}
+
+// Given up on the last level, the bot goes round to the first, never past the end.
+TEST_F(ValidateTest, TheBotLeavingTheLastLevelGoesOnToTheFirst) {
+  TempDir dir;
+  WriteText(dir / "1.json", kDesigner);
+  WriteText(dir / "2.json",
+            R"({"name": "Too Long", "startDominoes": 3, "path": {"points": [[0,0,0],[0,0,120]]}, "finishAt": 100})");
+  auto parsed = topple::ParseCommandLine(
+      {"--headless", "--autoplay", "--level-dir", dir.path, "--level", "2", "--count", "2"});
+  ASSERT_TRUE(parsed.ok()) << parsed.error;
+  std::string error;
+  ASSERT_TRUE(topple::ApplyOptions(parsed.options, error)) << error;
+  auto catalog = std::make_shared<topple::LevelCatalog>();
+  ASSERT_TRUE(topple::LoadLevelCatalog(parsed.options, paths, *catalog, error)) << error;
+  const topple::HeadlessReport report = topple::RunGameHeadless(parsed.options, paths, catalog);
+  ASSERT_EQ(report.levels.size(), 2u);
+  EXPECT_EQ(report.levels[0].id, 2);
+  EXPECT_EQ(report.levels[0].result, "failed");
+  EXPECT_EQ(report.levels[1].id, 1);
+  EXPECT_EQ(report.levels[1].result, "completed");
+  EXPECT_FALSE(log->Contains("the run ends here"));
+  engine::Log::ResetSinks();
+}
+
+// The report counts the gates the runner reached: one it is touching when the level ends
+// (the door that emptied the stack) counts, one still ahead does not.
+TEST_F(ValidateTest, TheReportCountsAGateTouchedAsTheLevelEnds) {
+  struct Case {
+    const char* name;
+    const char* gates;
+    int passed;
+  } cases[] = {
+      {"emptied by the gate", R"([{"at": 12, "op": "Subtract", "count": 50}])", 1},
+      {"emptied by the second gate", R"([{"at": 9, "op": "Add", "count": 1}, {"at": 14, "op": "Divide", "count": 100}])",
+       2},
+      {"ran out before the gate", R"([{"at": 60, "op": "Add", "count": 5}])", 0},
+      {"ran out just short of the gate", R"([{"at": 22, "op": "Add", "count": 5}])", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::ResetEngineStatics();
+    TempDir dir;
+    WriteText(dir / "a.json", std::string(R"({"name": "Gate", "startDominoes": 3, "path": {"points": [[0,0,0],[0,0,120]]},
+                                          "finishAt": 100, "gates": )") + c.gates + "}");
+    auto parsed = topple::ParseCommandLine({"--headless", "--autoplay", "--level-dir", dir.path, "--count", "1"});
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    std::string error;
+    ASSERT_TRUE(topple::ApplyOptions(parsed.options, error)) << error;
+    auto catalog = std::make_shared<topple::LevelCatalog>();
+    ASSERT_TRUE(topple::LoadLevelCatalog(parsed.options, paths, *catalog, error)) << error;
+    const topple::HeadlessReport report = topple::RunGameHeadless(parsed.options, paths, catalog);
+    ASSERT_EQ(report.levels.size(), 1u);
+    EXPECT_EQ(report.levels[0].result, "failed");
+    EXPECT_EQ(report.levels[0].finalStack, 0);
+    EXPECT_EQ(report.levels[0].gatesPassed, c.passed) << "ended at " << report.levels[0].endDistance;
   }
   engine::Log::ResetSinks();
 }

@@ -1,8 +1,11 @@
 #include "engine/render/ui_draw.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 
 #include "engine/runtime/scene.h"
+#include "engine/runtime/statics.h"
 
 #ifdef TOPPLE_HAVE_UI
 #include "engine/ui/draw_list.h"
@@ -11,8 +14,51 @@
 
 namespace engine::render {
 
+namespace {
+float& TextScaleStatic() {
+  static float scale = 1;
+  static const bool reset = OnResetStatics([] { scale = 1; });
+  (void)reset;
+  return scale;
+}
+}  // namespace
+
+float UiTextScale() { return TextScaleStatic(); }
+void SetUiTextScale(float scale) { TextScaleStatic() = std::clamp(scale, 0.5f, 3.0f); }
+
 #ifdef TOPPLE_HAVE_UI
 namespace {
+
+// Whether `box` holds the text at `em` with a little to spare: ink may stand past the
+// advances and the line height (accents over capitals, overhangs).
+bool Holds(Font& f, const ui::Text& t, Vec2 box, float em) {
+  box *= 0.92f;
+  if (t.wrap) {
+    std::string word;
+    for (size_t i = 0; i <= t.text.size(); ++i) {
+      if (i < t.text.size() && t.text[i] != ' ' && t.text[i] != '\n') {
+        word += t.text[i];
+        continue;
+      }
+      if (!word.empty() && f.Layout(word, HAlign::Left).width * em > box.x) return false;
+      word.clear();
+    }
+  }
+  const TextLayout layout = f.Layout(t.text, HAlign::Left, t.wrap ? box.x / em : 0, t.lineSpacing);
+  return layout.height * em <= box.y + 0.5f && (t.wrap || layout.width * em <= box.x + 0.5f);
+}
+
+// Fitting lays the text out several times: remembered for the frames that draw it again.
+struct FitCache {
+  std::unordered_map<std::string, float> em;
+  std::string Key(const Font& f, const ui::Text& t, Vec2 box, float base, float wanted) const {
+    std::string k = f.path();
+    k += '|';
+    k += t.text;
+    for (float v : {box.x, box.y, base, wanted, t.lineSpacing, t.wrap ? 1.0f : 0.0f}) k += '|' + std::to_string(v);
+    return k;
+  }
+};
 
 void Align(ui::TextAnchor a, HAlign& h, VAlign& v) {
   int i = static_cast<int>(a);
@@ -21,6 +67,29 @@ void Align(ui::TextAnchor a, HAlign& h, VAlign& v) {
 }
 
 }  // namespace
+
+float FittedTextEm(Font& f, const ui::Text& t, Vec2 box, float unitScale) {
+  const float base = t.fontSize * unitScale / f.lineHeight();
+  const float wanted = base * UiTextScale();
+  if (wanted <= base || !f.loaded() || t.text.empty()) return base;
+  static FitCache cache;
+  const std::string key = cache.Key(f, t, box, base, wanted);
+  if (auto it = cache.em.find(key); it != cache.em.end()) return it->second;
+  float em = base;
+  if (Holds(f, t, box, wanted)) {
+    em = wanted;
+  } else {
+    float lo = base, hi = wanted;  // lo holds (or is the floor), hi does not
+    for (int i = 0; i < 10; ++i) {
+      const float mid = (lo + hi) * 0.5f;
+      (Holds(f, t, box, mid) ? lo : hi) = mid;
+    }
+    em = lo;
+  }
+  if (cache.em.size() > 4096) cache.em.clear();
+  cache.em.emplace(key, em);
+  return em;
+}
 
 void PaintUi(Scene& scene, Painter2D& painter, Font& font, Font& bold, Vec2 /*viewSize*/) {
   std::vector<ui::UiVertex> tris;
@@ -41,7 +110,7 @@ void PaintUi(Scene& scene, Painter2D& painter, Font& font, Font& bold, Vec2 /*vi
       VAlign v;
       Align(t.alignment, h, v);
       // fontSize is the line height in canvas units.
-      float em = t.fontSize * item.scale / f.lineHeight();
+      const float em = FittedTextEm(f, t, r.size, item.scale);
       painter.Text(f, t.text, r.min, r.size, em, item.color, h, v, t.wrap, 0, t.lineSpacing);
       continue;
     }
@@ -79,6 +148,7 @@ void PaintUi(Scene& scene, Painter2D& painter, Font& font, Font& bold, Vec2 /*vi
 #else
 
 void PaintUi(Scene&, Painter2D&, Font&, Font&, Vec2) {}
+float FittedTextEm(Font&, const ui::Text&, Vec2, float) { return 0; }
 
 #endif
 

@@ -177,6 +177,89 @@ PlayerParts BuildPlayer(Transform& parent, const engine::Template& domino, int s
   return parts;
 }
 
+namespace {
+
+// The ground the chain falls on, the grass to the horizon, and the track drawn over it.
+void BuildGroundAndTrack(Transform& root, const LevelDesc& desc, const engine::Path& path) {
+  Vec3 lo = desc.path.empty() ? Vec3{0, 0, 0} : desc.path.front(), hi = lo;
+  for (const Vec3& p : desc.path) {
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  }
+  GameObject& ground = Child(root, "Ground");
+  const float margin = 40;
+  ground.transform().SetPosition({(lo.x + hi.x) / 2, -0.5f, (lo.z + hi.z) / 2});
+  auto& groundBox = ground.AddComponent<engine::BoxCollider>();
+  groundBox.SetSize({hi.x - lo.x + 2 * margin, 1, hi.z - lo.z + 2 * margin});
+  groundBox.SetFriction(phys::kGroundFriction);
+  auto& groundMesh = ground.AddComponent<engine::MeshRenderer>();
+  // Drawn as a grid over the collider's top: lighting and fog are worked out per vertex, and
+  // a box's few far corners would tint the whole field.
+  groundMesh.mesh = engine::MeshKind::Plane;
+  groundMesh.size = groundBox.size();
+  groundMesh.offset = {0, 0.5f, 0};
+  groundMesh.material().color = Color(0.42f, 0.72f, 0.45f, 1);
+  // A darker kerb a little wider than the track marks its edges against the grass.
+  // Grass on to the horizon, under the ground's top so it is never what the chain lands on.
+  GameObject& far = Child(root, "FarGround");
+  far.transform().SetPosition({(lo.x + hi.x) / 2, -0.05f, (lo.z + hi.z) / 2});
+  auto& farMesh = far.AddComponent<engine::MeshRenderer>();
+  farMesh.mesh = engine::MeshKind::Plane;
+  farMesh.size = {hi.x - lo.x + 5000, 1, hi.z - lo.z + 5000};
+  farMesh.material().color = groundMesh.material().color;
+  GameObject& kerb = Child(root, "TrackEdge");
+  auto& edge = kerb.AddComponent<engine::MeshRenderer>();
+  edge.mesh = engine::MeshKind::Ribbon;
+  edge.ribbonWidth = desc.trackWidth + 1.2f;
+  edge.material().color = Color(0.36f, 0.38f, 0.50f, 1);
+  // The strip starts a little behind the path, so the runner waits on the track.
+  const std::vector<Vec3> strip = TrackStrip(path);
+  for (const Vec3& v : strip) edge.ribbonPoints.push_back(v + Vec3{0, 0.01f, 0});
+  GameObject& track = Child(root, "Track");
+  auto& ribbon = track.AddComponent<engine::MeshRenderer>();
+  ribbon.mesh = engine::MeshKind::Ribbon;
+  ribbon.ribbonWidth = desc.trackWidth;
+  // A mid grey: the sun and ambient together light an upward face at about 1.25, so a
+  // lighter track burns out to white, and a fallen domino (an upward face too, the stack's
+  // near-white by default) seen from the top-down finish shot vanishes against it.
+  ribbon.material().color = Color(0.50f, 0.51f, 0.53f, 1);
+  for (const Vec3& v : strip) ribbon.ribbonPoints.push_back(v + Vec3{0, 0.02f, 0});
+}
+
+// The gate rows and the obstacles along the path.
+void BuildPieces(Transform& root, const LevelDesc& desc, const engine::Path& path) {
+  for (const auto& g : desc.gates) BuildGateRow(root, PoseAt(path, g.at), g.panels, g.swingX, g.swingSeconds);
+  for (const auto& o : desc.obstacles) {
+    const Pose pose = PoseAt(path, o.at, o.side);
+    switch (o.kind) {
+      case ObstacleAt::Swing: BuildSwingObstacle(root, pose, o.swing); break;
+      case ObstacleAt::Slide: BuildSlideObstacle(root, pose, o.slide); break;
+      case ObstacleAt::Block: BuildBlockObstacle(root, pose, o.block); break;
+    }
+  }
+}
+
+// The tutorial's signs, hidden until the runner comes up to them.
+void BuildHints(GameObject& level, const LevelDesc& desc, const engine::Path& path) {
+  if (desc.hints.empty()) return;
+  Transform& root = level.transform();
+  auto& hints = level.AddComponent<TutorialHints>();
+  for (const HintAt& h : desc.hints) {
+    // Over the track a few units short of the piece, read as the runner comes up to it.
+    GameObject& sign = Child(root, "TutorialHint");
+    const Pose pose = PoseAt(path, std::max(0.0f, h.at - kHintAhead));
+    sign.transform().SetPosition(pose.position + Vec3{0, kHintHeight, 0});
+    auto& label = sign.AddComponent<engine::TextLabel>();
+    label.text = h.text;
+    label.size = 2.2f;
+    label.color = Color(1, 0.92f, 0.3f, 1);
+    sign.SetActive(false);
+    hints.signs.emplace_back(&sign);
+  }
+}
+
+}  // namespace
+
 engine::Template LevelTemplate(const LevelDesc& desc, const engine::Template& domino) {
   return engine::Template(desc.name, [desc, domino](GameObject& level) {
     const engine::Path path(desc.path, desc.closed);
@@ -185,51 +268,7 @@ engine::Template LevelTemplate(const LevelDesc& desc, const engine::Template& do
     GameObject& pathObject = Child(root, "Path");
     auto& creator = pathObject.AddComponent<engine::PathCreator>();
     creator.SetPath(path);
-
-    // The ground the chain falls on, and the track drawn over it.
-    Vec3 lo = desc.path.empty() ? Vec3{0, 0, 0} : desc.path.front(), hi = lo;
-    for (const Vec3& p : desc.path) {
-      lo = glm::min(lo, p);
-      hi = glm::max(hi, p);
-    }
-    GameObject& ground = Child(root, "Ground");
-    const float margin = 40;
-    ground.transform().SetPosition({(lo.x + hi.x) / 2, -0.5f, (lo.z + hi.z) / 2});
-    auto& groundBox = ground.AddComponent<engine::BoxCollider>();
-    groundBox.SetSize({hi.x - lo.x + 2 * margin, 1, hi.z - lo.z + 2 * margin});
-    groundBox.SetFriction(phys::kGroundFriction);
-    auto& groundMesh = ground.AddComponent<engine::MeshRenderer>();
-    // Drawn as a grid over the collider's top: lighting and fog are worked out per vertex, and
-    // a box's few far corners would tint the whole field.
-    groundMesh.mesh = engine::MeshKind::Plane;
-    groundMesh.size = groundBox.size();
-    groundMesh.offset = {0, 0.5f, 0};
-    groundMesh.material().color = Color(0.42f, 0.72f, 0.45f, 1);
-    // A darker kerb a little wider than the track marks its edges against the grass.
-    // Grass on to the horizon, under the ground's top so it is never what the chain lands on.
-    GameObject& far = Child(root, "FarGround");
-    far.transform().SetPosition({(lo.x + hi.x) / 2, -0.05f, (lo.z + hi.z) / 2});
-    auto& farMesh = far.AddComponent<engine::MeshRenderer>();
-    farMesh.mesh = engine::MeshKind::Plane;
-    farMesh.size = {hi.x - lo.x + 5000, 1, hi.z - lo.z + 5000};
-    farMesh.material().color = groundMesh.material().color;
-    GameObject& kerb = Child(root, "TrackEdge");
-    auto& edge = kerb.AddComponent<engine::MeshRenderer>();
-    edge.mesh = engine::MeshKind::Ribbon;
-    edge.ribbonWidth = desc.trackWidth + 1.2f;
-    edge.material().color = Color(0.36f, 0.38f, 0.50f, 1);
-    // The strip starts a little behind the path, so the runner waits on the track.
-    const std::vector<Vec3> strip = TrackStrip(path);
-    for (const Vec3& v : strip) edge.ribbonPoints.push_back(v + Vec3{0, 0.01f, 0});
-    GameObject& track = Child(root, "Track");
-    auto& ribbon = track.AddComponent<engine::MeshRenderer>();
-    ribbon.mesh = engine::MeshKind::Ribbon;
-    ribbon.ribbonWidth = desc.trackWidth;
-    // A mid grey: the sun and ambient together light an upward face at about 1.25, so a
-    // lighter track burns out to white, and a fallen domino (an upward face too, the stack's
-    // near-white by default) seen from the top-down finish shot vanishes against it.
-    ribbon.material().color = Color(0.50f, 0.51f, 0.53f, 1);
-    for (const Vec3& v : strip) ribbon.ribbonPoints.push_back(v + Vec3{0, 0.02f, 0});
+    BuildGroundAndTrack(root, desc, path);
 
     GameObject& line = Child(root, "Line");
     const Pose start = PoseAt(path, 0);
@@ -240,30 +279,8 @@ engine::Template LevelTemplate(const LevelDesc& desc, const engine::Template& do
     walker->path = Ref<engine::PathCreator>(&creator);
     walker->endOfPathInstruction = engine::EndOfPathInstruction::Stop;
 
-    for (const auto& g : desc.gates) BuildGateRow(root, PoseAt(path, g.at), g.panels, g.swingX, g.swingSeconds);
-    for (const auto& o : desc.obstacles) {
-      const Pose pose = PoseAt(path, o.at, o.side);
-      switch (o.kind) {
-        case ObstacleAt::Swing: BuildSwingObstacle(root, pose, o.swing); break;
-        case ObstacleAt::Slide: BuildSlideObstacle(root, pose, o.slide); break;
-        case ObstacleAt::Block: BuildBlockObstacle(root, pose, o.block); break;
-      }
-    }
-    if (!desc.hints.empty()) {
-      auto& hints = level.AddComponent<TutorialHints>();
-      for (const HintAt& h : desc.hints) {
-        // Over the track a few units short of the piece, read as the runner comes up to it.
-        GameObject& sign = Child(root, "TutorialHint");
-        const Pose pose = PoseAt(path, std::max(0.0f, h.at - kHintAhead));
-        sign.transform().SetPosition(pose.position + Vec3{0, kHintHeight, 0});
-        auto& label = sign.AddComponent<engine::TextLabel>();
-        label.text = h.text;
-        label.size = 2.2f;
-        label.color = Color(1, 0.92f, 0.3f, 1);
-        sign.SetActive(false);
-        hints.signs.emplace_back(&sign);
-      }
-    }
+    BuildPieces(root, desc, path);
+    BuildHints(level, desc, path);
     const float finishAt = desc.finishAt >= 0 ? desc.finishAt : std::max(0.0f, path.length() - 15);
     GameObject& finish = BuildFinish(root, PoseAt(path, finishAt), Ref<GameObject>(player.root),
                                      path.GetPointAtDistance(finishAt / 2, engine::EndOfPathInstruction::Stop),

@@ -38,30 +38,57 @@ int CountFilesEndingWith(const std::string& dir, const std::string& suffix) {
 }  // namespace
 
 TEST(SettingsStoreTest, KindsReadAcrossIntAndFloat) {
-  MemorySettingsStore s;
-  s.SetInt("i", 7);
-  s.SetFloat("whole", 3.0f);
-  s.SetFloat("half", 0.5f);
-  s.SetFloat("huge", 3e9f);
-  s.SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+  // 2^31 is the first float past the int range; the float below it and -2^31 are ints.
+  const float edge = 2147483648.0f, below = std::nextafter(edge, 0.0f), low = -edge;
+  auto fill = [&](engine::SettingsStore& s) {
+    s.SetInt("i", 7);
+    s.SetFloat("whole", 3.0f);
+    s.SetFloat("half", 0.5f);
+    s.SetFloat("huge", 3e9f);
+    s.SetFloat("edge", edge);
+    s.SetFloat("below", below);
+    s.SetFloat("low", low);
+    s.SetFloat("under", std::nextafter(low, -1e10f));
+    s.SetFloat("inf", std::numeric_limits<float>::infinity());
+    s.SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+  };
   struct Case {
     const char* key;
     int asInt;
     float asFloat;
   } cases[] = {
-      {"i", 7, 7.0f},          // an int widens to float
-      {"whole", 3, 3.0f},      // a whole float reads as int
-      {"half", -1, 0.5f},      // a fraction does not truncate into an int
-      {"huge", -1, 3e9f},      // beyond int range
-      {"missing", -1, -1.0f},  // absent: the defaults
+      {"i", 7, 7.0f},                               // an int widens to float
+      {"whole", 3, 3.0f},                           // a whole float reads as int
+      {"half", -1, 0.5f},                           // a fraction does not truncate into an int
+      {"huge", -1, 3e9f},                           // beyond int range
+      {"edge", -1, edge},                           // 2^31: the default, not a wrapped int
+      {"below", 2147483520, below},                 // the largest float an int holds
+      {"low", std::numeric_limits<int>::min(), low},  // -2^31 is an int
+      {"under", -1, std::nextafter(low, -1e10f)},   // the float below it is not
+      {"inf", -1, std::numeric_limits<float>::infinity()},
+      {"missing", -1, -1.0f},                       // absent: the defaults
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(s.GetInt(c.key, -1), c.asInt) << c.key;
-    EXPECT_EQ(s.GetFloat(c.key, -1.0f), c.asFloat) << c.key;
+  TempDir dir;
+  const std::string path = dir / "settings.json";
+  MemorySettingsStore memory;
+  fill(memory);
+  {
+    FileSettingsStore written(path);
+    fill(written);
   }
-  EXPECT_EQ(s.GetInt("nan", -1), -1);
-  EXPECT_TRUE(std::isnan(s.GetFloat("nan", 0)));
+  FileSettingsStore reopened(path);
+  for (const engine::SettingsStore* s : {static_cast<const engine::SettingsStore*>(&memory),
+                                         static_cast<const engine::SettingsStore*>(&reopened)}) {
+    SCOPED_TRACE(s == &memory ? "in memory" : "read back from the file");
+    for (const Case& c : cases) {
+      EXPECT_EQ(s->GetInt(c.key, -1), c.asInt) << c.key;
+      EXPECT_EQ(s->GetFloat(c.key, -1.0f), c.asFloat) << c.key;
+    }
+    EXPECT_EQ(s->GetInt("nan", -1), -1);
+    EXPECT_TRUE(std::isnan(s->GetFloat("nan", 0)));
+  }
 
+  MemorySettingsStore& s = memory;
   s.SetInt("half", 2);  // a set of the other kind replaces the key
   EXPECT_EQ(s.GetInt("half", -1), 2);
   s.DeleteKey("i");

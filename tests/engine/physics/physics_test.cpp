@@ -578,6 +578,53 @@ TEST_F(Sleepers, MeetABodyMovedOntoThemByCodeInTheSameStep) {
   EXPECT_GT(rb.transform().position().y, 1.3f);  // resting on it, not sunk through
 }
 
+TEST_F(Sleepers, AreBroughtBackByAnyBodySweepingIntoThem) {
+  // A kinematic body moved a little each frame (by code, as a tween does, or through its
+  // parent; fresh, or parked after resting a while) reaches a parked sleeper as a dynamic
+  // one at the same speed does.
+  struct Case {
+    const char* name;
+    bool kinematic;
+    bool throughParent;
+    int restFirst;  // steps standing still before it sets off
+  };
+  const Case cases[] = {{"dynamic", false, false, 0},
+                        {"kinematic moved by code", true, false, 0},
+                        {"kinematic moved with its parent", true, true, 0},
+                        {"kinematic parked, then moved by code", true, false, 200},
+                        {"kinematic parked, then moved with its parent", true, true, 200}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(InBullet(), 1);
+    const int wokeBefore = woke[1];
+    GameObject& holder = Object("Holder", Vec3(0));
+    GameObject& mover = Box("Mover", Vec3(6, 0.5f, 0));
+    mover.transform().SetParent(&holder.transform());
+    Rigidbody& rb = Body(mover, c.kinematic);
+    Steps(c.restFirst);
+    const float speed = 8;  // units a second
+    if (!c.kinematic) rb.SetVelocity(Vec3(speed, 0, 0));
+    for (int i = 1; i <= 40; ++i) {
+      if (c.kinematic) {
+        const Vec3 step(speed * kStep * static_cast<float>(i), 0, 0);
+        if (c.throughParent)
+          holder.transform().SetPosition(step);
+        else
+          mover.transform().SetPosition(Vec3(6, 0.5f, 0) + step);
+      }
+      Steps(1);
+    }
+    EXPECT_EQ(woke[1], wokeBefore + 1);
+    EXPECT_GT(At(1).x, 11);  // pushed along, not passed through
+    EXPECT_EQ(woke[0] + woke[2], 0);
+    scene->Destroy(&holder);
+    row[1]->transform().SetPositionAndRotation(Vec3(10, 0.5f, 0), Quat(1, 0, 0, 0));
+    row[1]->SetVelocity(Vec3(0));
+    row[1]->SetAngularVelocity(Vec3(0));
+    Steps(300);
+  }
+}
+
 TEST_F(Sleepers, StayInWhileInATriggerAndMeetOneMovedOntoThem) {
   GameObject& zone = Box("Zone", Vec3(0, 0.5f, 0), true);
   zone.transform().SetLocalScale(Vec3(3, 3, 3));

@@ -78,6 +78,33 @@ TEST_F(SceneTest, LifecycleOrderOverFramesAndDestruction) {
                                               "r.OnDestroy"}));
 }
 
+TEST_F(SceneTest, DestroyingOneComponentRunsItsOwnHooksAndLeavesItsObject) {
+  Scene scene;
+  GameObject* go = nullptr;
+  Recorder* gone = nullptr;
+  scene.Load([&](Scene& s) {
+    go = &s.CreateGameObject("a");
+    go->AddComponent<Recorder>().id = "kept";
+    gone = &go->AddComponent<Recorder>();
+    gone->id = "gone";
+  });
+  scene.Step(1.0f / 60.0f);
+  record.clear();
+  Ref<Recorder> ref(gone);
+  scene.Destroy(gone);
+  scene.Step(1.0f / 60.0f);
+  EXPECT_FALSE(ref);
+  // The destroyed one is disabled then destroyed after the frame; its sibling ticks on, untouched.
+  EXPECT_EQ(record, (std::vector<std::string>{"kept.FixedUpdate", "gone.FixedUpdate", "kept.Update", "gone.Update",
+                                              "kept.LateUpdate", "gone.LateUpdate", "gone.OnDisable",
+                                              "gone.OnDestroy"}));
+  ASSERT_EQ(go->GetComponents<Recorder>().size(), 1u);
+  EXPECT_EQ(go->GetComponent<Recorder>()->id, "kept");
+  record.clear();
+  scene.Step(1.0f / 60.0f);
+  EXPECT_EQ(record, (std::vector<std::string>{"kept.FixedUpdate", "kept.Update", "kept.LateUpdate"}));
+}
+
 TEST_F(SceneTest, InactiveObjectsWakeOnFirstActivation) {
   Scene scene;
   GameObject& parent = scene.CreateGameObject("p");

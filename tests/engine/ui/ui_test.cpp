@@ -267,6 +267,46 @@ TEST_F(UiTest, AClickDoesNotReachWhatIsBehindIt) {
   EXPECT_EQ(top, 1);
 }
 
+TEST_F(UiTest, APressOnAGraphicThatTakesNoClicksIsTheGames) {
+  // A button whose label and badge hang out past its own rectangle, and a score label on
+  // its own: a press on any of them (outside the button) runs the game, as a press on the
+  // bare screen does; one on the button itself is the button's.
+  int clicks = 0;
+  Button& pause = ButtonAt("Pause", *canvasGo, {0, 0}, {200, 200}, &clicks);
+  GameObject& label = scene.CreateGameObject("Label", &pause.transform());
+  label.AddComponent<RectTransform>().Place({0.5f, 0.5f}, {0, 0}, {800, 100});
+  label.AddComponent<Text>().text = "PAUSE";
+  GameObject& badge = Box("Badge", pause.gameObject(), {0.5f, 0.5f}, {0, -300}, {100, 100});
+  badge.GetComponent<Image>()->raycastTarget = false;
+  GameObject& score = scene.CreateGameObject("Score", &canvasGo->transform());
+  score.AddComponent<RectTransform>().Place({0.5f, 1}, {0, -100}, {600, 120});
+  score.AddComponent<Text>().text = "120";
+  struct Case {
+    const char* name;
+    Vec2 at;
+    bool games;
+  };
+  const Rect button = pause.gameObject().GetComponent<Image>()->screenRect();
+  const Case cases[] = {
+      {"the button", button.center(), false},
+      {"its label, past the button", label.GetComponent<Text>()->screenRect().min + Vec2(5, 5), true},
+      {"its badge", badge.GetComponent<Image>()->screenRect().center(), true},
+      {"the score", score.GetComponent<Text>()->screenRect().center(), true},
+      {"the bare screen", {5, 5}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(button.Contains(c.at) && c.games);
+    Press(c.at);
+    EXPECT_EQ(Input::GetMouseButtonDown(0), c.games);
+    EXPECT_EQ(Input::GetMouseButton(0), c.games);
+    EXPECT_EQ(PointerConsumedThisFrame(), !c.games);
+    Release(c.at);
+    EXPECT_EQ(Input::GetMouseButtonUp(0), c.games);
+  }
+  EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(UiTest, ClickCallbacksRunAfterUpdateAndExceptionsAreLogged) {
   struct Probe : Component {
     std::vector<std::string>* log;
