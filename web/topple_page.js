@@ -10,7 +10,6 @@
   var FILES = {/*@files@*/};
   var BUILD = '/*@build@*/';
   var NO_WEBGL = 'this browser cannot draw the game: WebGL 2 is off or unavailable';
-  var NO_STORAGE = 'Progress will not be kept: this browser does not let the game save its data.';
 
   // Query options and the command-line options they stand for. A key without a value is a
   // flag (?autoplay); the game itself reports options it does not know.
@@ -72,15 +71,12 @@
     progress.hidden = true;
   }
 
-  // Said once, over the game, for a few seconds; read out politely.
-  var noticeShown = false;
-  function showNotice(text) {
-    if (noticeShown) return;
-    noticeShown = true;
+  // What the game says over its screens (in the player's language), read out politely
+  // and cleared once it is gone.
+  function readNotice(text) {
     stats.notice = text;
     notice.textContent = text;
-    notice.hidden = false;
-    setTimeout(function () { notice.hidden = true; }, 8000);
+    setTimeout(function () { if (notice.textContent === text) notice.textContent = ''; }, 8000);
   }
 
   canvas.addEventListener('webglcontextlost', function (e) {
@@ -129,7 +125,6 @@
       mark('firstFrame');
       showStatus(null);
       poster.classList.add('gone');
-      if (window.Module.toppleStorage === 'memory') showNotice(NO_STORAGE);
       // The offline copy is made once the game runs, so it never competes with the load.
       setTimeout(startOfflineCache, 0);
     },
@@ -142,9 +137,8 @@
       stats.lastFrameMs = performance.now();
     },
     onNoGraphics: function () { stop(NO_WEBGL); },
-    onStorageLost: function () {
-      if (stats.firstFrameMs !== null) showNotice(NO_STORAGE);
-    },
+    // The game says it itself when progress will not be kept (see web_platform.js).
+    onStorageNotice: readNotice,
     onAbort: function (what) {
       stop('Topple stopped: ' + what);
     },

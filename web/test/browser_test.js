@@ -35,7 +35,8 @@ const FIRST_FRAME_BUDGET = 700 * 1000;
 const TOTAL_BUDGET = 1200 * 1000;
 const DRAWN_LONG_SIDE = 1080;
 const NO_WEBGL = 'this browser cannot draw the game: WebGL 2 is off or unavailable';
-const NO_STORAGE = /Progress will not be kept/;
+const NO_STORAGE = /^Progress will not be kept: /;
+const NO_STORAGE_TR = /^İlerleme kaydedilmeyecek: /;
 
 const failures = [];
 function check(ok, what) {
@@ -46,7 +47,7 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 // Where the runner family's buttons sit in its 1080x1920 layout.
 const SETTINGS_BUTTON = { x: 894, y: 184 };
 const MORE_OPTIONS_BUTTON = { x: 540, y: 1076 };
-const FULLSCREEN_SWITCH = { x: 810, y: 510 };
+const FULLSCREEN_SWITCH = { x: 810, y: 280 };
 
 // ---- the release server: scripts/web serve on a free port, over a copy of the site ----
 
@@ -391,9 +392,11 @@ async function checkDegradedBrowsers(browser, server) {
     }, stops: NO_WEBGL },
     { what: 'without WebGL 2 at all', before: () => { delete window.WebGL2RenderingContext; }, stops: NO_WEBGL },
     { what: 'without IndexedDB', before: () => { delete window.indexedDB; }, notice: NO_STORAGE },
+    // A Turkish browser: the game says it in Turkish.
     { what: 'with IndexedDB failing', before: () => {
       IDBFactory.prototype.open = function () { throw new DOMException('storage is off', 'UnknownError'); };
-    }, notice: NO_STORAGE },
+      Object.defineProperty(navigator, 'languages', { get: () => ['tr-TR', 'tr'] });
+    }, notice: NO_STORAGE_TR },
   ];
   for (const c of cases) {
     const context = await browser.createBrowserContext();
@@ -411,8 +414,18 @@ async function checkDegradedBrowsers(browser, server) {
         c.what + ' the page says "' + status.text + '" (role ' + status.role + ')');
     } else {
       const started = await waitFor(page, firstFrame, 30000, 'the first frame');
-      const shown = await waitFor(page, () => !document.getElementById('notice').hidden, 5000, 'the notice');
+      // The game draws the notice itself (a dark banner near the bottom, over the road) and
+      // hands its words to the page's live region.
+      const shown = await waitFor(page, () => !!window.toppleStats.notice, 5000, 'the notice');
       const notice = await page.evaluate(() => document.getElementById('notice').textContent);
+      await sleep(300);
+      const shot = decodePng(await page.screenshot({ type: 'png' }));
+      const at = (x, y) => {
+        const i = (y * shot.width + x) * shot.channels;
+        return 0.299 * shot.px[i] + 0.587 * shot.px[i + 1] + 0.114 * shot.px[i + 2];
+      };
+      const bannerDark = at(Math.round(shot.width * 0.07), Math.round(shot.height * 0.89)) < 50;
+      check(bannerDark, c.what + ' the game draws the notice over its screen');
       // The game keeps its settings for the visit: the stored level is there to read.
       await sleep(500);
       const stored = await storedSettings(page);
