@@ -40,13 +40,17 @@ function(topple_tests folder target)
     target_include_directories(${prefix}_testsupport PUBLIC ${PROJECT_SOURCE_DIR}/tests)
     set(support_lib ${prefix}_testsupport)
   endif()
+  # Compiled once for all test executables.
+  if(NOT TARGET topple_test_environment)
+    add_library(topple_test_environment OBJECT ${PROJECT_SOURCE_DIR}/tests/test_environment.cpp)
+    target_compile_definitions(topple_test_environment PRIVATE
+      TOPPLE_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TOPPLE_TEST_DATA_HOME="${CMAKE_BINARY_DIR}/test-data")
+  endif()
   foreach(t ${tests})
     get_filename_component(name ${t} NAME_WE)
     set(exe ${prefix}_${name})
     # The environment first: its set-up runs before the test file's own statics read it.
-    add_executable(${exe} ${PROJECT_SOURCE_DIR}/tests/test_environment.cpp ${t})
-    target_compile_definitions(${exe} PRIVATE TOPPLE_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-      TOPPLE_TEST_DATA_HOME="${CMAKE_BINARY_DIR}/test-data")
+    add_executable(${exe} $<TARGET_OBJECTS:topple_test_environment> ${t})
     target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     target_link_libraries(${exe} PRIVATE ${target} ${support_lib} ${ARGN} GTest::gtest_main GTest::gmock)
     gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 30 TEST_PREFIX "${prefix}.")

@@ -1,6 +1,10 @@
 #include "audio/vortan_audio_manager.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/runtime/game_object.h"
+#include "engine/runtime/time.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/scene.h"
 #include "shell/player_prefs.h"
@@ -128,4 +132,48 @@ void VortanAudioManager::MuteAudio(const std::string& audioName) {
 }
 void VortanAudioManager::UnMuteAudio(const std::string& audioName) {
   if (Sound* s = Find(audioName)) s->UnMute();
+}
+
+const char* VortanAudioManager::BusGroupName(AudioBus bus) {
+  switch (bus) {
+    case AudioBus::Music: return "MusicBus";
+    case AudioBus::Effects: return "EffectsBus";
+    case AudioBus::Ticks: return "TicksBus";
+  }
+  return "";
+}
+
+engine::AudioMixerGroup* VortanAudioManager::BusGroup(AudioBus bus) const {
+  const engine::AudioMixerPtr& mixer = bus == AudioBus::Music ? musicMixer : audioMixer;
+  return mixer ? mixer->FindGroup(BusGroupName(bus)) : nullptr;
+}
+
+void VortanAudioManager::SetBusVolume(AudioBus bus, float linear) {
+  busVolume_[static_cast<int>(bus)] = std::clamp(linear != linear ? 0.0f : linear, 0.0f, 1.0f);
+  ApplyBus(bus);
+}
+
+float VortanAudioManager::BusVolume(AudioBus bus) const { return busVolume_[static_cast<int>(bus)]; }
+
+void VortanAudioManager::ApplyBus(AudioBus bus) {
+  if (engine::AudioMixerGroup* group = BusGroup(bus))
+    group->SetVolume(BusVolume(bus) * (bus == AudioBus::Music ? musicDuckGain() : 1.0f));
+}
+
+float VortanAudioManager::musicDuckGain() const { return std::pow(10.0f, duckDb_ / 20); }
+
+void VortanAudioManager::DuckMusic(bool on, const std::string& reason) {
+  auto it = std::find(duckReasons_.begin(), duckReasons_.end(), reason);
+  if (on && it == duckReasons_.end()) duckReasons_.push_back(reason);
+  if (!on && it != duckReasons_.end()) duckReasons_.erase(it);
+}
+
+void VortanAudioManager::Update() {
+  // Real seconds: the pause stops game time, and the glide must still run.
+  const float target = musicDucked() ? kDuckDecibels : 0;
+  if (duckDb_ == target) return;
+  const float dt = engine::Time::unscaledDeltaTime();
+  duckDb_ = duckDb_ < target ? std::min(target, duckDb_ + kDuckUpDbPerSecond * dt)
+                             : std::max(target, duckDb_ - kDuckDownDbPerSecond * dt);
+  ApplyBus(AudioBus::Music);
 }

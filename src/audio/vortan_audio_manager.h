@@ -35,6 +35,10 @@ class Sound {
   engine::Ref<engine::AudioSource> source;
 };
 
+// The player's three level controls. Each is a mixer group under a switch's group: music
+// under "Music", effects and the laying ticks under "SFX".
+enum class AudioBus { Music, Effects, Ticks };
+
 class VortanAudioManager : public VortanSingletonManager<VortanAudioManager>, public ShellPart {
  public:
   engine::AudioMixerPtr audioMixer;  // carries "myMasterVol"
@@ -65,9 +69,34 @@ class VortanAudioManager : public VortanSingletonManager<VortanAudioManager>, pu
   void MuteAudio(const std::string& audioName);
   void UnMuteAudio(const std::string& audioName);
 
+  // A bus's group name in its mixer ("MusicBus", "EffectsBus", "TicksBus").
+  static const char* BusGroupName(AudioBus bus);
+  // The player's level for a bus, linear 0..1 (clamped), applied at once to every sound
+  // routed through it. Independent of the switches (which silence the whole mixer) and of
+  // the ducking. Storing it is the caller's business.
+  void SetBusVolume(AudioBus bus, float linear);
+  float BusVolume(AudioBus bus) const;
+  // Lowers the music by kDuckDecibels while any reason holds it (the pause, the fanfare):
+  // down in 50 ms, so a sound that asks for it is heard over it at once, and back up over a
+  // quarter of a second (real time, so it also runs while the game is paused).
+  void DuckMusic(bool on, const std::string& reason);
+  bool musicDucked() const { return !duckReasons_.empty(); }
+  // The ducking's gain on the music now (1 when not ducked).
+  float musicDuckGain() const;
+  static constexpr float kDuckDecibels = -10;
+  static constexpr float kDuckDownDbPerSecond = 200;
+  static constexpr float kDuckUpDbPerSecond = 40;
+
+  void Update() override;
+
  private:
   void MusicToggle();
   void AudioToggle();
   Sound* Find(const std::string& audioName);
   void SetParameter(const engine::AudioMixerPtr& mixer, const char* field, const char* name, float value);
+  engine::AudioMixerGroup* BusGroup(AudioBus bus) const;
+  void ApplyBus(AudioBus bus);
+  float busVolume_[3] = {1, 1, 1};
+  std::vector<std::string> duckReasons_;
+  float duckDb_ = 0;  // where the glide is
 };

@@ -98,7 +98,8 @@ std::string OutputClash(const Options& o, const std::string& shippedLevels, cons
       {"--record", &o.recordFile},
       {"--screenshot", &o.screenshotFile},
       {"--report", &o.reportFile},
-      {"--trace", &o.traceFile}};
+      {"--trace", &o.traceFile},
+      {"--mix", &o.mixFile}};
   for (size_t i = 0; i < std::size(outputs); ++i) {
     // Plain names, not a structured binding: older clang (the browser build's) cannot capture those.
     const char* option = outputs[i].first;
@@ -247,6 +248,7 @@ std::vector<ValuedOption> ValuedOptions(Options& o) {
       {"--count", into(SetCount)},
       {"--report", FileInto(o.reportFile)},
       {"--trace", FileInto(o.traceFile)},
+      {"--mix", FileInto(o.mixFile)},
       {"--fps", into(SetFps)},
       {"--debug", into(SetDebug)},
       {"--size", into(SetSize)},
@@ -347,6 +349,8 @@ std::string Usage() {
          "  --trace FILE        in a window, write every frame's phases (input, gameplay tick,\n"
          "                      physics, UI, each draw pass, present) as Chrome trace-event\n"
          "                      JSON, which Perfetto opens\n"
+         "  --mix FILE          headless: record the sound as mixed by OpenAL Soft (in step\n"
+         "                      with the game, nothing heard) as a 48 kHz float WAV\n"
          "  --fps N             frames a second a headless run presents (1 to 1000, default 60);\n"
          "                      the game steps in ticks of 1/60 s at any rate\n"
          "  --watch             reload the level file when it changes on disk and restart it\n"
@@ -439,7 +443,7 @@ int PrepareRun(const Options& o, std::string& error, RunOutputs* outputs, const 
   // The outputs written at the end are looked at now: a long run must not end in a missing
   // folder or a FIFO nothing reads.
   const std::pair<const std::string*, const char*> atTheEnd[] = {
-      {&o.reportFile, "report"}, {&o.screenshotFile, "screenshot"}, {&o.traceFile, "trace"}};
+      {&o.reportFile, "report"}, {&o.screenshotFile, "screenshot"}, {&o.traceFile, "trace"}, {&o.mixFile, "mix"}};
   for (const auto& [path, what] : atTheEnd)
     if (!path->empty())
       if (const engine::OutputOpen how = engine::CheckOutputPath(*path, what, error); how != engine::OutputOpen::Ok)

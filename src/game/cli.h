@@ -46,6 +46,7 @@ struct Options {
   bool autoplay = false;              // --autoplay: the bot plays through the pointer input
   std::optional<uint64_t> count;      // --count N: stop after N finished levels
   std::string reportFile;             // --report FILE: one JSON entry per level played
+  std::string mixFile;                // --mix FILE: a headless run's sound mix as a WAV
   std::string traceFile;              // --trace FILE: every frame's phases, Chrome trace-event JSON
   bool watch = false;                 // --watch: reload the level file when it changes
   unsigned debugTypes = 0;            // --debug LIST: one bit per DebugType let through; any

@@ -12,6 +12,7 @@
 #include "gameplay/feedback_events.h"
 #include "gameplay/finish_brain.h"
 #include "gameplay/run_presenter.h"
+#include "shell/game_states.h"
 #include "game/keyboard_controls.h"
 #include "ui/focus_navigator.h"
 #include "game/localiser.h"
@@ -53,6 +54,29 @@ constexpr const char* kBadGateSound = "GateFall";
 constexpr const char* kRattleSound = "ToppleTick";
 constexpr const char* kStarSound = "StarPop";
 
+// The mix: each sound's bus and its fixed trim (the source volume), set so that at the
+// default levels every effect stands a few dB over the music in its first 100 ms, also on
+// a phone's small speaker, and a level plays near -18 LUFS.
+struct MixEntry {
+  const char* name;
+  const char* file;
+  AudioBus bus;
+  float trim;
+};
+constexpr MixEntry kMix[] = {
+    {"Music", "music_loop.ogg", AudioBus::Music, 1.0f},
+    {kSuccessSound, "success_fanfare.ogg", AudioBus::Effects, 0.194f},
+    {kFailSound, "fail_sting.ogg", AudioBus::Effects, 0.513f},
+    {kToppleSound, "topple_clatter.ogg", AudioBus::Effects, 0.709f},
+    {kGateSound, "gate_chime.ogg", AudioBus::Effects, 0.767f},
+    {kHitSound, "obstacle_thud.ogg", AudioBus::Effects, 0.669f},
+    {kLaySound, "domino_tick.ogg", AudioBus::Ticks, 1.0f},
+    {kGoodGateSound, "gate_rise.ogg", AudioBus::Effects, 0.624f},
+    {kBadGateSound, "gate_fall.ogg", AudioBus::Effects, 0.525f},
+    {kRattleSound, "topple_tick.ogg", AudioBus::Effects, 0.958f},
+    {kStarSound, "star_pop.ogg", AudioBus::Effects, 0.631f},
+};
+
 // Plays the level's sounds through the audio manager: the failure on the level event, the
 // clatter at the finish tap and a rattle that follows the wave (rising in pitch as it runs
 // down the line), the fanfare when the results card comes out and a pop for each star, a
@@ -68,8 +92,19 @@ class GameSounds : public engine::Component {
     gameplay::FeedbackEvents::On_DominoToppled.Add<&GameSounds::Toppled>(this);
     gameplay::FeedbackEvents::On_ResultShown.Add<&GameSounds::Card>(this);
     gameplay::FeedbackEvents::On_StarLit.Add<&GameSounds::Star>(this);
+    SubscribeToState<&GameSounds::Paused>(PauseState::Instance, &PauseState::PauseState_OnEntered, this);
+    SubscribeToState<&GameSounds::Resumed>(PauseState::Instance, &PauseState::PauseState_OnExited, this);
   }
   void Update() override {
+    // The music comes back up once the fanfare is over.
+    if (fanfare_) {
+      auto audio = VortanAudioManager::Instance();
+      const Sound* s = audio ? Find(*audio, kSuccessSound) : nullptr;
+      if (!audio || !s || !s->audioSource() || !s->audioSource()->isPlaying()) {
+        fanfare_ = false;
+        if (audio) audio->DuckMusic(false, kSuccessSound);
+      }
+    }
     // The finish of the current level changes with the level; follow it.
     FinishBrain* finish = FinishBrain::Instance().get();
     if (finish == finish_.get()) return;
@@ -79,17 +114,29 @@ class GameSounds : public engine::Component {
   }
 
  private:
+  static Sound* Find(VortanAudioManager& audio, const char* name) {
+    for (Sound& s : audio.sounds)
+      if (s.clipName == name) return &s;
+    return nullptr;
+  }
   static void PlayNamed(const char* name, float pitch = 1) {
     auto audio = VortanAudioManager::Instance();
     if (!audio) return;
-    for (Sound& s : audio->sounds)
-      if (s.clipName == name) {
-        if (engine::AudioSource* source = s.audioSource()) source->pitch = s.pitch * pitch;
-        break;
-      }
+    if (Sound* s = Find(*audio, name))
+      if (engine::AudioSource* source = s->audioSource()) source->pitch = s->pitch * pitch;
     audio->PlayAudio(name);
   }
-  void Card(int) { PlayNamed(kSuccessSound); }
+  static void Duck(bool on, const char* reason) {
+    if (auto audio = VortanAudioManager::Instance()) audio->DuckMusic(on, reason);
+  }
+  void Paused() { Duck(true, "pause"); }
+  void Resumed() { Duck(false, "pause"); }
+  // The music steps back under the fanfare until it ends.
+  void Card(int) {
+    PlayNamed(kSuccessSound);
+    Duck(true, kSuccessSound);
+    fanfare_ = true;
+  }
   // Each star a step higher.
   void Star(int index) { PlayNamed(kStarSound, 1.0f + 0.12f * static_cast<float>(index)); }
   void Failed() { PlayNamed(kFailSound); }
@@ -119,6 +166,7 @@ class GameSounds : public engine::Component {
     if (down % 10 == 0 || down == of) platform::Haptics::Current().ToppleBurst();
   }
   engine::Ref<FinishBrain> finish_;
+  bool fanfare_ = false;
 };
 
 }  // namespace
@@ -170,22 +218,16 @@ ShellScene BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
   }
 
   const std::string sounds = options.assetsDir + "/sounds/";
-  shell.makeSounds = [sounds, settings](const engine::AudioMixerPtr& sfx, const engine::AudioMixerPtr& music) {
-    auto sfxGroup = sfx->Share(*sfx->FindGroup("SFX"));
-    auto musicGroup = music->Share(*music->FindGroup("Music"));
-    return std::vector<Sound>{
-        MakeSound("Music", sounds + "music_loop.ogg", musicGroup, true, true, settings.musicVolume),
-        MakeSound(kSuccessSound, sounds + "success_fanfare.ogg", sfxGroup, false, false, settings.effectsVolume),
-        MakeSound(kFailSound, sounds + "fail_sting.ogg", sfxGroup, false, false, settings.effectsVolume),
-        MakeSound(kToppleSound, sounds + "topple_clatter.ogg", sfxGroup, false, false, settings.effectsVolume),
-        MakeSound(kGateSound, sounds + "gate_chime.ogg", sfxGroup, false, false, settings.effectsVolume),
-        MakeSound(kHitSound, sounds + "obstacle_thud.ogg", sfxGroup, false, false, settings.effectsVolume),
-        MakeSound(kLaySound, sounds + "domino_tick.ogg", sfxGroup, false, false, settings.tickVolume),
-        MakeSound(kGoodGateSound, sounds + "gate_rise.ogg", sfxGroup, false, false, settings.effectsVolume),
-        MakeSound(kBadGateSound, sounds + "gate_fall.ogg", sfxGroup, false, false, settings.effectsVolume),
-        MakeSound(kRattleSound, sounds + "topple_tick.ogg", sfxGroup, false, false, settings.effectsVolume),
-        MakeSound(kStarSound, sounds + "star_pop.ogg", sfxGroup, false, false, settings.effectsVolume),
+  shell.makeSounds = [sounds](const engine::AudioMixerPtr& sfx, const engine::AudioMixerPtr& music) {
+    auto bus = [&](AudioBus b) {
+      const engine::AudioMixerPtr& mixer = b == AudioBus::Music ? music : sfx;
+      return mixer->Share(*mixer->FindGroup(VortanAudioManager::BusGroupName(b)));
     };
+    std::vector<Sound> list;
+    for (const MixEntry& e : kMix)
+      list.push_back(MakeSound(e.name, sounds + e.file, bus(e.bus), e.bus == AudioBus::Music, e.bus == AudioBus::Music,
+                               e.trim));
+    return list;
   };
   // The settings file's log switch lets every channel through; --debug picks channels.
   const unsigned allTypes = ~0u;
@@ -199,6 +241,11 @@ ShellScene BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
       debug->GameManager = on(DebugType::GameManager);
       debug->SingletonManager = on(DebugType::SingletonManager);
       debug->AudioManager = on(DebugType::AudioManager);
+    }
+    if (auto* audio = s.FindObjectOfType<VortanAudioManager>()) {
+      audio->SetBusVolume(AudioBus::Music, settings.musicVolume);
+      audio->SetBusVolume(AudioBus::Effects, settings.effectsVolume);
+      audio->SetBusVolume(AudioBus::Ticks, settings.tickVolume);
     }
     gt::AddGameplayServices(s, domino, settings.stackColor);
     // A high sun well to the side with a generous ambient: the runner is seen from behind on

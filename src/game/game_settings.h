@@ -22,7 +22,7 @@ struct GameSettings {
   engine::Color stackColor{0.96f, 0.96f, 0.93f, 1};
   float musicVolume = 0.5f;
   float effectsVolume = 0.9f;
-  float tickVolume = 0.4f;
+  float tickVolume = 0.65f;
 };
 
 // Name of the player's file in the data directory.

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/audio/audio_device.h"
+#include "engine/io/output_file.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/stop_signal.h"
 #include "game/cli.h"
@@ -20,6 +22,7 @@
 namespace {
 
 constexpr uint64_t kDemoFrames = 300;
+constexpr int kMixRate = 48000;  // the rate loudness meters are specified at
 
 int RunHeadless(const topple::Options& options) {
   const topple::DemoStats stats = topple::RunHeadlessDemo(options.frames.value_or(kDemoFrames));
@@ -52,8 +55,16 @@ int Run(const topple::Options& options, const topple::GamePaths& paths, topple::
     std::fprintf(stderr, "topple: %s\n", error.c_str());
     return topple::kExitUsage;
   }
+  if (windowed && !options.mixFile.empty()) {
+    std::fprintf(stderr, "topple: --mix records a headless run; add --headless\n");
+    return topple::kExitUsage;
+  }
   if (windowed) return WindowExit(topple::RunGameWindowed(options, paths, catalog), options);
   if (!options.headless) engine::Log::Info("no display: running headless");
+  if (!options.mixFile.empty() && !engine::AudioDevice::OpenRecorder(kMixRate, error)) {
+    std::fprintf(stderr, "topple: --mix: %s\n", error.c_str());
+    return topple::kExitOutput;
+  }
   const auto started = std::chrono::steady_clock::now();
   const topple::HeadlessReport report = topple::RunGameHeadless(options, paths, catalog, bar);
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -63,6 +74,12 @@ int Run(const topple::Options& options, const topple::GamePaths& paths, topple::
                 wall > 0 ? report.gameSeconds / wall : 0.0);
   std::fflush(stdout);  // before a report sent to stdout itself
   if (!options.reportFile.empty() && !topple::WriteReport(options.reportFile, report.levels, error)) {
+    std::fprintf(stderr, "topple: %s\n", error.c_str());
+    return topple::kExitOutput;
+  }
+  if (!options.mixFile.empty() &&
+      engine::WriteOutputFile(options.mixFile, "mix", engine::AudioDevice::TakeRecording().Wav(), error) !=
+          engine::OutputOpen::Ok) {
     std::fprintf(stderr, "topple: %s\n", error.c_str());
     return topple::kExitOutput;
   }

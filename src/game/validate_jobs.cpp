@@ -104,7 +104,7 @@ ValidateRow RowFromJson(const std::string& line) {
 
 std::vector<ValidateRow> CheckInJobs(size_t count, int jobs, const std::function<ValidateRow(size_t)>& check) {
   std::vector<ValidateRow> rows(count);
-  const size_t workers = std::min(count, static_cast<size_t>(std::max(1, jobs)));
+  [[maybe_unused]] const size_t workers = std::min(count, static_cast<size_t>(std::max(1, jobs)));  // one process in the browser
 #if !defined(__EMSCRIPTEN__)
   if (workers > 1) {
     struct Worker {

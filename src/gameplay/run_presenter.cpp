@@ -24,6 +24,7 @@
 #include "gameplay/player_move_controller.h"
 #include "gameplay/player_stack_controller.h"
 #include "gameplay/prefab_holder.h"
+#include "gameplay/screen_confetti.h"
 #include "engine/physics/physics.h"
 #include "shell/game_states.h"
 #include "shell/player_options.h"
@@ -232,7 +233,7 @@ void RunPresenter::UpdateWave() {
   if (!lineDown_ && toppled == laid) {
     lineDown_ = true;
     // Every laid domino lies, the newest one too.
-    if (!player_options::ReducedMotion()) Confetti(stack->falseDominos.back()->transform().position());
+    if (!player_options::ReducedMotion()) Confetti();
   }
   if (!InState(LevelSuccessState::Instance)) return;
   // Stored the moment the level completes, so quitting on the completed screen loses nothing;
@@ -459,19 +460,7 @@ void RunPresenter::Floating(const std::string& text, Vec3 at, Color color) {
   Expire(go, 0.95f);
 }
 
-void RunPresenter::Confetti(Vec3 at) {
-  static const Color kColours[] = {{1, 0.35f, 0.4f, 1}, {1, 0.85f, 0.2f, 1}, {0.3f, 0.8f, 1, 1}, {0.5f, 1, 0.45f, 1}};
-  for (int i = 0; i < 4; ++i) {
-    GameObject& go = scene().CreateGameObject("Confetti");
-    go.transform().SetPosition(at + Vec3{(i - 1.5f) * 3, 2, 0});
-    auto& burst = go.AddComponent<engine::ParticleSystem>();
-    burst.burstCount = 40;
-    burst.startSpeed = 16;
-    burst.lifetime = 2.0f;
-    burst.gravity = 6;
-    burst.particleSize = 3.0f;
-    burst.material().color = kColours[i];
-    burst.Play();
-    Expire(go, 2.2f);
-  }
+void RunPresenter::Confetti() {
+  GameObject& go = scene().CreateGameObject("ScreenConfetti");
+  go.AddComponent<ScreenConfetti>().seed = static_cast<uint32_t>(effects_());
 }

@@ -1,9 +1,9 @@
 #pragma once
 // What a player sees of a run beyond the rules: the HUD's level number and progress bar,
-// the completed screen's live "toppled N / M", stars, bonus and best, confetti when the
-// last domino falls, floating "+20 / x2 / -10" at gates and hits with a pop on the counter,
-// a flash on the gate taken, dominoes knocked off flying away, and the score label kept
-// above the stack. One per scene; it follows the current level's pieces.
+// the completed screen's live "toppled N / M", stars, bonus and best, confetti over the top
+// of the screen when the last domino falls, floating "+20 / x2 / -10" at gates and hits with
+// a pop on the counter, a flash on the gate taken, dominoes knocked off flying away, and the
+// score label kept above the stack. One per scene; it follows the current level's pieces.
 #include <random>
 #include <string>
 #include <cstdint>
@@ -83,7 +83,8 @@ class RunPresenter : public engine::Component {
   uint64_t checkedFrame_ = 0;  // of the last walk
   engine::Ref<GameManager> gameManager_;
   std::mt19937 effects_{20261224};
-  void Confetti(engine::Vec3 at);
+  // Confetti over the upper half of the screen.
+  void Confetti();
 
   void Tapped();
   engine::Ref<FinishBrain> finish_;

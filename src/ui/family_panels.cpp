@@ -229,7 +229,7 @@ void BuildSettings(GameObject& menu, const Look& look, Settings*& out, const Ref
   PanelRoot(go, Color(look.dim.r, look.dim.g, look.dim.b, std::max(look.dim.a, 0.7f)));
   auto& panel = go.AddComponent<Settings>();
   Box(go, "Card", kCenter, {0, 0}, {820, 960}, look.card, look.shape, look.corner * 1.5f);
-  Label(go, "Title", Caps(look, "Settings"), kCenter, {0, 340}, {800, 140}, 100, look.cardText, look.titleStyle);
+  Label(go, "Title", Caps(look, "Settings"), kCenter, {0, 370}, {800, 140}, 100, look.cardText, look.titleStyle);
   ButtonLayout sound{shell_buttons::kSound, "", ui::Icon::None, kCenter, {-170, 150}, {260, 260}, false, look.roundButtons};
   ui::Button& s = InputButton(go, look, sound, input, &UIInputManager::SoundToggle, "SoundToggle");
   panel.AudioImageOn = SwitchImage(s.gameObject(), "AudioImageOn", ui::Icon::Speaker, look.secondaryText, true);

@@ -14,6 +14,7 @@
 #include "shell/game_states.h"
 #include "ui/shell_scene_builder.h"
 #include "ui/level_select.h"
+#include "ui/scroll_view.h"
 
 using engine::UiAction;
 using engine::Vec2;
@@ -294,8 +295,8 @@ void FocusNavigator::Focus(ui::Button* button) {
   ring_ = {};
   focused_ = engine::Ref<ui::Button>(button);
   if (!button) return;
-  if (auto* levels = scene().FindObjectOfType<LevelSelect>(); levels && levels->shown() && VisibleRect(button->gameObject()).masked)
-    levels->Reveal(*button);
+  if (ScrollView* list = ScrollViewOf(button->gameObject()); list && VisibleRect(button->gameObject()).masked)
+    list->Reveal(button->gameObject());
   // The ring sits just outside the button in the family's way: a bright band with a dark one
   // inside it, so it shows on any backdrop (sporty and pit-wall families), or a string of
   // beads that follows the soft family's round shapes.

@@ -34,10 +34,12 @@ int NextFamily() {
   return stored >= 0 ? stored : static_cast<int>(Family());
 }
 
+// `pos` from the parent's top centre when `top`, else from its centre.
 ui::Text& Label(GameObject& parent, const std::string& name, const std::string& text, engine::Vec2 pos,
-                engine::Vec2 size, float fontSize, Color color, ui::FontStyle style, ui::TextAnchor align) {
+                engine::Vec2 size, float fontSize, Color color, ui::FontStyle style, ui::TextAnchor align,
+                bool top = false) {
   GameObject& go = family_style::Child(parent, name);
-  family_style::Rect(go).Place({0.5f, 0.5f}, pos, size);
+  family_style::Rect(go).Place(top ? engine::Vec2{0.5f, 1} : engine::Vec2{0.5f, 0.5f}, pos, size);
   auto& t = go.AddComponent<ui::Text>();
   t.text = text;
   t.fontSize = fontSize;
@@ -111,18 +113,22 @@ void GameOptionsPanel::Start() {
          localisation::SetStoredLanguage(stored + 1 < count ? stored + 1 : -1);
        }},
   };
-  // Rows a thumb can take: 50 dp high, 8 dp and more apart.
-  constexpr float kRowHeight = 150, kRowPitch = 174;
-  float y = 680;
+  // Rows a thumb can take, 50 dp high and 8 dp and more apart, in a list that scrolls between
+  // the title and the close button when they are more than the card holds.
+  constexpr float kRowHeight = 150, kRowPitch = 174, kGap = 12, kNote = 72;
+  ScrollView& list = ScrollView::Make(family_style::Child(screen, "OptionsViewport"), {0, -5}, {900, 1500}, "OptionsList");
+  GameObject& rows = *list.content();
+  float y = -kGap;  // the next row's top, from the list's top
   for (const Choice& c : choices) {
-    Label(screen, std::string(c.name) + "Label", family_style::Caption(family, c.label), {-150, y}, {540, 120}, 56,
-          style.cardText, style.buttonStyle, ui::TextAnchor::MiddleLeft);
+    Label(rows, std::string(c.name) + "Label", family_style::Caption(family, c.label), {-160, y - 15}, {520, 120}, 56,
+          style.cardText, style.buttonStyle, ui::TextAnchor::MiddleLeft, true);
     family_style::ButtonDesc b{std::string(c.name) + "Button", "-"};
+    b.anchor = {0.5f, 1};
     b.pos = {270, y};
     b.size = {320, kRowHeight};
     auto next = c.next;
     ui::Button& button =
-        family_style::MakeButton(screen, family, b, std::string("GameOptionsPanel.") + c.name, [this, next] {
+        family_style::MakeButton(rows, family, b, std::string("GameOptionsPanel.") + c.name, [this, next] {
           next();
           Refresh();
         }, this);
@@ -130,10 +136,12 @@ void GameOptionsPanel::Start() {
     rows_.push_back({c.name, c.value, Ref<ui::Text>(caption ? caption->gameObject().GetComponent<ui::Text>() : nullptr)});
     y -= kRowPitch;
   }
-  Label(screen, "StyleNote", "Style changes at the next start", {0, y + 52}, {880, 64}, 50, style.cardText,
-        ui::FontStyle::Normal, ui::TextAnchor::MiddleCenter);
-  Label(screen, "PadNote", "Gamepad: a face button runs, Start pauses", {0, y - 20}, {880, 64}, 50, style.cardText,
-        ui::FontStyle::Normal, ui::TextAnchor::MiddleCenter);
+  Label(rows, "StyleNote", "Style changes at the next start", {0, y}, {880, 64}, 50, style.cardText,
+        ui::FontStyle::Normal, ui::TextAnchor::MiddleCenter, true);
+  Label(rows, "PadNote", "Gamepad: a face button runs, Start pauses", {0, y - kNote}, {880, 64}, 50, style.cardText,
+        ui::FontStyle::Normal, ui::TextAnchor::MiddleCenter, true);
+  list.SetContentHeight(-y + 2 * kNote + kGap);
+  list_ = Ref<ScrollView>(&list);
   family_style::ButtonDesc close{"GameOptionsClose", "Close"};
   close.pos = {0, -850};
   close.size = {560, 150};
@@ -148,6 +156,7 @@ void GameOptionsPanel::Start() {
 void GameOptionsPanel::Show() {
   if (!screen_) return;
   Refresh();
+  if (list_) list_->ScrollTo(0);  // opens at its first row
   family_style::BringToFront(*screen_);
   screen_->SetActive(true);
 }

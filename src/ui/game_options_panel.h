@@ -12,6 +12,7 @@
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/ref.h"
 #include "engine/ui/graphic.h"
+#include "ui/scroll_view.h"
 
 class GameOptionsPanel : public engine::Component {
  public:
@@ -32,5 +33,6 @@ class GameOptionsPanel : public engine::Component {
   };
   void Refresh();
   engine::Ref<engine::GameObject> screen_;
+  engine::Ref<ScrollView> list_;
   std::vector<Row> rows_;
 };

@@ -6,9 +6,9 @@
 #include "engine/runtime/input.h"
 #include "engine/runtime/scene.h"
 #include "engine/ui/graphic.h"
-#include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
 #include "ui/family_style.h"
+#include "ui/scroll_view.h"
 #include "shell/game_progress.h"
 #include "shell/game_states.h"
 #include "shell/settings_access.h"
@@ -43,10 +43,6 @@ namespace {
 constexpr Vec2 kViewport{900, 1180};
 constexpr float kTile = 260, kColumnStep = 300, kRowStep = 320, kTopGap = 160;
 constexpr int kColumns = 3;
-// A press that moves further than this (pixels) is a drag, not a tap on a tile.
-constexpr float kDragPixels = 24;
-// Canvas units scrolled per wheel line.
-constexpr float kWheelStep = 140;
 
 using family_style::Child;
 using family_style::Rect;
@@ -121,21 +117,17 @@ void LevelSelect::Build(GameObject& menu) {
   titleText.color = style.cardText;
   titleText.fontStyle = style.titleStyle;
 
-  GameObject& viewport = Child(screen, "LevelViewport");
-  Rect(viewport).Place({0.5f, 0.5f}, {0, -10}, kViewport);
   // Tiles scrolled past the viewport's edges are cut there: they neither draw over the title
   // and the close button nor take their taps.
-  viewport.AddComponent<ui::RectMask>();
-  GameObject& content = Child(viewport, "LevelList");
-  viewport_ = Ref<GameObject>(&viewport);
-  content_ = Ref<GameObject>(&content);
+  ScrollView& view = ScrollView::Make(Child(screen, "LevelViewport"), {0, -10}, kViewport, "LevelList");
+  GameObject& content = *view.content();
+  view_ = Ref<ScrollView>(&view);
 
   auto levels = VortanLevelManager::Instance();
   const int count = levels ? static_cast<int>(levels->levels.size()) : 0;
   const int rows = (count + kColumns - 1) / kColumns;
   // A gap above the first row and below the last.
-  contentHeight_ = rows > 0 ? 2 * kTopGap + kRowStep * static_cast<float>(rows - 1) : 0;
-  Rect(content).Place({0.5f, 1}, {0, 0}, {kViewport.x, contentHeight_});
+  view.SetContentHeight(rows > 0 ? 2 * kTopGap + kRowStep * static_cast<float>(rows - 1) : 0);
   UIInputManager* relay = input.get();
   for (int i = 0; i < count; ++i) {
     const int id = i + 1;
@@ -186,26 +178,20 @@ void LevelSelect::Show() {
 
 void LevelSelect::Hide() {
   if (screen_) screen_->SetActive(false);
-  pressInside_ = dragging_ = false;
 }
 
 bool LevelSelect::shown() const { return screen_ && screen_->activeInHierarchy(); }
 
-float LevelSelect::maxScroll() const { return std::max(0.0f, contentHeight_ - kViewport.y); }
+float LevelSelect::scroll() const { return view_ ? view_->scroll() : 0; }
+
+float LevelSelect::maxScroll() const { return view_ ? view_->maxScroll() : 0; }
 
 void LevelSelect::ScrollTo(float units) {
-  scroll_ = std::clamp(units, 0.0f, maxScroll());
-  Layout();
+  if (view_) view_->ScrollTo(units);
 }
 
 void LevelSelect::Reveal(const ui::Button& tile) {
-  if (!viewport_) return;
-  Vec2 scale{1, 1};
-  const ui::Rect view = ui::RectTransform::ScreenRectOf(*viewport_, &scale);
-  const ui::Rect r = ui::RectTransform::ScreenRectOf(tile.gameObject());
-  const float unit = std::max(scale.y, 1e-4f), margin = 24;
-  if (r.min.y < view.min.y) ScrollTo(scroll_ + (view.min.y - r.min.y) / unit + margin);
-  else if (r.max().y > view.max().y) ScrollTo(scroll_ - (r.max().y - view.max().y) / unit - margin);
+  if (view_) view_->Reveal(tile.gameObject());
 }
 
 ui::Button* LevelSelect::CurrentTile() const {
@@ -244,46 +230,6 @@ void LevelSelect::Refresh() {
         star->gameObject().SetActive(open);
         star->color = static_cast<int>(s) < stars ? style.accent : Color(1, 1, 1, 0.35f);
       }
-  }
-}
-
-void LevelSelect::Layout() {
-  if (auto* r = content_ ? content_->GetComponent<ui::RectTransform>() : nullptr) r->anchoredPosition = {0, scroll_};
-}
-
-void LevelSelect::Update() {
-  if (!shown()) return;
-  if (engine::Input::scrollDelta() != 0) ScrollTo(scroll_ - engine::Input::scrollDelta() * kWheelStep);
-  Drag();
-}
-
-void LevelSelect::Drag() {
-  using engine::Input;
-  const Vec2 at = Input::mousePosition();
-  if (Input::PointerPressed()) {
-    Vec2 scale{1, 1};
-    const ui::Rect view = ui::RectTransform::ScreenRectOf(*viewport_, &scale);
-    pressInside_ = view.Contains(at);
-    dragging_ = false;
-    pressAt_ = lastAt_ = at;
-  }
-  if (pressInside_ && Input::PointerHeld()) {
-    if (!dragging_ && glm::length(at - pressAt_) > kDragPixels) {
-      dragging_ = true;
-      // A drag is not a tap: the tile it began on lets go of the press.
-      for (TileRefs& t : tiles_)
-        if (t.button) t.button->interactable = false;
-    }
-    if (dragging_) {
-      Vec2 scale{1, 1};
-      ui::RectTransform::ScreenRectOf(*viewport_, &scale);
-      ScrollTo(scroll_ + (at.y - lastAt_.y) / std::max(scale.y, 1e-4f));
-    }
-    lastAt_ = at;
-  }
-  if (!Input::PointerHeld() && (pressInside_ || dragging_)) {
-    if (dragging_) Refresh();  // the tiles take taps again
-    pressInside_ = dragging_ = false;
   }
 }
 

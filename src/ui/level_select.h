@@ -12,6 +12,7 @@
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/ref.h"
 #include "engine/ui/button.h"
+#include "ui/scroll_view.h"
 
 class UIInputManager;
 
@@ -37,14 +38,13 @@ class LevelSelect : public engine::Component {
 
   void Awake() override;
   void Start() override;
-  void Update() override;
 
   void Show();
   void Hide();
   bool shown() const;
 
   // Scroll position in canvas units from the top, and its largest value.
-  float scroll() const { return scroll_; }
+  float scroll() const;
   float maxScroll() const;
   void ScrollTo(float canvasUnits);
   // Scrolls the least that brings the whole of `tile` (one of this screen's) into view.
@@ -64,16 +64,9 @@ class LevelSelect : public engine::Component {
   void LevelCompleted();
   void Build(engine::GameObject& menu);
   void Refresh();
-  void Layout();
   void Choose(int levelId);
-  void Drag();
 
   engine::Ref<engine::GameObject> screen_;
-  engine::Ref<engine::GameObject> viewport_;
-  engine::Ref<engine::GameObject> content_;
+  engine::Ref<ScrollView> view_;
   std::vector<TileRefs> tiles_;
-  float scroll_ = 0;
-  float contentHeight_ = 0;
-  bool pressInside_ = false, dragging_ = false;
-  engine::Vec2 pressAt_{0, 0}, lastAt_{0, 0};
 };

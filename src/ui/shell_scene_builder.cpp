@@ -13,18 +13,23 @@ std::vector<Sound> DefaultSounds(const engine::AudioMixerPtr& sfx, const engine:
   std::vector<Sound> sounds(2);
   sounds[0].clipName = "Music";
   sounds[0].clip = engine::AudioClip::FromSamples("Music", 1, 22050, std::vector<int16_t>(22050));
-  sounds[0].audioMixerGroup = music->Share(*music->FindGroup("Music"));
+  sounds[0].audioMixerGroup = music->Share(*music->FindGroup(VortanAudioManager::BusGroupName(AudioBus::Music)));
   sounds[0].Loop = true;
   sounds[0].PlayOnAwake = true;
   sounds[1].clipName = "Click";
   sounds[1].clip = engine::AudioClip::FromSamples("Click", 1, 22050, std::vector<int16_t>(2205));
-  sounds[1].audioMixerGroup = sfx->Share(*sfx->FindGroup("SFX"));
+  sounds[1].audioMixerGroup = sfx->Share(*sfx->FindGroup(VortanAudioManager::BusGroupName(AudioBus::Effects)));
   return sounds;
 }
 
-engine::AudioMixerPtr MakeMixer(const std::string& name, const std::string& group, const std::string& parameter) {
+// A mixer whose exposed parameter (the switch) drives `group`; the player's level buses sit
+// under it, so a switch silences them all and a level never turns a switch back on.
+engine::AudioMixerPtr MakeMixer(const std::string& name, const std::string& group, const std::string& parameter,
+                                std::initializer_list<AudioBus> buses) {
   auto mixer = std::make_shared<engine::AudioMixer>(name);
-  mixer->ExposeParameter(parameter, mixer->AddGroup(group));
+  engine::AudioMixerGroup& top = mixer->AddGroup(group);
+  mixer->ExposeParameter(parameter, top);
+  for (AudioBus bus : buses) mixer->AddGroup(VortanAudioManager::BusGroupName(bus), &top);
   return mixer;
 }
 }  // namespace
@@ -32,8 +37,8 @@ engine::AudioMixerPtr MakeMixer(const std::string& name, const std::string& grou
 ShellScene BuildShellScene(engine::Scene& scene, const ShellSceneOptions& options) {
   ShellScene s;
   s.scene = &scene;
-  s.audioMixer = MakeMixer("SoundMixer", "SFX", "myMasterVol");
-  s.musicMixer = MakeMixer("MusicMixer", "Music", "myMusicVol");
+  s.audioMixer = MakeMixer("SoundMixer", "SFX", "myMasterVol", {AudioBus::Effects, AudioBus::Ticks});
+  s.musicMixer = MakeMixer("MusicMixer", "Music", "myMusicVol", {AudioBus::Music});
   scene.Load([&](engine::Scene& sc) {
     GameObject& canvasGo = sc.CreateGameObject("Canvas");
     s.canvas = Ref<ui::Canvas>(&canvasGo.AddComponent<ui::Canvas>());

@@ -8,6 +8,7 @@
 #include "game_test_support.h"
 #include "shell/game_states.h"
 #include "ui/focus_navigator.h"
+#include "ui/scroll_view.h"
 #include "ui/game_options_panel.h"
 #include "ui/level_select.h"
 #include "audio/vortan_audio_manager.h"
@@ -244,6 +245,45 @@ TEST(Focus, ArrowsMoveToTheNearestControlThatWayAndScrollTheLevelList) {
   f.Play("enter");
   EXPECT_EQ(f.stateName(), "play");
   EXPECT_EQ(f.levelId(), lastId);
+}
+
+// The options list scrolls when its rows are more than the card holds: going down it by keys
+// brings each row whole into view, back up to the top again, and it opens at its first row.
+TEST(Focus, TheOptionsListScrollsEachFocusedRowIntoView) {
+  Focused f(UI_TYPE::Casual);
+  f.Play("s-tab enter s-tab s-tab enter");
+  ASSERT_EQ(f.focused(), "FullscreenButton");
+  ScrollView* list = ScrollViewOf(f.nav().focused()->gameObject());
+  ASSERT_TRUE(list);
+  ASSERT_GT(list->maxScroll(), 0) << "more rows than the card holds";
+  const engine::ui::Rect view = engine::ui::RectTransform::ScreenRectOf(list->gameObject());
+  auto whole = [&] {
+    const engine::ui::Rect r = engine::ui::RectTransform::ScreenRectOf(f.nav().focused()->gameObject());
+    return r.min.y >= view.min.y - 0.5f && r.max().y <= view.max().y + 0.5f;
+  };
+  std::string seen;
+  for (int i = 0; i < 12 && f.focused() != "LanguageButton"; ++i) {
+    f.Play("down");
+    EXPECT_TRUE(whole()) << f.focused() << " in full view";
+    seen += f.focused() + " ";
+  }
+  EXPECT_EQ(f.focused(), "LanguageButton") << seen;
+  // The wheel takes it to its end, where the notes under the rows read whole.
+  for (int i = 0; i < 10; ++i) engine::Input::PushScroll(-1);
+  f.w.scene->RunFrames(1);
+  EXPECT_EQ(list->scroll(), list->maxScroll());
+  const engine::ui::Rect note = engine::ui::RectTransform::ScreenRectOf(*f.w.scene->Find("PadNote"));
+  EXPECT_GE(note.min.y, view.min.y - 0.5f);
+  for (int i = 0; i < 12 && f.focused() != "FullscreenButton"; ++i) f.Play("up");
+  EXPECT_EQ(f.focused(), "FullscreenButton");
+  EXPECT_TRUE(whole()) << "back up, the first row in view again";
+  for (int i = 0; i < 10; ++i) engine::Input::PushScroll(-1);
+  f.w.scene->RunFrames(1);
+  ASSERT_GT(list->scroll(), 0);
+  f.Play("esc");
+  EXPECT_EQ(f.focused(), "MoreOptionsButton");
+  ASSERT_TRUE(f.w.shell.Tap("MoreOptionsButton"));
+  EXPECT_EQ(list->scroll(), 0) << "opens at the first row";
 }
 
 // The focus shows only for the keys and hides when the pointer is used; a tap still works.

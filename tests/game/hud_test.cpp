@@ -8,6 +8,9 @@
 #include "gameplay/feedback_events.h"
 #include "gameplay/finish_brain.h"
 #include "gameplay/run_presenter.h"
+#include "gameplay/screen_confetti.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/canvas.h"
 #include "shell/game_progress.h"
 #include "gameplay/player_base.h"
 #include "gameplay/player_stack_controller.h"
@@ -148,6 +151,42 @@ TEST(Hud, TheResultIsStoredAtCompletionAndTheCardArrivesWithTheLineDownOrATap) {
     EXPECT_EQ(w.scene->Find(shell_widgets::kToppled)->GetComponent<engine::ui::Text>()->color.a, 0);
     EXPECT_FALSE(presenter->resultReady());
   }
+}
+
+// The line down is celebrated on the screen: confetti over its upper half for more than a
+// second, drawn under the panels, so the banner and the results card stay readable.
+TEST(Hud, ConfettiFallsOverTheUpperHalfOfTheScreenOnceTheLineIsDown) {
+  GameWorld w;
+  ASSERT_TRUE(w.shell.Tap(shell_buttons::kPlay));
+  w.Down();
+  ASSERT_TRUE(w.scene->RunUntil([] { return FinishBrain::Instance()->waitingForTap(); }, 60 * 60));
+  w.Up();
+  w.scene->RunFrames(1);
+  w.Down();
+  w.scene->RunFrames(1);
+  w.Up();
+  const auto& line = PlayerStackController::Instance->falseDominos;
+  ASSERT_TRUE(w.scene->RunUntil([&] { return w.scene->FindObjectOfType<ScreenConfetti>() != nullptr; }, 60 * 20));
+  EXPECT_TRUE(std::all_of(line.begin(), line.end(), [](auto& d) { return d->isDropt(); })) << "not before the line is down";
+  engine::Ref<ScreenConfetti> confetti(w.scene->FindObjectOfType<ScreenConfetti>());
+  EXPECT_LT(confetti->gameObject().GetComponent<engine::ui::Canvas>()->sortingOrder, w.shell.canvas->sortingOrder);
+  const float height = static_cast<float>(engine::Screen::height());
+  int frames = 0, fullFrames = 0;
+  for (; confetti && frames < 60 * 10; ++frames) {
+    int shown = 0;
+    for (const engine::Transform* t : confetti->transform().children()) {
+      const auto* piece = t->gameObject().GetComponent<engine::ui::Image>();
+      if (!piece || piece->color.a <= 0) continue;
+      ++shown;
+      const engine::ui::Rect r = engine::ui::RectTransform::ScreenRectOf(t->gameObject());
+      EXPECT_GE(r.min.y + r.size.y / 2, height / 2) << "a piece below the middle of the screen";
+    }
+    if (shown >= 30) ++fullFrames;
+    w.scene->RunFrames(1);
+  }
+  EXPECT_FALSE(confetti) << "it clears itself";
+  EXPECT_GE(frames, 60) << "at least a second";
+  EXPECT_GE(fullFrames, 60) << "a second or more with thirty pieces or more in the air";
 }
 
 // A level's own star thresholds decide its stars, and the completed card says what two and

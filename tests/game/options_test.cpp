@@ -46,7 +46,7 @@ float Stray(GameWorld& w, int frames, bool* effects = nullptr) {
   for (int i = 0; i < frames; ++i) {
     w.scene->RunFrames(1);
     most = std::max(most, glm::length(shake->camTransform->localPosition() - shake->originalPos));
-    if (effects && (Named(*w.scene, "Confetti") > 0 || Named(*w.scene, "GateFlash") > 0)) *effects = true;
+    if (effects && (Named(*w.scene, "ScreenConfetti") > 0 || Named(*w.scene, "GateFlash") > 0)) *effects = true;
   }
   return most;
 }

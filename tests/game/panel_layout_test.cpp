@@ -140,8 +140,8 @@ TEST(PanelLayout, TheMenuLeavesTheScoreClearOnEveryLevel) {
 // Every text on every screen, in every family and language, as a player at 720x1280 (a
 // 360 dp phone) reads it: 4.5:1 against what is behind its glyphs (3:1 for large text), the
 // 3D scene behind the UI taken as anything from black to white; an em of 28 px or more; no
-// word split between lines. Every button a tap reaches is 48 dp or more each way and 8 dp
-// clear of the others.
+// word split between lines, none running into a button it is not the caption of. Every button
+// a tap reaches is 48 dp or more each way and 8 dp clear of the others.
 TEST(PanelLayout, EveryShownTextReadsAndEveryTargetTakesAThumb) {
   Fonts fonts;
   ASSERT_TRUE(fonts.regular.loaded() && fonts.bold.loaded());
@@ -175,6 +175,11 @@ TEST(PanelLayout, EveryShownTextReadsAndEveryTargetTakesAThumb) {
           ++checked;
         }
         const std::vector<ui_probe::Target> targets = ui_probe::ShownTargets(items);
+        for (const Shown& t : ShownTexts(items, fonts))
+          for (const ui_probe::Target& b : targets)
+            if (b.button != t.button) {
+              EXPECT_FALSE(Meet(t.ink, b.rect)) << t.name << " runs into " << b.name;
+            }
         for (size_t a = 0; a < targets.size(); ++a) {
           const ui::Rect& r = targets[a].rect;
           EXPECT_GE(std::min(r.size.x, r.size.y), kTarget - 0.5f)

@@ -70,6 +70,7 @@ bool Large(const Shown& text, float dpPerPixel);
 
 struct Target {
   std::string name;
+  const ui::Button* button = nullptr;
   ui::Rect rect;  // pixels
 };
 // The buttons a tap can reach on the screen in front.

@@ -1,5 +1,7 @@
 #include "engine/audio/audio_device.h"
 
+#include <cstring>
+
 #include "engine/audio/backends.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/statics.h"
@@ -57,6 +59,44 @@ bool AudioDevice::Open() {
   }
   Replace(std::move(b), true);
   return true;
+}
+
+bool AudioDevice::OpenRecorder(int rate, std::string& error) {
+  auto b = audio_detail::MakeOpenALRecorder(rate, &error);
+  if (!b) return false;
+  Replace(std::move(b), true);
+  return true;
+}
+
+AudioRecording AudioDevice::TakeRecording() {
+  AudioRecording r;
+  backend().TakeRecording(r);
+  return r;
+}
+
+std::string AudioRecording::Wav() const {
+  std::string out;
+  auto put = [&out](uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xffu));
+  };
+  const auto data = static_cast<uint32_t>(samples.size() * sizeof(float));
+  const auto ch = static_cast<uint32_t>(channels);
+  out += "RIFF";
+  put(36 + data, 4);
+  out += "WAVEfmt ";
+  put(16, 4);
+  put(3, 2);  // IEEE float
+  put(ch, 2);
+  put(static_cast<uint32_t>(rate), 4);
+  put(static_cast<uint32_t>(rate) * ch * 4, 4);
+  put(ch * 4, 2);
+  put(32, 2);
+  out += "data";
+  put(data, 4);
+  const size_t at = out.size();
+  out.resize(at + data);
+  if (data) std::memcpy(out.data() + at, samples.data(), data);  // little-endian, as WAV is
+  return out;
 }
 
 void AudioDevice::UseNull() { Replace(audio_detail::MakeNullBackend(), false); }

@@ -22,6 +22,15 @@ struct VoiceState {
   float time = 0;  // seconds into the clip
 };
 
+// Mixed output kept by a recorder: interleaved float frames.
+struct AudioRecording {
+  int rate = 0;
+  int channels = 0;
+  std::vector<float> samples;
+  // The recording as a 32-bit float WAV file.
+  std::string Wav() const;
+};
+
 class AudioBackend {
  public:
   virtual ~AudioBackend() = default;
@@ -39,6 +48,8 @@ class AudioBackend {
   // Once per frame with the real (unscaled) seconds that passed.
   virtual void Update(float unscaledDeltaTime) = 0;
   virtual std::vector<VoiceState> Voices() const = 0;
+  // Hands over what a recorder rendered so far (nothing for a device that plays).
+  virtual void TakeRecording(AudioRecording&) {}
 };
 
 class AudioDevice {
@@ -48,6 +59,12 @@ class AudioDevice {
   // Opens the default OpenAL device. Without one: one warning ("no audio device: ...") and
   // the null twin. Returns whether a real device opened. Headless runs never call it.
   static bool Open();
+  // Records in place of playing: OpenAL Soft mixes everything as a device would, one
+  // frame's worth of seconds at every Update, into memory. False with `error` when OpenAL
+  // has no loopback device.
+  static bool OpenRecorder(int rate, std::string& error);
+  // What the recorder mixed so far (empty for any other backend); recording goes on.
+  static AudioRecording TakeRecording();
   // Back to the null twin (closes a real device).
   static void UseNull();
   static bool isNull();

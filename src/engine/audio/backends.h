@@ -9,6 +9,9 @@ namespace engine::audio_detail {
 std::unique_ptr<AudioBackend> MakeNullBackend();
 // Opens the default OpenAL device; null (with `error` set) when none opens.
 std::unique_ptr<AudioBackend> MakeOpenALBackend(std::string* error);
+// OpenAL Soft's mixer on a loopback device: nothing is heard; every Update renders that
+// many seconds of the mix into a recording. Null (with `error` set) when unavailable.
+std::unique_ptr<AudioBackend> MakeOpenALRecorder(int rate, std::string* error);
 
 // Pitch the backends accept; both clamp the same way so the null twin reports what a real
 // device would play.

@@ -2,7 +2,11 @@
 // is uploaded once into a buffer.
 #include <AL/al.h>
 #include <AL/alc.h>
+#ifndef __EMSCRIPTEN__
+#include <AL/alext.h>
+#endif
 
+#include <cmath>
 #include <unordered_map>
 
 #include "engine/audio/backends.h"
@@ -115,7 +119,36 @@ class OpenALBackend final : public AudioBackend {
     }
     pausedByUs_.clear();
   }
-  void Update(float) override {}
+  void Update(float unscaledDeltaTime) override {
+#ifndef __EMSCRIPTEN__
+    // A recorder renders the mix in step with the game: the frame's seconds, carried over
+    // to the sample, so a run of frames records exactly its length.
+    if (!render_ || paused_ || !(unscaledDeltaTime > 0)) return;
+    owed_ += static_cast<double>(unscaledDeltaTime) * recorded_.rate;
+    const auto frames = static_cast<size_t>(std::floor(owed_));
+    if (frames == 0) return;
+    owed_ -= static_cast<double>(frames);
+    const size_t at = recorded_.samples.size();
+    recorded_.samples.resize(at + frames * static_cast<size_t>(recorded_.channels));
+    render_(device_, recorded_.samples.data() + at, static_cast<ALCsizei>(frames));
+#else
+    (void)unscaledDeltaTime;
+#endif
+  }
+  void TakeRecording(AudioRecording& out) override {
+    out = std::move(recorded_);
+    recorded_.samples.clear();
+    recorded_.rate = out.rate;
+    recorded_.channels = out.channels;
+  }
+#ifndef __EMSCRIPTEN__
+  // Makes this a recorder: `render` fills float stereo frames at `rate`.
+  void Record(LPALCRENDERSAMPLESSOFT render, int rate) {
+    render_ = render;
+    recorded_.rate = rate;
+    recorded_.channels = 2;
+  }
+#endif
   std::vector<VoiceState> Voices() const override {
     std::vector<VoiceState> out;
     for (size_t i = 0; i < sources_.size(); ++i) {
@@ -168,6 +201,11 @@ class OpenALBackend final : public AudioBackend {
   std::unordered_map<const AudioClip*, ClipBuffer> buffers_;
   std::unordered_map<ALuint, bool> pausedByUs_;
   bool paused_ = false;
+  AudioRecording recorded_;
+#ifndef __EMSCRIPTEN__
+  double owed_ = 0;  // frames of the mix not yet rendered
+  LPALCRENDERSAMPLESSOFT render_ = nullptr;
+#endif
 };
 
 }  // namespace
@@ -186,6 +224,40 @@ std::unique_ptr<AudioBackend> MakeOpenALBackend(std::string* error) {
     return nullptr;
   }
   return std::make_unique<OpenALBackend>(device, context);
+}
+
+std::unique_ptr<AudioBackend> MakeOpenALRecorder(int rate, std::string* error) {
+#ifdef __EMSCRIPTEN__
+  (void)rate;
+  if (error) *error = "recording is not available in the browser";
+  return nullptr;
+#else
+  if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
+    if (error) *error = "OpenAL has no loopback device (ALC_SOFT_loopback)";
+    return nullptr;
+  }
+  auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+  auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+  ALCdevice* device = open ? open(nullptr) : nullptr;
+  if (!device || !render) {
+    if (device) alcCloseDevice(device);
+    if (error) *error = "the loopback device did not open";
+    return nullptr;
+  }
+  // Float samples with no limiter: the recording is the mix as it is, overs included.
+  const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
+                               ALC_FREQUENCY, rate, ALC_HRTF_SOFT, ALC_FALSE, ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE, 0};
+  ALCcontext* context = alcCreateContext(device, attributes);
+  if (!context || !alcMakeContextCurrent(context)) {
+    if (context) alcDestroyContext(context);
+    alcCloseDevice(device);
+    if (error) *error = "the loopback device refused float stereo at " + std::to_string(rate) + " Hz";
+    return nullptr;
+  }
+  auto backend = std::make_unique<OpenALBackend>(device, context);
+  backend->Record(render, rate);
+  return backend;
+#endif
 }
 
 }  // namespace engine::audio_detail
