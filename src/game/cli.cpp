@@ -226,6 +226,20 @@ std::string SetSize(Options& o, const std::string& v) {
   return ParseWindowSize(v, o.windowWidth, o.windowHeight) ? "" : "needs WIDTHxHEIGHT, got '" + v + "'";
 }
 
+std::string SetRenderScale(Options& o, const std::string& v) {
+  if (v == "auto") {
+    o.renderScale = 1;
+    o.minRenderScale = kAutoRenderScaleMin;
+    return "";
+  }
+  char* end = nullptr;
+  const float f = std::strtof(v.c_str(), &end);
+  if (v.empty() || end != v.c_str() + v.size() || !(f >= kMinRenderScale && f <= 1))
+    return "needs a scale from 0.25 to 1 or auto, got " + Quote(v);
+  o.renderScale = o.minRenderScale = f;
+  return "";
+}
+
 // Every option that takes a value, writing into `o`. A new option is one row here (and a line
 // in Usage()).
 std::vector<ValuedOption> ValuedOptions(Options& o) {
@@ -252,6 +266,7 @@ std::vector<ValuedOption> ValuedOptions(Options& o) {
       {"--fps", into(SetFps)},
       {"--debug", into(SetDebug)},
       {"--size", into(SetSize)},
+      {"--render-scale", into(SetRenderScale)},
   };
 }
 
@@ -353,6 +368,9 @@ std::string Usage() {
          "                      with the game, nothing heard) as a 48 kHz float WAV\n"
          "  --fps N             frames a second a headless run presents (1 to 1000, default 60);\n"
          "                      the game steps in ticks of 1/60 s at any rate\n"
+         "  --render-scale S|auto  in a window, draw the 3D scene at S (0.25 to 1) of the\n"
+         "                      window's size and the UI at full size; auto lowers it from 1\n"
+         "                      to 0.5 while frames miss the display's rate\n"
          "  --watch             reload the level file when it changes on disk and restart it\n"
          "  --debug LIST        debug channel types: ui,input,state,gamemanager,singleton,audio\n"
          "                      or all (default: none); also the level debug panel in the HUD\n"
@@ -469,8 +487,12 @@ int PrepareRun(const Options& o, std::string& error, RunOutputs* outputs, const 
   const bool designerLevels = !o.levelDir.empty() || !o.levelFile.empty();
   if (designerLevels && o.dataDir.empty())
     engine::Settings::SetCurrent(std::make_shared<engine::MemorySettingsStore>());
-  else
-    engine::Settings::SetCurrent(engine::FileSettingsStore::InDataDirectory());
+  else {
+    // Written behind: a level's results must not wait for the disk in the frame that shows them.
+    auto store = engine::FileSettingsStore::InDataDirectory();
+    store->StartWritingBehind();
+    engine::Settings::SetCurrent(std::move(store));
+  }
   if (!o.inputFile.empty()) engine::ScriptedInput::Play(std::move(script));
   if (!o.recordFile.empty() && !(opened.record = engine::RecordInputTo(o.recordFile, &error, &how)))
     return ExitFor(how);

@@ -57,7 +57,13 @@ struct Options {
   bool stats = false;                 // --stats: one line of frame or speed figures at exit
   int fps = 60;                       // --fps N: frames a second a headless run presents
                                       // (the game itself steps in ticks of 1/60 s)
+  // --render-scale S|auto: the 3D scene drawn at S of the window's size (the UI at full
+  // size); auto follows the frame times from 1 down to kAutoRenderScaleMin.
+  float renderScale = 1, minRenderScale = 1;
 };
+
+// --render-scale bounds.
+constexpr float kMinRenderScale = 0.25f, kAutoRenderScaleMin = 0.5f;
 
 // --count bound: levels are counted in int.
 constexpr uint64_t kMaxCount = 2147483647;

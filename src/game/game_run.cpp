@@ -187,7 +187,7 @@ void ProgressBar::Write(const engine::LogEntry& e) {
   const bool was = shown_;
   Clear();
   const char* tag = e.level == engine::LogLevel::Error ? "\033[31merror: " : e.level == engine::LogLevel::Warning ? "\033[33mwarning: " : "";
-  std::fprintf(stderr, "%s%s%s\n", tag, engine::markup::ToAnsi(e.text).c_str(), *tag ? "\033[0m" : "");
+  std::fprintf(stderr, "%s%s%s\n", tag, engine::markup::ToAnsi(engine::text::Printable(e.text, true)).c_str(), *tag ? "\033[0m" : "");
   if (was) Draw();
 }
 
@@ -277,6 +277,8 @@ std::vector<std::function<void()>> StartSteps(const Options& options, const Game
 int RunGameWindowed(const Options& options, const GamePaths& paths, std::shared_ptr<LevelCatalog> catalog) {
   engine::render::RunOptions run;
   run.render = GameRenderSettings();
+  run.render.renderScale = options.renderScale;
+  run.minRenderScale = options.minRenderScale;
   if (options.frames == 0u) return 0;  // nothing to run; 0 would mean "until closed" below
   if (options.frames) run.frames = static_cast<int>(*options.frames);  // at most kMaxFrames
   run.screenshotPath = options.screenshotFile;
@@ -429,7 +431,7 @@ LevelRecord PlayLevelHeadless(const LevelData& level, AutoPlayer::Strategy strat
 std::string Summary(const HeadlessReport& report) {
   std::ostringstream out;
   for (const LevelRecord& r : report.levels)
-    out << "level: " << r.id << " (" << r.name << ")\n"
+    out << "level: " << r.id << " (" << engine::text::Printable(r.name) << ")\n"
         << "outcome: " << r.result << "\n"
         << "dominoes laid: " << r.laid << ", fallen: " << r.fallen << ", left on the stack: " << r.finalStack << "\n";
   out << "game time: " << engine::text::Float(static_cast<float>(report.gameSeconds)) << " s over " << report.frames

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "engine/runtime/text.h"
 #include "engine/audio/audio.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/transform.h"
@@ -205,7 +206,7 @@ ShellScene BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
   shell.adminButton = settings.adminPanel;
   const bool anyPlayable = std::any_of(files.begin(), files.end(), [](auto& f) { return f.level.has_value(); });
   if (!anyPlayable)
-    engine::Log::Error(options.levelsDir + ": no usable level file; playing the built-in practice level");
+    engine::Log::Error(engine::text::Printable(options.levelsDir) + ": no usable level file; playing the built-in practice level");
   if (files.empty()) shell.levels.push_back(gt::LevelTemplate(gt::TestLevelDesc(), domino));
   // A broken file keeps its place in the list, so every level after it keeps its number and
   // a stored level still names the same level.

@@ -5,9 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "engine/io/settings_store.h"
 #include "engine/audio/audio_device.h"
 #include "engine/io/output_file.h"
 #include "engine/runtime/log.h"
+#include "engine/runtime/text.h"
 #include "engine/runtime/stop_signal.h"
 #include "game/cli.h"
 #include "game/data_root.h"
@@ -33,7 +35,7 @@ int RunHeadless(const topple::Options& options) {
 // A window run fails only when its screenshot could not be written.
 int WindowExit(int code, const topple::Options& options) {
   if (code == 0) return 0;
-  std::fprintf(stderr, "topple: cannot write screenshot \"%s\"\n", options.screenshotFile.c_str());
+  std::fprintf(stderr, "topple: cannot write screenshot \"%s\"\n", engine::text::Printable(options.screenshotFile).c_str());
   return topple::kExitOutput;
 }
 
@@ -52,7 +54,7 @@ int Run(const topple::Options& options, const topple::GamePaths& paths, topple::
   auto catalog = std::make_shared<topple::LevelCatalog>();
   std::string error;
   if (!topple::LoadLevelCatalog(options, paths, *catalog, error)) {
-    std::fprintf(stderr, "topple: %s\n", error.c_str());
+    std::fprintf(stderr, "topple: %s\n", engine::text::Printable(error).c_str());
     return topple::kExitUsage;
   }
   if (windowed && !options.mixFile.empty()) {
@@ -74,7 +76,7 @@ int Run(const topple::Options& options, const topple::GamePaths& paths, topple::
                 wall > 0 ? report.gameSeconds / wall : 0.0);
   std::fflush(stdout);  // before a report sent to stdout itself
   if (!options.reportFile.empty() && !topple::WriteReport(options.reportFile, report.levels, error)) {
-    std::fprintf(stderr, "topple: %s\n", error.c_str());
+    std::fprintf(stderr, "topple: %s\n", engine::text::Printable(error).c_str());
     return topple::kExitOutput;
   }
   if (!options.mixFile.empty() &&
@@ -97,7 +99,7 @@ int main(int argc, char** argv) {
   }
   const topple::ParseResult parsed = topple::ParseCommandLine(argc, argv);
   if (!parsed.ok()) {
-    std::fprintf(stderr, "topple: %s\n", parsed.error.c_str());
+    std::fprintf(stderr, "topple: %s\n", engine::text::Printable(parsed.error).c_str());
     return topple::kExitUsage;
   }
   const topple::Options& options = parsed.options;
@@ -112,7 +114,7 @@ int main(int argc, char** argv) {
   topple::GamePaths paths;
   std::string error;
   if (!options.frameworkDemo && !topple::FindGameData(options.assetsDir, argv[0], paths, error)) {
-    std::fprintf(stderr, "topple: %s\n", error.c_str());
+    std::fprintf(stderr, "topple: %s\n", engine::text::Printable(error).c_str());
     return topple::kExitUsage;
   }
   // The bot's progress bar takes over the terminal's log lines, so they scroll above it.
@@ -124,14 +126,15 @@ int main(int argc, char** argv) {
   }
   topple::RunOutputs outputs;
   if (const int code = topple::PrepareRun(options, error, &outputs, paths.levelsDir, paths.assetsDir); code != topple::kExitOk) {
-    std::fprintf(stderr, "topple: %s\n", error.c_str());
+    std::fprintf(stderr, "topple: %s\n", engine::text::Printable(error).c_str());
     return code;
   }
   engine::InstallStopSignals();
   int code = Run(options, paths, bar.get());
+  engine::Settings::Current().Flush();  // the settings written behind are on disk before exit
   // A run whose log or recording was cut short must not look like a clean one.
   if (!outputs.Finish(error)) {
-    std::fprintf(stderr, "topple: %s\n", error.c_str());
+    std::fprintf(stderr, "topple: %s\n", engine::text::Printable(error).c_str());
     code = topple::kExitOutput;
   } else if (const int signal = engine::StopSignal(); signal != 0 && code == 0) {
     // Stopped by a signal, everything written: the shell's code for that signal.

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "engine/runtime/log.h"
+#include "engine/runtime/text.h"
 #include "level/autoplay_course.h"
 #include "game/data_root.h"
 #include "game/game_scene.h"
@@ -154,17 +155,23 @@ ValidateRow ValidateLevel(const std::string& file, const std::string& assetsDir,
   return row;
 }
 
+namespace {
+using engine::text::Printable;
+// A row's file name as the tables print it: one line, no terminal codes.
+std::string ShownName(const ValidateRow& r) { return Printable(fs::path(r.file).filename().string()); }
+}  // namespace
+
 std::string CurveTable(const std::vector<ValidateRow>& rows) {
   std::ostringstream out;
   size_t width = 5;
-  for (const ValidateRow& r : rows) width = std::max(width, fs::path(r.file).filename().string().size());
+  for (const ValidateRow& r : rows) width = std::max(width, ShownName(r).size());
   out << std::left << std::setw(static_cast<int>(width)) << "curve" << std::right << std::setw(8) << "length"
       << std::setw(9) << "seconds" << "  " << std::left << std::setw(11) << "bot" << std::right << std::setw(7)
       << "lowest" << std::setw(7) << "plans" << std::setw(7) << "idle" << "  " << std::left << std::setw(16)
       << "stars (2, 3)" << "notes\n";
   std::vector<double> shares;
   for (const ValidateRow& r : rows) {
-    out << std::left << std::setw(static_cast<int>(width)) << fs::path(r.file).filename().string();
+    out << std::left << std::setw(static_cast<int>(width)) << ShownName(r);
     if (r.bot.result.empty() || r.planShare < 0) {
       out << "  not measured\n";
       continue;
@@ -193,7 +200,7 @@ std::string CurveTable(const std::vector<ValidateRow>& rows) {
 std::string ValidateTable(const std::vector<ValidateRow>& rows) {
   std::ostringstream out;
   size_t width = 4;
-  for (const ValidateRow& r : rows) width = std::max(width, fs::path(r.file).filename().string().size());
+  for (const ValidateRow& r : rows) width = std::max(width, ShownName(r).size());
   out << std::left << std::setw(static_cast<int>(width)) << "file" << std::right << std::setw(8) << "length"
       << std::setw(6) << "laid" << std::setw(8) << "fallen" << std::setw(7) << "stack" << std::setw(6) << "hits"
       << "  " << std::left
@@ -201,23 +208,23 @@ std::string ValidateTable(const std::vector<ValidateRow>& rows) {
   int passed = 0;
   size_t warnings = 0;
   for (const ValidateRow& r : rows) {
-    const std::string name = fs::path(r.file).filename().string();
+    const std::string name = ShownName(r);
     out << std::left << std::setw(static_cast<int>(width)) << name;
     if (!r.error.empty() && r.bot.result.empty()) {
-      out << "  invalid: " << r.error << "\n";
+      out << "  invalid: " << Printable(r.error) << "\n";
       continue;
     }
     out << std::right << std::fixed << std::setprecision(0) << std::setw(8) << r.length << std::setw(6) << r.bot.laid
         << std::setw(8) << r.bot.fallen << std::setw(7) << r.bot.finalStack << std::setw(6) << r.bot.obstacleHits
         << "  " << std::left << std::setw(11)
         << r.bot.result << HoldResult(r.hold) << "\n";
-    if (!r.error.empty()) out << "  " << r.error << "\n";
-    if (!r.failure.empty()) out << "  failed: " << r.failure << "\n";
-    for (const std::string& w : r.warnings) out << "  warning: " << w << "\n";
+    if (!r.error.empty()) out << "  " << Printable(r.error) << "\n";
+    if (!r.failure.empty()) out << "  failed: " << Printable(r.failure) << "\n";
+    for (const std::string& w : r.warnings) out << "  warning: " << Printable(w) << "\n";
     warnings += r.warnings.size();
     if (r.bot.result == "completed") {
       const std::string stars = StarsLine(r);
-      if (!stars.empty()) out << "  " << stars << "\n";
+      if (!stars.empty()) out << "  " << Printable(stars) << "\n";
       if (stars.rfind("warning", 0) == 0) ++warnings;
     }
     if (r.passed()) ++passed;
@@ -272,12 +279,12 @@ int ParseValidateArgs(int argc, char** argv, ValidateArgs& args) {
       const long value = n->empty() ? 0 : std::strtol(n->c_str(), &end, 10);
       if (n->empty() || *end != '\0' || value < 1 || value > kMaxJobs) {
         std::fprintf(stderr, "topple validate: --jobs needs a whole number from 1 to %d (is '%s')\n", kMaxJobs,
-                     n->c_str());
+                     Printable(*n).c_str());
         return 2;
       }
       args.jobs = static_cast<int>(value);
     } else if (a.rfind("-", 0) == 0) {
-      std::fprintf(stderr, "topple validate: unknown option '%s' (see --help)\n", a.c_str());
+      std::fprintf(stderr, "topple validate: unknown option '%s' (see --help)\n", Printable(a).c_str());
       return 2;
     } else {
       args.inputs.push_back(a);
@@ -293,7 +300,7 @@ int ReportRows(const std::vector<ValidateRow>& rows, const ValidateArgs& args, b
     std::fputs(CurveTable(rows).c_str(), stdout);
     std::string error;
     if (!args.plotDir.empty() && !WriteCurvePlot(args.plotDir, rows, error)) {
-      std::fprintf(stderr, "topple validate: %s\n", error.c_str());
+      std::fprintf(stderr, "topple validate: %s\n", Printable(error).c_str());
       plotsWritten = false;
     }
   }
@@ -311,7 +318,7 @@ int RunValidateCommand(int argc, char** argv, const GamePaths& found, const std:
     std::error_code ec;
     fs::create_directories(args.plotDir, ec);
     if (!fs::is_directory(args.plotDir, ec)) {
-      std::fprintf(stderr, "topple validate: %s: the plot folder cannot be made\n", args.plotDir.c_str());
+      std::fprintf(stderr, "topple validate: %s: the plot folder cannot be made\n", Printable(args.plotDir).c_str());
       return 2;
     }
   }
@@ -319,7 +326,7 @@ int RunValidateCommand(int argc, char** argv, const GamePaths& found, const std:
   std::string error = notFound;
   if (!args.assetsDir.empty() && FindGameData(args.assetsDir, nullptr, paths, error)) error.clear();
   if (!error.empty()) {
-    std::fprintf(stderr, "topple validate: %s\n", error.c_str());
+    std::fprintf(stderr, "topple validate: %s\n", Printable(error).c_str());
     return 2;
   }
   if (args.inputs.empty()) args.inputs.push_back(paths.levelsDir);
@@ -338,7 +345,7 @@ int RunValidateCommand(int argc, char** argv, const GamePaths& found, const std:
     rows.push_back(checked[i]);
     if (rows.back().file.empty()) rows.back().file = files[i];
     if (!rows.back().plotError.empty()) {
-      std::fprintf(stderr, "topple validate: %s\n", rows.back().plotError.c_str());
+      std::fprintf(stderr, "topple validate: %s\n", Printable(rows.back().plotError).c_str());
       plotsWritten = false;
     }
   }

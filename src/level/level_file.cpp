@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/runtime/text.h"
 #include "engine/io/data_file.h"
 #include "engine/runtime/log.h"
 #include "engine/path/path.h"
@@ -499,10 +500,12 @@ std::string Untagged(const std::string& what) {
 
 LevelLoadResult Failure(const std::string& file, const std::string& pointer, const std::string& reason) {
   LevelLoadResult r;
+  // What is printed keeps to one line with no terminal codes, whatever the file holds: the
+  // pointer and the reason may quote its keys and values.
   r.file = file;
-  r.pointer = pointer;
-  r.reason = reason;
-  r.error = file + ": " + (pointer.empty() ? "" : pointer + ": ") + reason;
+  r.pointer = engine::text::Printable(pointer);
+  r.reason = engine::text::Printable(reason);
+  r.error = engine::text::Printable(file) + ": " + (r.pointer.empty() ? "" : r.pointer + ": ") + r.reason;
   return r;
 }
 }  // namespace

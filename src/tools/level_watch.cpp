@@ -1,5 +1,6 @@
 #include "tools/level_watch.h"
 
+#include "engine/runtime/text.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/scene.h"
 #include "engine/runtime/time.h"
@@ -80,7 +81,7 @@ bool LevelWatcher::Check() {
   catalog->levels[id - 1] = std::move(loaded);
   rejected_ = FileVersion{};
   ShowError("");
-  engine::Log::Info(file + ": reloaded, restarting the level");
+  engine::Log::Info(engine::text::Printable(file) + ": reloaded, restarting the level");
   // On the main menu the level is only built again; elsewhere it restarts where the player is.
   if (shell.gameManager && shell.gameManager->stateMachine().currentState() == MainMenuState::Instance)
     shell.levelManager->RestartLevel();

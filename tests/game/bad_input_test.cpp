@@ -465,3 +465,40 @@ TEST(ToppleRunTest, TwoGamesSharingTheDataDirectoryKeepBothCompletions) {
     EXPECT_EQ(settings.value("completed2", 0), 1) << settings.dump();
   }
 }
+
+// Names from files and folders (a file name, a level's name, a value quoted from a file)
+// print with their control characters escaped: one line stays one line, and no terminal code
+// gets through, on stdout, on stderr, in the validate table and in the summary.
+TEST(ToppleRunTest, PrintedNamesCannotForgeLinesOrTerminalCodes) {
+  TempDir dir;
+  fs::create_directories(dir / "lv");
+  const std::string good = dir / "lv/ok\x1b[2J\r.json", bad = dir / "lv/bad\nerror: forged.json";
+  WriteText(good, R"({"name": "Line\nwarning: forged\u001b[31m", "startDominoes": 25,
+                      "path": {"points": [[0,0,0],[0,0,80]]}, "finishAt": 60})");
+  WriteText(bad, R"({"name": "x", "startDominoes": 3, "path": {"points": [[0,0,0],[0,0,80]]},
+                     "gates": [{"at": 5, "op": "\u001b[2J\r", "count": 1}]})");
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::string> shown;  // as printed
+  } cases[] = {
+      {"validate", {"validate", dir / "lv"},
+       {"ok\\e[2J\\r.json", "bad\\nerror: forged.json", "unknown value \"\\e[2J\\r\""}},
+      {"the summary", {"--headless", "--data-dir", dir / "data", "--level", good, "--autoplay"},
+       {"level: 1 (Line\\nwarning: forged\\e[31m)"}},
+      {"a log line", {"--headless", "--data-dir", dir / "data", "--level-dir", dir / "lv", "--frames", "1"},
+       {"error: " + dir / "lv/bad\\nerror: forged.json: /gates/0/op: unknown value \"\\e[2J\\r\""}},
+      {"a level that does not load", {"--headless", "--data-dir", dir / "data", "--level", bad},
+       {"topple: " + dir / "lv/bad\\nerror: forged.json: /gates/0/op: unknown value \"\\e[2J\\r\""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RunResult r = RunTopple(c.args, dir);
+    const std::string all = r.out + r.err;
+    EXPECT_EQ(all.find('\x1b'), std::string::npos) << all;
+    EXPECT_EQ(all.find('\r'), std::string::npos) << all;
+    EXPECT_EQ(all.find("\nerror: forged"), std::string::npos) << all;
+    EXPECT_EQ(all.find("\nwarning: forged"), std::string::npos) << all;
+    for (const std::string& s : c.shown) EXPECT_NE(all.find(s), std::string::npos) << s << " in\n" << all;
+  }
+}

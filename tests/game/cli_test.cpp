@@ -91,7 +91,19 @@ TEST(CommandLineTest, GoodCommandLines) {
          EXPECT_TRUE(o.stats);
        }},
       {"--size=1x16384", [](const Options& o) { EXPECT_EQ(o.windowHeight, 16384); }},
-      {"-h", [](const Options& o) { EXPECT_TRUE(o.help); }},
+      {"-h", [](const Options& o) {
+         EXPECT_TRUE(o.help);
+         EXPECT_EQ(o.renderScale, 1.0f);
+         EXPECT_EQ(o.minRenderScale, 1.0f);
+       }},
+      {"--render-scale 0.5", [](const Options& o) {
+         EXPECT_EQ(o.renderScale, 0.5f);
+         EXPECT_EQ(o.minRenderScale, 0.5f);
+       }},
+      {"--render-scale=auto", [](const Options& o) {
+         EXPECT_EQ(o.renderScale, 1.0f);
+         EXPECT_EQ(o.minRenderScale, 0.5f);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -139,6 +151,11 @@ TEST(CommandLineTest, BadCommandLinesGiveOneLineErrors) {
       {{"--size", "720x960x2"}, "--size needs WIDTHxHEIGHT"},
       {{"--size", "16385x960"}, "--size needs WIDTHxHEIGHT"},
       {{"--stats=1"}, "--stats takes no value"},
+      {{"--render-scale", "0.2"}, "--render-scale needs a scale from 0.25 to 1 or auto, got '0.2'"},
+      {{"--render-scale", "1.5"}, "--render-scale needs a scale"},
+      {{"--render-scale", "half"}, "--render-scale needs a scale"},
+      {{"--render-scale", "0.5x"}, "--render-scale needs a scale"},
+      {{"--render-scale", "nan"}, "--render-scale needs a scale"},
   };
   for (const Case& c : cases) {
     auto r = ParseCommandLine(c.args);

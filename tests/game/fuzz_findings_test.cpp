@@ -22,3 +22,14 @@ TEST(FuzzFindings, LevelNumbersBeyondDoubleAreAnErrorNotACrash) {
     EXPECT_NE(r.error.find("number overflow"), std::string::npos) << r.error;
   }
 }
+
+TEST(FuzzFindings, AnErrorQuotingBytesThatAreNotTextIsStillFileFieldAndReason) {
+  // A syntax error quotes the file's last bytes; printed escaped, they once made the error
+  // differ from its parts.
+  const std::string text = std::string(R"({"name": "x", "gates": [1, 15 })") + "\n  \xff\x1b[2J";
+  const topple::LevelLoadResult r = topple::ParseLevel(text, "fuzz.json");
+  ASSERT_FALSE(r.level);
+  EXPECT_EQ(r.error, "fuzz.json: " + (r.pointer.empty() ? "" : r.pointer + ": ") + r.reason);
+  EXPECT_EQ(r.error.find('\x1b'), std::string::npos) << r.error;
+  EXPECT_EQ(r.error.find('\xff'), std::string::npos) << r.error;
+}

@@ -11,11 +11,13 @@
 #include <cstring>
 #include <string>
 
+#include "engine/runtime/text.h"
+
 namespace engine {
 
 namespace {
 
-std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+std::string Quoted(const std::string& s) { return "\"" + text::Printable(s) + "\""; }
 
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');

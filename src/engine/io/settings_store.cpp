@@ -15,6 +15,7 @@
 #include <limits>
 #include <system_error>
 
+#include "engine/runtime/text.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/statics.h"
 #include "engine/io/data_directory.h"
@@ -90,7 +91,7 @@ std::string ParentOf(const std::string& path) {
   return dir.empty() ? "." : dir;
 }
 
-std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+std::string Quoted(const std::string& s) { return "\"" + text::Printable(s) + "\""; }
 
 constexpr size_t kMaxFileBytes = size_t(16) << 20;
 constexpr int kMaxNesting = 64;
@@ -310,36 +311,40 @@ FileSettingsStore::Stamp FileSettingsStore::StampOf(const std::string& path) {
   return s;
 }
 
-void FileSettingsStore::MergeFromDisk(const std::string* key) {
+void FileSettingsStore::MergeFromDisk(const Changes& changes) {
   // Unchanged since this store last wrote it (or read it): nothing another game added.
   if (written_ == StampOf(path_)) return;
   std::string text, why;
   if (ReadDataFile(path_, kMaxFileBytes, text, why) != DataFileStatus::Ok || NestsDeeperThan(text, kMaxNesting)) return;
   const nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (!doc.is_object()) return;
-  // The file as another game left it, with this change on top: its keys are kept, and this
-  // run's value (or removal) of the key just changed wins.
+  // The file as another game left it, with these changes on top: its keys are kept, and
+  // this run's value (or removal) of each key changed wins; after a removal of every key,
+  // only what this run set since.
   std::map<std::string, Value> merged;
   nlohmann::json foreign = nlohmann::json::object();
-  for (const auto& [k, v] : doc.items()) {
-    Value value;
-    if (ReadEntry(v, value)) merged[k] = value;
-    else if (k.size() + v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).size() <= kMaxKeptEntryBytes)
-      foreign[k] = v;
-  }
-  if (!key) {
-    merged.clear();
-    foreign = nlohmann::json::object();
-  } else {
-    foreign.erase(*key);
-    if (auto it = values_.find(*key); it != values_.end()) merged[*key] = it->second;
-    else merged.erase(*key);
+  if (!changes.all)
+    for (const auto& [k, v] : doc.items()) {
+      Value value;
+      if (ReadEntry(v, value)) merged[k] = value;
+      else if (k.size() + v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).size() <= kMaxKeptEntryBytes)
+        foreign[k] = v;
+    }
+  for (const std::string& key : changes.keys) {
+    foreign.erase(key);
+    if (auto it = values_.find(key); it != values_.end()) merged[key] = it->second;
+    else merged.erase(key);
   }
   values_ = std::move(merged);
   unreadable_ = std::move(foreign);
 }
 
 std::string FileSettingsStore::Serialize() const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return SerializeLocked();
+}
+
+std::string FileSettingsStore::SerializeLocked() const {
   std::string out = "{";
   bool first = true;
   auto entry = [&](const std::string& key, const std::string& value) {
@@ -357,25 +362,49 @@ std::string FileSettingsStore::Serialize() const {
   return out;
 }
 
+// Called with mutex_ held (every change comes through the overrides below, which log what
+// went wrong once they let go of it: a log sink may read the settings).
 void FileSettingsStore::Changed(const std::string* key) {
   if (key) unreadable_.erase(*key);
   else unreadable_ = nlohmann::json::object();
   if (readOnly_) return;  // said once at load
 
+  Changes changes;
+  if (key) changes.keys.insert(*key);
+  else changes.all = true;
+  if (writer_.joinable()) {
+    if (changes.all) pending_ = {};
+    pending_.all = pending_.all || changes.all;
+    pending_.keys.insert(changes.keys.begin(), changes.keys.end());
+    wake_.notify_one();
+    return;
+  }
+  const std::string error = WriteChanges(changes, nullptr);
+  if (!error.empty()) unloggedError_ = error;  // logged once the store is let go of
+}
+
+std::string FileSettingsStore::WriteChanges(const Changes& changes, std::unique_lock<std::mutex>* heldDuringMerge) {
   std::string error;
   {
     const FileLock lock(path_);
-    MergeFromDisk(key);
-    lastWriteOk_ = WriteFile(Serialize(), error);
-    if (lastWriteOk_) written_ = StampOf(path_);
+    MergeFromDisk(changes);
+    const std::string contents = SerializeLocked();
+    // The writer lets the game read and change keys while the file is written and synced.
+    if (heldDuringMerge) heldDuringMerge->unlock();
+    const bool ok = WriteFile(contents, error);
+    const Stamp stamp = ok ? StampOf(path_) : Stamp{};
+    if (heldDuringMerge) heldDuringMerge->lock();
+    lastWriteOk_ = ok;
+    if (ok) written_ = stamp;
   }
   if (lastWriteOk_) {
     writeErrorReported_ = false;
-  } else if (!writeErrorReported_) {
-    // Once per run of failures: a full disk would otherwise log on every write.
-    writeErrorReported_ = true;
-    Log::Error(error + "; changes are kept for this run only");
+    return {};
   }
+  if (writeErrorReported_) return {};
+  // Once per run of failures: a full disk would otherwise log on every write.
+  writeErrorReported_ = true;
+  return error + "; changes are kept for this run only";
 }
 
 bool FileSettingsStore::WriteFile(const std::string& contents, std::string& error) {
@@ -384,6 +413,106 @@ bool FileSettingsStore::WriteFile(const std::string& contents, std::string& erro
   if (WriteOutputFile(path_, "settings file", contents, error, /*durable=*/true) != OutputOpen::Ok) return false;
   FlushPersistentStorage();
   return true;
+}
+
+// ---- written behind ----
+
+void FileSettingsStore::StartWritingBehind() {
+#if !defined(__EMSCRIPTEN__)  // the browser build has no threads
+  const std::lock_guard<std::mutex> lock(mutex_);
+  if (!writer_.joinable()) writer_ = std::thread([this] { WriteBehindLoop(); });
+#endif
+}
+
+// The writer merges under mutex_ and writes and syncs without it; what changes meanwhile
+// goes in the next write.
+void FileSettingsStore::WriteBehindLoop() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return stop_ || pending_.any(); });
+    if (!pending_.any()) return;
+    const Changes changes = std::move(pending_);
+    pending_ = {};
+    writing_ = true;
+    const std::string error = WriteChanges(changes, &lock);
+    if (!error.empty()) unloggedError_ = error;
+    writing_ = false;
+    idle_.notify_all();
+  }
+}
+
+void FileSettingsStore::LogWriteError() {
+  std::string error;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    error.swap(unloggedError_);
+  }
+  if (!error.empty()) Log::Error(error);
+}
+
+void FileSettingsStore::Flush() {
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    idle_.wait(lock, [this] { return !writer_.joinable() || (!pending_.any() && !writing_); });
+  }
+  LogWriteError();
+}
+
+FileSettingsStore::~FileSettingsStore() {
+  if (!writer_.joinable()) return;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_one();
+  writer_.join();  // the pending changes are written first
+  LogWriteError();
+}
+
+bool FileSettingsStore::lastWriteOk() const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return lastWriteOk_;
+}
+
+bool FileSettingsStore::HasKey(const std::string& key) const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return MemorySettingsStore::HasKey(key);
+}
+int FileSettingsStore::GetInt(const std::string& key, int defaultValue) const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return MemorySettingsStore::GetInt(key, defaultValue);
+}
+float FileSettingsStore::GetFloat(const std::string& key, float defaultValue) const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return MemorySettingsStore::GetFloat(key, defaultValue);
+}
+void FileSettingsStore::SetInt(const std::string& key, int value) {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    MemorySettingsStore::SetInt(key, value);
+  }
+  LogWriteError();
+}
+void FileSettingsStore::SetFloat(const std::string& key, float value) {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    MemorySettingsStore::SetFloat(key, value);
+  }
+  LogWriteError();
+}
+void FileSettingsStore::DeleteKey(const std::string& key) {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    MemorySettingsStore::DeleteKey(key);
+  }
+  LogWriteError();
+}
+void FileSettingsStore::DeleteAll() {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    MemorySettingsStore::DeleteAll();
+  }
+  LogWriteError();
 }
 
 // ---- the current store ----

@@ -5,9 +5,13 @@
 // (widening loses nothing). GetInt reads a float key only when it holds a whole number in
 // int range, otherwise it returns the default: silently truncating 0.5 to 0 would turn a
 // volume into a switch. Setting a key of the other kind replaces it with the new kind.
+#include <condition_variable>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 #include <variant>
 
 #include <nlohmann/json.hpp>
@@ -24,6 +28,8 @@ class SettingsStore {
   virtual void SetFloat(const std::string& key, float value) = 0;
   virtual void DeleteKey(const std::string& key) = 0;
   virtual void DeleteAll() = 0;
+  // Returns once every change made so far is as durable as the store makes it.
+  virtual void Flush() {}
 };
 
 // Keys in memory only (tests, runs that must not touch the disk).
@@ -56,17 +62,39 @@ class MemorySettingsStore : public SettingsStore {
 // replaced: the store starts empty and keeps its changes in memory for the run. Games sharing
 // the file take turns under a lock ("<file>.lock"): each write reads what the others wrote
 // since, keeps their keys and puts this change on top, so no game loses another's progress.
+//
+// Written behind (StartWritingBehind): a change is in memory at once and a thread of the
+// store's own writes the file soon after, several changes in one write, so a game never
+// waits for the disk in a frame (a synced write can take tens of milliseconds on a busy
+// disk). Flush and the destructor wait for what is pending; a write error is logged by the
+// next change or Flush.
 class FileSettingsStore : public MemorySettingsStore {
  public:
   // Reads `path` now (a missing file is an empty store). Never throws on bad content.
   explicit FileSettingsStore(std::string path);
+  ~FileSettingsStore() override;
+  FileSettingsStore(const FileSettingsStore&) = delete;
+  FileSettingsStore& operator=(const FileSettingsStore&) = delete;
   // "settings.json" in the data directory, which is created when missing.
   static std::shared_ptr<FileSettingsStore> InDataDirectory();
+
+  // From now on changes are written by a thread of the store's own (where the platform has
+  // threads; otherwise they stay written through).
+  void StartWritingBehind();
+  void Flush() override;
+
+  bool HasKey(const std::string& key) const override;
+  int GetInt(const std::string& key, int defaultValue = 0) const override;
+  float GetFloat(const std::string& key, float defaultValue = 0) const override;
+  void SetInt(const std::string& key, int value) override;
+  void SetFloat(const std::string& key, float value) override;
+  void DeleteKey(const std::string& key) override;
+  void DeleteAll() override;
 
   const std::string& path() const { return path_; }
   // Whether the last write reached the disk (false after an I/O error, which is logged, and
   // when the store is read-only).
-  bool lastWriteOk() const { return lastWriteOk_; }
+  bool lastWriteOk() const;
   // The file could not be read at start, so it is never written.
   bool readOnly() const { return readOnly_; }
 
@@ -77,13 +105,32 @@ class FileSettingsStore : public MemorySettingsStore {
   void Changed(const std::string* key) override;
 
  private:
+  // Keys changed since the last write; `all` when every key went first.
+  struct Changes {
+    bool all = false;
+    std::set<std::string> keys;
+    bool any() const { return all || !keys.empty(); }
+  };
   void Load();
   void SetAside(const std::string& reason);
   void CopyAside(const std::string& text);
   std::string FreeAsideName() const;
   bool WriteFile(const std::string& contents, std::string& error);
+  std::string SerializeLocked() const;
   // Takes in what another game sharing the file wrote since this store last read or wrote it.
-  void MergeFromDisk(const std::string* changedKey);
+  void MergeFromDisk(const Changes& changes);
+  // Under the file's lock: what others wrote merged in and the file written (mutex_ held,
+  // and let go of for the write itself when given); returns the error to log, if any.
+  std::string WriteChanges(const Changes& changes, std::unique_lock<std::mutex>* heldDuringMerge);
+  void WriteBehindLoop();
+  void LogWriteError();
+
+  mutable std::mutex mutex_;  // values_, unreadable_ and the write state, between the threads
+  std::condition_variable wake_, idle_;
+  std::thread writer_;
+  Changes pending_;
+  bool writing_ = false, stop_ = false;
+  std::string unloggedError_;  // a write-behind error the next change or Flush logs
 
   std::string path_;
   nlohmann::json unreadable_ = nlohmann::json::object();  // entries kept verbatim

@@ -21,6 +21,7 @@
 #include "engine/runtime/stop_signal.h"
 #include "engine/runtime/scene.h"
 #include "engine/render/frame_pacer.h"
+#include "engine/render/render_scaler.h"
 
 namespace engine::render {
 
@@ -126,6 +127,9 @@ struct WindowedRun {
     fixedDt = options.fixedDeltaTime >= 0 ? options.fixedDeltaTime : (capture ? 1.0f / 60.0f : 0.0f);
     // Runs on a fixed step (captures, tests) draw every frame.
     skipStill = options.skipStillFrames && fixedDt <= 0;
+    // Captures draw at the scale they were given, so their pictures repeat.
+    if (fixedDt <= 0 && options.minRenderScale < options.render.renderScale)
+      scaler = std::make_unique<RenderScaler>(options.render.renderScale, options.minRenderScale);
     // A screenshot without a frame count shows the first second.
     frames = options.frames > 0 ? options.frames : (options.screenshotPath.empty() ? 0 : 60);
     // The window follows the game's fullscreen request; its place is reported once it settles.
@@ -207,6 +211,7 @@ struct WindowedRun {
     FrameTrace::EndFrame(static_cast<uint64_t>(ran), ran > 1);
     if (code) return false;
     Count(begun, drawn);
+    if (drawn && scaler) renderer.settings().renderScale = scaler->Add(Seconds(Clock::now() - begun), pacer.period());
     // A frame before its tick was due looks like the last one; that is no still screen.
     if (!lastFrame) Wait(drawn || ticks == 0);
     return !lastFrame && !(options.stopWhen && options.stopWhen());
@@ -329,6 +334,7 @@ struct WindowedRun {
   int code = 0;
   bool skipStill = false;
   FramePacer pacer;
+  std::unique_ptr<RenderScaler> scaler;  // only when the scale follows the frame times
   uint64_t shownSignature = 0;
   bool anyShown = false;
   int shownFbW = 0, shownFbH = 0;

@@ -62,6 +62,10 @@ struct RunOptions {
   // (frames or a screenshot given) default to 1/60, one game tick a frame, so their
   // pictures repeat.
   float fixedDeltaTime = -1;
+  // Below render.renderScale: on the real clock, the 3D scene's render scale follows the
+  // frame times (RenderScaler) between the two, so a slow machine keeps its frame rate by
+  // drawing the scene smaller (the UI stays full size). At or above it: the scale is fixed.
+  float minRenderScale = 1;
   // Frames a second at most on the real clock: -1 the display's refresh rate (60 where it is
   // unknown), 0 as many as the machine draws. Holds without the swap interval. Runs on a
   // fixed step (captures) are never held back.

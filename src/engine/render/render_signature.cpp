@@ -47,6 +47,7 @@ uint64_t Renderer::Impl::Signature(const RenderSettings& settings) const {
   h = MixValue(h, background);
   h = MixValue(h, settings.fogStart);
   h = MixValue(h, settings.fogEnd);
+  h = MixValue(h, settings.renderScale);
   h = MixValue(h, camera != nullptr);
   if (camera) {
     h = MixValue(h, view.viewProj);

@@ -2,6 +2,7 @@
 
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/runtime/log.h"
@@ -111,6 +112,13 @@ void Renderer::DrawPreparedToWindow(int fbWidth, int fbHeight, int x, int y, int
   // A depth texture costs an offscreen frame and a copy to the window: made only once
   // someone has asked for it.
   bool wantDepth = camera && camera->depthTextureMode == DepthTextureMode::Depth && I.depthTextureRead;
+  const float scale = std::clamp(settings_.renderScale, kRenderScaleMin, 1.0f);
+  const int sceneW = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * scale)));
+  const int sceneH = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * scale)));
+  if (camera && I.ok && (sceneW < w || sceneH < h)) {
+    SubmitScaled(fbWidth, fbHeight, x, y, w, h, sceneW, sceneH);
+    return;
+  }
   if (samples() >= 2 || wantDepth) {
     Submit(nullptr);
     Present(fbWidth, fbHeight, x, y, w, h);
@@ -118,10 +126,7 @@ void Renderer::DrawPreparedToWindow(int fbWidth, int fbHeight, int x, int y, int
   }
   // Straight into the window's back buffer: no offscreen copy to pay for.
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glDisable(GL_SCISSOR_TEST);
-  glViewport(0, 0, fbWidth, fbHeight);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
+  ClearBars(fbWidth, fbHeight, x, y, w, h);
   WindowTarget target{x, y};
   Submit(&target);
 }
@@ -164,18 +169,7 @@ void Renderer::Submit(const WindowTarget* window) {
   Camera* camera = I.camera;
   const bool wantDepth = camera && camera->depthTextureMode == DepthTextureMode::Depth;
   I.BeginTarget(width, height, window, samples(), wantDepth, I.background);
-  if (camera && I.ok) {
-    {
-      FrameTrace::Scope timed(FrameTrace::kOpaque);
-      I.DrawOpaque(I.view, I.background, settings_, stats_);
-    }
-    {
-      FrameTrace::Scope timed(FrameTrace::kShadows);
-      I.DrawShadows(I.view, stats_);
-    }
-    FrameTrace::Scope timed(FrameTrace::kTransparent);
-    I.DrawTransparent(I.view, I.background, settings_, font_, stats_);
-  }
+  if (camera && I.ok) DrawScene();
   const Vec2 viewSize{static_cast<float>(width), static_cast<float>(height)};
   FrameTrace::Scope timed(FrameTrace::kDrawUi);
   if (I.ok) I.DrawUi(viewSize, font_, stats_);
@@ -183,13 +177,62 @@ void Renderer::Submit(const WindowTarget* window) {
   if (Time::frameCount() % 120 == 0) I.CollectGarbage();
 }
 
+// The window black where the view does not cover it (letterbox bars). A view that fills
+// the window is drawn over whole, so it is not cleared first: at phone sizes on a software
+// rasteriser a clear of the window costs as much as drawing a quarter of the scene.
+void Renderer::ClearBars(int fbWidth, int fbHeight, int x, int y, int w, int h) {
+  glDisable(GL_SCISSOR_TEST);
+  if (x <= 0 && y <= 0 && x + w >= fbWidth && y + h >= fbHeight) return;
+  glViewport(0, 0, fbWidth, fbHeight);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void Renderer::DrawScene() {
+  Impl& I = *impl_;
+  {
+    FrameTrace::Scope timed(FrameTrace::kOpaque);
+    I.DrawOpaque(I.view, I.background, settings_, stats_);
+  }
+  {
+    FrameTrace::Scope timed(FrameTrace::kShadows);
+    I.DrawShadows(I.view, stats_);
+  }
+  FrameTrace::Scope timed(FrameTrace::kTransparent);
+  I.DrawTransparent(I.view, I.background, settings_, font_, stats_);
+}
+
+void Renderer::SubmitScaled(int fbWidth, int fbHeight, int x, int y, int w, int h, int sceneW, int sceneH) {
+  Impl& I = *impl_;
+  Camera* camera = I.camera;
+  const bool wantDepth = camera && camera->depthTextureMode == DepthTextureMode::Depth;
+  I.BeginTarget(sceneW, sceneH, nullptr, samples(), wantDepth, I.background);
+  DrawScene();
+  I.Resolve(sceneW, sceneH, nullptr);
+  Present(fbWidth, fbHeight, x, y, w, h);
+  {
+    FrameTrace::Scope timed(FrameTrace::kDrawUi);
+    glViewport(x, y, w, h);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, w, h);
+    I.DrawUi(Vec2{static_cast<float>(w), static_cast<float>(h)}, font_, stats_);
+    glBindVertexArray(0);
+    glDisable(GL_SCISSOR_TEST);
+  }
+  // The picture a screenshot reads is the window's.
+  I.lastDirect = true;
+  I.lastX = x;
+  I.lastY = y;
+  I.lastW = w;
+  I.lastH = h;
+  if (Time::frameCount() % 120 == 0) I.CollectGarbage();
+}
+
 void Renderer::Present(int fbWidth, int fbHeight, int x, int y, int w, int h) {
   Impl& I = *impl_;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, fbWidth, fbHeight);
-  glDisable(GL_SCISSOR_TEST);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
+  if (!I.fbo) x = y = w = h = 0;  // nothing to copy: all of it black
+  ClearBars(fbWidth, fbHeight, x, y, w, h);
   if (!I.fbo) return;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, I.fbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);

@@ -36,9 +36,16 @@ struct RenderSettings {
   // by their shaders either way.
   int samples = -1;
   float fogStart = 80, fogEnd = 260;  // metres from the camera
+  // Drawing into a window, the 3D scene is drawn at this fraction of the view's width and
+  // height (kRenderScaleMin to 1) and stretched over it; the UI is always drawn at full size,
+  // so text stays sharp. Below 1 it costs one copy of the view, and saves most of the
+  // per-pixel work where the rasteriser is the limit (a software rasteriser, a phone).
+  float renderScale = 1;
   // Colour behind everything when the scene has no camera.
   Color noCameraColor{0.12f, 0.12f, 0.14f, 1};
 };
+
+inline constexpr float kRenderScaleMin = 0.25f;
 
 class Renderer {
  public:
@@ -99,6 +106,12 @@ class Renderer {
   };
   // Draws what Prepare gathered: target, opaque, shadows, transparent, UI, resolve.
   void Submit(const WindowTarget* window);
+  static void ClearBars(int fbWidth, int fbHeight, int x, int y, int w, int h);
+  // The 3D passes of the frame Prepare gathered, into the bound target.
+  void DrawScene();
+  // The 3D scene into the offscreen frame at a scaled size, stretched into the window's
+  // view, and the UI over it at full size.
+  void SubmitScaled(int fbWidth, int fbHeight, int x, int y, int w, int h, int sceneW, int sceneH);
   struct Impl;
   std::unique_ptr<Impl> impl_;
   RenderStats stats_;

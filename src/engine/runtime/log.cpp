@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/runtime/text.h"
 #include "engine/runtime/markup.h"
 #include "engine/runtime/time.h"
 
@@ -26,7 +27,9 @@ class TerminalSink : public LogSink {
  public:
   TerminalSink() : tty_(isatty(2) != 0 && std::getenv("NO_COLOR") == nullptr) {}
   void Write(const LogEntry& e) override {
-    std::string body = tty_ ? markup::ToAnsi(e.text) : markup::Strip(e.text);
+    // Control characters from names in the text (a level file called "\e[2J") print as escapes.
+    const std::string text = text::Printable(e.text, true);
+    std::string body = tty_ ? markup::ToAnsi(text) : markup::Strip(text);
     const char* tag = e.level == LogLevel::Error ? "error: " : e.level == LogLevel::Warning ? "warning: " : "";
     if (tty_ && e.level != LogLevel::Info)
       std::fprintf(stderr, "%s%s%s\033[0m\n", e.level == LogLevel::Error ? "\033[31m" : "\033[33m", tag,

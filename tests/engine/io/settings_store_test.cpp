@@ -458,3 +458,73 @@ TEST(SettingsStoreTest, ALinkedSettingsFileUpdatesItsTarget) {
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "settings.json"));
   EXPECT_EQ(FileSettingsStore(dir / "real.json").GetInt("level"), 4);
 }
+
+// Written behind, a change is in memory at once and on disk after Flush or the store's end;
+// several changes go in one write, and the merge with another game's writes still holds.
+TEST(SettingsStoreWriteBehindTest, ChangesReachTheFileByFlushOrTheStoresEnd) {
+  TempDir dir;
+  const std::string path = dir / "settings.json";
+  FileSettingsStore(path).SetInt("gone", 7);
+  {
+    FileSettingsStore s(path);
+    s.StartWritingBehind();
+    s.SetInt("level", 3);
+    s.SetFloat("volume", 0.25f);
+    s.DeleteKey("gone");
+    EXPECT_EQ(s.GetInt("level"), 3);
+    s.Flush();
+    EXPECT_TRUE(s.lastWriteOk());
+    FileSettingsStore reread(path);
+    EXPECT_EQ(reread.GetInt("level"), 3);
+    EXPECT_EQ(reread.GetFloat("volume"), 0.25f);
+    EXPECT_FALSE(reread.HasKey("gone"));
+    s.SetInt("stars", 2);  // left for the destructor
+  }
+  FileSettingsStore reread(path);
+  EXPECT_EQ(reread.GetInt("stars"), 2);
+  EXPECT_EQ(reread.GetInt("level"), 3);
+  EXPECT_EQ(CountFilesEndingWith(dir.path, ".tmp"), 0);
+}
+
+TEST(SettingsStoreWriteBehindTest, KeepsAnotherGamesKeysUnlessEveryKeyWent) {
+  TempDir dir;
+  const std::string path = dir / "settings.json";
+  FileSettingsStore mine(path), theirs(path);
+  mine.StartWritingBehind();
+  mine.SetInt("mine", 1);
+  mine.Flush();
+  theirs.SetInt("theirs", 2);
+  // Changes made while a write is under way all go in the next one.
+  for (int i = 0; i < 200; ++i) mine.SetInt("mine" + std::to_string(i), i);
+  mine.Flush();
+  {
+    FileSettingsStore reread(path);
+    for (int i = 0; i < 200; ++i) EXPECT_EQ(reread.GetInt("mine" + std::to_string(i), -1), i) << i;
+    EXPECT_EQ(reread.GetInt("theirs"), 2);
+  }
+  theirs.SetInt("theirs", 4);
+  mine.DeleteAll();
+  mine.SetInt("after", 5);
+  mine.Flush();
+  FileSettingsStore reread(path);
+  EXPECT_EQ(reread.GetInt("after"), 5);
+  EXPECT_FALSE(reread.HasKey("theirs"));
+  EXPECT_FALSE(reread.HasKey("mine0"));
+}
+
+TEST(SettingsStoreWriteBehindTest, AWriteErrorIsLoggedOnceOnTheGamesThread) {
+  TempDir dir;
+  const std::string sub = dir / "gone";
+  std::filesystem::create_directory(sub);
+  FileSettingsStore s(sub + "/settings.json");
+  s.StartWritingBehind();
+  std::filesystem::remove(sub);
+  ScopedLogCapture log;
+  s.SetInt("level", 5);
+  s.Flush();
+  EXPECT_FALSE(s.lastWriteOk());
+  s.SetFloat("volume", 0.5f);
+  s.Flush();
+  EXPECT_EQ(log->Texts(LogLevel::Error).size(), 1u);
+  EXPECT_EQ(s.GetInt("level"), 5);
+}

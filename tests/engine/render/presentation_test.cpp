@@ -8,6 +8,7 @@
 #include "engine/runtime/engine.h"
 #include "engine/render/app.h"
 #include "engine/render/frame_pacer.h"
+#include "engine/render/render_scaler.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 #include "engine/scene/camera.h"
@@ -44,6 +45,38 @@ TEST(FramePacer, WaitsOutEachPeriodCatchesUpALittleAndStartsAfreshWhenFarBehind)
   EXPECT_EQ(pacer.Next(1.0), 0.0) << "no cap";
   pacer.SetPeriod(p);
   EXPECT_NEAR(pacer.Next(5.0), p, 1e-9) << "a new period forgets the old beat";
+}
+
+TEST(RenderScaler, StepsDownWhileFramesMissTheBudgetAndBackUpOnlyWithRoomToSpare) {
+  constexpr double p = 1.0 / 60;
+  constexpr float s0 = 1, s1 = RenderScaler::kStep, s2 = s1 * RenderScaler::kStep;
+  struct Case {
+    const char* what;
+    double busy;   // every frame of the window takes this share of the period
+    float scale;   // the scale after the window
+  };
+  const Case cases[] = {
+      {"fast frames keep the full scale", 0.5, s0},
+      {"slow frames step it down", 1.2, s1},
+      {"and again", 1.2, s2},
+      {"frames that would miss at the scale above hold it", 0.7, s2},
+      {"frames with room step it back up", 0.4, s1},
+      {"and up to the top", 0.4, s0},
+      {"never past it", 0.1, s0},
+  };
+  RenderScaler scaler(1.0f, 0.7f);
+  for (const Case& c : cases) {
+    for (int i = 0; i < RenderScaler::kWindow - 1; ++i) EXPECT_EQ(scaler.Add(c.busy * p, p), scaler.scale());
+    EXPECT_FLOAT_EQ(scaler.Add(c.busy * p, p), c.scale) << c.what;
+  }
+  for (int i = 0; i < 10 * RenderScaler::kWindow; ++i) scaler.Add(3 * p, p);
+  EXPECT_FLOAT_EQ(scaler.scale(), 0.7f) << "never below the floor";
+  // Only the slowest tenth counts: a window of fast frames with two slow ones holds.
+  RenderScaler steady(1.0f, 0.5f);
+  for (int i = 0; i < RenderScaler::kWindow; ++i) steady.Add(i < 2 ? 3 * p : 0.5 * p, p);
+  EXPECT_FLOAT_EQ(steady.scale(), 1.0f);
+  for (int i = 0; i < RenderScaler::kWindow; ++i) steady.Add(i < 4 ? 3 * p : 0.5 * p, 0);
+  EXPECT_FLOAT_EQ(steady.scale(), s1) << "four slow frames of thirty do; no cap counts as 60 Hz";
 }
 
 class Presentation : public ::testing::Test {

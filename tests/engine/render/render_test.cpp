@@ -649,6 +649,46 @@ TEST_F(RenderGl, WindowFramesGoOffscreenForTheDepthTextureOnlyOnceItIsRead) {
   EXPECT_TRUE(Is(At(kW / 2, kH / 2), {0.8f, 0.8f, 0.8f}));
 }
 
+// Below 1, the scene is drawn small and stretched (its edges come out soft) while the UI is
+// drawn over it at full size (its edges stay hard); the picture read back is the window's.
+TEST_F(RenderGl, ARenderScaleDrawsTheSceneSmallAndTheUiSharpAtFullSize) {
+  Scene s;
+  AddCameraAndFlatLight(s);
+  Box(s, {0, 0, 10}, {2, 2, 1}, {1, 1, 1});
+  GameObject& canvas = s.CreateGameObject("Canvas");
+  canvas.AddComponent<ui::Canvas>().referenceResolution = {kW, kH};
+  GameObject& panel = s.CreateGameObject("Panel", &canvas.transform());
+  panel.AddComponent<ui::RectTransform>().Place({0, 0}, {10, 10}, {40, 40});
+  panel.AddComponent<ui::Image>().color = {1, 0, 0, 1};
+  s.RunFrames(1);
+  // Pixels along the middle row that are neither the box's nor the sky's.
+  auto softEdge = [&] {
+    int blended = 0;
+    for (int x = 0; x < kW; ++x) blended += !Is(At(x, kH / 2), {0.8f, 0.8f, 0.8f}) && !Is(At(x, kH / 2), kSky);
+    return blended;
+  };
+  for (float scale : {1.0f, 0.3f}) {
+    SCOPED_TRACE(scale);
+    renderer_->settings().renderScale = scale;
+    renderer_->RenderToWindow(s, kW, kH, 0, 0, kW, kH);
+    ASSERT_TRUE(renderer_->ReadPixels(pixels_, w_, h_));
+    EXPECT_EQ(w_, kW);
+    EXPECT_EQ(h_, kH);
+    EXPECT_TRUE(Is(At(kW / 2, kH / 2), {0.8f, 0.8f, 0.8f}));  // the box
+    EXPECT_TRUE(Is(At(kW - 3, kH - 3), kSky));
+    // The panel covers x and y from 10 to 50: hard edges at any scale.
+    EXPECT_TRUE(Is(At(11, 11), {1, 0, 0}));
+    EXPECT_TRUE(Is(At(48, 48), {1, 0, 0}));
+    EXPECT_TRUE(Is(At(8, 30), kSky));
+    EXPECT_TRUE(Is(At(52, 30), kSky));
+    if (scale < 1) EXPECT_GE(softEdge(), 4) << "the box's edges are stretched";
+    else EXPECT_LE(softEdge(), 2);
+  }
+  const uint64_t small = renderer_->Prepare(s, kW, kH);
+  renderer_->settings().renderScale = 1;
+  EXPECT_NE(renderer_->Prepare(s, kW, kH), small) << "a new scale is a new frame";
+}
+
 TEST_F(RenderGl, BlobShadowLandsOnARaisedCurvedTrack) {
   Scene s;
   auto& cam = s.CreateGameObject("Camera").AddComponent<Camera>();
