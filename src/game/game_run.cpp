@@ -279,6 +279,11 @@ int RunGameWindowed(const Options& options, const GamePaths& paths, std::shared_
   run.render = GameRenderSettings();
   run.render.renderScale = options.renderScale;
   run.minRenderScale = options.minRenderScale;
+#if defined(__EMSCRIPTEN__)
+  // A phone's GPU: unless the address fixes a scale, the 3D scene follows the frame times
+  // down to half the drawn size (the UI stays sharp), under the drawing buffer's own cap.
+  if (!options.renderScaleGiven) run.minRenderScale = kAutoRenderScaleMin;
+#endif
   if (options.frames == 0u) return 0;  // nothing to run; 0 would mean "until closed" below
   if (options.frames) run.frames = static_cast<int>(*options.frames);  // at most kMaxFrames
   run.screenshotPath = options.screenshotFile;

@@ -380,6 +380,21 @@ async function checkFullscreen(browser, server) {
   await page.close();
 }
 
+// The address's render scale reaches the game: a fixed half scale draws the menu, one out of
+// range is refused with the game's own words.
+async function checkRenderScale(browser, server) {
+  const log = [];
+  const page = await openPage(browser, server.base, '?render-scale=0.5', log);
+  const drawn = await waitFor(page, () => window.toppleStats && window.toppleStats.frames > 10, 30000, 'the menu');
+  const pic = pictureFigures(decodePng(await page.screenshot({ type: 'png' })));
+  check(drawn && pic.colours > 50, 'the menu draws at render scale 0.5 (' + pic.colours + ' colours)');
+  await page.goto(server.base + '?render-scale=3', { waitUntil: 'load' });
+  const refused = await page.waitForFunction(() => /^topple: .*--render-scale/m.test(document.getElementById('report').textContent),
+    { timeout: 20000, polling: 100 }).then(() => true, () => false);
+  check(refused, 'a render scale out of range is refused on the page');
+  await page.close();
+}
+
 // Browsers that cannot run the game as it is: no WebGL 2 context, no IndexedDB, storage
 // that fails. Each in a fresh profile.
 async function checkDegradedBrowsers(browser, server) {
@@ -539,7 +554,7 @@ async function main() {
   await server.start();
   const browser = await launch();
   const figures = {};
-  const parts = [checkServer, checkBotRun, checkMenuAndStorage, checkFullscreen, checkDegradedBrowsers,
+  const parts = [checkServer, checkBotRun, checkMenuAndStorage, checkFullscreen, checkRenderScale, checkDegradedBrowsers,
     measureSlowStart, checkOfflineAndReleases];
   try {
     for (const part of parts)
