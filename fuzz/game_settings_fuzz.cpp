@@ -14,10 +14,16 @@
 #include "engine/runtime/log.h"
 #include "game/game_settings.h"
 #include "shell/player_options.h"
+#include "ui/panel_family.h"
 
 // The reader alone is linked, not the shell: the settings screen's stored family plays no
 // part in reading a file (LoadGameSettings asks for it; the harness never calls that).
 int player_options::PanelFamily() { return -1; }
+// Nor the panels: the reader only asks the family registry for names, so the families are
+// registered here by name alone.
+PanelFamily RunnerFamily() { return {UI_TYPE::Runner, "Runner", "runner", nullptr, "", {}, nullptr, nullptr, nullptr}; }
+PanelFamily RaceFamily() { return {UI_TYPE::Race, "Race", "race", nullptr, "", {}, nullptr, nullptr, nullptr}; }
+PanelFamily CasualFamily() { return {UI_TYPE::Casual, "Casual", "casual", nullptr, "", {}, nullptr, nullptr, nullptr}; }
 
 namespace {
 

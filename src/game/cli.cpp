@@ -18,6 +18,7 @@
 #include "engine/io/settings_store.h"
 #include "engine/render/window.h"
 #include "ui/localisation.h"
+#include "ui/panel_family.h"
 
 namespace topple {
 
@@ -171,7 +172,9 @@ std::string SetFrames(Options& o, const std::string& v) {
 }
 
 std::string SetUi(Options& o, const std::string& v) {
-  if (v != "runner" && v != "race" && v != "casual") return "needs runner, race or casual, got '" + v + "'";
+  // Exactly a family's key: the settings file takes any case, the command line its own.
+  const PanelFamily* family = FindPanelFamily(v);
+  if (!family || v != family->key) return "needs " + PanelFamilyKeys() + ", got '" + v + "'";
   o.ui = v;
   return "";
 }
@@ -337,6 +340,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
 }
 
 std::string Usage() {
+  std::string ui = "  --ui NAME           panel family: " + PanelFamilyKeys() + "\n";
   return "usage: topple [options]\n"
          "  --headless          no window, null audio\n"
          "  --frames N          stop after N frames (0 to 2147483647)\n"
@@ -353,7 +357,7 @@ std::string Usage() {
          "  --screenshot FILE   save a screenshot of the last frame\n"
          "  --size WxH          window size (default 540x960)\n"
          "  --stats             print frame rate (window) or game speed (headless) at exit\n"
-         "  --ui NAME           panel family: runner, race or casual\n"
+         + ui +
          "  --level-dir DIR     play the levels of DIR (*.json, in file-name order) instead of\n"
          "                      the shipped ones\n"
          "  --level N|FILE      start at level N (1 to the number of levels), or play the one\n"

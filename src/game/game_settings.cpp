@@ -104,12 +104,8 @@ std::string Volume(const json& v, float& out) {
 }
 
 std::string FamilyName(UI_TYPE t) {
-  switch (t) {
-    case UI_TYPE::Runner: return "runner";
-    case UI_TYPE::Race: return "race";
-    case UI_TYPE::Casual: return "casual";
-  }
-  return "runner";
+  const PanelFamily* f = FindPanelFamily(t);
+  return (f ? f : &PanelFamilies().front())->key;
 }
 
 std::string Text(bool b) { return b ? "true" : "false"; }
@@ -118,12 +114,9 @@ std::string Text(float f) { return nlohmann::json(f).dump(); }
 }  // namespace
 
 bool ParseFamily(const std::string& name, UI_TYPE& out) {
-  const std::string n = Lower(name);
-  if (n == "runner") out = UI_TYPE::Runner;
-  else if (n == "race") out = UI_TYPE::Race;
-  else if (n == "casual") out = UI_TYPE::Casual;
-  else return false;
-  return true;
+  const PanelFamily* f = FindPanelFamily(name);
+  if (f) out = f->type;
+  return f != nullptr;
 }
 
 std::vector<std::string> ReadGameSettings(const std::string& file, GameSettings& s, bool required) {
@@ -154,7 +147,7 @@ std::vector<std::string> ReadGameSettings(const std::string& file, GameSettings&
   }
   FieldReader r(file, root, problems);
   r.Read("ui", [&](const json& v) -> std::string {
-    if (!v.is_string() || !ParseFamily(v.get<std::string>(), s.family)) return "must be \"runner\", \"race\" or \"casual\"";
+    if (!v.is_string() || !ParseFamily(v.get<std::string>(), s.family)) return "must be " + PanelFamilyKeys(true);
     return "";
   }, FamilyName(s.family));
   r.Read("controls", [&](const json& v) -> std::string {
@@ -181,7 +174,8 @@ GameSettings LoadGameSettings(const std::string& defaultsFile) {
   const std::filesystem::path player = std::filesystem::path(engine::DataDirectory::Path()) / kPlayerSettingsFile;
   ReadGameSettings(player.string(), s, false);
   // The family chosen on the settings screen goes over both files.
-  if (const int family = player_options::PanelFamily(); family >= 0) s.family = static_cast<UI_TYPE>(family);
+  if (const int family = player_options::PanelFamily(); family >= 0 && FindPanelFamily(static_cast<UI_TYPE>(family)))
+    s.family = static_cast<UI_TYPE>(family);
   return s;
 }
 

@@ -42,7 +42,7 @@ void ApplyTextSize() { engine::render::SetUiTextScale(static_cast<float>(TextSiz
 int PanelFamily() {
   if (!shell::HasSettingsKey(kPanelFamily)) return -1;
   const int v = shell::GetSettingsInt(kPanelFamily, -1);
-  return v >= 0 && v <= 2 ? v : -1;
+  return v >= 0 ? v : -1;
 }
 void SetPanelFamily(int family) { shell::SetSettingsInt(kPanelFamily, family); }
 

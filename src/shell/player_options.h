@@ -40,7 +40,8 @@ void SetTextSize(int percent);
 // Hands the stored text size to the renderer (at start).
 void ApplyTextSize();
 
-// The stored panel family (0..2), or -1 when none is stored or the value is out of range.
+// The stored panel family (a UI_TYPE value; the reader checks a family has it), or -1 when
+// none is stored or the value is negative.
 int PanelFamily();
 void SetPanelFamily(int family);
 

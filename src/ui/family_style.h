@@ -20,6 +20,8 @@ struct Style {
   float corner;  // canvas units, rounded shapes
   engine::ui::FontStyle titleStyle, buttonStyle;
   bool capitals;  // captions in capital letters
+  bool roundButtons;  // round icon buttons
+  engine::Vec2 levelsAnchor, levelsPos;  // where the level select's button sits on the main menu
 };
 
 const Style& Of(UI_TYPE family);

@@ -302,7 +302,7 @@ void FocusNavigator::Focus(ui::Button* button) {
   // beads that follows the soft family's round shapes.
   const family_style::Style& style = family_style::Of(family_style::Current());
   engine::GameObject& ring = family_style::Child(button->gameObject(), "FocusRing");
-  if (family_style::Current() == UI_TYPE::Casual) {
+  if (style.roundButtons) {
     family_style::Rect(ring).Fill();
     Beads(ring, *button, 16, style.cardText);
   } else {

@@ -21,17 +21,14 @@ namespace {
 UI_TYPE Family() { return family_style::Current(); }
 
 const char* FamilyName(int family) {
-  switch (family) {
-    case 1: return "Race";
-    case 2: return "Casual";
-    default: return "Runner";
-  }
+  const PanelFamily* f = FindPanelFamily(static_cast<UI_TYPE>(family));
+  return (f ? f : &PanelFamilies().front())->name;
 }
 
 // The family the next start builds: the stored choice, else the one running now.
 int NextFamily() {
   const int stored = po::PanelFamily();
-  return stored >= 0 ? stored : static_cast<int>(Family());
+  return stored >= 0 && FindPanelFamily(static_cast<UI_TYPE>(stored)) ? stored : static_cast<int>(Family());
 }
 
 // `pos` from the parent's top centre when `top`, else from its centre.
@@ -100,7 +97,7 @@ void GameOptionsPanel::Start() {
          po::SetTextSize(po::kTextSizes[(i + 1) % sizes]);
        }},
       {"Style", "Style", [] { return std::string(FamilyName(NextFamily())); },
-       [] { po::SetPanelFamily((NextFamily() + 1) % 3); }},
+       [] { po::SetPanelFamily((NextFamily() + 1) % static_cast<int>(PanelFamilies().size())); }},
       // The system's language, then each language by name.
       {"Language", "Language",
        [] {

@@ -68,12 +68,12 @@ UI_TYPE Family() { return family_style::Current(); }
 // The menu's levels button: a star, the counterpart of each family's gear, clear of the
 // runner and his stack in the middle of the screen.
 family_style::ButtonDesc LevelsButton(UI_TYPE family) {
+  const family_style::Style& style = family_style::Of(family);
   family_style::ButtonDesc b{"LevelsButton", "", ui::Icon::Star};
-  switch (family) {
-    case UI_TYPE::Runner: b.anchor = {0, 1}; b.pos = {110, -110}; b.size = {150, 150}; break;
-    case UI_TYPE::Race: b.anchor = {1, 1}; b.pos = {-220, -320}; b.size = {150, 150}; break;
-    case UI_TYPE::Casual: b.anchor = {0, 0}; b.pos = {120, 460}; b.size = {150, 150}; b.round = true; break;
-  }
+  b.anchor = style.levelsAnchor;
+  b.pos = style.levelsPos;
+  b.size = {150, 150};
+  b.round = style.roundButtons;
   return b;
 }
 

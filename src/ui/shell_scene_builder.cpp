@@ -59,11 +59,7 @@ ShellScene BuildShellScene(engine::Scene& scene, const ShellSceneOptions& option
     auto makePanels = [&](UI_TYPE family) {
       return options.panels ? options.panels(s.input) : DefaultPanelTemplates(family, s.input, options.adminButton);
     };
-    switch (options.family) {
-      case UI_TYPE::Runner: uiManager._runnerPanels = makePanels(UI_TYPE::Runner); break;
-      case UI_TYPE::Race: uiManager._racePanels = makePanels(UI_TYPE::Race); break;
-      case UI_TYPE::Casual: uiManager._casualPanels = makePanels(UI_TYPE::Casual); break;
-    }
+    if (const PanelFamily* family = FindPanelFamily(options.family)) uiManager.*(family->list) = makePanels(options.family);
     s.uiManager = Ref<VortanUIManager>(&uiManager);
 
     GameObject& audioGo = sc.CreateGameObject("AudioManager");

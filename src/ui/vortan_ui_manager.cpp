@@ -9,15 +9,12 @@
 void VortanUIManager::AwakeVortanUIManager() { UISwitch(); }
 
 void VortanUIManager::UISwitch() {
-  switch (Type) {
-    case UI_TYPE::Runner: Build<RunnerPanel>(_runnerPanels, "_runnerPanels"); break;
-    case UI_TYPE::Race: Build<RacePanel>(_racePanels, "_racePanels"); break;
-    case UI_TYPE::Casual: Build<CasualPanel>(_casualPanels, "_casualPanels"); break;
-  }
+  if (const PanelFamily* family = FindPanelFamily(Type)) Build(*family);
 }
 
-template <class Family>
-void VortanUIManager::Build(const std::vector<engine::Template>& list, const char* listName) {
+void VortanUIManager::Build(const PanelFamily& family) {
+  const std::vector<engine::Template>& list = this->*family.list;
+  const char* listName = family.listName;
   bool anyEntry = false;
   for (const auto& t : list) anyEntry |= static_cast<bool>(t);
   if (anyEntry && !VortanUICanvas) {
@@ -30,10 +27,10 @@ void VortanUIManager::Build(const std::vector<engine::Template>& list, const cha
     if (!t) continue;
     // The class is read from the template's sample, so a repeated class is refused before
     // a second copy exists and subscribes to the states beside the first.
-    Family* sample = t.sample().GetComponent<Family>();
+    engine::Component* sample = family.panels.find(t.sample());
     if (!sample) {
       engine::Log::Error(std::string("VortanUIManager: ") + listName + "[" + std::to_string(i) + "] (" + t.name() +
-                         ") holds no " + engine::text::ShortName<Family>() + "; skipped");
+                         ") holds no " + family.panels.baseName() + "; skipped");
       continue;
     }
     const std::type_index type(typeid(*sample));
@@ -46,10 +43,11 @@ void VortanUIManager::Build(const std::vector<engine::Template>& list, const cha
       }
     engine::GameObject* copy = scene().Instantiate(t, &VortanUICanvas->transform(), false);
     if (!copy) continue;
-    Family* panel = copy->GetComponent<Family>();
-    panel->VortanPanelAwake();
-    _vortanPanelMap.push_back({type, engine::Ref<engine::Component>(panel), panel});
-    panel->HidePanel();
+    engine::Component* panel = family.panels.find(*copy);
+    family.panels.awake(*panel);
+    IVortanPanel& contract = family.panels.contract(*panel);
+    _vortanPanelMap.push_back({type, engine::Ref<engine::Component>(panel), &contract});
+    contract.HidePanel();
   }
 }
 

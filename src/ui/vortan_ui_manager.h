@@ -10,9 +10,8 @@
 #include "engine/ui/canvas.h"
 #include "shell/shell_part.h"
 #include "shell/vortan_singleton_manager.h"
+#include "ui/panel_family.h"
 #include "ui/vortan_panel.h"
-
-enum class UI_TYPE { Runner = 0, Race = 1, Casual = 2 };
 
 // The game's control style; the tutorial panels show its hint.
 enum class UI_INPUTTYPE { DragToMove = 0, TapAndHold = 1, Swipe = 2, Swerve = 3, TapToStart = 4, Sling = 5 };
@@ -53,8 +52,7 @@ class VortanUIManager : public VortanSingletonManager<VortanUIManager>, public S
     IVortanPanel* panel;
   };
   void UISwitch();
-  template <class Family>
-  void Build(const std::vector<engine::Template>& list, const char* listName);
+  void Build(const PanelFamily& family);
 
   std::vector<Entry> _vortanPanelMap;  // insertion order; one entry per concrete class
 };

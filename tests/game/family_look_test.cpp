@@ -1,4 +1,4 @@
-// The three panel families look different on the screens a player sees most: the main
+// The panel families look different on the screens a player sees most: the main
 // menu, the pause screen and the completed screen are rendered for each family and
 // compared pixel by pixel.
 #include <array>
@@ -69,18 +69,18 @@ struct FamilyLooks : testing::Test {
 }  // namespace
 
 TEST_F(FamilyLooks, EachFamilysMenuPauseAndCompletedScreensDifferFromTheOthers) {
-  const std::array<UI_TYPE, 3> families{UI_TYPE::Runner, UI_TYPE::Race, UI_TYPE::Casual};
-  std::array<Screens, 3> shots;
-  for (size_t i = 0; i < families.size(); ++i) shots[i] = Capture(families[i]);
-  for (size_t a = 0; a < 3; ++a)
-    for (size_t b = a + 1; b < 3; ++b) {
-      SCOPED_TRACE(testing::Message() << "families " << a << " and " << b);
+  const std::vector<PanelFamily>& families = PanelFamilies();
+  std::vector<Screens> shots;
+  for (const PanelFamily& f : families) shots.push_back(Capture(f.type));
+  for (size_t a = 0; a < shots.size(); ++a)
+    for (size_t b = a + 1; b < shots.size(); ++b) {
+      SCOPED_TRACE(testing::Message() << families[a].name << " and " << families[b].name);
       EXPECT_GT(DifferingShare(shots[a].menu, shots[b].menu), 0.08f);
       EXPECT_GT(DifferingShare(shots[a].pause, shots[b].pause), 0.08f);
       EXPECT_GT(DifferingShare(shots[a].completed, shots[b].completed), 0.08f);
     }
   // The same family draws the same frames: the differences are the families', not noise.
-  const Screens again = Capture(UI_TYPE::Race);
+  const Screens again = Capture(families[1].type);
   EXPECT_LT(DifferingShare(again.menu, shots[1].menu), 0.01f);
   EXPECT_LT(DifferingShare(again.completed, shots[1].completed), 0.01f);
 }

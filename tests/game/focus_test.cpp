@@ -106,7 +106,12 @@ std::string Join(const std::vector<std::string>& v) {
   return s;
 }
 
-constexpr UI_TYPE kFamilies[] = {UI_TYPE::Runner, UI_TYPE::Race, UI_TYPE::Casual};
+// Every registered family.
+std::vector<UI_TYPE> Families() {
+  std::vector<UI_TYPE> out;
+  for (const PanelFamily& f : PanelFamilies()) out.push_back(f.type);
+  return out;
+}
 
 }  // namespace
 
@@ -126,7 +131,7 @@ TEST(Focus, EveryScreenGoesRoundItsControlsFromItsCallToAction) {
       {"levels", "tab enter", "LevelTile1 LevelSelectClose"},
       {"pause", "enter esc", "ResumeButton RetryButton HomeButton"},
   };
-  for (UI_TYPE family : kFamilies)
+  for (UI_TYPE family : Families())
     for (const auto& row : rows) {
       SCOPED_TRACE(std::string(row.screen) + " in family " + std::to_string(static_cast<int>(family)));
       Focused f(family);
@@ -151,7 +156,7 @@ TEST(Focus, TheCardsStartOnTheirCallToAction) {
       {[]() -> State* { return LevelFailedState::Instance; }, "tab space", "menu", 1},  // Home
       {[]() -> State* { return RetryState::Instance; }, "A", "play", 1},
   };
-  for (UI_TYPE family : kFamilies)
+  for (UI_TYPE family : Families())
     for (const auto& row : rows) {
       SCOPED_TRACE(std::string(row.words) + " in family " + std::to_string(static_cast<int>(family)));
       Focused f(family);
@@ -194,7 +199,7 @@ TEST(Focus, KeySequencesReachTheirScreenAndState) {
       {"enter esc tab tab enter", "menu", "", "PlayButton"},
       {"enter esc s-tab space", "menu", "", "PlayButton"},
   };
-  for (UI_TYPE family : kFamilies)
+  for (UI_TYPE family : Families())
     for (const auto& row : rows) {
       SCOPED_TRACE(std::string(row.words) + " in family " + std::to_string(static_cast<int>(family)));
       Focused f(family);

@@ -93,7 +93,8 @@ TEST(GlyphCoverage, EveryTextTheGameDrawsIsInTheWebFontsCharacterSet) {
     texts.insert(std::string(assist.shape) + assist.name);
   }
   // Each family's own decorations, and every level's gates and labels.
-  for (UI_TYPE family : {UI_TYPE::Runner, UI_TYPE::Race, UI_TYPE::Casual}) {
+  for (const PanelFamily& registered : PanelFamilies()) {
+    const UI_TYPE family = registered.type;
     GameWorld w(family, 1);
     SceneTexts(*w.scene, texts);
   }

@@ -43,7 +43,8 @@ float Distance(engine::Color a, engine::Color b) {
 }  // namespace
 
 TEST_F(LevelSelectLook, OpenTilesInTheFamilysColourLockedOnesDark) {
-  for (UI_TYPE family : {UI_TYPE::Runner, UI_TYPE::Race, UI_TYPE::Casual}) {
+  for (const PanelFamily& registered : PanelFamilies()) {
+    const UI_TYPE family = registered.type;
     SCOPED_TRACE(static_cast<int>(family));
     GameWorld w(family);
     engine::Screen::SetSize(kW, kH);
@@ -78,7 +79,8 @@ TEST_F(LevelSelectLook, TilesScrolledUnderTheTitleLeaveItsPixelsAlone) {
   const topple::LevelLoadResult first = topple::LoadLevelFile(src + "/levels/" + "01_first_steps.json");
   ASSERT_TRUE(first.level) << first.error;
   for (int i = 0; i < 30; ++i) levels.push_back(first);
-  for (UI_TYPE family : {UI_TYPE::Runner, UI_TYPE::Race, UI_TYPE::Casual}) {
+  for (const PanelFamily& registered : PanelFamilies()) {
+    const UI_TYPE family = registered.type;
     SCOPED_TRACE(static_cast<int>(family));
     GameWorld w(family, 1, [](topple::GameSettings& s) { s.unlockAllLevels = true; }, levels);
     engine::Screen::SetSize(kW, kH);

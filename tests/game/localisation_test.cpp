@@ -63,7 +63,8 @@ void PlayOut(GameWorld& w, bool win, std::set<std::string>& seen) {
 
 TEST(Localisation, EveryTextOfEveryPanelHasAnEntryInEveryLanguage) {
   std::set<std::string> seen;
-  for (UI_TYPE family : {UI_TYPE::Runner, UI_TYPE::Race, UI_TYPE::Casual}) {
+  for (const PanelFamily& registered : PanelFamilies()) {
+    const UI_TYPE family = registered.type;
     for (bool win : {true, true, false}) {  // a first result, then a best or a repeat, then a loss
       GameWorld w(family, 1, [](topple::GameSettings& s) { s.adminPanel = true; });
       const auto menu = Readable(*w.scene);

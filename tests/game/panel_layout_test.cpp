@@ -72,18 +72,17 @@ TEST(PanelLayout, EveryShownTextStaysOnTheScreenInsideItsButtonAndClearOfTheOthe
   // A wide window shows the game letterboxed to portrait: the game sees the view inside it.
   // The larger text sizes on the phone.
   const Size sizes[] = {{720, 1280, 100}, {1080, 1920, 100}, {1280, 720, 100}, {720, 1280, 125}, {720, 1280, 150}};
-  const char* families[] = {"Runner", "Race", "Casual"};
   int checked = 0;
   for (localisation::Language language : localisation::kLanguages)
-  for (UI_TYPE family : {UI_TYPE::Runner, UI_TYPE::Race, UI_TYPE::Casual})
+  for (const PanelFamily& panelFamily : PanelFamilies())
     for (const Size& size : sizes)
       for (const Screen& screen : kScreens) {
         std::ostringstream where;
-        where << families[static_cast<int>(family)] << " " << screen.name << " at " << size.width << "x" << size.height
+        where << panelFamily.name << " " << screen.name << " at " << size.width << "x" << size.height
               << " in " << localisation::Code(language) << ", text " << size.textSize << "%";
         SCOPED_TRACE(where.str());
         const engine::render::ViewRect view = engine::render::FitAspect(size.width, size.height);
-        GameWorld w(family, 1, [language, &size](topple::GameSettings&) {
+        GameWorld w(panelFamily.type, 1, [language, &size](topple::GameSettings&) {
           localisation::SetStoredLanguage(static_cast<int>(language));
           player_options::SetTextSize(size.textSize);
         });
@@ -122,10 +121,10 @@ TEST(PanelLayout, TheMenuLeavesTheScoreClearOnEveryLevel) {
     GameWorld probe;
     return static_cast<int>(probe.shell.levelManager->levels.size());
   }();
-  for (UI_TYPE family : {UI_TYPE::Runner, UI_TYPE::Race, UI_TYPE::Casual})
+  for (const PanelFamily& family : PanelFamilies())
     for (int level = 1; level <= levels; ++level) {
-      SCOPED_TRACE(testing::Message() << "family " << static_cast<int>(family) << ", level " << level);
-      GameWorld w(family, level);
+      SCOPED_TRACE(testing::Message() << family.name << ", level " << level);
+      GameWorld w(family.type, level);
       engine::Screen::SetSize(720, 1280);
       w.scene->RunFrames(30);
       const auto score = ScoreLabel(fonts);
@@ -145,18 +144,17 @@ TEST(PanelLayout, TheMenuLeavesTheScoreClearOnEveryLevel) {
 TEST(PanelLayout, EveryShownTextReadsAndEveryTargetTakesAThumb) {
   Fonts fonts;
   ASSERT_TRUE(fonts.regular.loaded() && fonts.bold.loaded());
-  const char* families[] = {"Runner", "Race", "Casual"};
   constexpr float kDpPerPixel = 0.5f;
   constexpr float kSmallestEm = 28, kTarget = 96, kTargetGap = 16;  // pixels
   int checked = 0;
   int full = 0;  // texts drawn at the whole of the chosen size
   for (int textSize : player_options::kTextSizes)
   for (localisation::Language language : localisation::kLanguages)
-    for (UI_TYPE family : {UI_TYPE::Runner, UI_TYPE::Race, UI_TYPE::Casual})
+    for (const PanelFamily& panelFamily : PanelFamilies())
       for (const Screen& screen : kScreens) {
-        SCOPED_TRACE(testing::Message() << families[static_cast<int>(family)] << " " << screen.name << " in "
+        SCOPED_TRACE(testing::Message() << panelFamily.name << " " << screen.name << " in "
                                         << localisation::Code(language) << ", text " << textSize << "%");
-        GameWorld w(family, 1, [language, textSize](topple::GameSettings&) {
+        GameWorld w(panelFamily.type, 1, [language, textSize](topple::GameSettings&) {
           localisation::SetStoredLanguage(static_cast<int>(language));
           player_options::SetTextSize(textSize);
         });

@@ -46,4 +46,8 @@ TEST_P(PanelArrival, TheFailedScreenWaitsForTheFallAndTheCompletedOneDimsNothing
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, PanelArrival, testing::Values(UI_TYPE::Runner, UI_TYPE::Race, UI_TYPE::Casual));
+INSTANTIATE_TEST_SUITE_P(Families, PanelArrival, testing::ValuesIn([] {
+                           std::vector<UI_TYPE> types;
+                           for (const PanelFamily& f : PanelFamilies()) types.push_back(f.type);
+                           return types;
+                         }()));

@@ -1,5 +1,7 @@
 #include "ui/vortan_ui_manager.h"
 
+#include <algorithm>
+
 #include "shell/game_states.h"
 #include "ui/shell_scene_builder.h"
 #include "shell_test_support.h"
@@ -180,6 +182,14 @@ TEST_P(PanelFamilyTest, LevelFailedLinesWithTheUIChannelOff) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, PanelFamilyTest, ::testing::ValuesIn(kFamilies),
-                         [](const auto& info) { return std::string(info.index == 0 ? "Runner" : info.index == 1 ? "Race" : "Casual"); });
+                         [](const auto& info) { return std::string(FindPanelFamily(info.param.family)->name); });
+
+// The table above names what each family's panels say: it has a row for every family.
+TEST(PanelFamilyCases, EveryRegisteredFamilyHasItsRow) {
+  for (const PanelFamily& family : PanelFamilies())
+    EXPECT_TRUE(std::any_of(std::begin(kFamilies), std::end(kFamilies),
+                            [&](const FamilyCase& c) { return c.family == family.type; }))
+        << family.name;
+}
 
 }  // namespace
