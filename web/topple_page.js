@@ -168,8 +168,7 @@
   // The game's files are asked for once the poster is on screen: the page shows at once,
   // and the poster is painted before the big downloads begin (a paint that waited for them,
   // or for the GPU making the game's WebGL context, would count as slow). The program and
-  // its data come alongside the script rather than after it. A hidden page paints nothing,
-  // hence the timer as well.
+  // its data come alongside the script rather than after it.
   function preload(name, type) {
     var link = document.createElement('link');
     link.rel = 'preload';
@@ -223,5 +222,8 @@
   } catch (e) {
     requestAnimationFrame(function () { setTimeout(load, 0); });
   }
-  setTimeout(load, 300);
+  // A hidden page paints nothing: it loads at once. A visible one waits for its paint (the
+  // timer only covers a browser that reports none), so nothing of the game's, neither its
+  // downloads nor its WebGL context, can hold the poster back.
+  setTimeout(load, document.hidden ? 0 : 2000);
 })();
