@@ -279,7 +279,7 @@ std::vector<FlagOption> FlagOptions(Options& o) {
           {"--demo", &o.demo},         {"--help", &o.help},
           {"-h", &o.help},             {"--autoplay", &o.autoplay},
           {"--watch", &o.watch},       {"--stats", &o.stats},
-          {"--version", &o.version}};
+          {"--version", &o.version},   {"--verbose", &o.verbose}};
 }
 
 // Applies args[i], and the value after it when it takes one (moving i past it). Returns an
@@ -350,7 +350,9 @@ std::string Usage() {
          "                      'TICK pad BUTTON down|up' (GLFW's gamepad button names: a, b,\n"
          "                      x, y, start, back, dpad_up, left_trigger, ...) for keys and pads\n"
          "  --record FILE       write this run's pointer, key and pad input in the same format\n"
-         "  --log FILE          every log entry as one JSON object a line\n"
+         "  --log FILE          every log entry as one JSON object a line (the console shows\n"
+         "                      warnings and errors, unless --debug or --verbose)\n"
+         "  --verbose           every log entry on the console too, debug entries included\n"
          "  --data-dir DIR      where settings and analytics live\n"
          "                      (default $XDG_DATA_HOME/topple or ~/.local/share/topple)\n"
          "  --seed N            seed the gameplay random generator (0 to 18446744073709551615)\n"
@@ -378,7 +380,8 @@ std::string Usage() {
          "                      to 0.5 while frames miss the display's rate\n"
          "  --watch             reload the level file when it changes on disk and restart it\n"
          "  --debug LIST        debug channel types: ui,input,state,gamemanager,singleton,audio\n"
-         "                      or all (default: none); also the level debug panel in the HUD\n"
+         "                      or all (default: none); also the level debug panel in the HUD,\n"
+         "                      and the console shows information entries too\n"
          "                      and every level open in the level select\n"
          "  --lang CODE         language, en or tr (default: the system's, LANG/LC_ALL),\n"
          "                      unless one was chosen on the settings screen\n"

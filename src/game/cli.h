@@ -55,6 +55,7 @@ struct Options {
   int windowWidth = 540, windowHeight = 960;
   bool windowSizeGiven = false;  // --size was given
   bool stats = false;                 // --stats: one line of frame or speed figures at exit
+  bool verbose = false;               // --verbose: every log entry on the console, debug ones too
   int fps = 60;                       // --fps N: frames a second a headless run presents
                                       // (the game itself steps in ticks of 1/60 s)
   // --render-scale S|auto: the 3D scene drawn at S of the window's size (the UI at full

@@ -184,6 +184,7 @@ void ProgressBar::Clear() {
 }
 
 void ProgressBar::Write(const engine::LogEntry& e) {
+  if (!engine::Log::Shows(e.level)) return;
   const bool was = shown_;
   Clear();
   const char* tag = e.level == engine::LogLevel::Error ? "\033[31merror: " : e.level == engine::LogLevel::Warning ? "\033[33mwarning: " : "";

@@ -48,7 +48,7 @@ int Run(const topple::Options& options, const topple::GamePaths& paths, topple::
   const bool windowed = !options.headless && (topple::HasDisplay() || !options.screenshotFile.empty());
   if (options.demo) {
     if (windowed) return WindowExit(topple::RunWindowDemo(options, paths.assetsDir), options);
-    if (!options.headless) engine::Log::Info("no display: running headless");
+    if (!options.headless) engine::Log::Warning("no display: running headless");
     return RunHeadless(options);
   }
   auto catalog = std::make_shared<topple::LevelCatalog>();
@@ -62,7 +62,7 @@ int Run(const topple::Options& options, const topple::GamePaths& paths, topple::
     return topple::kExitUsage;
   }
   if (windowed) return WindowExit(topple::RunGameWindowed(options, paths, catalog), options);
-  if (!options.headless) engine::Log::Info("no display: running headless");
+  if (!options.headless) engine::Log::Warning("no display: running headless");
   if (!options.mixFile.empty() && !engine::AudioDevice::OpenRecorder(kMixRate, error)) {
     std::fprintf(stderr, "topple: --mix: %s\n", error.c_str());
     return topple::kExitOutput;
@@ -91,6 +91,8 @@ int Run(const topple::Options& options, const topple::GamePaths& paths, topple::
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The console carries warnings and errors; --log keeps every entry.
+  engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
   if (argc > 1 && std::string(argv[1]) == "validate") {
     topple::GamePaths found;
     std::string notFound;
@@ -103,6 +105,10 @@ int main(int argc, char** argv) {
     return topple::kExitUsage;
   }
   const topple::Options& options = parsed.options;
+  if (options.verbose)
+    engine::Log::SetConsoleLevel(engine::LogLevel::Debug);
+  else if (options.debugTypes != 0)
+    engine::Log::SetConsoleLevel(engine::LogLevel::Info);
   if (options.help) {
     std::fputs(topple::Usage().c_str(), stdout);
     return 0;

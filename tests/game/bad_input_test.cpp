@@ -438,9 +438,11 @@ TEST(ToppleRunTest, AStopSignalEndsTheRunWithEveryOutputWritten) {
     for (std::string line; std::getline(log, line); ++lines)
       ASSERT_TRUE(nlohmann::json::parse(line, nullptr, false).is_object()) << "line " << lines << ": " << line;
     EXPECT_GT(lines, 0);
-    // The level the bot had reached is the one stored.
-    EXPECT_EQ(nlohmann::json::parse(ReadText(dir / "data/settings.json")).value("level", 0),
-              static_cast<int>(report["levels"].size()) + 1);
+    // The level the bot had reached is the one stored: the next one once it moved on, or the
+    // last one written down when the signal came between its record and the Next Level tap.
+    const int stored = nlohmann::json::parse(ReadText(dir / "data/settings.json")).value("level", 0);
+    const int played = static_cast<int>(report["levels"].size());
+    EXPECT_TRUE(stored == played + 1 || (played > 0 && stored == played)) << stored << " stored, " << played << " played";
     for (const auto& e : fs::directory_iterator(dir.path))
       EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos) << e.path();
   }
@@ -500,5 +502,33 @@ TEST(ToppleRunTest, PrintedNamesCannotForgeLinesOrTerminalCodes) {
     EXPECT_EQ(all.find("\nerror: forged"), std::string::npos) << all;
     EXPECT_EQ(all.find("\nwarning: forged"), std::string::npos) << all;
     for (const std::string& s : c.shown) EXPECT_NE(all.find(s), std::string::npos) << s << " in\n" << all;
+  }
+}
+
+// The console carries warnings and errors unless --debug or --verbose asks for more; --log
+// keeps every entry whatever the console shows.
+TEST(ToppleRunTest, TheConsoleShowsWarningsAndErrorsUnlessAskedForMore) {
+  TempDir dir;
+  fs::create_directories(dir / "lv");
+  const std::string src = std::getenv("TOPPLE_SOURCE_DIR");
+  fs::copy(src + "/levels/01_first_steps.json", dir / "lv/a.json");
+  WriteText(dir / "lv/b.json", "{");
+  struct Case {
+    const char* name;
+    std::vector<std::string> more;
+    bool info;
+  } cases[] = {{"by default", {}, false}, {"--debug", {"--debug", "state"}, true}, {"--verbose", {"--verbose"}, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = {"--headless", "--data-dir", dir / "data", "--level-dir", dir / "lv",
+                                     "--autoplay", "--count", "1", "--log", dir / "run.jsonl"};
+    args.insert(args.end(), c.more.begin(), c.more.end());
+    const RunResult r = RunTopple(args, dir);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("error: " + dir / "lv/b.json: not valid JSON"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("TESSARO Level start :1") != std::string::npos, c.info) << r.err;
+    const std::string log = ReadText(dir / "run.jsonl");
+    EXPECT_NE(log.find("TESSARO Level start :1"), std::string::npos);
+    EXPECT_NE(log.find("not valid JSON"), std::string::npos);
   }
 }

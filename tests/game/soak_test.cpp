@@ -1,15 +1,20 @@
 // A bot plays the shipped levels in a loop, with pauses, resumes, retries, level restarts and
 // whole-game restarts between them, and resident memory is compared between the first and
-// the last loop. The suite runs two loops (the loop itself must work); scripts/stress runs
-// many under ASan and UBSan with TOPPLE_SOAK_LOOPS.
+// the last loop. The suite runs two loops (the loop itself must work) over a few levels that
+// between them hold every kind of piece, since what it checks is the game's, not a level's;
+// scripts/stress runs many loops over every shipped level under ASan and UBSan with
+// TOPPLE_SOAK_LOOPS.
 #include <gtest/gtest.h>
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 #include "engine/runtime/input.h"
 #include "engine/runtime/log.h"
@@ -20,6 +25,7 @@
 #include "framework/startup.h"
 #include "game/game_scene.h"
 #include "gameplay/finish_brain.h"
+#include "level/level_file.h"
 #include "shell/game_states.h"
 
 namespace {
@@ -39,9 +45,30 @@ int EnvInt(const char* name, int fallback) {
   return v && *v ? std::atoi(v) : fallback;
 }
 
+// Enough loops for the memory to mean something; a real soak plays every level.
+constexpr int kRealSoakLoops = 20;
+
+// The tutorial (hints, a sliding row, a pendulum), the blocks of The Crusher, Spiral's every
+// kind of obstacle on curves, and Tight Squeeze's pairs.
+const int kSuiteLevels[] = {1, 7, 9, 12};
+
+// The shipped levels the loop plays, in their order: every one, or the suite's few.
+std::vector<topple::LevelLoadResult> SoakLevels(bool every) {
+  std::vector<std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(std::string(std::getenv("TOPPLE_SOURCE_DIR")) + "/levels"))
+    if (e.path().extension() == ".json") files.push_back(e.path().string());
+  std::sort(files.begin(), files.end());
+  std::vector<topple::LevelLoadResult> out;
+  for (size_t i = 0; i < files.size(); ++i)
+    if (every || std::find(std::begin(kSuiteLevels), std::end(kSuiteLevels), static_cast<int>(i + 1)) !=
+                     std::end(kSuiteLevels))
+      out.push_back(topple::LoadLevelFile(files[i]));
+  return out;
+}
+
 // One game from start-up: a fresh scene on fresh statics, settings kept in memory.
 struct Game {
-  explicit Game(const std::shared_ptr<engine::SettingsStore>& settings) {
+  Game(const std::shared_ptr<engine::SettingsStore>& settings, const std::vector<topple::LevelLoadResult>& levels) {
     engine::ResetEngineStatics();
     engine::Log::ClearSinks();
     engine::Settings::SetCurrent(settings);
@@ -49,7 +76,7 @@ struct Game {
     KelvoStandardUtils::NeloFramework::BeforeFirstSceneLoad();
     const std::string src = std::getenv("TOPPLE_SOURCE_DIR");
     topple::GameSceneOptions o;
-    o.levelsDir = src + "/levels";
+    o.levels = levels;
     o.assetsDir = src + "/assets";
     o.settings.adminPanel = true;  // the level panel moves on from a failed level
     shell = topple::BuildGameScene(*scene, o);
@@ -123,7 +150,8 @@ TEST(SoakTest, BotLoopsThroughTheLevelsWithPausesRetriesAndRestarts) {
   long firstKb = 0, lastKb = 0;
   uint64_t frames = 0;
   int played = 0, completed = 0, plays = 0;
-  auto game = std::make_unique<Game>(settings);
+  const std::vector<topple::LevelLoadResult> soakLevels = SoakLevels(loops >= kRealSoakLoops);
+  auto game = std::make_unique<Game>(settings, soakLevels);
   const int levels = static_cast<int>(game->shell.levelManager->levels.size());
   ASSERT_GT(levels, 0);
   auto retire = [&] {
@@ -134,7 +162,7 @@ TEST(SoakTest, BotLoopsThroughTheLevelsWithPausesRetriesAndRestarts) {
   for (int loop = 0; loop < loops; ++loop) {
     if (loop > 0 && loop % 2 == 0) {
       retire();
-      game = std::make_unique<Game>(settings);
+      game = std::make_unique<Game>(settings, soakLevels);
     }
     for (int k = 0; k < levels; ++k) game->PlayLevel(plays++);
     (loop == 0 ? firstKb : lastKb) = ResidentKb();
@@ -148,7 +176,7 @@ TEST(SoakTest, BotLoopsThroughTheLevelsWithPausesRetriesAndRestarts) {
   EXPECT_GT(completed, 0) << "the bot completes levels on the way";
   EXPECT_GE(settings->GetInt("level"), 1);
   // Memory is judged over a real soak only; two loops show nothing but start-up noise.
-  if (loops >= 20) {
+  if (loops >= kRealSoakLoops) {
     EXPECT_LE(lastKb, firstKb + firstKb / 20) << "resident memory grew by more than 5%";
   }
 }

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -76,12 +77,18 @@ namespace {
 std::string FloatText(float f) {
   if (std::isnan(f)) return "\"NaN\"";
   if (std::isinf(f)) return f > 0 ? "\"Infinity\"" : "\"-Infinity\"";
-  char buf[48];
-  for (int precision = 6; precision <= 9; ++precision) {
-    std::snprintf(buf, sizeof buf, "%.*g", precision, static_cast<double>(f));
-    if (static_cast<float>(std::strtod(buf, nullptr)) == f) break;
+  // The shortest float text nearly always reads back through a double too; the printf
+  // search (four formats and reads) is kept for the rare one that does not. A large file
+  // writes hundreds of thousands of these.
+  std::string s = text::Float(f);
+  if (static_cast<float>(std::strtod(s.c_str(), nullptr)) != f) {
+    char buf[48];
+    for (int precision = 6; precision <= 9; ++precision) {
+      std::snprintf(buf, sizeof buf, "%.*g", precision, static_cast<double>(f));
+      if (static_cast<float>(std::strtod(buf, nullptr)) == f) break;
+    }
+    s = buf;
   }
-  std::string s = buf;
   if (s.find_first_of(".eE") == std::string::npos) s += ".0";
   return s;
 }
@@ -350,7 +357,12 @@ std::string FileSettingsStore::SerializeLocked() const {
   auto entry = [&](const std::string& key, const std::string& value) {
     out += first ? "\n  " : ",\n  ";
     first = false;
-    out += nlohmann::json(key).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    // A plain key is its own JSON text; others go through the library's escaping.
+    const bool plain = std::all_of(key.begin(), key.end(), [](char c) {
+      return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F && c != '"' && c != '\\';
+    });
+    if (plain) out.append("\"").append(key).append("\"");
+    else out += nlohmann::json(key).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     out += ": ";
     out += value;
   };

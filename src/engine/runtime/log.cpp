@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -14,6 +15,7 @@ namespace engine {
 
 const char* ToString(LogLevel level) {
   switch (level) {
+    case LogLevel::Debug: return "debug";
     case LogLevel::Info: return "info";
     case LogLevel::Warning: return "warning";
     case LogLevel::Error: return "error";
@@ -27,11 +29,12 @@ class TerminalSink : public LogSink {
  public:
   TerminalSink() : tty_(isatty(2) != 0 && std::getenv("NO_COLOR") == nullptr) {}
   void Write(const LogEntry& e) override {
+    if (!Log::Shows(e.level)) return;
     // Control characters from names in the text (a level file called "\e[2J") print as escapes.
     const std::string text = text::Printable(e.text, true);
     std::string body = tty_ ? markup::ToAnsi(text) : markup::Strip(text);
     const char* tag = e.level == LogLevel::Error ? "error: " : e.level == LogLevel::Warning ? "warning: " : "";
-    if (tty_ && e.level != LogLevel::Info)
+    if (tty_ && e.level >= LogLevel::Warning)
       std::fprintf(stderr, "%s%s%s\033[0m\n", e.level == LogLevel::Error ? "\033[31m" : "\033[33m", tag,
                    body.c_str());
     else
@@ -42,6 +45,13 @@ class TerminalSink : public LogSink {
   bool tty_;
 };
 }  // namespace
+
+namespace {
+std::atomic<LogLevel> gConsoleLevel{LogLevel::Info};
+}  // namespace
+
+void Log::SetConsoleLevel(LogLevel level) { gConsoleLevel = level; }
+bool Log::Shows(LogLevel level) { return level >= gConsoleLevel.load(); }
 
 std::mutex& Log::Mutex() {
   static std::mutex m;

@@ -1,6 +1,7 @@
 #pragma once
-// The engine log: information, warning and error entries. Text is kept verbatim, rich-text
-// markup included; sinks decide how to show it.
+// The engine log: debug, information, warning and error entries. Text is kept verbatim,
+// rich-text markup included; sinks decide how to show it. The console (the terminal sink)
+// shows the entries from its console level up; every other sink gets them all.
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -9,8 +10,9 @@
 
 namespace engine {
 
-enum class LogLevel { Info, Warning, Error };
-const char* ToString(LogLevel level);  // "info", "warning", "error"
+// In rising order: Debug is detail a developer asks for (what fired, frame by frame).
+enum class LogLevel { Debug, Info, Warning, Error };
+const char* ToString(LogLevel level);  // "debug", "info", "warning", "error"
 
 struct LogEntry {
   LogLevel level;
@@ -27,6 +29,7 @@ class LogSink {
 
 class Log {
  public:
+  static void Debug(const std::string& text) { Write(LogLevel::Debug, text); }
   static void Info(const std::string& text) { Write(LogLevel::Info, text); }
   static void Warning(const std::string& text) { Write(LogLevel::Warning, text); }
   static void Error(const std::string& text) { Write(LogLevel::Error, text); }
@@ -38,6 +41,9 @@ class Log {
   static void ResetSinks();
   // Drop every sink (silent runs, benchmarks).
   static void ClearSinks();
+  // The least level the console shows (default Info); a console sink asks Shows().
+  static void SetConsoleLevel(LogLevel level);
+  static bool Shows(LogLevel level);
 
  private:
   static std::mutex& Mutex();

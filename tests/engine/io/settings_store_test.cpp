@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -133,6 +134,36 @@ TEST(SettingsStoreTest, FileKeepsExactValuesAndKindsAcrossReopen) {
   s.DeleteAll();
   EXPECT_FALSE(FileSettingsStore(path).HasKey("level"));
   EXPECT_EQ(CountFilesEndingWith(dir.path, ".tmp"), 0);
+}
+
+// Every float comes back bit for bit through the file, and every key as it was, whatever
+// it holds (the writer takes shortcuts for plain keys and short float texts).
+TEST(SettingsStoreTest, AnyFloatAndAnyKeyComeBackExactly) {
+  TempDir dir;
+  const std::string path = dir / "settings.json";
+  std::mt19937 random(7);
+  std::vector<float> floats;
+  while (floats.size() < 20000) {
+    const uint32_t bits = random();
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    if (std::isfinite(f)) floats.push_back(f);
+  }
+  const std::string keys[] = {"plain", "with \"quotes\"", "back\\slash", "line\nbreak", "caf\xc3\xa9", "\x7f"};
+  {
+    FileSettingsStore s(path);
+    s.StartWritingBehind();  // one write for them all
+    for (size_t i = 0; i < floats.size(); ++i) s.SetFloat("f" + std::to_string(i), floats[i]);
+    for (size_t i = 0; i < std::size(keys); ++i) s.SetInt(keys[i], static_cast<int>(i));
+  }
+  ScopedLogCapture log;
+  FileSettingsStore s(path);
+  EXPECT_TRUE(log->entries.empty()) << log->Texts().front();
+  for (size_t i = 0; i < floats.size(); ++i) {
+    ASSERT_TRUE(s.HasKey("f" + std::to_string(i))) << i;
+    ASSERT_EQ(s.GetFloat("f" + std::to_string(i)), floats[i]) << i;
+  }
+  for (size_t i = 0; i < std::size(keys); ++i) EXPECT_EQ(s.GetInt(keys[i], -1), static_cast<int>(i)) << keys[i];
 }
 
 TEST(SettingsStoreTest, CorruptFileIsReportedOnceMovedAsideAndStoreStartsEmpty) {

@@ -47,9 +47,9 @@ TEST(TextForms, PrintableEscapesWhatCouldForgeALineOrATerminalCode) {
   EXPECT_EQ(text::Printable("two\nlines\r\x1b[0m", true), "two\nlines\\r\\e[0m");
 }
 
-// The console's log lines: a message's own line breaks stay, what came with a name cannot
-// send terminal codes or return over the line.
-TEST(TextForms, TheConsoleLogPrintsControlCharactersAsEscapes) {
+// The console's log lines: the entries from the console level up; a message's own line
+// breaks stay, what came with a name cannot send terminal codes or return over the line.
+TEST(TextForms, TheConsoleLogShowsItsLevelsUpWithControlCharactersEscaped) {
   const std::string file = testing::TempDir() + "/console_" + std::to_string(getpid());
   std::fflush(stderr);
   const int saved = dup(2);
@@ -59,6 +59,15 @@ TEST(TextForms, TheConsoleLogPrintsControlCharactersAsEscapes) {
   Log::ResetSinks();
   Log::Error("level \"a\x1b]0;x\x07\rb\" cannot be read");
   Log::Warning("two\nlines");
+  // What the console level lets through (Info by default).
+  Log::Info("info at Info");
+  Log::Debug("debug at Info");
+  Log::SetConsoleLevel(LogLevel::Warning);
+  Log::Info("info at Warning");
+  Log::Warning("warning at Warning");
+  Log::SetConsoleLevel(LogLevel::Debug);
+  Log::Debug("debug at Debug");
+  Log::SetConsoleLevel(LogLevel::Info);
   std::fflush(stderr);
   dup2(saved, 2);
   close(saved);
@@ -66,7 +75,10 @@ TEST(TextForms, TheConsoleLogPrintsControlCharactersAsEscapes) {
   std::stringstream text;
   text << std::ifstream(file).rdbuf();
   std::remove(file.c_str());
-  EXPECT_EQ(text.str(), "error: level \"a\\e]0;x\\x07\\rb\" cannot be read\nwarning: two\nlines\n");
+  EXPECT_EQ(text.str(),
+            "error: level \"a\\e]0;x\\x07\\rb\" cannot be read\nwarning: two\nlines\ninfo at Info\n"
+            "warning: warning at Warning\ndebug at Debug\n");
+  EXPECT_STREQ(ToString(LogLevel::Debug), "debug");
 }
 
 TEST(TextForms, MarkupStrippedOrRendered) {
