@@ -21,6 +21,8 @@
 #include "platform/haptics.h"
 #include "ui/game_options_panel.h"
 #include "ui/level_select.h"
+#include "ui/key_bindings.h"
+#include "ui/option_rows.h"
 #include "ui/screen_fade.h"
 #include "ui/storage_notice.h"
 #include "platform/startup_hooks.h"
@@ -107,11 +109,7 @@ class GameSounds : public engine::Component {
       }
     }
     // The finish of the current level changes with the level; follow it.
-    FinishBrain* finish = FinishBrain::Instance().get();
-    if (finish == finish_.get()) return;
-    if (finish_) finish_->onDominoAddForce.Remove(this, &GameSounds::Topple);
-    finish_ = engine::Ref<FinishBrain>(finish);
-    if (finish) finish->onDominoAddForce.Add<&GameSounds::Topple>(this);
+    finishLink_.Connect(FinishBrain::Instance().get(), this, &GameSounds::Topple);
   }
 
  private:
@@ -166,7 +164,7 @@ class GameSounds : public engine::Component {
     // A tap in the hand every tenth domino down, and at the last.
     if (down % 10 == 0 || down == of) platform::Haptics::Current().ToppleBurst();
   }
-  engine::Ref<FinishBrain> finish_;
+  engine::ScopedConnection<FinishBrain> finishLink_{&FinishBrain::onDominoAddForce};
   bool fanfare_ = false;
 };
 
@@ -244,10 +242,12 @@ ShellScene BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
       debug->AudioManager = on(DebugType::AudioManager);
     }
     if (auto* audio = s.FindObjectOfType<VortanAudioManager>()) {
-      audio->SetBusVolume(AudioBus::Music, settings.musicVolume);
-      audio->SetBusVolume(AudioBus::Effects, settings.effectsVolume);
-      audio->SetBusVolume(AudioBus::Ticks, settings.tickVolume);
+      // The player's own levels (the options' sliders) over the settings file's.
+      audio->SetBusVolume(AudioBus::Music, StoredVolume(AudioBus::Music, settings.musicVolume));
+      audio->SetBusVolume(AudioBus::Effects, StoredVolume(AudioBus::Effects, settings.effectsVolume));
+      audio->SetBusVolume(AudioBus::Ticks, StoredVolume(AudioBus::Ticks, settings.tickVolume));
     }
+    key_bindings::ApplyStored();
     gt::AddGameplayServices(s, domino, settings.stackColor);
     // A high sun well to the side with a generous ambient: the runner is seen from behind on
     // the run and from the other side at the finish, and neither view is left in shade.

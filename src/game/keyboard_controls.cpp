@@ -7,6 +7,7 @@
 #include "shell/ui_input_manager.h"
 #include "ui/casual_panels.h"
 #include "ui/game_options_panel.h"
+#include "ui/key_binding_row.h"
 #include "ui/level_select.h"
 #include "ui/panel_screens.h"
 #include "ui/race_panels.h"
@@ -52,6 +53,8 @@ bool CloseTopScreen(engine::Scene& scene) {
 void KeyboardControls::Update() {
   using engine::Input;
   using engine::UiAction;
+  // A row taking a new key has the keys to itself (Esc stops it there).
+  if (KeyBindingRow::TakesKeys()) return;
   if (Input::GetKeyDown(engine::Key::F11)) player_options::SetFullscreen(!player_options::Fullscreen());
   // The lookups below walk the scene; only an action that can act pays for them.
   const bool back = Input::GetActionDown(UiAction::Back), pause = Input::GetActionDown(UiAction::Pause);

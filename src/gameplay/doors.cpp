@@ -11,6 +11,7 @@
 #include "gameplay/domino.h"
 #include "gameplay/feedback_events.h"
 #include "gameplay/gate_kinds.h"
+#include "gameplay/hazard_pace.h"
 #include "gameplay/player_base.h"
 #include "gameplay/player_stack_controller.h"
 #include "gameplay/prefab_holder.h"
@@ -139,5 +140,6 @@ void DoorMov::OnDestroy() { gameplay::UnsubscribeGameStart<&DoorMov::GameStart>(
 void DoorMov::GameStart() {
   // One endless swing per level: a resume must not start another beside the running one.
   if (!firstEntry_()) return;
-  tw::DOLocalMoveX(transform(), xStartValue, speed).SetEase(ease).SetLoops(-1, tw::LoopType::Yoyo);
+  // At the hazards' pace: the assist option slows a sliding row.
+  tw::DOLocalMoveX(transform(), xStartValue, speed / gameplay::HazardPace()).SetEase(ease).SetLoops(-1, tw::LoopType::Yoyo);
 }

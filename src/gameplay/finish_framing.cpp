@@ -40,22 +40,20 @@ Vec3 TopDownCameraFor(const std::vector<Vec3>& points, float fovY, float aspect,
   return {mid.x, hi.y + d, mid.z - lift * d * t};
 }
 
+// The finish is only declared in the header: the connection is made and ended here.
+WaveFraming::WaveFraming() : finishLink_(&FinishBrain::onDominoAddForce) {}
+WaveFraming::~WaveFraming() = default;
+
 void WaveFraming::Start() { Update(); }
 
 void WaveFraming::Update() {
   // The finish of this level may start after this anchor; follow it once it exists.
-  FinishBrain* finish = FinishBrain::Instance().get();
-  if (finish != finish_.get()) {
-    if (finish_) finish_->onDominoAddForce.Remove(this, &WaveFraming::Frame);
-    finish_ = engine::Ref<FinishBrain>(finish);
-    if (finish) finish->onDominoAddForce.Add(this, &WaveFraming::Frame);
-  }
+  finishLink_.Connect(FinishBrain::Instance().get(), this, &WaveFraming::Frame);
   if (riding_) Follow();
 }
 
 void WaveFraming::OnDestroy() {
-  if (finish_) finish_->onDominoAddForce.Remove(this, &WaveFraming::Frame);
-  finish_.reset();
+  finishLink_.Disconnect();
 }
 
 void WaveFraming::Frame() {

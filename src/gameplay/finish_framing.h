@@ -10,6 +10,7 @@
 #include "engine/runtime/component.h"
 #include "engine/runtime/math.h"
 #include "engine/runtime/ref.h"
+#include "engine/runtime/scoped_connection.h"
 
 class FinishBrain;
 
@@ -21,6 +22,8 @@ engine::Vec3 TopDownCameraFor(const std::vector<engine::Vec3>& points, float fov
 
 class WaveFraming : public engine::Component {
  public:
+  WaveFraming();
+  ~WaveFraming() override;
   // The camera whose field of view the view is fitted to; scene data.
   float fieldOfView = 60;
   // Height above the ground while riding the front: 10 pixels a unit at 1280 pixels high.
@@ -46,7 +49,7 @@ class WaveFraming : public engine::Component {
  private:
   void Follow();
   engine::Vec3 WholeLine() const;
-  engine::Ref<FinishBrain> finish_;
+  engine::ScopedConnection<FinishBrain> finishLink_;  // the current finish's topple
   bool riding_ = false;
   bool lineDown_ = false;
   int front_ = -1;  // index in the laid line of the next domino to fall

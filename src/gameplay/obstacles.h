@@ -53,6 +53,7 @@ class RightLeftObs : public engine::Component {
  private:
   void GameStart();
   gameplay::FirstEntry firstEntry_;
+  float pace_ = 1;  // the hazards' pace taken at the start (gameplay/hazard_pace.h)
 };
 
 // Moves through local positions in a loop, spins, and sinks to world Y -5 when touched.
@@ -76,6 +77,7 @@ class StableObstacle : public engine::Component {
  private:
   void GameStart();
   gameplay::FirstEntry firstEntry_;
+  float pace_ = 1;
 };
 
 // Switched off 2 s of game time after the player touched it.

@@ -88,10 +88,14 @@ bool RunPresenter::InState(State* state) {
   return state && gameManager_ && gameManager_->stateMachine().currentState() == state;
 }
 
+// The finish is only declared in the header: the connection is made and ended here.
+RunPresenter::RunPresenter() : finishLink_(&FinishBrain::onDominoAddForce) {}
+RunPresenter::~RunPresenter() = default;
+
 void RunPresenter::OnDestroy() {
   FeedbackEvents::On_GateTaken.Remove(this, &RunPresenter::GateTaken);
   FeedbackEvents::On_ObstacleHit.Remove(this, &RunPresenter::ObstacleHit);
-  if (finish_) finish_->onDominoAddForce.Remove(this, &RunPresenter::Tapped);
+  finishLink_.Disconnect();
 }
 
 void RunPresenter::Tapped() { tapped_ = true; }
@@ -100,12 +104,7 @@ void RunPresenter::LateUpdate() {
   auto levels = VortanLevelManager::Instance();
   if (levels && levels->currentLevelObject.get() != level_.get()) NewLevel();
   // The finish of the current level changes with the level; follow it.
-  FinishBrain* finish = FinishBrain::Instance().get();
-  if (finish != finish_.get()) {
-    if (finish_) finish_->onDominoAddForce.Remove(this, &RunPresenter::Tapped);
-    finish_ = Ref<FinishBrain>(finish);
-    if (finish) finish->onDominoAddForce.Add(this, &RunPresenter::Tapped);
-  }
+  finishLink_.Connect(FinishBrain::Instance().get(), this, &RunPresenter::Tapped);
   UpdateHud();
   UpdateScoreLabel();
   UpdateWave();
@@ -189,7 +188,8 @@ void RunPresenter::UpdateScoreLabel() {
   if (!player || !stack || !player->scoreText) return;
   engine::TextLabel& label = *player->scoreText;
   if (labelBaseSize_ <= 0) labelBaseSize_ = label.size;
-  const bool finishing = finish_ && finish_->isFinishTrigged;
+  const FinishBrain* finish = finishLink_.owner();
+  const bool finishing = finish && finish->isFinishTrigged;
   const bool any = !stack->activeDominos.empty() && stack->activeDominos.back() &&
                    stack->activeDominos.back()->gameObject().activeInHierarchy();
   label.gameObject().SetActive(any);
@@ -403,7 +403,7 @@ void RunPresenter::GateTaken(DoorBase& door, const std::string& label) {
   const bool colour = kind && kind->colour;
   auto player = PlayerBase::Instance();
   const Vec3 at = player ? player->transform().position() : panel.position();
-  Floating(label, FloatingPoint(at), colour ? Color(1, 1, 1, 1) : good ? Color(0.3f, 1, 0.45f, 1) : Color(1, 0.3f, 0.3f, 1));
+  Floating(label, FloatingPoint(at), colour ? floating_text::kColour : good ? floating_text::kGood : floating_text::kBad);
   // A pop on the counter (none under reduced motion).
   if (player && player->scoreText && !player_options::ReducedMotion()) {
     engine::TextLabel& text = *player->scoreText;
@@ -416,7 +416,7 @@ void RunPresenter::GateTaken(DoorBase& door, const std::string& label) {
 }
 
 void RunPresenter::ObstacleHit(int knocked, Vec3 at) {
-  Floating("-" + std::to_string(knocked), FloatingPoint(at), Color(1, 0.3f, 0.3f, 1));
+  Floating("-" + std::to_string(knocked), FloatingPoint(at), floating_text::kBad);
   // The dominoes knocked off fly away instead of vanishing.
   Color colour(0.96f, 0.96f, 0.93f, 1);
   if (auto holder = PrefabHolder::Instance()) colour = holder->activeColor;

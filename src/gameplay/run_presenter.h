@@ -14,7 +14,16 @@
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/math.h"
 #include "engine/runtime/ref.h"
+#include "engine/runtime/scoped_connection.h"
 #include "shell/game_progress.h"
+
+// The colours of the numbers that float up from a gate or a hit; the renderer outlines
+// world text in near-black, so each reads against its outline over any of the scene.
+namespace floating_text {
+inline const engine::Color kGood{0.3f, 1, 0.45f, 1};   // a gate that helps
+inline const engine::Color kBad{1, 0.3f, 0.3f, 1};     // a gate that hurts, an obstacle
+inline const engine::Color kColour{1, 1, 1, 1};        // a colour gate
+}  // namespace floating_text
 
 class DoorBase;
 class Domino;
@@ -32,6 +41,8 @@ class Image;
 
 class RunPresenter : public engine::Component {
  public:
+  RunPresenter();
+  ~RunPresenter() override;
   void Awake() override;
   void OnDestroy() override;
   void LateUpdate() override;
@@ -87,7 +98,7 @@ class RunPresenter : public engine::Component {
   void Confetti();
 
   void Tapped();
-  engine::Ref<FinishBrain> finish_;
+  engine::ScopedConnection<FinishBrain> finishLink_;  // the current finish's topple
   bool tapped_ = false;
   engine::Ref<engine::GameObject> level_;
   float finishDistance_ = 0;

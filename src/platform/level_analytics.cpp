@@ -91,6 +91,7 @@ std::vector<AnalyticsRecord> ReadAnalyticsFile(const std::string& path) {
     if (r.time.empty() || r.session.empty() || r.event.empty() || level == j.end() || !level->is_number_integer())
       continue;
     r.level = level->get<int>();
+    if (auto assist = j.find("assist"); assist != j.end() && assist->is_boolean()) r.assist = assist->get<bool>();
     records.push_back(std::move(r));
   }
   return records;
@@ -131,6 +132,7 @@ void LocalLevelAnalytics::Report(const char* event, int level) {
   j["session"] = SessionId();
   j["event"] = event;
   j["level"] = level;
+  j["assist"] = assist();
   // The first record of a run says which build wrote the ones after it.
   if (!versionWritten_) {
     j["version"] = BuildVersion();

@@ -2,7 +2,9 @@
 // The publisher's level-progress analytics: level started, completed and failed, each with
 // the level number. The local implementation appends one JSON object a line to
 // "analytics.jsonl" in the data directory:
-//   {"time":"2024-06-11T10:00:00.123Z","session":"<16 hex digits>","event":"level_started","level":3}
+//   {"time":"2024-06-11T10:00:00.123Z","session":"<16 hex digits>","event":"level_started","level":3,
+//    "assist":false}
+// ("assist": the level is played with the player's assist option, slower hazards).
 // The first record a run writes also carries "version" and "commit" (platform/build_info.h).
 // The session id is drawn once per process. Each record is written whole or not at all (a
 // short write on a full disk is taken back), and starts on a fresh line even after a record
@@ -20,11 +22,17 @@ class LevelAnalytics {
   virtual void LevelStarted(int level) = 0;
   virtual void LevelCompleted(int level) = 0;
   virtual void LevelFailed(int level) = 0;
+  // How the levels reported from now on are played: with the assist option or without.
+  void SetAssist(bool on) { assist_ = on; }
+  bool assist() const { return assist_; }
 
   // The implementation in use: LocalLevelAnalytics until another is installed; installing
   // null, or engine::ResetEngineStatics, puts a fresh local one back.
   static LevelAnalytics& Current();
   static void Install(std::shared_ptr<LevelAnalytics> analytics);
+
+ private:
+  bool assist_ = false;
 };
 
 class LocalLevelAnalytics : public LevelAnalytics {
@@ -52,6 +60,7 @@ class LocalLevelAnalytics : public LevelAnalytics {
 struct AnalyticsRecord {
   std::string time, session, event;
   int level = 0;
+  bool assist = false;  // absent in older records: false
   bool operator==(const AnalyticsRecord&) const = default;
 };
 // Every whole record of an analytics file, in order. A line that is not a whole record (a

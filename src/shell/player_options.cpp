@@ -18,6 +18,7 @@ bool ReducedMotion() { return Switch(kReducedMotion, false); }
 bool HoldFree() { return Switch(kHoldFree, false); }
 bool ColourAssist() { return Switch(kColourAssist, false); }
 bool Vibration() { return Switch(kVibration, true); }
+bool Assist() { return Switch(kAssist, false); }
 void SetFullscreen(bool on) {
   SetSwitch(kFullscreen, on);
   engine::render::Application::RequestFullscreen(on);
@@ -26,6 +27,7 @@ void SetReducedMotion(bool on) { SetSwitch(kReducedMotion, on); }
 void SetHoldFree(bool on) { SetSwitch(kHoldFree, on); }
 void SetColourAssist(bool on) { SetSwitch(kColourAssist, on); }
 void SetVibration(bool on) { SetSwitch(kVibration, on); }
+void SetAssist(bool on) { SetSwitch(kAssist, on); }
 
 int TextSize() {
   const int v = shell::HasSettingsKey(kTextSize) ? shell::GetSettingsInt(kTextSize, 100) : 100;

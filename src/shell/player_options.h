@@ -11,6 +11,7 @@ inline constexpr const char* kReducedMotion = "reducedMotion";          // 0 or 
 inline constexpr const char* kColourAssist = "colourBlindAssist";       // 0 or 1
 inline constexpr const char* kVibration = "vibration";                  // 0 or 1; absent: on
 inline constexpr const char* kHoldFree = "holdFree";                    // 0 or 1: a tap runs, the next stops
+inline constexpr const char* kAssist = "assist";                        // 0 or 1: slower moving hazards
 inline constexpr const char* kTextSize = "textSize";                    // percent: 100, 125 or 150
 inline constexpr const char* kPanelFamily = "panelFamily";              // UI_TYPE value; absent: the game settings file
 inline constexpr const char* kLanguage = "language";                    // Language value; absent: the system's
@@ -31,6 +32,9 @@ void SetReducedMotion(bool on);
 void SetColourAssist(bool on);
 void SetVibration(bool on);
 void SetHoldFree(bool on);
+// Obstacles and sliding gate rows slowed (from the next level built).
+bool Assist();
+void SetAssist(bool on);
 
 // The UI's text size in percent of the laid-out size: 100 (absent or any other value), 125
 // or 150. Setting it applies it to every text at once.

@@ -2,6 +2,7 @@
 
 #include "engine/io/settings_store.h"
 #include "platform/level_analytics.h"
+#include "shell/player_options.h"
 
 namespace shell {
 
@@ -13,7 +14,16 @@ float GetSettingsFloat(const std::string& key, float fallback) {
 }
 void SetSettingsFloat(const std::string& key, float value) { engine::Settings::Current().SetFloat(key, value); }
 
-void ReportLevelStarted(int levelId) { platform::LevelAnalytics::Current().LevelStarted(levelId); }
-void ReportLevelCompleted(int levelId) { platform::LevelAnalytics::Current().LevelCompleted(levelId); }
-void ReportLevelFailed(int levelId) { platform::LevelAnalytics::Current().LevelFailed(levelId); }
+namespace {
+// The reports say how the level is played.
+platform::LevelAnalytics& Analytics() {
+  platform::LevelAnalytics& a = platform::LevelAnalytics::Current();
+  a.SetAssist(player_options::Assist());
+  return a;
+}
+}  // namespace
+
+void ReportLevelStarted(int levelId) { Analytics().LevelStarted(levelId); }
+void ReportLevelCompleted(int levelId) { Analytics().LevelCompleted(levelId); }
+void ReportLevelFailed(int levelId) { Analytics().LevelFailed(levelId); }
 }  // namespace shell

@@ -13,6 +13,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 #include "level/level_desc.h"
+#include "gameplay/hazard_pace.h"
 #include "gameplay/constants.h"
 #include "gameplay/domino.h"
 #include "gameplay/feedback_events.h"
@@ -127,12 +128,14 @@ void AutoPlayer::StartAttempt() {
   attempt_.start = enteredLevel_.get() == attempt_.levelObject.get() ? enteredAt_ : engine::Time::time();
   attempt_.wallStart = std::chrono::steady_clock::now();
   LevelRecord& r = attempt_.record;
+  r.assist = player_options::Assist();
   r.id = shell.levelManager->currentLevel ? shell.levelManager->currentLevel->levelId : 0;
   if (catalog && r.id >= 1 && r.id <= static_cast<int>(catalog->levels.size()) && catalog->levels[r.id - 1].level) {
     const LevelData& level = *catalog->levels[r.id - 1].level;
     r.name = level.name;
     r.file = level.file;
-    attempt_.course.emplace(ToLevelDesc(level));
+    // The course as the level was built: at the pace of the player's assist option.
+    attempt_.course.emplace(gameplay::Paced(ToLevelDesc(level), gameplay::HazardPace()));
     r.pathLength = attempt_.course->length();
     attempt_.limit = attempt_.course->TimeLimit();
   } else {

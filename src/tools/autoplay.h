@@ -46,6 +46,7 @@ struct LevelRecord {
   int fallen = 0;  // laid dominoes lying down once the chain has come to rest
   int finalStack = 0, minStack = 0;
   int gatesPassed = 0, obstacleHits = 0;
+  bool assist = false;  // played with the assist option (slower hazards)
   float pathLength = 0;
   float endDistance = 0;  // where the runner ended, along the path
   double gameSeconds = 0, wallSeconds = 0;

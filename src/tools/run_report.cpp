@@ -29,6 +29,7 @@ std::string ReportJson(const std::vector<LevelRecord>& records) {
     e["minStack"] = r.minStack;
     e["gatesPassed"] = r.gatesPassed;
     e["obstacleHits"] = r.obstacleHits;
+    e["assist"] = r.assist;
     e["pathLength"] = Round(r.pathLength, 100);
     e["endDistance"] = Round(r.endDistance, 100);
     e["gameSeconds"] = Round(r.gameSeconds, 1000);

@@ -8,7 +8,7 @@
 namespace topple {
 
 // {"levels": [{"id", "name", "file", "result", "laid", "fallen", "finalStack", "minStack",
-//  "gatesPassed", "obstacleHits", "pathLength", "endDistance", "gameSeconds",
+//  "gatesPassed", "obstacleHits", "assist", "pathLength", "endDistance", "gameSeconds",
 //  "wallSeconds", "tapSeconds", "lastDownSeconds", "completedSeconds"}, ...]}; the last three
 // are game seconds from the level's start, null where the level never got there.
 std::string ReportJson(const std::vector<LevelRecord>& records);

@@ -4,6 +4,7 @@
 // family has, written once. A family file (runner_family.cpp, race_family.cpp,
 // casual_family.cpp) adds its look and where its screens put things, and registers itself in
 // panel_family.cpp. Only the family files include this header.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -19,7 +20,9 @@
 #include "ui/panel_family.h"
 #include "ui/panel_intro.h"
 #include "ui/panel_screens.h"
+#include "ui/run_hint.h"
 #include "ui/shell_scene_builder.h"
+#include "ui/text_plate.h"
 
 namespace family_parts {
 
@@ -160,7 +163,14 @@ void BuildTutorial(GameObject& menu, const Look& look, Tutorial*& out, const Ref
     // Along the bottom edge, under the character standing in the lower third.
     Rect(hint).Place({0.5f, 0}, {0, 150}, {900, 300});
     Box(hint, "Backing", kCenter, {0, -70}, {760, 140}, look.card, look.shape, look.corner);
-    Label(hint, "Text", Caps(look, h.text), kCenter, {50, -70}, {640, 120}, 68, look.cardText, look.buttonStyle);
+    ui::Text& words = Label(hint, "Text", Caps(look, h.text), kCenter, {50, -70}, {640, 120}, 68, look.cardText,
+                            look.buttonStyle);
+    if (h.field == &Tutorial::TapAndHold) {
+      auto& mode = hint.AddComponent<RunHint>();
+      mode.text = Ref<ui::Text>(&words);
+      mode.held = words.text;
+      mode.holdFree = Caps(look, "Tap to run and stop");
+    }
     GameObject& hand = Child(hint, "Hand");
     Rect(hand).Place(kCenter, {-290, -70}, {110, 110});
     auto& img = hand.AddComponent<ui::Image>();
@@ -240,8 +250,16 @@ struct FamilyScreens {
     // The toppled count while the line falls, before the completed screen takes over; clear
     // until the game writes it.
     counter.a = 0;
-    Label(root, shell_widgets::kToppled, Caps(look, "Toppled 0 / 0"), kTop, {0, -290}, {900, 110}, 84, counter,
-          look.titleStyle);
+    // On a plate: it stands over the falling line, the track and the grass. White counts go
+    // on the family's banner colour, coloured ones on its card.
+    const Color plateColour = counter.r + counter.g + counter.b > 2.9f ? look.banner : look.card;
+    ui::Image& plate = Box(root, "ToppledPlate", kTop, {0, -290}, {940, 130}, plateColour, look.shape,
+                           std::min(look.corner, 65.0f));
+    ui::Text& toppled = Label(root, shell_widgets::kToppled, Caps(look, "Toppled 0 / 0"), kTop, {0, -290},
+                              {900, 110}, 84, counter, look.titleStyle);
+    auto& follow = plate.gameObject().AddComponent<TextPlate>();
+    follow.text = Ref<ui::Text>(&toppled);
+    follow.alpha = plateColour.a;
     BuildAdmin(root, look, input, adminButton, panel.adminPanel);
   }
 

@@ -14,6 +14,8 @@
 #include "shell/game_states.h"
 #include "ui/shell_scene_builder.h"
 #include "ui/level_select.h"
+#include "ui/key_binding_row.h"
+#include "ui/option_slider.h"
 #include "ui/scroll_view.h"
 
 using engine::UiAction;
@@ -193,14 +195,29 @@ std::vector<ui::Button*> FocusNavigator::Reachable() {
   for (ui::Button* b : scene().FindObjectsOfType<ui::Button>())
     if (::Reachable(scene(), *b)) out.push_back(b);
   // Reading order: rows from the top (centres within a third of a button's height share a
-  // row), then left to right.
-  std::vector<std::pair<ui::Rect, ui::Button*>> laid;
-  for (ui::Button* b : out) laid.emplace_back(ui::RectTransform::ScreenRectOf(b->gameObject()), b);
-  std::stable_sort(laid.begin(), laid.end(), [](const auto& a, const auto& b) {
-    const float dy = a.first.center().y - b.first.center().y;
-    const float row = std::min(a.first.size.y, b.first.size.y) / 3;
+  // row), then left to right. A list that scrolls reads as one block where it stands, its
+  // buttons in their own order within it wherever it is scrolled to.
+  struct Laid {
+    ui::Rect own, key;
+    const engine::GameObject* list;
+  };
+  auto inRows = [](const ui::Rect& a, const ui::Rect& b) {
+    const float dy = a.center().y - b.center().y;
+    const float row = std::min(a.size.y, b.size.y) / 3;
     if (std::abs(dy) > row) return dy > 0;
-    return a.first.center().x < b.first.center().x;
+    return a.center().x < b.center().x;
+  };
+  std::vector<std::pair<Laid, ui::Button*>> laid;
+  for (ui::Button* b : out) {
+    const ui::Rect own = ui::RectTransform::ScreenRectOf(b->gameObject());
+    const engine::GameObject* list = nullptr;
+    for (const engine::Transform* t = b->gameObject().transform().parent(); t && !list; t = t->parent())
+      if (const auto* mask = t->gameObject().GetComponent<ui::RectMask>(); mask && mask->enabled()) list = &t->gameObject();
+    laid.push_back({{own, list ? ui::RectTransform::ScreenRectOf(*list) : own, list}, b});
+  }
+  std::stable_sort(laid.begin(), laid.end(), [&](const auto& a, const auto& b) {
+    if (a.first.list && a.first.list == b.first.list) return inRows(a.first.own, b.first.own);
+    return inRows(a.first.key, b.first.key);
   });
   for (size_t i = 0; i < laid.size(); ++i) out[i] = laid[i].second;
   return out;
@@ -225,6 +242,8 @@ State* FocusNavigator::CurrentState() const {
 
 void FocusNavigator::Update() {
   using engine::Input;
+  // A row taking a new key has the keys to itself.
+  if (KeyBindingRow::TakesKeys()) return;
   if (Input::PointerPressed()) visible_ = false;
   // Back and Pause act on the screens, not the focus: they do not call it up.
   const bool asked = Input::AnyActionDown() && !Input::GetActionDown(UiAction::Back) && !Input::GetActionDown(UiAction::Pause);
@@ -283,6 +302,12 @@ void FocusNavigator::Move(UiAction action, const std::vector<ui::Button*>& reach
     return;
   }
   if (!from) return;
+  // Across a slider the arrows move its level, not the focus.
+  if (auto* slider = from->gameObject().GetComponent<OptionSlider>();
+      slider && (action == UiAction::Left || action == UiAction::Right)) {
+    slider->Step(action == UiAction::Right ? 1 : -1);
+    return;
+  }
   if (ui::Button* to = focus::Nearest(*from, action, reachable)) Focus(to);
 }
 

@@ -1,35 +1,25 @@
 #include "ui/game_options_panel.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/runtime/scene.h"
 #include "engine/ui/rect_transform.h"
 #include "ui/family_style.h"
 #include "shell/game_states.h"
-#include "shell/player_options.h"
-#include "ui/localisation.h"
+#include "ui/key_binding_row.h"
+#include "ui/option_rows.h"
+#include "ui/option_slider.h"
 #include "ui/vortan_ui_manager.h"
 
 using engine::Color;
 using engine::GameObject;
 using engine::Ref;
 namespace ui = engine::ui;
-namespace po = player_options;
 
 namespace {
 
 UI_TYPE Family() { return family_style::Current(); }
-
-const char* FamilyName(int family) {
-  const PanelFamily* f = FindPanelFamily(static_cast<UI_TYPE>(family));
-  return (f ? f : &PanelFamilies().front())->name;
-}
-
-// The family the next start builds: the stored choice, else the one running now.
-int NextFamily() {
-  const int stored = po::PanelFamily();
-  return stored >= 0 && FindPanelFamily(static_cast<UI_TYPE>(stored)) ? stored : static_cast<int>(Family());
-}
 
 // `pos` from the parent's top centre when `top`, else from its centre.
 ui::Text& Label(GameObject& parent, const std::string& name, const std::string& text, engine::Vec2 pos,
@@ -45,8 +35,6 @@ ui::Text& Label(GameObject& parent, const std::string& name, const std::string& 
   t.alignment = align;
   return t;
 }
-
-const char* OnOff(bool on) { return on ? "On" : "Off"; }
 
 }  // namespace
 
@@ -72,67 +60,74 @@ void GameOptionsPanel::Start() {
   Label(screen, "Title", family_style::Caption(family, "Options"), {0, 825}, {860, 120}, 96, style.cardText,
         style.titleStyle, ui::TextAnchor::MiddleCenter);
 
-  struct Choice {
-    const char* name;
-    const char* label;
-    std::function<std::string()> value;
-    std::function<void()> next;
-  };
-  const Choice choices[] = {
-      {"Fullscreen", "Fullscreen", [] { return std::string(OnOff(po::Fullscreen())); },
-       [] { po::SetFullscreen(!po::Fullscreen()); }},
-      {"ReducedMotion", "Reduced motion", [] { return std::string(OnOff(po::ReducedMotion())); },
-       [] { po::SetReducedMotion(!po::ReducedMotion()); }},
-      {"ColourAssist", "Colour-blind assist", [] { return std::string(OnOff(po::ColourAssist())); },
-       [] { po::SetColourAssist(!po::ColourAssist()); }},
-      {"HoldFree", "Tap to run and stop", [] { return std::string(OnOff(po::HoldFree())); },
-       [] { po::SetHoldFree(!po::HoldFree()); }},
-      {"Vibration", "Vibration", [] { return std::string(OnOff(po::Vibration())); },
-       [] { po::SetVibration(!po::Vibration()); }},
-      {"TextSize", "Text size", [] { return std::to_string(po::TextSize()) + "%"; },
-       [] {
-         const int sizes = static_cast<int>(std::size(po::kTextSizes));
-         int i = 0;
-         while (i < sizes && po::kTextSizes[i] != po::TextSize()) ++i;
-         po::SetTextSize(po::kTextSizes[(i + 1) % sizes]);
-       }},
-      {"Style", "Style", [] { return std::string(FamilyName(NextFamily())); },
-       [] { po::SetPanelFamily((NextFamily() + 1) % static_cast<int>(PanelFamilies().size())); }},
-      // The system's language, then each language by name.
-      {"Language", "Language",
-       [] {
-         const int stored = localisation::StoredLanguage();
-         return std::string(stored < 0 ? "System" : localisation::Name(static_cast<localisation::Language>(stored)));
-       },
-       [] {
-         const int count = static_cast<int>(std::size(localisation::kLanguages));
-         const int stored = localisation::StoredLanguage();
-         localisation::SetStoredLanguage(stored + 1 < count ? stored + 1 : -1);
-       }},
-  };
   // Rows a thumb can take, 50 dp high and 8 dp and more apart, in a list that scrolls between
   // the title and the close button when they are more than the card holds.
   constexpr float kRowHeight = 150, kRowPitch = 174, kGap = 12, kNote = 72;
-  ScrollView& list = ScrollView::Make(family_style::Child(screen, "OptionsViewport"), {0, -5}, {900, 1500}, "OptionsList");
+  ScrollView& list = ScrollView::Make(family_style::Child(screen, "OptionsViewport"), {0, 5}, {900, 1480}, "OptionsList");
   GameObject& rows = *list.content();
+  // The list takes the taps between its rows, so the focus sees it uncovered wherever it is
+  // scrolled and reaches the rows out of view.
+  auto& surface = list.gameObject().AddComponent<ui::Image>();
+  surface.color = Color(0, 0, 0, 0);
   float y = -kGap;  // the next row's top, from the list's top
-  for (const Choice& c : choices) {
-    Label(rows, std::string(c.name) + "Label", family_style::Caption(family, c.label), {-160, y - 15}, {520, 120}, 56,
+  auto rowLabel = [&](const char* name, const char* label) {
+    Label(rows, std::string(name) + "Label", family_style::Caption(family, label), {-160, y - 15}, {520, 120}, 56,
           style.cardText, style.buttonStyle, ui::TextAnchor::MiddleLeft, true);
-    family_style::ButtonDesc b{std::string(c.name) + "Button", "-"};
+  };
+  auto rowButton = [&](const char* name) {
+    family_style::ButtonDesc b{std::string(name) + "Button", "-"};
     b.anchor = {0.5f, 1};
     b.pos = {270, y};
     b.size = {320, kRowHeight};
+    return b;
+  };
+  auto captionOf = [](ui::Button& button) {
+    engine::Transform* caption = button.gameObject().transform().Find("Caption");
+    return Ref<ui::Text>(caption ? caption->gameObject().GetComponent<ui::Text>() : nullptr);
+  };
+  for (const OptionChoice& c : OptionChoices()) {
+    rowLabel(c.name, c.label);
     auto next = c.next;
     ui::Button& button =
-        family_style::MakeButton(rows, family, b, std::string("GameOptionsPanel.") + c.name, [this, next] {
+        family_style::MakeButton(rows, family, rowButton(c.name), std::string("GameOptionsPanel.") + c.name, [this, next] {
           next();
           Refresh();
         }, this);
-    engine::Transform* caption = button.gameObject().transform().Find("Caption");
-    rows_.push_back({c.name, c.value, Ref<ui::Text>(caption ? caption->gameObject().GetComponent<ui::Text>() : nullptr)});
+    rows_.push_back({c.name, c.value, captionOf(button)});
     y -= kRowPitch;
   }
+  for (const OptionLevel& level : OptionLevels()) {
+    rowLabel(level.name, level.label);
+    OptionSlider& slider = OptionSlider::Make(rows, rowButton(level.name), level.read, level.write);
+    rows_.push_back({level.name, nullptr, slider.caption});
+    sliders_.emplace_back(&slider);
+    y -= kRowPitch;
+  }
+  std::vector<KeyBindingRow*> keyRows;
+  for (const OptionKey& key : OptionKeys()) {
+    rowLabel(key.name, key.label);
+    auto row = std::make_shared<Ref<KeyBindingRow>>();
+    ui::Button& button = family_style::MakeButton(rows, family, rowButton(key.name), std::string("GameOptionsPanel.") + key.name,
+                                                  [row] {
+                                                    if (KeyBindingRow* r = row->get()) r->Listen();
+                                                  }, this);
+    auto& keyRow = button.gameObject().AddComponent<KeyBindingRow>();
+    *row = Ref<KeyBindingRow>(&keyRow);
+    keyRow.binding = key.binding;
+    keyRow.caption = captionOf(button);
+    rows_.push_back({key.name, nullptr, keyRow.caption});
+    keys_.emplace_back(&keyRow);
+    keyRows.push_back(&keyRow);
+    y -= kRowPitch;
+  }
+  // Where a key that cannot be taken says why, under the key rows; empty until then.
+  ui::Text& message = Label(rows, "KeyMessage", "", {0, y}, {880, 64}, 50, style.cardText, ui::FontStyle::Bold,
+                            ui::TextAnchor::MiddleCenter, true);
+  for (KeyBindingRow* k : keyRows) {
+    k->message = Ref<ui::Text>(&message);
+    k->Refresh();
+  }
+  y -= kNote;
   Label(rows, "StyleNote", "Style changes at the next start", {0, y}, {880, 64}, 50, style.cardText,
         ui::FontStyle::Normal, ui::TextAnchor::MiddleCenter, true);
   Label(rows, "PadNote", "Gamepad: a face button runs, Start pauses", {0, y - kNote}, {880, 64}, 50, style.cardText,
@@ -171,5 +166,9 @@ std::string GameOptionsPanel::ValueOf(const std::string& row) const {
 void GameOptionsPanel::Refresh() {
   const UI_TYPE family = Family();
   for (Row& r : rows_)
-    if (ui::Text* t = r.caption.get()) t->text = family_style::Caption(family, r.value());
+    if (ui::Text* t = r.caption.get(); t && r.value) t->text = family_style::Caption(family, r.value());
+  for (const auto& slider : sliders_)
+    if (OptionSlider* s = slider.get()) s->Refresh();
+  for (const auto& key : keys_)
+    if (KeyBindingRow* k = key.get()) k->Refresh();
 }

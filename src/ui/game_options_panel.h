@@ -1,9 +1,10 @@
 #pragma once
 // The game's own options, beside the shell's sound and music switches: a "More options"
-// button on the family's settings panel opens a screen of switches for fullscreen, reduced
-// motion, colour-blind assist and vibration, and choices of the panel family (from the next
-// start: a family is built once) and the language. Every choice is kept in the settings store
-// (player_options) and read where it acts, so it takes effect at once.
+// button on the family's settings panel opens a screen listing the rows of option_rows: the
+// choices (fullscreen, reduced motion, colour-blind assist, hold-free running, vibration, text
+// size, the panel family from the next start, the language, the assist), the sound levels and
+// the run and pause keys. Every choice is kept in the settings store and read where it acts,
+// so it takes effect at once.
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/ref.h"
 #include "engine/ui/graphic.h"
+#include "ui/key_binding_row.h"
+#include "ui/option_slider.h"
 #include "ui/scroll_view.h"
 
 class GameOptionsPanel : public engine::Component {
@@ -28,11 +31,13 @@ class GameOptionsPanel : public engine::Component {
  private:
   struct Row {
     std::string name;
-    std::function<std::string()> value;  // the caption for the current choice
+    std::function<std::string()> value;  // the caption for the current choice (empty: the row's own)
     engine::Ref<engine::ui::Text> caption;
   };
   void Refresh();
   engine::Ref<engine::GameObject> screen_;
   engine::Ref<ScrollView> list_;
   std::vector<Row> rows_;
+  std::vector<engine::Ref<OptionSlider>> sliders_;
+  std::vector<engine::Ref<KeyBindingRow>> keys_;
 };

@@ -6,7 +6,9 @@
 #include "engine/runtime/scene.h"
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/event_system.h"
 #include "ui/family_style.h"
+#include "ui/option_slider.h"
 
 using engine::Vec2;
 namespace ui = engine::ui;
@@ -63,6 +65,10 @@ void ScrollView::Drag() {
   const Vec2 at = Input::mousePosition();
   if (Input::PointerPressed()) {
     pressInside_ = ui::RectTransform::ScreenRectOf(gameObject()).Contains(at);
+    // A slider takes its own drag: the list stays where it is.
+    if (ui::EventSystem* events = ui::EventSystem::current())
+      if (ui::Button* b = events->pressedButton(); b && b->gameObject().GetComponent<OptionSlider>())
+        pressInside_ = false;
     dragging_ = false;
     pressAt_ = lastAt_ = at;
   }

@@ -1,6 +1,7 @@
 // One focus on every screen: the arrows and Tab move it over what a tap could reach, Enter
 // and Space click, Esc goes back, pauses and resumes; any source of the same actions (a
 // pad) drives it alike.
+#include <cctype>
 #include <map>
 #include <set>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include "ui/game_options_panel.h"
 #include "ui/level_select.h"
 #include "audio/vortan_audio_manager.h"
+#include "gameplay/path_walker.h"
 #include "gameplay/player_move_controller.h"
 #include "shell/vortan_level_manager.h"
 
@@ -58,6 +60,7 @@ struct Focused {
       if (word == "s-tab") Press(Key::Tab, true);
       else if (keys.count(word)) Press(keys.at(word));
       else if (pad.count(word)) Act(pad.at(word));
+      else if (engine::Key k; word.size() == 1 && engine::KeyFromCode(std::toupper(word[0]), k)) Press(k);
       else ADD_FAILURE() << "unknown word " << word;
     }
   }
@@ -126,8 +129,8 @@ TEST(Focus, EveryScreenGoesRoundItsControlsFromItsCallToAction) {
       {"menu", "", "PlayButton LevelsButton SettingsButton"},
       {"settings", "s-tab enter", "SoundToggleButton MusicToggleButton MoreOptionsButton SettingsCloseButton"},
       {"options", "s-tab enter s-tab s-tab enter",
-       "FullscreenButton ReducedMotionButton ColourAssistButton HoldFreeButton VibrationButton TextSizeButton StyleButton "
-       "LanguageButton GameOptionsClose"},
+       "FullscreenButton ReducedMotionButton ColourAssistButton HoldFreeButton AssistButton VibrationButton TextSizeButton "
+       "StyleButton LanguageButton MusicButton EffectsButton TicksButton RunKeyButton PauseKeyButton GameOptionsClose"},
       {"levels", "tab enter", "LevelTile1 LevelSelectClose"},
       {"pause", "enter esc", "ResumeButton RetryButton HomeButton"},
   };
@@ -301,4 +304,108 @@ TEST(Focus, ThePointerHidesTheRing) {
   f.w.shell.TapAt({1, 1});
   EXPECT_FALSE(f.nav().visible());
   EXPECT_FALSE(ring->activeInHierarchy());
+}
+
+// On a level's slider the arrows (keys or a pad's d-pad) move the level and Enter steps it up,
+// round to nothing after the top; Up and Down still move the focus.
+TEST(Focus, TheArrowsSlideALevelAndUpAndDownLeaveIt) {
+  for (UI_TYPE family : Families()) {
+    SCOPED_TRACE(static_cast<int>(family));
+    Focused f(family);
+    f.Play("s-tab enter s-tab s-tab enter");
+    ASSERT_TRUE(f.TabTo("MusicButton"));
+    VortanAudioManager& audio = *VortanAudioManager::Instance();
+    EXPECT_FLOAT_EQ(audio.BusVolume(AudioBus::Music), 0.5f);
+    f.Play("right right d-right");
+    EXPECT_FLOAT_EQ(audio.BusVolume(AudioBus::Music), 0.8f);
+    f.Play("left d-left");
+    EXPECT_FLOAT_EQ(audio.BusVolume(AudioBus::Music), 0.6f);
+    EXPECT_EQ(f.focused(), "MusicButton");
+    f.Play("enter enter enter enter");
+    EXPECT_FLOAT_EQ(audio.BusVolume(AudioBus::Music), 1);
+    f.Play("A");
+    EXPECT_FLOAT_EQ(audio.BusVolume(AudioBus::Music), 0) << "round after the top";
+    f.Play("left");
+    EXPECT_FLOAT_EQ(audio.BusVolume(AudioBus::Music), 0) << "nothing below silence";
+    f.Play("down right");
+    EXPECT_EQ(f.focused(), "EffectsButton");
+    EXPECT_FLOAT_EQ(audio.BusVolume(AudioBus::Effects), 1);
+    f.Play("d-up");
+    EXPECT_EQ(f.focused(), "MusicButton");
+  }
+}
+
+// The run and pause keys take a new key on the options screen: the refused ones say
+// why and the row goes on listening, Esc stops it (and only it), and the keys chosen run and
+// pause the game, from this start and the next.
+TEST(Focus, TheRunAndPauseKeysTakeANewKeyAndRefuseATakenOne) {
+  Focused f(UI_TYPE::Runner);
+  GameOptionsPanel& options = *f.w.scene->FindObjectOfType<GameOptionsPanel>();
+  auto message = [&] { return f.w.scene->Find("KeyMessage")->GetComponent<engine::ui::Text>()->text; };
+  f.Play("s-tab enter s-tab s-tab enter");
+  ASSERT_TRUE(f.TabTo("RunKeyButton"));
+  EXPECT_EQ(options.ValueOf("RunKey"), "SPACE");
+  EXPECT_EQ(options.ValueOf("PauseKey"), "ESC");
+  f.Play("enter");
+  EXPECT_EQ(options.ValueOf("RunKey"), "PRESS A KEY");
+  f.Play("down");
+  EXPECT_EQ(message(), "That key moves the focus") << "refused, and the focus stays";
+  EXPECT_EQ(f.focused(), "RunKeyButton");
+  f.Play("j");
+  EXPECT_EQ(options.ValueOf("RunKey"), "J");
+  EXPECT_EQ(message(), "");
+  EXPECT_EQ(engine::Settings::Current().GetInt("runKey"), 'J');
+  ASSERT_TRUE(f.TabTo("PauseKeyButton"));
+  f.Play("enter j");
+  EXPECT_EQ(message(), "That key already runs");
+  EXPECT_EQ(options.ValueOf("PauseKey"), "PRESS A KEY");
+  f.Play("esc");
+  EXPECT_EQ(options.ValueOf("PauseKey"), "ESC") << "Esc stops listening and keeps the key";
+  EXPECT_EQ(f.openScreen(), "GameOptionsScreen") << "and closes nothing";
+  f.Play("enter p");
+  EXPECT_EQ(options.ValueOf("PauseKey"), "P");
+  f.Play("esc esc");
+  ASSERT_EQ(f.openScreen(), "");
+  ASSERT_EQ(f.focused(), "SettingsButton");
+
+  f.Play("tab enter");
+  ASSERT_EQ(f.stateName(), "play");
+  auto speed = [] { return PlayerMoveController::Instance()->pathFollower->speed; };
+  engine::Input::Push(engine::KeyEvent{Key::Space, true});
+  f.w.scene->RunFrames(10);
+  EXPECT_EQ(speed(), 0) << "Space no longer runs";
+  engine::Input::Push(engine::KeyEvent{Key::Space, false});
+  engine::Input::Push(engine::KeyEvent{Key::J, true});
+  f.w.scene->RunFrames(10);
+  EXPECT_GT(speed(), 0) << "J runs";
+  engine::Input::Push(engine::KeyEvent{Key::J, false});
+  f.w.scene->RunFrames(2);
+  f.Play("p");
+  EXPECT_EQ(f.stateName(), "pause");
+  f.Play("p");
+  EXPECT_EQ(f.stateName(), "play");
+  f.Play("esc");
+  EXPECT_EQ(f.stateName(), "pause") << "Esc still pauses";
+}
+
+// The keys chosen are put back on at the next start; a stored key the binding may not take,
+// or two stored keys that clash, fall back to the defaults.
+TEST(Focus, TheChosenKeysComeBackAtTheNextStart) {
+  const struct {
+    int run, pause;
+    Key runKey, pauseKey;
+  } rows[] = {{'J', 'P', Key::J, Key::P},
+              {27, 'P', Key::Space, Key::P},        // Esc cannot run
+              {'J', 'J', Key::J, Key::Escape},      // a clash: the pause key gives way
+              {'J', 13, Key::J, Key::Escape},       // Enter cannot pause
+              {12345, -1, Key::Space, Key::Escape}};  // codes of no key
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.run);
+    GameWorld w(UI_TYPE::Runner, 1, [&](topple::GameSettings&) {
+      engine::Settings::Current().SetInt("runKey", row.run);
+      engine::Settings::Current().SetInt("pauseKey", row.pause);
+    });
+    EXPECT_EQ(engine::Input::runKey(), row.runKey);
+    EXPECT_EQ(engine::Input::pauseKey(), row.pauseKey);
+  }
 }

@@ -12,6 +12,7 @@
 #include "gameplay/player_stack_controller.h"
 #include "shell/game_states.h"
 #include "shell/player_options.h"
+#include "ui/localisation.h"
 
 namespace {
 
@@ -129,4 +130,35 @@ TEST(HoldFree, TheBotRecordAndInputWorkInBothModes) {
     EXPECT_EQ(FindIn(replay.out, "state hash: ([0-9a-f]+)"), FindIn(r.out, "state hash: ([0-9a-f]+)"));
   }
   EXPECT_EQ(report[1], report[0]);
+}
+
+// The menu's hold hint says how this player runs, in every family and language, and follows
+// the option when it changes.
+TEST(HoldFree, TheHintSaysTapToRunAndStopInHoldFreeMode) {
+  struct Case {
+    UI_TYPE family;
+    int language;
+    const char* held;
+    const char* free;
+  };
+  const Case cases[] = {
+      {UI_TYPE::Runner, 0, "HOLD TO RUN", "TAP TO RUN AND STOP"},
+      {UI_TYPE::Casual, 0, "Hold to run", "Tap to run and stop"},
+      {UI_TYPE::Race, 1, "KOŞMAK İÇİN BASILI TUT", "DOKUNARAK KOŞ VE DUR"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.free);
+    GameWorld w(c.family, 1, [&c](topple::GameSettings&) {
+      localisation::SetStoredLanguage(c.language);
+      player_options::SetHoldFree(true);
+    });
+    w.scene->RunFrames(3);
+    engine::GameObject* hint = w.scene->Find("TapAndHold");
+    ASSERT_TRUE(hint && hint->activeInHierarchy());
+    auto* text = hint->transform().Find("Text")->gameObject().GetComponent<engine::ui::Text>();
+    EXPECT_EQ(text->text, c.free);
+    player_options::SetHoldFree(false);
+    w.scene->RunFrames(3);
+    EXPECT_EQ(text->text, c.held);
+  }
 }

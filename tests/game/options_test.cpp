@@ -3,6 +3,7 @@
 // shape and a name; vibration off silences the haptics; the options screen keeps each choice
 // in the settings store, and the chosen family is built at the next start.
 #include <algorithm>
+#include <limits>
 #include <set>
 
 #include "engine/physics/physics.h"
@@ -21,6 +22,9 @@
 #include "shell/game_states.h"
 #include "shell/player_options.h"
 #include "ui/game_options_panel.h"
+#include "ui/scroll_view.h"
+#include "audio/vortan_audio_manager.h"
+#include "engine/ui/rect_transform.h"
 
 namespace {
 
@@ -187,6 +191,66 @@ TEST(Options, TheScreenKeepsEveryChoiceInTheStoreAndTheFamilyAppliesAtTheNextSta
   // The next start: the stored family over the game settings files.
   const topple::GameSettings next = topple::LoadGameSettings(w.src + "/assets/game_settings.json");
   EXPECT_EQ(next.family, UI_TYPE::Casual);
+}
+
+// The sound levels on the options screen: a tap sets a level where the finger is, a
+// drag follows the finger, the sounds follow at once, and the next start plays at the level kept.
+TEST(Options, TheSoundLevelsFollowATapOrADragAndAreKept) {
+  {
+    GameWorld w;
+    auto& audio = *VortanAudioManager::Instance();
+    const topple::GameSettings file = topple::LoadGameSettings(w.src + "/assets/game_settings.json");
+    EXPECT_FLOAT_EQ(audio.BusVolume(AudioBus::Music), file.musicVolume) << "the settings file's level while none is stored";
+    EXPECT_FLOAT_EQ(audio.BusVolume(AudioBus::Ticks), file.tickVolume);
+    ASSERT_TRUE(w.shell.Tap(shell_buttons::kSettings));
+    ASSERT_TRUE(w.shell.Tap("MoreOptionsButton"));
+    auto* options = w.scene->FindObjectOfType<GameOptionsPanel>();
+    ASSERT_TRUE(options->shown());
+    // The sound rows are down the list: brought into view as the focus would.
+    w.scene->Find("OptionsViewport")->GetComponent<ScrollView>()->Reveal(*w.scene->Find("TicksButton"));
+    w.scene->RunFrames(1);
+    EXPECT_EQ(options->ValueOf("Effects"), std::to_string(std::lround(file.effectsVolume * 100)) + "%");
+    const auto rect = [&](const char* name) { return engine::ui::RectTransform::ScreenRectOf(*w.scene->Find(name)); };
+    const engine::ui::Rect music = rect("MusicButton");
+    w.shell.TapAt({music.min.x + music.size.x * 0.25f, music.center().y});
+    EXPECT_NEAR(audio.BusVolume(AudioBus::Music), 0.25f, 0.011f) << "a tap at a quarter, and no step on its click";
+    EXPECT_EQ(options->ValueOf("Music"), std::to_string(std::lround(audio.BusVolume(AudioBus::Music) * 100)) + "%");
+
+    const engine::ui::Rect ticks = rect("TicksButton");
+    using A = engine::PointerEvent::Action;
+    engine::Input::Push({A::Down, {ticks.min.x + ticks.size.x * 0.1f, ticks.center().y}});
+    w.scene->RunFrames(1);
+    engine::Input::Push({A::Move, {ticks.min.x + ticks.size.x * 0.9f, ticks.center().y}});
+    w.scene->RunFrames(1);
+    // Beyond the end and off the row: the level stops at the top.
+    engine::Input::Push({A::Move, {ticks.max().x + 200, ticks.center().y + 300}});
+    w.scene->RunFrames(1);
+    EXPECT_FLOAT_EQ(audio.BusVolume(AudioBus::Ticks), 1);
+    engine::Input::Push({A::Up, {ticks.max().x + 200, ticks.center().y + 300}});
+    w.scene->RunFrames(2);
+    EXPECT_FLOAT_EQ(audio.BusVolume(AudioBus::Ticks), 1) << "the release steps nothing";
+    engine::AudioMixerGroup* tickBus =
+        w.shell.audioMixer->FindGroup(VortanAudioManager::BusGroupName(AudioBus::Ticks));
+    ASSERT_TRUE(tickBus);
+    EXPECT_FLOAT_EQ(tickBus->volume(), 1) << "the bus follows at once";
+    // Kept where the next start reads it.
+    EXPECT_FLOAT_EQ(engine::Settings::Current().GetFloat("tickVolume", -1), 1);
+    EXPECT_NEAR(engine::Settings::Current().GetFloat("musicVolume", -1), 0.25f, 0.011f);
+  }
+  // The next start: a stored level wins over the settings file's, a bad one does not.
+  GameWorld next(UI_TYPE::Runner, 1, [](topple::GameSettings&) {
+    engine::Settings::Current().SetFloat("musicVolume", 0.25f);
+    engine::Settings::Current().SetFloat("effectsVolume", std::numeric_limits<float>::quiet_NaN());
+    engine::Settings::Current().SetFloat("tickVolume", 3);
+  });
+  auto& audio = *VortanAudioManager::Instance();
+  EXPECT_FLOAT_EQ(audio.BusVolume(AudioBus::Music), 0.25f);
+  EXPECT_FLOAT_EQ(audio.BusVolume(AudioBus::Effects),
+                  topple::LoadGameSettings(next.src + "/assets/game_settings.json").effectsVolume);
+  EXPECT_FLOAT_EQ(audio.BusVolume(AudioBus::Ticks), 1);
+  ASSERT_TRUE(next.shell.Tap(shell_buttons::kSettings));
+  ASSERT_TRUE(next.shell.Tap("MoreOptionsButton"));
+  EXPECT_EQ(next.scene->FindObjectOfType<GameOptionsPanel>()->ValueOf("Music"), "25%");
 }
 
 // The text size row goes round 100, 125 and 150 percent, keeps the choice in the store and

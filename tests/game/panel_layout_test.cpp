@@ -10,7 +10,10 @@
 
 #include "engine/render/window.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 #include "game_test_support.h"
+#include "gameplay/finish_brain.h"
+#include "level/level_file.h"
 #include "shell/player_options.h"
 #include "ui/localisation.h"
 #include "ui_probe.h"
@@ -182,14 +185,72 @@ TEST(PanelLayout, EveryShownTextReadsAndEveryTargetTakesAThumb) {
           const ui::Rect& r = targets[a].rect;
           EXPECT_GE(std::min(r.size.x, r.size.y), kTarget - 0.5f)
               << targets[a].name << " is " << r.size.x << "x" << r.size.y << " px";
+          // Apart where a tap lands: a row half out of its list is hidden under what is past it.
+          const ui::Rect& v = targets[a].visible;
           for (size_t b = a + 1; b < targets.size(); ++b) {
-            const ui::Rect& o = targets[b].rect;
-            const float gap = std::max({o.min.x - r.max().x, r.min.x - o.max().x, o.min.y - r.max().y,
-                                        r.min.y - o.max().y});
+            const ui::Rect& o = targets[b].visible;
+            const float gap = std::max({o.min.x - v.max().x, v.min.x - o.max().x, o.min.y - v.max().y,
+                                        v.min.y - o.max().y});
             EXPECT_GE(gap, kTargetGap - 0.5f) << targets[a].name << " is " << gap << " px from " << targets[b].name;
           }
         }
       }
   EXPECT_GT(checked, 600) << "the walk reached the panels";
   std::cout << full << " of " << checked << " texts at the whole of the chosen size\n";
+}
+
+// The toppled counter stands over the falling line: on its plate it reads over the lightest
+// and darkest of the scene, in every family, language and text size; the plate goes with it.
+TEST(PanelLayout, TheToppledCounterReadsOverTheSceneOnItsPlate) {
+  Fonts fonts;
+  ASSERT_TRUE(fonts.regular.loaded() && fonts.bold.loaded());
+  const std::string json = R"({"name": "Short", "startDominoes": 8, "path": {"points": [[0,0,0],[0,0,80]]},
+      "finishAt": 40})";
+  for (int textSize : {100, 150})
+    for (localisation::Language language : localisation::kLanguages)
+      for (UI_TYPE family : {UI_TYPE::Runner, UI_TYPE::Race, UI_TYPE::Casual}) {
+        SCOPED_TRACE(testing::Message() << "family " << static_cast<int>(family) << " in "
+                                        << localisation::Code(language) << ", text " << textSize << "%");
+        std::vector<topple::LevelLoadResult> levels{topple::ParseLevel(json, "short.json")};
+        ASSERT_TRUE(levels[0].level) << levels[0].error;
+        GameWorld w(family, 1, [language, textSize](topple::GameSettings&) {
+          localisation::SetStoredLanguage(static_cast<int>(language));
+          player_options::SetTextSize(textSize);
+        }, levels);
+        engine::Screen::SetSize(720, 1280);
+        ASSERT_TRUE(w.shell.Tap(shell_buttons::kPlay));
+        w.scene->RunFrames(2);
+        engine::GameObject* counterAt = w.scene->Find(shell_widgets::kToppled);
+        engine::GameObject* plateAt = w.scene->Find("ToppledPlate");
+        ASSERT_TRUE(counterAt && plateAt);
+        auto* counter = counterAt->GetComponent<ui::Text>();
+        auto* plate = plateAt->GetComponent<ui::Image>();
+        ASSERT_TRUE(counter && plate);
+        EXPECT_EQ(plate->color.a, 0) << "no plate before the count";
+        w.Down();
+        ASSERT_TRUE(w.scene->RunUntil([] { return FinishBrain::Instance()->waitingForTap(); }, 60 * 20));
+        w.Up();
+        w.scene->RunFrames(1);
+        w.Down();
+        w.scene->RunFrames(1);
+        w.Up();
+        ASSERT_TRUE(w.scene->RunUntil([&] { return counter->color.a > 0.99f; }, 60 * 5));
+        w.scene->RunFrames(1);
+        EXPECT_GT(plate->color.a, 0.9f);
+        const std::vector<ui::DrawItem> items = ui::BuildDrawList(*w.scene);
+        bool seen = false;
+        const std::vector<Shown> texts = ShownTexts(items, fonts);
+        for (const Shown& t : texts) {
+          if (t.name.find(shell_widgets::kToppled) == std::string::npos) continue;
+          seen = true;
+          const float needed = ui_probe::Large(t, 0.5f) ? 3.0f : 4.5f;
+          EXPECT_GE(ui_probe::LowestContrast(items, t), needed) << t.name;
+          EXPECT_TRUE(Inside(t.ink, ui::RectTransform::ScreenRectOf(plate->gameObject()))) << t.name << " off its plate";
+          for (const Shown& o : texts)
+            if (&o != &t) {
+              EXPECT_FALSE(Meet(t.ink, o.ink)) << t.name << " overlaps " << o.name;
+            }
+        }
+        EXPECT_TRUE(seen) << "the counter showed";
+      }
 }

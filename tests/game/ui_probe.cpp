@@ -233,7 +233,8 @@ std::vector<Target> ShownTargets(const std::vector<ui::DrawItem>& items) {
     if (!button || !button->enabled() || !button->interactable) continue;
     // A tile scrolled part way out of its list is still its whole size to a thumb.
     if (item.clipped && item.rect.Intersection(item.clip).empty()) continue;
-    out.push_back({Where(item.image->gameObject()), button, item.rect});
+    out.push_back({Where(item.image->gameObject()), button, item.rect,
+                   item.clipped ? item.rect.Intersection(item.clip) : item.rect});
   }
   return out;
 }

@@ -71,7 +71,8 @@ bool Large(const Shown& text, float dpPerPixel);
 struct Target {
   std::string name;
   const ui::Button* button = nullptr;
-  ui::Rect rect;  // pixels
+  ui::Rect rect;     // pixels
+  ui::Rect visible;  // the part its list's mask leaves in view (all of it outside a list)
 };
 // The buttons a tap can reach on the screen in front.
 std::vector<Target> ShownTargets(const std::vector<ui::DrawItem>& items);

@@ -240,7 +240,7 @@ TEST_F(ValidateTest, ADesignersFolderPlaysWithLevelDir) {
   const auto json = nlohmann::json::parse(topple::ReportJson(report.levels));
   const auto& e = json.at("levels").at(0);
   for (const char* key : {"id", "name", "file", "result", "laid", "fallen", "finalStack", "minStack", "gatesPassed",
-                          "obstacleHits", "pathLength", "endDistance", "gameSeconds", "wallSeconds", "tapSeconds",
+                          "obstacleHits", "assist", "pathLength", "endDistance", "gameSeconds", "wallSeconds", "tapSeconds",
                           "lastDownSeconds", "completedSeconds", "version", "commit"})
     EXPECT_TRUE(e.contains(key)) << key;
   // The level completes 0.1 s of game time per laid domino after the tap, with the line down.

@@ -4,7 +4,10 @@
 #include "engine/runtime/math.h"
 #include "engine/physics/physics.h"
 #include "engine/tween/tweens.h"
+#include "gameplay/doors.h"
+#include "gameplay/hazard_pace.h"
 #include "gameplay/obstacles.h"
+#include "shell/player_options.h"
 #include "gameplay/path_walker.h"
 #include "gameplay_test_support.h"
 
@@ -161,4 +164,69 @@ TEST(Obstacles, ASinkingBlockReachesYMinusFiveInThreeSeconds) {
   EXPECT_GT(block->transform().position().y, -5);
   w.Run(1.6f);
   EXPECT_NEAR(block->transform().position().y, -5, 1e-3);
+}
+
+// The assist option, switched on in the menu before play: every moving hazard (a swing, a
+// slide with its rail spin and rail move, scripted block moves with their spin, a sliding
+// gate row) stands after t / kAssistPace seconds where it stood after t seconds without it;
+// without it the motion is exactly as authored.
+TEST(Obstacles, TheAssistSlowsEveryMovingHazardToItsPace) {
+  LevelDesc desc = PlainLevel(20);
+  ObstacleAt swing;
+  swing.at = 100;
+  swing.swing = {-45, 45, 1, 2, tw::Ease::Linear, tw::Ease::Linear};
+  ObstacleAt slide;
+  slide.at = 110;
+  slide.kind = ObstacleAt::Slide;
+  slide.slide = {3, 1.5f, true, true, 90, 2};
+  ObstacleAt block;
+  block.at = 120;
+  block.kind = ObstacleAt::Block;
+  block.block.targetVectors = {{2, 0, 0}, {0, 0, 0}};
+  block.block.durations = {1, 1};
+  block.block.eases = {tw::Ease::Linear, tw::Ease::Linear};
+  block.block.rotationY = true;
+  block.block.rotationSpeed = 60;
+  desc.obstacles = {swing, slide, block};
+  GateRowDesc row;
+  row.at = 90;
+  row.panels = {{DoorsType::Add, 5, 0, 5}};
+  row.swingX = 4;
+  row.swingSeconds = 1.2f;
+  desc.gates = {row};
+
+  // Local positions and rotations of the four hazards after `seconds` of play.
+  auto pose = [&](bool assist, float seconds) {
+    GameplayWorld w(desc);
+    player_options::SetAssist(assist);
+    w.Play();
+    w.Run(seconds);
+    std::vector<engine::Transform*> moving;
+    moving.push_back(&w.scene().FindObjectOfType<Obstacle>()->transform());
+    moving.push_back(&w.scene().FindObjectOfType<RightLeftObs>()->transform());
+    moving.push_back(&w.scene().FindObjectOfType<StableObstacle>()->transform());
+    moving.push_back(&w.scene().FindObjectOfType<DoorMov>()->transform());
+    std::vector<std::pair<Vec3, engine::Quat>> out;
+    for (engine::Transform* t : moving) out.emplace_back(t->localPosition(), t->localRotation());
+    return out;
+  };
+  const float t = 0.7f;
+  const auto plain = pose(false, t), assisted = pose(true, t / gameplay::kAssistPace), early = pose(true, t);
+  ASSERT_EQ(plain.size(), 4u);
+  for (size_t i = 0; i < plain.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_LT(glm::distance(plain[i].first, assisted[i].first), 0.05f);
+    EXPECT_GT(std::abs(glm::dot(plain[i].second, assisted[i].second)), 0.9995f);
+    // And it is slower, not merely the same: at the same moment it has not got as far.
+    const bool moved = glm::distance(plain[i].first, early[i].first) > 0.05f ||
+                       std::abs(glm::dot(plain[i].second, early[i].second)) < 0.9995f;
+    EXPECT_TRUE(moved);
+  }
+  // The bot's course model plays the same pace; without the assist it is the authored one.
+  const LevelDesc paced = gameplay::Paced(desc, gameplay::kAssistPace);
+  EXPECT_FLOAT_EQ(paced.obstacles[0].swing.returnSpeed, 2 / gameplay::kAssistPace);
+  EXPECT_FLOAT_EQ(paced.obstacles[1].slide.railRotSpeed, 90 * gameplay::kAssistPace);
+  EXPECT_FLOAT_EQ(paced.obstacles[2].block.durations[1], 1 / gameplay::kAssistPace);
+  EXPECT_FLOAT_EQ(paced.gates[0].swingSeconds, 1.2f / gameplay::kAssistPace);
+  EXPECT_EQ(gameplay::Paced(desc, 1).obstacles[1].slide.speed, 1.5f);
 }

@@ -73,7 +73,9 @@ ScriptedPointerEvent ParseKeyLine(const std::vector<std::string>& tok, const Fai
       e.keyEvent.key = k;
       known = true;
     }
-  if (!known) fail("unknown key " + QuoteForMessage(tok[2]) + " (expected space, enter, escape, f11, arrowup, arrowdown, arrowleft, arrowright, tab or shift)");
+  if (!known)
+    fail("unknown key " + QuoteForMessage(tok[2]) +
+         " (expected space, enter, escape, f11, arrowup, arrowdown, arrowleft, arrowright, tab, shift, a to z or 0 to 9)");
   if (tok[3] != "down" && tok[3] != "up") fail("key state " + QuoteForMessage(tok[3]) + " is not down or up");
   e.keyEvent.down = tok[3] == "down";
   return e;
@@ -105,21 +107,7 @@ bool IsFrameNumber(const std::string& f) {
 
 }  // namespace
 
-const char* KeyName(Key key) {
-  switch (key) {
-    case Key::Space: return "space";
-    case Key::Enter: return "enter";
-    case Key::Escape: return "escape";
-    case Key::F11: return "f11";
-    case Key::ArrowUp: return "arrowup";
-    case Key::ArrowDown: return "arrowdown";
-    case Key::ArrowLeft: return "arrowleft";
-    case Key::ArrowRight: return "arrowright";
-    case Key::Tab: return "tab";
-    case Key::Shift: return "shift";
-  }
-  return "space";
-}
+const char* KeyName(Key key) { return InfoOf(key).scriptName; }
 
 const char* PadButtonName(PadButton button) {
   switch (button) {

@@ -108,9 +108,10 @@ void main() {
   float d = texture(uAtlas, vUv).r;
   float w = max(fwidth(d) * 0.75, 1e-4);
   float a = smoothstep(0.5 - w, 0.5 + w, d);
-  // A thin dark rim keeps light text readable over a light scene.
-  float rim = smoothstep(0.32 - w, 0.32 + w, d) * (1.0 - a);
-  float coverage = a + rim * 0.45;
+  // A solid dark outline: the text reads against it (4.5:1 and more for any light colour)
+  // over whatever the scene shows behind, as light as the sky or as dark as a shadow.
+  float rim = smoothstep(0.30 - w, 0.30 + w, d) * (1.0 - a);
+  float coverage = a + rim;
   vec4 c = vec4(vColor.rgb * (a / max(coverage, 1e-4)), coverage * vColor.a);
   if (c.a < 0.004) discard;
   fragColor = c;

@@ -31,6 +31,9 @@ Window* Self(GLFWwindow* w) { return static_cast<Window*>(glfwGetWindowUserPoint
 
 // The GLFW key of each engine::Key the game reads (Enter also on the keypad).
 bool ToKey(int glfwKey, Key& out) {
+  // GLFW numbers letters and digits by their characters, as the keys' codes do.
+  if ((glfwKey >= GLFW_KEY_A && glfwKey <= GLFW_KEY_Z) || (glfwKey >= GLFW_KEY_0 && glfwKey <= GLFW_KEY_9))
+    return KeyFromCode(glfwKey, out);
   switch (glfwKey) {
     case GLFW_KEY_SPACE: out = Key::Space; return true;
     case GLFW_KEY_ENTER:

@@ -9,6 +9,7 @@
 #include "engine/runtime/random.h"
 #include "engine/runtime/ref.h"
 #include "engine/runtime/routine.h"
+#include "engine/runtime/scoped_connection.h"
 #include "engine/runtime/scene.h"
 #include "engine/runtime/statics.h"
 #include "engine/runtime/template.h"

@@ -4,6 +4,71 @@
 
 namespace engine {
 
+namespace {
+// In the enum's order: a key's row is at its index.
+constexpr KeyInfo kKeyInfo[] = {
+    {Key::Space, "space", "Space", 32},
+    {Key::Enter, "enter", "Enter", 13},
+    {Key::Escape, "escape", "Esc", 27},
+    {Key::F11, "f11", "F11", 0},
+    {Key::ArrowUp, "arrowup", "Up", 0},
+    {Key::ArrowDown, "arrowdown", "Down", 0},
+    {Key::ArrowLeft, "arrowleft", "Left", 0},
+    {Key::ArrowRight, "arrowright", "Right", 0},
+    {Key::Tab, "tab", "Tab", 9},
+    {Key::Shift, "shift", "Shift", 0},
+    {Key::A, "a", "A", 65},
+    {Key::B, "b", "B", 66},
+    {Key::C, "c", "C", 67},
+    {Key::D, "d", "D", 68},
+    {Key::E, "e", "E", 69},
+    {Key::F, "f", "F", 70},
+    {Key::G, "g", "G", 71},
+    {Key::H, "h", "H", 72},
+    {Key::I, "i", "I", 73},
+    {Key::J, "j", "J", 74},
+    {Key::K, "k", "K", 75},
+    {Key::L, "l", "L", 76},
+    {Key::M, "m", "M", 77},
+    {Key::N, "n", "N", 78},
+    {Key::O, "o", "O", 79},
+    {Key::P, "p", "P", 80},
+    {Key::Q, "q", "Q", 81},
+    {Key::R, "r", "R", 82},
+    {Key::S, "s", "S", 83},
+    {Key::T, "t", "T", 84},
+    {Key::U, "u", "U", 85},
+    {Key::V, "v", "V", 86},
+    {Key::W, "w", "W", 87},
+    {Key::X, "x", "X", 88},
+    {Key::Y, "y", "Y", 89},
+    {Key::Z, "z", "Z", 90},
+    {Key::Digit0, "0", "0", 48},
+    {Key::Digit1, "1", "1", 49},
+    {Key::Digit2, "2", "2", 50},
+    {Key::Digit3, "3", "3", 51},
+    {Key::Digit4, "4", "4", 52},
+    {Key::Digit5, "5", "5", 53},
+    {Key::Digit6, "6", "6", 54},
+    {Key::Digit7, "7", "7", 55},
+    {Key::Digit8, "8", "8", 56},
+    {Key::Digit9, "9", "9", 57},
+};
+static_assert(std::size(kKeyInfo) == std::size(kAllKeys), "a row for every key");
+}  // namespace
+
+const KeyInfo& InfoOf(Key key) { return kKeyInfo[static_cast<size_t>(key)]; }
+
+bool KeyFromCode(int code, Key& out) {
+  if (code == 0) return false;
+  for (const KeyInfo& k : kKeyInfo)
+    if (k.code == code) {
+      out = k.key;
+      return true;
+    }
+  return false;
+}
+
 void Input::BeginFrame() {
   // A capture lasts through its release frame, so the game never sees that release either.
   if (!held_) captured_ = false;
@@ -119,6 +184,7 @@ void Input::ApplyActions() {
   for (const auto& ka : keyActions)
     if (GetKeyDown(ka.key)) set(ka.action);
   if (GetKeyDown(Key::Tab)) set(GetKey(Key::Shift) ? UiAction::Previous : UiAction::Next);
+  if (pauseKey_ != Key::Escape && GetKeyDown(pauseKey_)) set(UiAction::Pause);
   const struct {
     PadButton button;
     UiAction action;
@@ -157,6 +223,8 @@ void Input::Reset() {
   for (bool& a : actions_) a = false;
   actionQueue_.clear();
   scroll_ = scrollQueue_ = 0;
+  runKey_ = Key::Space;
+  pauseKey_ = Key::Escape;
   keyRecorder = nullptr;
   recorder = nullptr;
   source = nullptr;

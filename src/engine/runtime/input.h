@@ -16,11 +16,34 @@ struct PointerEvent {
   Vec2 position;  // pixels, bottom-left origin
 };
 
-// The keys the game reads. Space and Enter are the keyboard's pointer: held, they are a held
-// pointer to the game (GetMouseButton and its Down/Up forms), never to the UI.
-enum class Key { Space, Enter, Escape, F11, ArrowUp, ArrowDown, ArrowLeft, ArrowRight, Tab, Shift };
-inline constexpr Key kAllKeys[] = {Key::Space,   Key::Enter,     Key::Escape,     Key::F11, Key::ArrowUp,
-                                   Key::ArrowDown, Key::ArrowLeft, Key::ArrowRight, Key::Tab, Key::Shift};
+// The keys the game reads. The run key (Space unless the player chose another) and Enter are
+// the keyboard's pointer: held, they are a held pointer to the game (GetMouseButton and its
+// Down/Up forms), never to the UI. Letters and digits are there to be chosen as run or pause
+// keys.
+enum class Key {
+  Space, Enter, Escape, F11, ArrowUp, ArrowDown, ArrowLeft, ArrowRight, Tab, Shift,
+  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+  Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9
+};
+inline constexpr Key kAllKeys[] = {
+    Key::Space, Key::Enter, Key::Escape, Key::F11, Key::ArrowUp, Key::ArrowDown, Key::ArrowLeft,
+    Key::ArrowRight, Key::Tab, Key::Shift, Key::A, Key::B, Key::C, Key::D, Key::E, Key::F, Key::G, Key::H,
+    Key::I, Key::J, Key::K, Key::L, Key::M, Key::N, Key::O, Key::P, Key::Q, Key::R, Key::S, Key::T, Key::U,
+    Key::V, Key::W, Key::X, Key::Y, Key::Z, Key::Digit0, Key::Digit1, Key::Digit2, Key::Digit3, Key::Digit4,
+    Key::Digit5, Key::Digit6, Key::Digit7, Key::Digit8, Key::Digit9};
+
+// A key's names: in --input scripts ("space", "a", "7"), for the player ("Space", "A", "7"),
+// and its character code for storing a choice (ASCII: Space 32, Enter 13, Esc 27, Tab 9, 'A'
+// 65, '7' 55; 0 for the keys without one).
+struct KeyInfo {
+  Key key;
+  const char* scriptName;
+  const char* label;
+  int code;
+};
+const KeyInfo& InfoOf(Key key);
+// The key whose code is `code`; false when none has it.
+bool KeyFromCode(int code, Key& out);
 
 // What the menus are asked to do, whichever device asked: the keyboard's arrows, Tab
 // (Shift+Tab: Previous), Enter or Space (Activate) and Esc (Back) give them, and any other
@@ -111,6 +134,14 @@ class Input {
   // they are let go the game sees them neither held nor released (a key that clicked Next does
   // not also run).
   static void CaptureRunKeys();
+  // The player's run key (Space until set): held, it runs, as Enter always does. The caller
+  // keeps it clear of the keys the menus use (game/ui key bindings refuse those).
+  static void SetRunKey(Key k) { runKey_ = k; }
+  static Key runKey() { return runKey_; }
+  // The player's pause key (Esc until set): another key gives Pause as a pad's Start does;
+  // Esc stays Back whatever is chosen.
+  static void SetPauseKey(Key k) { pauseKey_ = k; }
+  static Key pauseKey() { return pauseKey_; }
   // The pointer whatever the UI captured.
   static bool PointerHeld() { return held_; }
   static bool PointerPressed() { return pressed_; }
@@ -139,11 +170,11 @@ class Input {
 
  private:
   static size_t Index(Key k) { return static_cast<size_t>(k); }
-  static bool RunKey(Key k) { return k == Key::Space || k == Key::Enter; }
-  static bool RunKeyHeld() { return GameKey(Key::Space).held || GameKey(Key::Enter).held || RunPad().held; }
-  static bool RunKeyPressed() { return GameKey(Key::Space).pressed || GameKey(Key::Enter).pressed || RunPad().pressed; }
+  static bool RunKey(Key k) { return k == runKey_ || k == Key::Enter; }
+  static bool RunKeyHeld() { return GameKey(runKey_).held || GameKey(Key::Enter).held || RunPad().held; }
+  static bool RunKeyPressed() { return GameKey(runKey_).pressed || GameKey(Key::Enter).pressed || RunPad().pressed; }
   static bool RunKeyReleased() {
-    return GameKey(Key::Space).released || GameKey(Key::Enter).released || RunPad().released;
+    return GameKey(runKey_).released || GameKey(Key::Enter).released || RunPad().released;
   }
   static size_t PadIndex(PadButton b) { return static_cast<size_t>(b); }
   // The pad's run buttons as the game sees them, together (captured ones left out).
@@ -167,6 +198,7 @@ class Input {
   static inline bool actions_[std::size(kAllUiActions)] = {};
   static inline std::vector<UiAction> actionQueue_;
   static inline float scroll_ = 0, scrollQueue_ = 0;
+  static inline Key runKey_ = Key::Space, pauseKey_ = Key::Escape;
 };
 
 }  // namespace engine

@@ -121,6 +121,22 @@ TEST(InputScriptTest, WhatTheWriterWritesTheReaderReadsBackExactly) {
   EXPECT_EQ(engine::FormatInputLine(1, {PointerEvent::Action::Up, {0x1p-133f, 0}}, 1, 1), "1 up 9.1835e-41 1");
 }
 
+// Every key, the letters and digits a player may choose included, is written and read back
+// by its script name.
+TEST(InputScriptTest, EveryKeyLineReadsBackAsItsKey) {
+  for (engine::Key k : engine::kAllKeys)
+    for (bool down : {true, false}) {
+      const std::string line = engine::FormatKeyLine(5, {k, down});
+      std::vector<ScriptedPointerEvent> back;
+      ASSERT_NO_THROW(back = Parse(line)) << line;
+      ASSERT_EQ(back.size(), 1u);
+      EXPECT_TRUE(back[0].isKey);
+      EXPECT_EQ(back[0].keyEvent.key, k) << line;
+      EXPECT_EQ(back[0].keyEvent.down, down) << line;
+    }
+  EXPECT_EQ(engine::FormatKeyLine(2, {engine::Key::Q, true}), "2 key q down");
+}
+
 TEST(InputScriptTest, OnlyRegularFilesOfSaneLinesAreRead) {
   TempDir dir;
   std::filesystem::create_directory(dir / "a-directory");

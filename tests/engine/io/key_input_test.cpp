@@ -196,3 +196,50 @@ TEST_F(KeyInputTest, ScriptPlaysKeysAtTheirFramesAndTheRecordingReadsBackTheSame
     }
   }
 }
+
+// Every key has its row (script name, label, code) and a code names its key back.
+TEST_F(KeyInputTest, EveryKeyHasItsNamesAndItsCodeNamesItBack) {
+  for (Key k : engine::kAllKeys) {
+    const engine::KeyInfo& info = engine::InfoOf(k);
+    EXPECT_EQ(info.key, k) << info.scriptName;
+    if (info.code == 0) continue;
+    Key back = Key::Space;
+    ASSERT_TRUE(engine::KeyFromCode(info.code, back)) << info.scriptName;
+    EXPECT_EQ(back, k);
+  }
+  EXPECT_EQ(engine::InfoOf(Key::J).code, 'J');
+  EXPECT_STREQ(engine::InfoOf(Key::Digit7).scriptName, "7");
+  Key none = Key::Space;
+  EXPECT_FALSE(engine::KeyFromCode(0, none));
+  EXPECT_FALSE(engine::KeyFromCode('j', none)) << "codes are the capitals";
+}
+
+// A chosen run key holds as Space did, and Space no longer runs (it still clicks in the
+// menus); Enter always runs. A chosen pause key gives Pause; Esc stays Back.
+TEST_F(KeyInputTest, AChosenRunKeyRunsAndAChosenPauseKeyPauses) {
+  Input::SetRunKey(Key::J);
+  Input::SetPauseKey(Key::P);
+  Frame({{Key::Space, true}});
+  EXPECT_FALSE(Game().held);
+  EXPECT_TRUE(Input::GetActionDown(engine::UiAction::Activate));
+  Frame({{Key::Space, false}, {Key::J, true}});
+  EXPECT_TRUE(Game().held && Game().down);
+  Frame({{Key::Enter, true}});
+  EXPECT_TRUE(Game().held);
+  Frame({{Key::J, false}});
+  EXPECT_TRUE(Game().held) << "Enter still holds";
+  Frame({{Key::Enter, false}});
+  EXPECT_TRUE(Game().up);
+  Frame({{Key::P, true}});
+  EXPECT_TRUE(Input::GetActionDown(engine::UiAction::Pause));
+  EXPECT_FALSE(Input::GetActionDown(engine::UiAction::Back));
+  Frame({{Key::P, false}, {Key::Escape, true}});
+  EXPECT_TRUE(Input::GetActionDown(engine::UiAction::Back));
+  EXPECT_FALSE(Input::GetActionDown(engine::UiAction::Pause));
+  Frame({{Key::Escape, false}, {Key::J, true}});
+  Input::CaptureRunKeys();
+  EXPECT_FALSE(Game().held) << "a chosen run key is captured as Space is";
+  engine::ResetEngineStatics();
+  EXPECT_EQ(Input::runKey(), Key::Space);
+  EXPECT_EQ(Input::pauseKey(), Key::Escape);
+}

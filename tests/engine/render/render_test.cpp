@@ -566,6 +566,29 @@ TEST_F(RenderGl, WorldLabelDrawsItsGlyphsInItsColour) {
   EXPECT_TRUE(Is(At(kW / 2, kH / 2), kSky));
 }
 
+// A light label over a light scene keeps a solid dark outline round its glyphs.
+TEST_F(RenderGl, AWorldLabelIsOutlinedInDarkOverALightScene) {
+  Scene s;
+  AddCameraAndFlatLight(s);
+  Box(s, {0, 0, 20}, {40, 40, 1}, Color::White());
+  GameObject& go = s.CreateGameObject("Label");
+  go.transform().SetPosition({0, 0, 10});
+  auto& label = go.AddComponent<TextLabel>();
+  label.text = "+10";
+  label.size = 3;
+  label.color = Color::White();
+  Draw(s);
+  int light = 0, dark = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const Px p = At(x, y);
+      light += p.r > 230 && p.g > 230 && p.b > 230;
+      dark += p.r < 40 && p.g < 40 && p.b < 40;
+    }
+  EXPECT_GT(light, 100) << "the scene and the glyphs";
+  EXPECT_GT(dark, 40) << "the outline";
+}
+
 TEST_F(RenderGl, UiPanelsDrawInHierarchyOrderWhileActive) {
   Scene s;
   AddCameraAndFlatLight(s);

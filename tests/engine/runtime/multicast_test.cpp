@@ -131,3 +131,62 @@ TEST(Multicast, ATargetDestroyedDuringARaiseIsSkippedLaterInThatRaise) {
   EXPECT_EQ(out, (std::vector<std::string>{"first"}));
   EXPECT_EQ(m.Count(), 1u);
 }
+
+namespace {
+// A component that owns an event, as the finish of a level does.
+struct EventOwner : engine::Component {
+  Multicast<> happened;
+};
+struct Follower : engine::Component {
+  std::vector<std::string>* out = nullptr;
+  std::string name;
+  engine::ScopedConnection<EventOwner> link{&EventOwner::happened};
+  void Hit() { out->push_back(name); }
+  void Other() { out->push_back(name + ".other"); }
+};
+}  // namespace
+
+TEST(ScopedConnection, FollowsTheOwnerItIsGivenAndEndsWithItsHolder) {
+  engine::ResetEngineStatics();
+  std::vector<std::string> out;
+  engine::Scene scene;
+  auto& first = scene.CreateGameObject("first").AddComponent<EventOwner>();
+  auto& second = scene.CreateGameObject("second").AddComponent<EventOwner>();
+  auto& f = scene.CreateGameObject("f").AddComponent<Follower>();
+  f.out = &out;
+  f.name = "f";
+  f.link.Connect(&first, &f, &Follower::Hit);
+  f.link.Connect(&first, &f, &Follower::Hit);  // already connected: still one entry
+  EXPECT_EQ(first.happened.Count(), 1u);
+  EXPECT_EQ(f.link.owner(), &first);
+  f.link.Connect(&second, &f, &Follower::Hit);  // moves: the old owner's entry goes
+  first.happened.Invoke();
+  second.happened.Invoke();
+  EXPECT_EQ(out, (std::vector<std::string>{"f"}));
+  EXPECT_EQ(first.happened.Count(), 0u);
+  f.link.Connect(&second, &f, &Follower::Other);  // another handler on the same owner replaces it
+  out.clear();
+  second.happened.Invoke();
+  EXPECT_EQ(out, (std::vector<std::string>{"f.other"}));
+  f.link.Connect(nullptr, &f, &Follower::Hit);  // no owner: disconnected
+  EXPECT_EQ(second.happened.Count(), 0u);
+  EXPECT_EQ(f.link.owner(), nullptr);
+
+  // A destroyed owner is let go without being touched; the next one is followed.
+  f.link.Connect(&first, &f, &Follower::Hit);
+  scene.Destroy(&first.gameObject());
+  scene.Step(0.016f);
+  EXPECT_EQ(f.link.owner(), nullptr);
+  f.link.Connect(&second, &f, &Follower::Hit);
+  EXPECT_EQ(second.happened.Count(), 1u);
+  // The connection's end takes the subscription off the live owner, also for a target the
+  // event does not tie its entry to.
+  f.link.Disconnect();
+  Listener plain{&out, "plain"};
+  {
+    engine::ScopedConnection link{&EventOwner::happened};
+    link.Connect(&second, &plain, &Listener::A);
+    EXPECT_EQ(second.happened.Count(), 1u);
+  }
+  EXPECT_EQ(second.happened.Count(), 0u);
+}
