@@ -46,7 +46,10 @@ target_link_options(PkgConfig::GLFW INTERFACE -sUSE_GLFW=3)
 # The GL entry points come from the browser's WebGL 2 context (engine/render/gl.h picks
 # the GLES 3 headers on this platform).
 add_library(PkgConfig::EPOXY INTERFACE IMPORTED)
-target_link_options(PkgConfig::EPOXY INTERFACE -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
+# The renderer needs none of WebGL 2's extensions (it asks for the one it can use itself),
+# and enabling them all costs the start a good part of making the context.
+target_link_options(PkgConfig::EPOXY INTERFACE -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+                    -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0)
 add_library(PkgConfig::OPENAL INTERFACE IMPORTED)
 target_link_options(PkgConfig::OPENAL INTERFACE -lopenal)
 

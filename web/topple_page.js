@@ -10,11 +10,10 @@
   var FILES = {/*@files@*/};
   var BUILD = '/*@build@*/';
   var NO_WEBGL = 'this browser cannot draw the game: WebGL 2 is off or unavailable';
-  var NO_STORAGE = 'Progress will not be kept: this browser does not let the game save its data.';
 
   // Query options and the command-line options they stand for. A key without a value is a
   // flag (?autoplay); the game itself reports options it does not know.
-  var OPTIONS = ['level', 'ui', 'autoplay', 'count', 'debug', 'seed'];
+  var OPTIONS = ['level', 'ui', 'autoplay', 'count', 'debug', 'seed', 'render-scale'];
 
   function commandLine(search) {
     var args = [];
@@ -36,8 +35,9 @@
   var notice = document.getElementById('notice');
   var canvas = document.getElementById('canvas');
   // Frames drawn and when (performance.now()): the first frame and the latest.
+  // startTasks: the display frames the game's start took before its first frame.
   var stats = (window.toppleStats = { build: BUILD, frames: 0, firstFrameMs: null, lastFrameMs: null,
-    stopped: null, notice: null });
+    stopped: null, notice: null, startTasks: 0 });
   var stopped = false;
   // When each step of the start was reached (performance.now()), for measurements.
   stats.marks = {};
@@ -71,15 +71,12 @@
     progress.hidden = true;
   }
 
-  // Said once, over the game, for a few seconds; read out politely.
-  var noticeShown = false;
-  function showNotice(text) {
-    if (noticeShown) return;
-    noticeShown = true;
+  // What the game says over its screens (in the player's language), read out politely
+  // and cleared once it is gone.
+  function readNotice(text) {
     stats.notice = text;
     notice.textContent = text;
-    notice.hidden = false;
-    setTimeout(function () { notice.hidden = true; }, 8000);
+    setTimeout(function () { if (notice.textContent === text) notice.textContent = ''; }, 8000);
   }
 
   canvas.addEventListener('webglcontextlost', function (e) {
@@ -121,24 +118,27 @@
     monitorRunDependencies: function () {},
     preRun: [function () { mark('preRun'); }],
     onRuntimeInitialized: function () { mark('runtime'); },
+    // The game's start runs in the display frames before its first one (see RunWindowed);
+    // the poster stays until the game has drawn.
+    onFirstFrame: function () {
+      stats.firstFrameMs = performance.now();
+      mark('firstFrame');
+      showStatus(null);
+      poster.classList.add('gone');
+      // The offline copy is made once the game runs, so it never competes with the load.
+      setTimeout(startOfflineCache, 0);
+    },
     postMainLoop: function () {
-      var now = performance.now();
       if (stats.firstFrameMs === null) {
-        stats.firstFrameMs = now;
-        mark('firstFrame');
-        showStatus(null);
-        poster.classList.add('gone');
-        if (window.Module.toppleStorage === 'memory') showNotice(NO_STORAGE);
-        // The offline copy is made once the game runs, so it never competes with the load.
-        setTimeout(startOfflineCache, 0);
+        stats.startTasks++;
+        return;
       }
       stats.frames++;
-      stats.lastFrameMs = now;
+      stats.lastFrameMs = performance.now();
     },
     onNoGraphics: function () { stop(NO_WEBGL); },
-    onStorageLost: function () {
-      if (stats.firstFrameMs !== null) showNotice(NO_STORAGE);
-    },
+    // The game says it itself when progress will not be kept (see web_platform.js).
+    onStorageNotice: readNotice,
     onAbort: function (what) {
       stop('Topple stopped: ' + what);
     },
@@ -165,20 +165,55 @@
     stop(NO_WEBGL);
     return;
   }
-  // The game's script starts once the poster is on screen, so the page shows at once (its
-  // files are already on their way: the entry page preloads them). Making the game's WebGL
-  // context keeps the GPU busy for a while, and a first paint queued behind it would wait.
-  // A hidden page paints nothing, hence the timer as well.
+  // The game's files are asked for once the poster is on screen: the page shows at once,
+  // and the poster is painted before the big downloads begin (a paint that waited for them,
+  // or for the GPU making the game's WebGL context, would count as slow). The program and
+  // its data come alongside the script rather than after it.
+  function preload(name, type) {
+    var link = document.createElement('link');
+    link.rel = 'preload';
+    link.as = 'fetch';
+    link.crossOrigin = 'anonymous';  // as the script's own fetch asks, so the copy is used
+    if (type) link.type = type;
+    link.href = locate(name);
+    document.head.appendChild(link);
+  }
   var loading = false;
   function load() {
     if (loading) return;
     loading = true;
     mark('script');
+    preload('topple.wasm', 'application/wasm');
+    preload('topple.data');
     var script = document.createElement('script');
     script.src = locate('topple.js');
     script.async = true;
     script.onerror = function () { stop('Topple could not load its files: check the connection and reload.'); };
     document.body.appendChild(script);
+    setTimeout(makeGraphics, 0);
+  }
+  // Making a WebGL context takes the browser a while (on a phone it may start its GPU
+  // process); made while the game's files download, the game's own request finds it ready.
+  // The attributes are the game's (engine/render/window.cpp): multisampled, with depth, no
+  // stencil, opaque. A browser that gives none is told off by the game itself.
+  // The drawing buffer is sized first as the game sizes it (the canvas's box at the pixel
+  // ratio, at most DRAWN_LONG_SIDE pixels on its long side, as in
+  // engine/render/window_web.cpp), so the context's buffers are not made twice.
+  var DRAWN_LONG_SIDE = 1080;
+  function makeGraphics() {
+    try {
+      var box = canvas.getBoundingClientRect();
+      var longSide = Math.max(box.width, box.height);
+      var ratio = window.devicePixelRatio || 1;
+      if (longSide * ratio > DRAWN_LONG_SIDE && longSide > 0) ratio = DRAWN_LONG_SIDE / longSide;
+      if (box.width > 0 && box.height > 0) {
+        canvas.width = Math.max(1, Math.floor(box.width * ratio + 0.5));
+        canvas.height = Math.max(1, Math.floor(box.height * ratio + 0.5));
+      }
+      canvas.getContext('webgl2', { antialias: true, depth: true, stencil: false, alpha: false });
+    } catch (e) {
+      console.info('graphics: ' + e.message);
+    }
   }
   try {
     new PerformanceObserver(function (list) {
@@ -187,5 +222,8 @@
   } catch (e) {
     requestAnimationFrame(function () { setTimeout(load, 0); });
   }
-  setTimeout(load, 300);
+  // A hidden page paints nothing: it loads at once. A visible one waits for its paint (the
+  // timer only covers a browser that reports none), so nothing of the game's, neither its
+  // downloads nor its WebGL context, can hold the poster back.
+  setTimeout(load, document.hidden ? 0 : 2000);
 })();

@@ -230,6 +230,7 @@ std::string SetSize(Options& o, const std::string& v) {
 }
 
 std::string SetRenderScale(Options& o, const std::string& v) {
+  o.renderScaleGiven = true;
   if (v == "auto") {
     o.renderScale = 1;
     o.minRenderScale = kAutoRenderScaleMin;

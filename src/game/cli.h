@@ -61,6 +61,7 @@ struct Options {
   // --render-scale S|auto: the 3D scene drawn at S of the window's size (the UI at full
   // size); auto follows the frame times from 1 down to kAutoRenderScaleMin.
   float renderScale = 1, minRenderScale = 1;
+  bool renderScaleGiven = false;  // --render-scale was given
 };
 
 // --render-scale bounds.

@@ -52,7 +52,30 @@ GameSceneOptions SceneOptions(const Options& options, const GamePaths& paths, co
   return o;
 }
 
-int LevelCount(const LevelCatalog& catalog) { return std::max<int>(1, static_cast<int>(catalog.levels.size())); }
+int LevelCount(const LevelCatalog& catalog) {
+  return std::max<int>(1, static_cast<int>(catalog.levels.size() + catalog.unread.size()));
+}
+
+// Reads the next slot file the catalog listed but has not read.
+void ReadNextSlot(LevelCatalog& catalog) {
+  if (catalog.unread.empty()) return;
+  catalog.levels.push_back(LoadLevelSlot(catalog.unread.front()));
+  catalog.unread.erase(catalog.unread.begin());
+}
+
+void ReadAllSlots(LevelCatalog& catalog) {
+  while (!catalog.unread.empty()) ReadNextSlot(catalog);
+}
+
+// Every sound file of the assets, in name order.
+std::vector<std::string> SoundFiles(const std::string& assetsDir) {
+  std::vector<std::string> files;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(assetsDir + "/sounds", ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().extension() == ".ogg" || it->path().extension() == ".wav") files.push_back(it->path().string());
+  std::sort(files.begin(), files.end());
+  return files;
+}
 
 AutoPlayer& AddBot(engine::Scene& scene, const ShellScene& shell, std::shared_ptr<const LevelCatalog> catalog,
                    AutoPlayer::Strategy strategy, int count) {
@@ -190,7 +213,12 @@ bool LoadLevelCatalog(const Options& options, const GamePaths& paths, LevelCatal
       return false;
     }
   } else {
+#if defined(__EMSCRIPTEN__)
+    // Read during the browser's start in steps (RunGameWindowed), a file a step.
+    out.unread = LevelSlotFiles(paths.levelsDir);
+#else
     out.levels = LoadLevelSlots(paths.levelsDir);
+#endif
   }
   if (options.level && *options.level > static_cast<uint64_t>(LevelCount(out))) {
     error = "--level " + std::to_string(*options.level) + ": there are only " + std::to_string(LevelCount(out)) +
@@ -208,11 +236,55 @@ engine::render::RenderSettings GameRenderSettings() {
   return render;
 }
 
+namespace {
+
+// What the windowed game's start builds, step by step, and its frames then read.
+struct WindowedGame {
+  std::unique_ptr<engine::Scene> scene = std::make_unique<engine::Scene>();
+  ShellScene shell;
+  engine::Ref<AutoPlayer> bot;
+  std::function<void(engine::render::Renderer&)> beforeFrame;
+};
+
+// The start before the first frame, in pieces short enough for a browser task each: the
+// level files a file a step, the audio device, the sounds a clip a step, then the scene.
+std::vector<std::function<void()>> StartSteps(const Options& options, const GamePaths& paths,
+                                              std::shared_ptr<LevelCatalog> catalog,
+                                              std::shared_ptr<WindowedGame> game) {
+  std::vector<std::function<void()>> steps;
+  for (size_t i = 0; i < catalog->unread.size(); ++i) steps.push_back([catalog] { ReadNextSlot(*catalog); });
+  if (engine::render::DisplayAvailable()) steps.push_back([] { engine::AudioDevice::Open(); });
+  for (const std::string& file : SoundFiles(paths.assetsDir))
+    steps.push_back([file] { engine::AudioClip::Preload(file); });
+  steps.push_back([] { KelvoStandardUtils::NeloFramework::BeforeFirstSceneLoad(); });  // the framework boots first
+  // Copies: in the browser the caller's frames are gone by the time a step runs.
+  steps.push_back([options, paths, catalog, game] {
+    game->shell = BuildGameScene(*game->scene, SceneOptions(options, paths, *catalog));
+    engine::AudioClip::DropPreloaded();
+    if (options.watch) AddLevelWatcher(*game->scene, game->shell, catalog);
+    game->beforeFrame = NameScreens(game->shell);
+    if (options.autoplay) {
+      const int count = options.count ? static_cast<int>(*options.count) : options.watch ? 0 : LevelCount(*catalog);
+      AutoPlayer& player = AddBot(*game->scene, game->shell, catalog, AutoPlayer::Strategy::LookAhead, count);
+      player.panelPause = 0.6f;
+      game->bot = engine::Ref<AutoPlayer>(&player);
+    }
+  });
+  return steps;
+}
+
+}  // namespace
+
 int RunGameWindowed(const Options& options, const GamePaths& paths, std::shared_ptr<LevelCatalog> catalog) {
   engine::render::RunOptions run;
   run.render = GameRenderSettings();
   run.render.renderScale = options.renderScale;
   run.minRenderScale = options.minRenderScale;
+#if defined(__EMSCRIPTEN__)
+  // A phone's GPU: unless the address fixes a scale, the 3D scene follows the frame times
+  // down to half the drawn size (the UI stays sharp), under the drawing buffer's own cap.
+  if (!options.renderScaleGiven) run.minRenderScale = kAutoRenderScaleMin;
+#endif
   if (options.frames == 0u) return 0;  // nothing to run; 0 would mean "until closed" below
   if (options.frames) run.frames = static_cast<int>(*options.frames);  // at most kMaxFrames
   run.screenshotPath = options.screenshotFile;
@@ -226,31 +298,23 @@ int RunGameWindowed(const Options& options, const GamePaths& paths, std::shared_
     stats = std::make_shared<engine::render::RunStats>();
     run.stats = stats.get();
   }
-  if (engine::render::DisplayAvailable()) engine::AudioDevice::Open();
   engine::render::Application::onPause = [](bool paused) {
     paused ? engine::AudioDevice::Pause() : engine::AudioDevice::Resume();
   };
   StoreStartLevel(options);
   // On the heap: in the browser this frame is gone once the page's display loop takes over
   // (RunWindowed does not return there), and the scene must live on.
-  auto scene = std::make_unique<engine::Scene>();
-  KelvoStandardUtils::NeloFramework::BeforeFirstSceneLoad();  // the framework boots first
-  const ShellScene shell = BuildGameScene(*scene, SceneOptions(options, paths, *catalog));
-  if (options.watch) AddLevelWatcher(*scene, shell, catalog);
-  run.beforeFrame = NameScreens(shell);
-  engine::Ref<AutoPlayer> bot;
-  if (options.autoplay) {
-    const int count = options.count ? static_cast<int>(*options.count) : options.watch ? 0 : LevelCount(*catalog);
-    AutoPlayer& player = AddBot(*scene, shell, catalog, AutoPlayer::Strategy::LookAhead, count);
-    player.panelPause = 0.6f;
-    bot = engine::Ref<AutoPlayer>(&player);
-    run.stopWhen = [bot] { return !bot || bot->done(); };
-  }
+  auto game = std::make_shared<WindowedGame>();
+  run.startSteps = StartSteps(options, paths, catalog, game);
+  run.beforeFrame = [game](engine::render::Renderer& r) {
+    if (game->beforeFrame) game->beforeFrame(r);
+  };
+  if (options.autoplay) run.stopWhen = [game] { return !game->bot || game->bot->done(); };
   // What follows the run happens when it ends (the browser never returns from RunWindowed):
   // an autoplay run prints the summary a headless one does and writes its report.
   if (!options.traceFile.empty()) engine::FrameTrace::SetRecording(true);
-  run.onEnd = [bot, stats, reportFile = options.reportFile, traceFile = options.traceFile](int code) {
-    if (bot) {
+  run.onEnd = [game, stats, reportFile = options.reportFile, traceFile = options.traceFile](int code) {
+    if (const engine::Ref<AutoPlayer>& bot = game->bot) {
       HeadlessReport report;
       report.levels = bot->records();
       report.frames = engine::Time::frameCount();
@@ -279,12 +343,13 @@ int RunGameWindowed(const Options& options, const GamePaths& paths, std::shared_
     }
     return code;
   };
-  return engine::render::RunWindowed(*scene, run);
+  return engine::render::RunWindowed(*game->scene, run);
 }
 
 HeadlessReport RunGameHeadless(const Options& options, const GamePaths& paths, std::shared_ptr<LevelCatalog> catalog,
                                ProgressBar* bar, const std::function<void(const ShellScene&)>& afterFrame) {
   HeadlessReport report;
+  ReadAllSlots(*catalog);
   StoreStartLevel(options);
   engine::Scene scene;
   KelvoStandardUtils::NeloFramework::BeforeFirstSceneLoad();

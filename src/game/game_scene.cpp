@@ -24,6 +24,7 @@
 #include "ui/key_bindings.h"
 #include "ui/option_rows.h"
 #include "ui/screen_fade.h"
+#include "ui/storage_notice.h"
 #include "platform/startup_hooks.h"
 #include "shell/player_options.h"
 
@@ -266,6 +267,7 @@ ShellScene BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
     s.CreateGameObject("GameOptions").AddComponent<GameOptionsPanel>();
     s.CreateGameObject("Localiser").AddComponent<Localiser>();
     s.CreateGameObject("ScreenFade").AddComponent<ScreenFade>();
+    s.CreateGameObject("StorageNotice").AddComponent<StorageNotice>();
     auto& levelSelect = s.CreateGameObject("LevelSelect").AddComponent<LevelSelect>();
     levelSelect.input = relay;
     levelSelect.unlockAll = settings.unlockAllLevels;

@@ -568,7 +568,7 @@ LevelLoadResult LoadLevelFile(const std::string& path) {
   return LoadLevelFile(path, text);
 }
 
-std::vector<LevelLoadResult> LoadLevelSlots(const std::string& dir) {
+std::vector<std::string> LevelSlotFiles(const std::string& dir) {
   std::vector<std::string> files;
   std::error_code ec;
   // Incremented with an error code: a folder that fails while being listed must not throw.
@@ -576,11 +576,18 @@ std::vector<LevelLoadResult> LoadLevelSlots(const std::string& dir) {
     if (it->path().extension() == ".json") files.push_back(it->path().string());
   if (ec) engine::Log::Error(dir + ": level folder cannot be read: " + ec.message());
   std::sort(files.begin(), files.end());
+  return files;
+}
+
+LevelLoadResult LoadLevelSlot(const std::string& file) {
+  LevelLoadResult r = LoadLevelFile(file);
+  if (!r.level) engine::Log::Error(r.error);
+  return r;
+}
+
+std::vector<LevelLoadResult> LoadLevelSlots(const std::string& dir) {
   std::vector<LevelLoadResult> out;
-  for (auto& f : files) {
-    out.push_back(LoadLevelFile(f));
-    if (!out.back().level) engine::Log::Error(out.back().error);
-  }
+  for (const std::string& f : LevelSlotFiles(dir)) out.push_back(LoadLevelSlot(f));
   return out;
 }
 

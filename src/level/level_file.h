@@ -121,6 +121,10 @@ LevelLoadResult LoadLevelFile(const std::string& path, std::string& bytes);
 // Every *.json in `dir`, sorted by file name, broken ones included; each broken file is also
 // reported through the engine log as an error. An unreadable folder gives an empty list.
 std::vector<LevelLoadResult> LoadLevelSlots(const std::string& dir);
+// The same in two halves, for a start that reads a file at a time: the files of the slots
+// (an unreadable folder reported, giving none), and one slot read (a broken file reported).
+std::vector<std::string> LevelSlotFiles(const std::string& dir);
+LevelLoadResult LoadLevelSlot(const std::string& file);
 // The loadable levels of LoadLevelSlots (broken files reported and left out).
 std::vector<LevelData> LoadLevelDirectory(const std::string& dir);
 

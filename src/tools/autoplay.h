@@ -32,6 +32,9 @@ namespace topple {
 // by the bot, the file watcher (which replaces an entry on a good reload) and the runner.
 struct LevelCatalog {
   std::vector<LevelLoadResult> levels;
+  // Files of further slots listed but not read yet (a start in steps reads them one a
+  // step, before anything plays).
+  std::vector<std::string> unread;
 };
 
 // What one level came to: one entry of --report and one row of `topple validate`.

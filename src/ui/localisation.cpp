@@ -53,6 +53,9 @@ const Row kTable[] = {
     {"New best!", "Yeni rekor!"},
     {"\u2605\u2605 at {n} left   \u2605\u2605\u2605 at {n} left", "\u2605\u2605 {n} kalanla   \u2605\u2605\u2605 {n} kalanla"},
     {"\u2605\u2605 at {n} points   \u2605\u2605\u2605 at {n} points", "\u2605\u2605 {n} puanla   \u2605\u2605\u2605 {n} puanla"},
+    // Said once where the game's data cannot be kept (a browser without storage).
+    {"Progress will not be kept: this browser does not let the game save its data.",
+     "İlerleme kaydedilmeyecek: bu tarayıcı oyunun verilerini saklamasına izin vermiyor."},
     // In-run hints of a tutorial level.
     {"Let go to wait", "Beklemek için bırak"},
     {"Time it", "Zamanla"},

@@ -95,10 +95,15 @@ TEST(CommandLineTest, GoodCommandLines) {
          EXPECT_TRUE(o.help);
          EXPECT_EQ(o.renderScale, 1.0f);
          EXPECT_EQ(o.minRenderScale, 1.0f);
+         EXPECT_FALSE(o.renderScaleGiven);
        }},
       {"--render-scale 0.5", [](const Options& o) {
          EXPECT_EQ(o.renderScale, 0.5f);
          EXPECT_EQ(o.minRenderScale, 0.5f);
+       }},
+      {"--render-scale 1", [](const Options& o) {
+         EXPECT_EQ(o.minRenderScale, 1.0f);
+         EXPECT_TRUE(o.renderScaleGiven) << "a fixed full scale, which the browser keeps";
        }},
       {"--render-scale=auto", [](const Options& o) {
          EXPECT_EQ(o.renderScale, 1.0f);

@@ -35,7 +35,8 @@ const FIRST_FRAME_BUDGET = 700 * 1000;
 const TOTAL_BUDGET = 1200 * 1000;
 const DRAWN_LONG_SIDE = 1080;
 const NO_WEBGL = 'this browser cannot draw the game: WebGL 2 is off or unavailable';
-const NO_STORAGE = /Progress will not be kept/;
+const NO_STORAGE = /^Progress will not be kept: /;
+const NO_STORAGE_TR = /^İlerleme kaydedilmeyecek: /;
 
 const failures = [];
 function check(ok, what) {
@@ -46,7 +47,7 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 // Where the runner family's buttons sit in its 1080x1920 layout.
 const SETTINGS_BUTTON = { x: 894, y: 184 };
 const MORE_OPTIONS_BUTTON = { x: 540, y: 1076 };
-const FULLSCREEN_SWITCH = { x: 810, y: 510 };
+const FULLSCREEN_SWITCH = { x: 810, y: 280 };
 
 // ---- the release server: scripts/web serve on a free port, over a copy of the site ----
 
@@ -255,6 +256,8 @@ async function checkBotRun(browser, server, figures) {
     '): ' + figures.firstFrameFiles.join(', '));
   check(before.filter((e) => /\.(wasm|data|js)$/.test(e.uri)).every((e) => e.encoding === 'br'),
     'the browser gets the brotli copies');
+  const startTasks = await page.evaluate(() => window.toppleStats.startTasks);
+  check(startTasks >= 10, 'the start runs in short pieces over ' + startTasks + ' display frames before the first');
   const ended = await waitFor(page, () => /outcome:/.test(document.getElementById('report').textContent), 240000,
     'the autoplay report');
   const report = await page.evaluate(() => document.getElementById('report').textContent);
@@ -377,6 +380,21 @@ async function checkFullscreen(browser, server) {
   await page.close();
 }
 
+// The address's render scale reaches the game: a fixed half scale draws the menu, one out of
+// range is refused with the game's own words.
+async function checkRenderScale(browser, server) {
+  const log = [];
+  const page = await openPage(browser, server.base, '?render-scale=0.5', log);
+  const drawn = await waitFor(page, () => window.toppleStats && window.toppleStats.frames > 10, 30000, 'the menu');
+  const pic = pictureFigures(decodePng(await page.screenshot({ type: 'png' })));
+  check(drawn && pic.colours > 50, 'the menu draws at render scale 0.5 (' + pic.colours + ' colours)');
+  await page.goto(server.base + '?render-scale=3', { waitUntil: 'load' });
+  const refused = await page.waitForFunction(() => /^topple: .*--render-scale/m.test(document.getElementById('report').textContent),
+    { timeout: 20000, polling: 100 }).then(() => true, () => false);
+  check(refused, 'a render scale out of range is refused on the page');
+  await page.close();
+}
+
 // Browsers that cannot run the game as it is: no WebGL 2 context, no IndexedDB, storage
 // that fails. Each in a fresh profile.
 async function checkDegradedBrowsers(browser, server) {
@@ -389,9 +407,11 @@ async function checkDegradedBrowsers(browser, server) {
     }, stops: NO_WEBGL },
     { what: 'without WebGL 2 at all', before: () => { delete window.WebGL2RenderingContext; }, stops: NO_WEBGL },
     { what: 'without IndexedDB', before: () => { delete window.indexedDB; }, notice: NO_STORAGE },
+    // A Turkish browser: the game says it in Turkish.
     { what: 'with IndexedDB failing', before: () => {
       IDBFactory.prototype.open = function () { throw new DOMException('storage is off', 'UnknownError'); };
-    }, notice: NO_STORAGE },
+      Object.defineProperty(navigator, 'languages', { get: () => ['tr-TR', 'tr'] });
+    }, notice: NO_STORAGE_TR },
   ];
   for (const c of cases) {
     const context = await browser.createBrowserContext();
@@ -409,8 +429,18 @@ async function checkDegradedBrowsers(browser, server) {
         c.what + ' the page says "' + status.text + '" (role ' + status.role + ')');
     } else {
       const started = await waitFor(page, firstFrame, 30000, 'the first frame');
-      const shown = await waitFor(page, () => !document.getElementById('notice').hidden, 5000, 'the notice');
+      // The game draws the notice itself (a dark banner near the bottom, over the road) and
+      // hands its words to the page's live region.
+      const shown = await waitFor(page, () => !!window.toppleStats.notice, 5000, 'the notice');
       const notice = await page.evaluate(() => document.getElementById('notice').textContent);
+      await sleep(300);
+      const shot = decodePng(await page.screenshot({ type: 'png' }));
+      const at = (x, y) => {
+        const i = (y * shot.width + x) * shot.channels;
+        return 0.299 * shot.px[i] + 0.587 * shot.px[i + 1] + 0.114 * shot.px[i + 2];
+      };
+      const bannerDark = at(Math.round(shot.width * 0.07), Math.round(shot.height * 0.89)) < 50;
+      check(bannerDark, c.what + ' the game draws the notice over its screen');
       // The game keeps its settings for the visit: the stored level is there to read.
       await sleep(500);
       const stored = await storedSettings(page);
@@ -432,14 +462,24 @@ async function measureSlowStart(browser, server, figures) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3 });
+  await page.evaluateOnNewDocument(() => {
+    window.longTasks = [];
+    new PerformanceObserver((list) => {
+      for (const e of list.getEntries()) window.longTasks.push({ at: e.startTime, ms: e.duration });
+    }).observe({ type: 'longtask', buffered: true });
+  });
   const cdp = await page.createCDPSession();
   await cdp.send('Network.enable');
   await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 150,
     downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 });
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
   await page.goto(server.base, { waitUntil: 'load', timeout: 120000 });
-  if (await waitFor(page, firstFrame, 120000, 'the throttled first frame'))
+  if (await waitFor(page, firstFrame, 120000, 'the throttled first frame')) {
     figures.slowFirstFrameMs = await page.evaluate(() => window.toppleStats.firstFrameMs);
+    // The tasks over 50 ms up to the first frame (a measurement of the start's pieces).
+    const tasks = await page.evaluate(() => window.longTasks.filter((t) => t.at <= window.toppleStats.firstFrameMs));
+    figures.slowLongTasks = tasks.map((t) => Math.round(t.ms)).sort((a, b) => b - a);
+  }
   await context.close();
 }
 
@@ -514,7 +554,7 @@ async function main() {
   await server.start();
   const browser = await launch();
   const figures = {};
-  const parts = [checkServer, checkBotRun, checkMenuAndStorage, checkFullscreen, checkDegradedBrowsers,
+  const parts = [checkServer, checkBotRun, checkMenuAndStorage, checkFullscreen, checkRenderScale, checkDegradedBrowsers,
     measureSlowStart, checkOfflineAndReleases];
   try {
     for (const part of parts)
@@ -526,7 +566,8 @@ async function main() {
   }
   console.log('measured: ' + figures.firstFrameBytes + ' bytes to the first frame, ' + figures.totalBytes +
     ' bytes in the whole first visit; first frame ' + Math.round(figures.firstFrameMs) + ' ms (' +
-    (figures.slowFirstFrameMs ? Math.round(figures.slowFirstFrameMs) : '?') + ' ms on slow 4G with the CPU x4), ' +
+    (figures.slowFirstFrameMs ? Math.round(figures.slowFirstFrameMs) : '?') + ' ms on slow 4G with the CPU x4; tasks over ' +
+    '50 ms before it: ' + (figures.slowLongTasks ? figures.slowLongTasks.join(', ') || 'none' : '?') + '), ' +
     (figures.fps ? figures.fps.toFixed(1) : '?') + ' fps over the level at 540x960, screenshot ' + figures.screenshot);
   if (failures.length) {
     console.log(failures.length + ' check(s) failed');

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "engine/io/data_file.h"
 #include "engine/runtime/log.h"
@@ -154,7 +155,25 @@ std::shared_ptr<AudioClip> AudioClip::TryLoad(const std::string& path, std::stri
   return FromWavBytes(name, bytes, error);
 }
 
+namespace {
+std::map<std::string, AudioClipPtr>& Preloaded() {
+  static std::map<std::string, AudioClipPtr> clips;
+  return clips;
+}
+}  // namespace
+
+void AudioClip::Preload(const std::string& path) {
+  if (auto clip = TryLoad(path, nullptr)) Preloaded()[path] = std::move(clip);
+}
+
+void AudioClip::DropPreloaded() { Preloaded().clear(); }
+
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
+  if (auto it = Preloaded().find(path); it != Preloaded().end()) {
+    AudioClipPtr clip = std::move(it->second);
+    Preloaded().erase(it);
+    return clip;
+  }
   std::string error;
   if (auto clip = TryLoad(path, &error)) return clip;
   Log::Error("audio clip '" + path + "': " + error + "; using silence");

@@ -13,6 +13,12 @@ class AudioClip {
   // Never fails: a missing or corrupt file logs one error naming the file and the reason
   // and gives a silent clip (length 0, loadError() set).
   static std::shared_ptr<AudioClip> Load(const std::string& path);
+  // Decodes `path` ahead of its Load (a start spread over several frames decodes a clip a
+  // step): the next Load of the same path takes this clip instead of reading the file. A
+  // file that does not load is left for Load to report.
+  static void Preload(const std::string& path);
+  // Forgets the clips preloaded and never taken.
+  static void DropPreloaded();
   // Same, but reports the problem in `error` instead of the log (null on failure).
   static std::shared_ptr<AudioClip> TryLoad(const std::string& path, std::string* error);
   // Decodes WAV bytes held in memory; `name` appears in errors.

@@ -5,8 +5,8 @@
 // (called after every settings write, and when the page is hidden or left: the last
 // moments a browser promises to run code). Where IndexedDB is missing (some private
 // modes, storage turned off) or fails, the directory stays in memory: the game plays on
-// with its settings for this visit, Module.toppleStorage becomes 'memory' and the page
-// hears it once through Module.onStorageLost(reason).
+// with its settings for this visit, Module.toppleStorage becomes 'memory' (the game reads
+// it and tells the player) and the page hears it once through Module.onStorageLost(reason).
 // Log: the terminal sink writes plain text (the console is no terminal).
 // Audio: browsers start an audio context only from a user gesture; the first tap, click
 // or key resumes it (touchstart is not a gesture in every browser, touchend is).

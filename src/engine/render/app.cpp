@@ -122,7 +122,7 @@ double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 // says the run is over.
 struct WindowedRun {
   WindowedRun(Scene& s, const RunOptions& o, std::unique_ptr<Window> w, Clock::time_point startedAt)
-      : scene(s), options(o), window(std::move(w)), renderer(o.render), started(startedAt) {
+      : scene(s), options(o), window(std::move(w)), renderer(o.render, kStartInSteps), started(startedAt) {
     const bool capture = options.frames > 0 || !options.screenshotPath.empty();
     fixedDt = options.fixedDeltaTime >= 0 ? options.fixedDeltaTime : (capture ? 1.0f / 60.0f : 0.0f);
     // Runs on a fixed step (captures, tests) draw every frame.
@@ -155,9 +155,31 @@ struct WindowedRun {
     }
   }
 
+  // The start left before the first frame (the browser's): the renderer's programs sent
+  // to the driver (which builds them meanwhile), the caller's steps, then the rest of the
+  // renderer; as many as fit in kStartSlice of this display frame (at least one). False
+  // once all is done.
+  bool Starting() {
+    if (startDone) return false;
+    const Clock::time_point sliceEnd = Clock::now() + kStartSlice;
+    do {
+      if (!programsSent) {
+        programsSent = true;
+        renderer.BuildStep();
+      } else if (nextStep < options.startSteps.size()) {
+        options.startSteps[nextStep++]();
+      } else if (renderer.BuildStep()) {
+        startDone = true;
+        return false;
+      }
+    } while (Clock::now() < sliceEnd && !StopSignal());
+    return true;
+  }
+
   // Runs one frame; false once the run is over (`code` holds the exit code).
   bool Frame() {
     if (window->shouldClose() || StopSignal()) return false;  // a stop signal closes it too
+    if (Starting()) return true;
     const Clock::time_point begun = Clock::now();
     bool drawn = false, lastFrame = false, paused = false;
     int ticks = 0;
@@ -233,6 +255,11 @@ struct WindowedRun {
       FrameTrace::Scope timed(FrameTrace::kPresent);
       window->SwapBuffers();
     }
+#if defined(__EMSCRIPTEN__)
+    // The page keeps its poster up until the game has shown something.
+    if (!anyShown) EM_ASM({ if (Module["onFirstFrame"]) Module["onFirstFrame"](); });
+#endif
+    anyShown = true;
     shownSignature = signature;
     shownFbW = fbW;
     shownFbH = fbH;
@@ -284,10 +311,21 @@ struct WindowedRun {
     return options.onEnd ? options.onEnd(code) : code;
   }
 
+#if defined(__EMSCRIPTEN__)
+  static constexpr bool kStartInSteps = true;
+#else
+  static constexpr bool kStartInSteps = false;
+#endif
+  // A quarter of a 60 Hz frame: the page's own work and the browser's fit beside it.
+  static constexpr std::chrono::milliseconds kStartSlice{4};
+
   Scene& scene;
   const RunOptions options;
   std::unique_ptr<Window> window;
   Renderer renderer;
+  size_t nextStep = 0;
+  bool programsSent = false;
+  bool startDone = !kStartInSteps;
   float fixedDt = 0;
   int frames = 0;
   double last = glfwGetTime();
@@ -298,6 +336,7 @@ struct WindowedRun {
   FramePacer pacer;
   std::unique_ptr<RenderScaler> scaler;  // only when the scale follows the frame times
   uint64_t shownSignature = 0;
+  bool anyShown = false;
   int shownFbW = 0, shownFbH = 0;
   ViewRect shownView;
   bool lastDrawn = false;
@@ -309,9 +348,15 @@ struct WindowedRun {
 }  // namespace
 
 int RunWindowed(Scene& scene, const RunOptions& options) {
+#if !defined(__EMSCRIPTEN__)
+  for (const auto& step : options.startSteps) step();
+#endif
   const Clock::time_point started = Clock::now();
   std::unique_ptr<Window> window = Window::Open(options.window);
   if (!window) {
+#if defined(__EMSCRIPTEN__)
+    for (const auto& step : options.startSteps) step();
+#endif
     const float fixedDt = options.fixedDeltaTime > 0 ? options.fixedDeltaTime : 1.0f / 60.0f;
     const int frames = options.frames > 0 ? options.frames : (options.screenshotPath.empty() ? 0 : 60);
     if (frames > 0) scene.RunFrames(frames, fixedDt);

@@ -83,6 +83,12 @@ struct RunOptions {
   std::function<bool()> stopWhen;
   // Filled during the run when set.
   RunStats* stats = nullptr;
+  // Work to finish before the first frame, in order (building the scene, say). In the
+  // browser the window opens first and the steps run in the display frames that follow,
+  // as many a frame as fit in a few milliseconds, so no task holds the page for long and
+  // the driver builds the renderer's programs meanwhile; the first frame is drawn once
+  // all are done. Elsewhere they run back to back before the window opens.
+  std::vector<std::function<void()>> startSteps;
   // Runs once when the run ends, given its exit code, and returns the code the run ends
   // with. In the browser RunWindowed never returns (the page drives the frames), so work
   // that follows a run belongs here.

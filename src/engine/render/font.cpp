@@ -95,6 +95,11 @@ bool Font::HasGlyph(char32_t cp) const {
   return loaded() && stbtt_FindGlyphIndex(Info(info_), static_cast<int>(cp)) != 0;
 }
 
+void Font::Bake(char32_t first, char32_t last) {
+  if (!loaded()) return;
+  for (char32_t cp = first; cp < last; ++cp) GetGlyph(cp);
+}
+
 bool GlyphAtlas::Pack(int w, int h, int& x, int& y) {
   if (w > kSize || h > kSize) return false;
   if (shelfX_ + w > kSize) {
@@ -120,7 +125,7 @@ const Font::Glyph& Font::GetGlyph(char32_t cp) {
   stbtt_GetGlyphHMetrics(Info(info_), g.index, &adv, &lsb);
   g.advance = adv * emScale_;
   int w = 0, h = 0, xoff = 0, yoff = 0;
-  GlyphAtlas& atlas = *atlas_;
+  GlyphAtlas& atlas = Atlas();
   unsigned char* sdf = atlas.full ? nullptr
                                   : stbtt_GetGlyphSDF(Info(info_), bakeScale_, g.index, kPadding, kOnEdge,
                                                       kDistScale, &w, &h, &xoff, &yoff);

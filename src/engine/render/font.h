@@ -87,11 +87,17 @@ class Font {
   float MeasureLine(std::string_view text);
   // Whether the font has a real glyph for this code point.
   bool HasGlyph(char32_t cp) const;
+  // Bakes the glyphs of code points [first, last) that are not baked yet, as a layout
+  // would, so a later one finds them ready (a start spread over frames bakes a few a step).
+  void Bake(char32_t first, char32_t last);
 
   // The atlas the glyphs live in (its version tells when the GPU copy is stale).
-  const std::vector<uint8_t>& atlas() const { return atlas_->pixels; }
-  uint64_t atlasVersion() const { return atlas_->version; }
-  const std::shared_ptr<GlyphAtlas>& sharedAtlas() const { return atlas_; }
+  const std::vector<uint8_t>& atlas() const { return Atlas().pixels; }
+  uint64_t atlasVersion() const { return Atlas().version; }
+  const std::shared_ptr<GlyphAtlas>& sharedAtlas() const {
+    Atlas();
+    return atlas_;
+  }
   // Signed-distance spread of the atlas in em units (the shader's smoothing uses it).
   float distanceRange() const;
 
@@ -112,7 +118,13 @@ class Font {
   float bakeScale_ = 0;   // font units -> atlas pixels
   float lineHeight_ = 1.2f, ascent_ = 0.9f;
   std::unordered_map<char32_t, Glyph> glyphs_;
-  std::shared_ptr<GlyphAtlas> atlas_ = std::make_shared<GlyphAtlas>();
+  // The font's own atlas is made on first use: one given a shared atlas never makes it
+  // (a megabyte to clear, a good part of a browser's start).
+  GlyphAtlas& Atlas() const {
+    if (!atlas_) atlas_ = std::make_shared<GlyphAtlas>();
+    return *atlas_;
+  }
+  mutable std::shared_ptr<GlyphAtlas> atlas_;
 };
 
 }  // namespace engine::render

@@ -20,6 +20,20 @@ std::string WithVersion(const std::string& body, Dialect dialect);
 GLuint CompileProgram(const char* name, const std::string& vertex, const std::string& fragment,
                       Dialect dialect = kNativeDialect);
 
+// The same in two halves, so the driver can build while the caller does other work: Send
+// hands both shaders and the link to the driver without asking how they went (a question
+// would wait for the answer); Finish asks, logs a failure as CompileProgram does and returns
+// the program or 0. Ready says whether Finish would not wait (where the driver can tell:
+// KHR_parallel_shader_compile; elsewhere always true).
+struct PendingProgram {
+  const char* name = "";
+  GLuint program = 0, vertex = 0, fragment = 0;
+};
+PendingProgram SendProgram(const char* name, const std::string& vertex, const std::string& fragment,
+                           Dialect dialect = kNativeDialect);
+bool ProgramReady(const PendingProgram& pending);
+GLuint FinishProgram(PendingProgram& pending);
+
 // The renderer's built-in shader sources (without version lines), for tests that check
 // both dialects compile.
 struct ShaderSource {

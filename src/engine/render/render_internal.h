@@ -161,9 +161,15 @@ struct Renderer::Impl {
   int lastX = 0, lastY = 0, lastW = 0, lastH = 0;
 
 
+  // The build in order: SendPrograms, FinishPrograms, BuildMeshes (Build runs all three).
   void Build();
-  void BuildPrograms();
+  void SendPrograms();
+  void FinishPrograms();
+  void BuildMeshes();
   void BuildLayouts();
+  std::array<gl::PendingProgram, 4> pending{};
+  int buildStage = 0;  // steps of a build in steps done
+  int waited = 0;      // calls spent waiting for the driver
   void DestroyFrame();
   void EnsureFrame(int w, int h, int samples, bool wantDepthTex);
   RibbonEntry& RibbonFor(const MeshRenderer& r);

@@ -6,30 +6,23 @@
 namespace engine::render {
 
 void Renderer::Impl::Build() {
-  const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  std::string renderer = name ? name : "";
-  for (const char* soft : {"llvmpipe", "softpipe", "swrast", "SwiftShader", "Software"})
-    if (renderer.find(soft) != std::string::npos) softwareRasteriser = true;
-  BuildPrograms();
-
-  builtin[static_cast<int>(MeshKind::Box)].Upload(MakeBox());
-  builtin[static_cast<int>(MeshKind::Cylinder)].Upload(MakeCylinder());
-  builtin[static_cast<int>(MeshKind::Capsule)].Upload(MakeCapsule());
-  builtin[static_cast<int>(MeshKind::Sphere)].Upload(MakeSphere());
-  builtin[static_cast<int>(MeshKind::Plane)].Upload(MakePlane());
-  builtin[static_cast<int>(MeshKind::Plane)].ground = true;
-  glGenBuffers(1, &instanceBuffer);
-  BuildLayouts();
-  built = true;
+  SendPrograms();
+  FinishPrograms();
+  BuildMeshes();
 }
 
-void Renderer::Impl::BuildPrograms() {
+void Renderer::Impl::SendPrograms() {
   int n = 0;
   const gl::ShaderSource* src = gl::BuiltinShaders(&n);
-  meshProg = gl::CompileProgram(src[0].name, src[0].vertex, src[0].fragment);
-  shadowProg = gl::CompileProgram(src[1].name, src[1].vertex, src[1].fragment);
-  textProg = gl::CompileProgram(src[2].name, src[2].vertex, src[2].fragment);
-  uiProg = gl::CompileProgram(src[3].name, src[3].vertex, src[3].fragment);
+  for (size_t i = 0; i < pending.size() && static_cast<int>(i) < n; ++i)
+    pending[i] = gl::SendProgram(src[i].name, src[i].vertex, src[i].fragment);
+}
+
+void Renderer::Impl::FinishPrograms() {
+  meshProg = gl::FinishProgram(pending[0]);
+  shadowProg = gl::FinishProgram(pending[1]);
+  textProg = gl::FinishProgram(pending[2]);
+  uiProg = gl::FinishProgram(pending[3]);
   ok = meshProg && shadowProg && textProg && uiProg;
   if (meshProg) {
     meshU.viewProj = glGetUniformLocation(meshProg, "uViewProj");
@@ -49,6 +42,22 @@ void Renderer::Impl::BuildPrograms() {
     uiViewSize = glGetUniformLocation(uiProg, "uViewSize");
     uiAtlas = glGetUniformLocation(uiProg, "uAtlas");
   }
+}
+
+void Renderer::Impl::BuildMeshes() {
+  const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  std::string renderer = name ? name : "";
+  for (const char* soft : {"llvmpipe", "softpipe", "swrast", "SwiftShader", "Software"})
+    if (renderer.find(soft) != std::string::npos) softwareRasteriser = true;
+  builtin[static_cast<int>(MeshKind::Box)].Upload(MakeBox());
+  builtin[static_cast<int>(MeshKind::Cylinder)].Upload(MakeCylinder());
+  builtin[static_cast<int>(MeshKind::Capsule)].Upload(MakeCapsule());
+  builtin[static_cast<int>(MeshKind::Sphere)].Upload(MakeSphere());
+  builtin[static_cast<int>(MeshKind::Plane)].Upload(MakePlane());
+  builtin[static_cast<int>(MeshKind::Plane)].ground = true;
+  glGenBuffers(1, &instanceBuffer);
+  BuildLayouts();
+  built = true;
 }
 
 // Vertex layouts of the shadow discs, the world text and the 2D shapes, and the atlas texture.

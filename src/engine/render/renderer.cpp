@@ -15,15 +15,61 @@
 
 namespace engine::render {
 
-Renderer::Renderer(RenderSettings settings) : impl_(std::make_unique<Impl>()), settings_(settings) {
-  impl_->Build();
-  auto atlas = std::make_shared<GlyphAtlas>();
-  font_.Load(Font::kDefaultPath, atlas);
-  bold_.Load(Font::kBoldPath, atlas);
+Renderer::Renderer(RenderSettings settings, bool inSteps)
+    : impl_(std::make_unique<Impl>()), settings_(settings), inSteps_(inSteps) {
+  if (inSteps) return;
+  while (!BuildStep()) {
+  }
+}
+
+bool Renderer::BuildStep() {
+  // A driver that says when a program is ready is given this many calls before Finish
+  // waits for it anyway.
+  constexpr int kMostWaits = 30;
+  // A build in steps also bakes the printable ASCII glyphs of both fonts ahead, this many a
+  // call, so the first frame's text does not bake them all in one go. (A build at once
+  // leaves them to the first layout: most runs show a fraction of them.)
+  constexpr char32_t kFirstBaked = 32, kLastBaked = 127, kBakedPerCall = 12;
+  constexpr int kFontsLoaded = 4;
+  constexpr int kDone = kFontsLoaded + 2 * static_cast<int>((kLastBaked - kFirstBaked + kBakedPerCall - 1) / kBakedPerCall);
+  Impl& I = *impl_;
+  if (I.buildStage >= kDone) return true;
+  if (I.buildStage == 0) {
+    I.SendPrograms();
+  } else if (I.buildStage == 1) {
+    if (I.waited < kMostWaits &&
+        !std::all_of(I.pending.begin(), I.pending.end(), [](const gl::PendingProgram& p) { return gl::ProgramReady(p); })) {
+      ++I.waited;
+      return false;
+    }
+    I.FinishPrograms();
+  } else if (I.buildStage == 2) {
+    I.BuildMeshes();
+  } else if (I.buildStage == 3) {
+    auto atlas = std::make_shared<GlyphAtlas>();
+    font_.Load(Font::kDefaultPath, atlas);
+    bold_.Load(Font::kBoldPath, atlas);
+  } else if (I.buildStage < kDone) {
+    const int k = I.buildStage - kFontsLoaded;
+    const char32_t first = kFirstBaked + static_cast<char32_t>(k / 2) * kBakedPerCall;
+    (k % 2 ? bold_ : font_).Bake(first, std::min<char32_t>(first + kBakedPerCall, kLastBaked));
+  }
+  ++I.buildStage;
+  if (!inSteps_ && I.buildStage == kFontsLoaded) I.buildStage = kDone;
+  return I.buildStage >= kDone;
 }
 
 Renderer::~Renderer() {
   Impl& I = *impl_;
+  // A build in steps cut short: what was sent but never checked.
+  for (gl::PendingProgram& p : I.pending)
+    if (p.program) {
+      glDeleteShader(p.vertex);
+      glDeleteShader(p.fragment);
+      glDeleteProgram(p.program);
+    }
+  for (GLuint p : {I.meshProg, I.shadowProg, I.textProg, I.uiProg})
+    if (p) glDeleteProgram(p);
   if (!I.built) return;
   for (GpuMesh& m : I.builtin) m.Destroy();
   for (auto& [k, m] : I.rounded) m.Destroy();
@@ -34,8 +80,6 @@ Renderer::~Renderer() {
   GLuint vaos[] = {I.shadowVao, I.textVao, I.uiVao};
   glDeleteVertexArrays(3, vaos);
   glDeleteTextures(1, &I.atlasTex);
-  for (GLuint p : {I.meshProg, I.shadowProg, I.textProg, I.uiProg})
-    if (p) glDeleteProgram(p);
 }
 
 bool Renderer::ok() const { return impl_->ok; }

@@ -49,13 +49,20 @@ inline constexpr float kRenderScaleMin = 0.25f;
 
 class Renderer {
  public:
-  explicit Renderer(RenderSettings settings = {});
+  // Builds the GPU side (programs, built-in meshes, fonts) at once, or with `inSteps` not
+  // yet: then BuildStep does it a piece a call.
+  explicit Renderer(RenderSettings settings = {}, bool inSteps = false);
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
   // False when a shader failed to build (already logged); Render then only clears.
   bool ok() const;
+  // One piece of a build made in steps: the programs sent to the driver, then (once the
+  // driver has them ready, or a few calls later) checked, then the meshes and fonts, then
+  // the printable ASCII glyphs baked a few at a time. True once everything is built;
+  // nothing may be drawn before.
+  bool BuildStep();
 
   // Draws the scene's first enabled camera into an offscreen frame of width x height
   // pixels, then the 2D overlays (UI canvases and `overlay`).
@@ -109,6 +116,7 @@ class Renderer {
   std::unique_ptr<Impl> impl_;
   RenderStats stats_;
   RenderSettings settings_;
+  bool inSteps_ = false;  // built by BuildStep (glyphs baked ahead too)
   Font font_, bold_;
   Painter2D overlay_;
   Painter2D painter_;  // this frame's 2D list, kept to reuse its storage

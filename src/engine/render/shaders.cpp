@@ -2,6 +2,10 @@
 // attribute and output locations, no texture2D, precision set by the ES prelude.
 #include <vector>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/html5.h>
+#endif
+
 #include "engine/runtime/log.h"
 #include "engine/render/gl.h"
 
@@ -210,24 +214,40 @@ const ShaderSource kShaders[] = {
     {"ui", kUiVs, kUiFs},
 };
 
-GLuint Compile(GLenum type, const std::string& src, const char* name) {
+GLuint Send(GLenum type, const std::string& src) {
   GLuint s = glCreateShader(type);
   const char* p = src.c_str();
   glShaderSource(s, 1, &p, nullptr);
   glCompileShader(s);
+  return s;
+}
+
+// True when the shader compiled; else logs the driver's message.
+bool Compiled(GLuint s, GLenum type, const char* name) {
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    GLint len = 0;
-    glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
-    std::vector<char> log(static_cast<size_t>(len > 1 ? len : 1));
-    glGetShaderInfoLog(s, len, nullptr, log.data());
-    Log::Error(std::string("render: shader \"") + name + "\" (" +
-               (type == GL_VERTEX_SHADER ? "vertex" : "fragment") + ") failed to compile: " + log.data());
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
+  if (ok) return true;
+  GLint len = 0;
+  glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
+  std::vector<char> log(static_cast<size_t>(len > 1 ? len : 1));
+  glGetShaderInfoLog(s, len, nullptr, log.data());
+  Log::Error(std::string("render: shader \"") + name + "\" (" + (type == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+             ") failed to compile: " + log.data());
+  return false;
+}
+
+// GL_COMPLETION_STATUS_KHR (KHR_parallel_shader_compile).
+constexpr GLenum kCompletionStatus = 0x91B1;
+
+bool ParallelCompile() {
+#if defined(__EMSCRIPTEN__)
+  // WebGL offers the extension only once asked for it.
+  static const bool on = emscripten_webgl_enable_extension(emscripten_webgl_get_current_context(),
+                                                            "KHR_parallel_shader_compile") != 0;
+  return on;
+#else
+  return epoxy_has_gl_extension("GL_KHR_parallel_shader_compile");
+#endif
 }
 
 }  // namespace
@@ -237,30 +257,52 @@ std::string WithVersion(const std::string& body, Dialect dialect) {
   return "#version 330 core\n" + body;
 }
 
-GLuint CompileProgram(const char* name, const std::string& vertex, const std::string& fragment, Dialect dialect) {
-  GLuint vs = Compile(GL_VERTEX_SHADER, WithVersion(vertex, dialect), name);
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, WithVersion(fragment, dialect), name);
-  if (!vs || !fs) {
-    if (vs) glDeleteShader(vs);
-    if (fs) glDeleteShader(fs);
+PendingProgram SendProgram(const char* name, const std::string& vertex, const std::string& fragment, Dialect dialect) {
+  ParallelCompile();  // before the compiles it is to cover
+  PendingProgram p;
+  p.name = name;
+  p.vertex = Send(GL_VERTEX_SHADER, WithVersion(vertex, dialect));
+  p.fragment = Send(GL_FRAGMENT_SHADER, WithVersion(fragment, dialect));
+  p.program = glCreateProgram();
+  glAttachShader(p.program, p.vertex);
+  glAttachShader(p.program, p.fragment);
+  glLinkProgram(p.program);
+  return p;
+}
+
+bool ProgramReady(const PendingProgram& pending) {
+  if (!pending.program || !ParallelCompile()) return true;
+  GLint done = GL_TRUE;
+  glGetProgramiv(pending.program, kCompletionStatus, &done);
+  return done != GL_FALSE;
+}
+
+GLuint FinishProgram(PendingProgram& pending) {
+  GLuint prog = pending.program;
+  const bool shaders = Compiled(pending.vertex, GL_VERTEX_SHADER, pending.name) &&
+                       Compiled(pending.fragment, GL_FRAGMENT_SHADER, pending.name);
+  glDeleteShader(pending.vertex);
+  glDeleteShader(pending.fragment);
+  pending = PendingProgram{pending.name};
+  if (!shaders) {
+    glDeleteProgram(prog);
     return 0;
   }
-  GLuint prog = glCreateProgram();
-  glAttachShader(prog, vs);
-  glAttachShader(prog, fs);
-  glLinkProgram(prog);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
   GLint ok = 0;
   glGetProgramiv(prog, GL_LINK_STATUS, &ok);
   if (!ok) {
     char log[2048] = {0};
     glGetProgramInfoLog(prog, sizeof log, nullptr, log);
-    Log::Error(std::string("render: shader \"") + name + "\" failed to link: " + log);
+    Log::Error(std::string("render: shader \"") + pending.name + "\" failed to link: " + log);
     glDeleteProgram(prog);
     return 0;
   }
   return prog;
+}
+
+GLuint CompileProgram(const char* name, const std::string& vertex, const std::string& fragment, Dialect dialect) {
+  PendingProgram p = SendProgram(name, vertex, fragment, dialect);
+  return FinishProgram(p);
 }
 
 const ShaderSource* BuiltinShaders(int* count) {

@@ -146,6 +146,10 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
       }
     }
   }
+#else
+  // The context is made at the size the page will draw, so its buffers are made once (a
+  // resize right after would make them again).
+  PageDrawnSize(w, h);
 #endif
   GLFWwindow* gw = glfwCreateWindow(w, h, options.title.c_str(), nullptr, nullptr);
   if (!gw) {

@@ -114,6 +114,9 @@ class Window {
 #if defined(__EMSCRIPTEN__)
   void ListenToPage();   // pointer, touch and visibility events of the page
   void ReadPageSizes();  // the canvas's CSS box and drawing buffer
+  // The drawing buffer the canvas's CSS box asks for (and the box, when asked); false
+  // while the box has no size.
+  static bool PageDrawnSize(int& w, int& h, int* cssW = nullptr, int* cssH = nullptr);
   void PagePress(bool down, Vec2 cssPoint);
   void PageMove(Vec2 cssPoint);
   void FollowPageFullscreen();  // the page's fullscreen state, once a request has settled

@@ -34,19 +34,25 @@ double DrawnRatio(double cssW, double cssH) {
 }
 }  // namespace
 
-void Window::ReadPageSizes() {
+bool Window::PageDrawnSize(int& w, int& h, int* cssW, int* cssH) {
   // The canvas's CSS box is its window; its drawing buffer follows the box at the device's
   // pixel ratio (up to the budget above), so text and edges stay sharp on HiDPI screens.
-  double cssW = 0, cssH = 0;
-  emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
-  const double ratio = DrawnRatio(cssW, cssH);
-  winW_ = static_cast<int>(cssW + 0.5);
-  winH_ = static_cast<int>(cssH + 0.5);
-  const int wantW = std::max(1, static_cast<int>(cssW * ratio + 0.5));
-  const int wantH = std::max(1, static_cast<int>(cssH * ratio + 0.5));
+  double boxW = 0, boxH = 0;
+  emscripten_get_element_css_size(kCanvas, &boxW, &boxH);
+  const double ratio = DrawnRatio(boxW, boxH);
+  if (cssW) *cssW = static_cast<int>(boxW + 0.5);
+  if (cssH) *cssH = static_cast<int>(boxH + 0.5);
+  w = std::max(1, static_cast<int>(boxW * ratio + 0.5));
+  h = std::max(1, static_cast<int>(boxH * ratio + 0.5));
+  return boxW > 0 && boxH > 0;
+}
+
+void Window::ReadPageSizes() {
+  int wantW = 0, wantH = 0;
+  const bool sized = PageDrawnSize(wantW, wantH, &winW_, &winH_);
   FollowPageFullscreen();
   emscripten_get_canvas_element_size(kCanvas, &fbW_, &fbH_);
-  if (cssW > 0 && cssH > 0 && (fbW_ != wantW || fbH_ != wantH)) {
+  if (sized && (fbW_ != wantW || fbH_ != wantH)) {
     emscripten_set_canvas_element_size(kCanvas, wantW, wantH);
     fbW_ = wantW;
     fbH_ = wantH;

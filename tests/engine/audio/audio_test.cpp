@@ -338,6 +338,42 @@ TEST(AudioClipTest, BadFilesGiveAClearErrorAndSilence) {
   ResetEngineStatics();
 }
 
+// A clip decoded ahead is what the next Load of its path gives, once; a file that will not
+// load is left for Load to report.
+TEST(AudioClipTest, PreloadedClipIsTakenByTheNextLoadOnly) {
+  ResetEngineStatics();
+  const std::string path = Write("preloaded.wav", Wav(1, 1, 8000, 16, {0x00, 0x40, 0x00, 0xC0}));
+  const std::string other = Write("other.wav", Wav(1, 1, 8000, 16, {0x00, 0x40}));
+  AudioClip::Preload(path);
+  AudioClip::Preload(other);
+  // Changed on disk after its preload: the first Load still gives what was decoded.
+  std::filesystem::remove(path);
+  AudioClipPtr first = AudioClip::Load(path);
+  EXPECT_TRUE(first->loaded());
+  EXPECT_EQ(first->samples(), (std::vector<int16_t>{16384, -16384}));
+  {
+    ScopedLogCapture log;
+    EXPECT_FALSE(AudioClip::Load(path)->loaded()) << "a second Load reads the file again";
+    EXPECT_TRUE(log->Contains("cannot open file"));
+  }
+  AudioClip::DropPreloaded();
+  std::filesystem::remove(other);
+  {
+    ScopedLogCapture log;
+    EXPECT_FALSE(AudioClip::Load(other)->loaded()) << "dropped";
+  }
+  const std::string bad = Write("bad.wav", {'n', 'o'});
+  {
+    ScopedLogCapture log;
+    AudioClip::Preload(bad);
+    EXPECT_TRUE(log->Texts(LogLevel::Error).empty()) << "a preload says nothing";
+    EXPECT_FALSE(AudioClip::Load(bad)->loaded());
+    EXPECT_TRUE(log->Contains("not a RIFF/WAVE file")) << "the Load reports it";
+  }
+  std::filesystem::remove(bad);
+  ResetEngineStatics();
+}
+
 TEST(AudioClipTest, ShippedSoundsLoad) {
   const char* root = std::getenv("TOPPLE_SOURCE_DIR");
   if (!root) GTEST_SKIP() << "TOPPLE_SOURCE_DIR not set";

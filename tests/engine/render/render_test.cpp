@@ -340,8 +340,13 @@ TEST(RenderApp, WithoutDisplayRunsHeadlessAndRefusesToFakeAScreenshot) {
     Scene scene;
     RunOptions o;
     o.frames = 5;
+    // The start's steps run, in order, before the first frame.
+    std::vector<std::string> ran;
+    o.startSteps = {[&] { ran.push_back("a@" + std::to_string(Time::frameCount())); },
+                    [&] { ran.push_back("b@" + std::to_string(Time::frameCount())); }};
     EXPECT_EQ(RunWindowed(scene, o), 0);
     EXPECT_EQ(Time::frameCount(), 5u);
+    EXPECT_EQ(ran, (std::vector<std::string>{"a@0", "b@0"}));
     EXPECT_TRUE(log->Contains("no display: running headless"));
   }
   {
@@ -748,6 +753,44 @@ TEST_F(RenderGl, BlobShadowLandsOnARaisedCurvedTrack) {
   EXPECT_EQ(renderer_->stats().culled, 1);
 }
 
+// A renderer built a piece a call (the browser's start) draws what one built at once
+// draws, and one dropped halfway leaves nothing behind that fails.
+TEST_F(RenderGl, ABuildInStepsDrawsTheSameFrame) {
+  Scene s;
+  AddCameraAndFlatLight(s);
+  Box(s, {-1.5f, 0, 10}, {2, 2, 1}, {1, 0, 0});
+  auto& label = s.CreateGameObject("Label").AddComponent<TextLabel>();
+  label.text = "H";
+  label.size = 2;
+  label.color = {0, 0, 1, 1};
+  label.transform().SetPosition({1.5f, 0, 10});
+  Draw(s);
+  const std::vector<uint8_t> atOnce = pixels_;
+  RenderSettings rs;
+  rs.samples = 0;
+  rs.fogStart = rs.fogEnd = 1e6f;
+  ScopedLogCapture log;
+  {
+    Renderer halfway(rs, true);
+    EXPECT_FALSE(halfway.BuildStep());  // the programs sent, not yet checked
+  }
+  renderer_ = std::make_unique<Renderer>(rs, true);
+  int calls = 1;
+  while (!renderer_->BuildStep()) ++calls;
+  EXPECT_GE(calls, 4 + 2 * 95 / 12) << "programs sent, checked, meshes, fonts, ASCII glyphs: a piece a call";
+  EXPECT_TRUE(renderer_->ok());
+  EXPECT_TRUE(renderer_->BuildStep()) << "built stays built";
+  Draw(s);
+  EXPECT_EQ(pixels_, atOnce);
+  EXPECT_TRUE(Is(At(kW / 2 - 12, kH / 2), {0.8f, 0, 0}));
+  int blue = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = kW / 2; x < kW; ++x) blue += At(x, y).b > 200 && At(x, y).r < 60;
+  EXPECT_GT(blue, 20) << "the label's glyph";
+  EXPECT_TRUE(log->Texts(LogLevel::Error).empty());
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(RenderGl, ShadersAlsoCompileAsGlslEs300) {
   if (!epoxy_has_gl_extension("GL_ARB_ES3_compatibility")) GTEST_SKIP() << "driver cannot compile GLSL ES here";
   int n = 0;
@@ -816,15 +859,18 @@ TEST(RenderGlApp, RunWindowedCapturesTheLastFrame) {
   std::string path = std::filesystem::temp_directory_path() / ("topple_run_" + std::to_string(getpid()) + ".png");
   {
     Scene scene;
-    scene.Load([](Scene& s) {
-      s.CreateGameObject("Camera").AddComponent<Camera>().backgroundColor = kSky;
-      GameObject& canvas = s.CreateGameObject("Canvas");
-      canvas.AddComponent<ui::Canvas>();  // 1080x1920 reference
-      GameObject& corner = s.CreateGameObject("Corner", &canvas.transform());
-      corner.AddComponent<ui::RectTransform>().Place({1, 1}, {0, 0}, {216, 192});  // top right, 20% x 10%
-      corner.AddComponent<ui::Image>().color = {1, 0, 1, 1};
-    });
     RunOptions o;
+    // The scene is built by a start step: the frames see it from the first.
+    o.startSteps = {[&scene] {
+      scene.Load([](Scene& s) {
+        s.CreateGameObject("Camera").AddComponent<Camera>().backgroundColor = kSky;
+        GameObject& canvas = s.CreateGameObject("Canvas");
+        canvas.AddComponent<ui::Canvas>();  // 1080x1920 reference
+        GameObject& corner = s.CreateGameObject("Corner", &canvas.transform());
+        corner.AddComponent<ui::RectTransform>().Place({1, 1}, {0, 0}, {216, 192});  // top right, 20% x 10%
+        corner.AddComponent<ui::Image>().color = {1, 0, 1, 1};
+      });
+    }};
     o.window.visible = false;
     o.frames = 3;
     o.screenshotPath = path;

@@ -67,6 +67,9 @@ async function main() {
       onlyCategories: Object.keys(GOALS) });
     await browser.close();
     const lhr = result.lhr;
+    // TOPPLE_LIGHTHOUSE_JSON=DIR keeps each run's whole report (run-N.json) for a closer look.
+    if (process.env.TOPPLE_LIGHTHOUSE_JSON)
+      fs.writeFileSync(path.join(process.env.TOPPLE_LIGHTHOUSE_JSON, 'run-' + (i + 1) + '.json'), JSON.stringify(lhr));
     const run = { scores: {}, metrics: {}, failed: [] };
     for (const c of Object.keys(GOALS)) run.scores[c] = lhr.categories[c].score;
     for (const m of METRICS) run.metrics[m] = lhr.audits[m] && lhr.audits[m].numericValue;
