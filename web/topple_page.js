@@ -13,7 +13,7 @@
 
   // Query options and the command-line options they stand for. A key without a value is a
   // flag (?autoplay); the game itself reports options it does not know.
-  var OPTIONS = ['level', 'ui', 'autoplay', 'count', 'debug', 'seed', 'render-scale'];
+  var OPTIONS = ['level', 'ui', 'autoplay', 'count', 'debug', 'verbose', 'seed', 'render-scale'];
 
   function commandLine(search) {
     var args = [];

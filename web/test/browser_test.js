@@ -326,7 +326,8 @@ async function checkMenuAndStorage(browser, server, figures) {
   check(inDb, 'the changed setting is flushed to IndexedDB after the write');
 
   log.length = 0;
-  await page.goto(server.base, { waitUntil: 'load' });
+  // The console shows warnings and errors only; the checks below read the game's information lines.
+  await page.goto(server.base + '?verbose', { waitUntil: 'load' });
   await waitFor(page, () => window.toppleStats && window.toppleStats.frames > 5, 30000, 'the reloaded page');
   const stored = await storedSettings(page);
   check(/"level": *3\b/.test(stored), 'a reload keeps the stored level (' + stored.replace(/\s+/g, ' ').trim() + ')');
