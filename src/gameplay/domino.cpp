@@ -7,7 +7,6 @@
 #include "gameplay/extensions.h"
 #include "gameplay/finish_brain.h"
 #include "gameplay/gameplay_events.h"
-#include "gameplay/live_instance.h"
 #include "gameplay/player_stack_controller.h"
 #include "gameplay/prefab_holder.h"
 
@@ -26,13 +25,13 @@ void Domino::OnDestroy() {
 }
 
 void Domino::OnEnable() {
-  if (auto holder = gameplay::LiveInstance<PrefabHolder>(); holder && holder->dominoPrefab) {
+  if (auto holder = PrefabHolder::Instance(); holder && holder->dominoPrefab) {
     const engine::Transform& sample = holder->dominoPrefab.sample().transform();
     transform().SetLocalScale(sample.localScale());
     transform().SetRotation(sample.rotation());
   }
   // With no finish in the scene there is nothing to listen to.
-  if (auto finish = gameplay::LiveInstance<FinishBrain>()) {
+  if (auto finish = FinishBrain::Instance()) {
     LeaveFinish();
     finish->onDominoAddForce.Add<&Domino::OnDominoAddForce>(this);
     finishListenedTo_ = finish;
