@@ -77,17 +77,18 @@ TEST(GlyphCoverage, EveryTextTheGameDrawsIsInTheWebFontsCharacterSet) {
   ASSERT_FALSE(glyphs.empty());
 
   std::set<std::string> texts;
+  ASSERT_GT(ShippedLanguages().size(), 1u);
   for (const std::string& source : l10n::Sources()) {
     std::string text = source;
     for (size_t at; (at = text.find("{n}")) != std::string::npos;) text.replace(at, 3, "0123456789");
-    for (l10n::Language language : l10n::kLanguages) {
+    for (l10n::Language language : ShippedLanguages()) {
       std::string out;
       l10n::Translate(text, language, out);
       texts.insert(out);
       texts.insert(l10n::Upper(out, language));
     }
   }
-  for (l10n::Language language : l10n::kLanguages) texts.insert(l10n::Name(language));
+  for (l10n::Language language : ShippedLanguages()) texts.insert(l10n::Name(language));
   for (int type = 0; type < 16; ++type) {
     const OptionEffects::Assist assist = OptionEffects::AssistFor(type);
     texts.insert(std::string(assist.shape) + assist.name);

@@ -76,7 +76,7 @@ TEST(PanelLayout, EveryShownTextStaysOnTheScreenInsideItsButtonAndClearOfTheOthe
   // The larger text sizes on the phone.
   const Size sizes[] = {{720, 1280, 100}, {1080, 1920, 100}, {1280, 720, 100}, {720, 1280, 125}, {720, 1280, 150}};
   int checked = 0;
-  for (localisation::Language language : localisation::kLanguages)
+  for (localisation::Language language : ShippedLanguages())
   for (const PanelFamily& panelFamily : PanelFamilies())
     for (const Size& size : sizes)
       for (const Screen& screen : kScreens) {
@@ -152,7 +152,7 @@ TEST(PanelLayout, EveryShownTextReadsAndEveryTargetTakesAThumb) {
   int checked = 0;
   int full = 0;  // texts drawn at the whole of the chosen size
   for (int textSize : player_options::kTextSizes)
-  for (localisation::Language language : localisation::kLanguages)
+  for (localisation::Language language : ShippedLanguages())
     for (const PanelFamily& panelFamily : PanelFamilies())
       for (const Screen& screen : kScreens) {
         SCOPED_TRACE(testing::Message() << panelFamily.name << " " << screen.name << " in "
@@ -207,7 +207,7 @@ TEST(PanelLayout, TheToppledCounterReadsOverTheSceneOnItsPlate) {
   const std::string json = R"({"name": "Short", "startDominoes": 8, "path": {"points": [[0,0,0],[0,0,80]]},
       "finishAt": 40})";
   for (int textSize : {100, 150})
-    for (localisation::Language language : localisation::kLanguages)
+    for (localisation::Language language : ShippedLanguages())
       for (UI_TYPE family : {UI_TYPE::Runner, UI_TYPE::Race, UI_TYPE::Casual}) {
         SCOPED_TRACE(testing::Message() << "family " << static_cast<int>(family) << " in "
                                         << localisation::Code(language) << ", text " << textSize << "%");
