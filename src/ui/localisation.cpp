@@ -27,13 +27,6 @@ struct Loaded {
   bool englishAsWritten = true;
 };
 
-// The catalogues are the files' contents, not the game's state: a reset of the engine's
-// statics keeps them (the next scene reads the same files).
-std::unique_ptr<Loaded>& State() {
-  static std::unique_ptr<Loaded> loaded = std::make_unique<Loaded>();
-  return loaded;
-}
-
 std::unique_ptr<Loaded> Build(std::vector<Catalogue> catalogues) {
   auto l = std::make_unique<Loaded>();
   if (!catalogues.empty()) l->catalogues = std::move(catalogues);
@@ -53,6 +46,13 @@ std::unique_ptr<Loaded> Build(std::vector<Catalogue> catalogues) {
   for (const Catalogue& c : l->catalogues)
     for (const auto& [source, forms] : c.texts) l->index[0].emplace(text_case::Lower(source, "en"), source);
   return l;
+}
+
+// The catalogues are the files' contents, not the game's state: a reset of the engine's
+// statics keeps them (the next scene reads the same files). English only until one is read.
+std::unique_ptr<Loaded>& State() {
+  static std::unique_ptr<Loaded> loaded = Build({});
+  return loaded;
 }
 
 std::string& CommandLine() {

@@ -138,6 +138,11 @@ TEST(Catalogues, WithoutItsFileEnglishIsAsWrittenAndTheOthersStillSpeak) {
   EXPECT_EQ(out, "Oyna");
   EXPECT_TRUE(l10n::Translate("Oyna", l10n::Language::English, out));
   EXPECT_EQ(out, "Play");
+  // None given (as before a scene reads any): English only, texts as the game writes them.
+  l10n::UseCatalogues({});
+  ASSERT_EQ(l10n::Languages().size(), 1u);
+  EXPECT_FALSE(l10n::Translate("Oyna", l10n::Language::English, out));
+  EXPECT_EQ(out, "Oyna");
   // No folder at all: English only, said once.
   engine::ScopedLogCapture log;
   l10n::LoadCatalogues(folder.File("none"));
