@@ -63,16 +63,19 @@ if(NOT TARGET Threads::Threads)
 endif()
 
 # topple_web_program(<target>): links the program as topple.js + topple.wasm + topple.data
-# (in TOPPLE_WEB_PROGRAM), with the levels, sounds and fonts preloaded at the paths the
+# (in TOPPLE_WEB_PROGRAM), with the levels, the settings and fonts preloaded at the paths the
 # game reads them from, and builds the release site from it (target web_site, in
-# TOPPLE_WEB_SITE: see web/build_site.js). The fonts are cut down to the characters of
-# web/glyphs.txt, a tenth of their size.
+# TOPPLE_WEB_SITE: see web/build_site.js). What the first frame does not need, the sounds
+# and the fonts' fuller copies, is staged in late/ at the same paths: the site packs it into
+# a second download the page fetches after the first frame. The first fonts are cut down to
+# the characters of web/glyphs.txt, the fuller ones to those and web/glyphs_late.txt.
 function(topple_web_program target)
   set(fonts /usr/share/fonts/truetype/dejavu)
   set(web ${PROJECT_SOURCE_DIR}/web)
   find_program(TOPPLE_PYFTSUBSET pyftsubset REQUIRED)
   find_program(TOPPLE_NODE node REQUIRED)
   set(subset_dir ${CMAKE_BINARY_DIR}/fonts)
+  set(late_dir ${CMAKE_BINARY_DIR}/late)
   set(preload_fonts "")
   set(subset_fonts "")
   foreach(f DejaVuSans.ttf DejaVuSans-Bold.ttf)
@@ -80,16 +83,33 @@ function(topple_web_program target)
       message(FATAL_ERROR "${fonts}/${f} is missing (Debian package fonts-dejavu-core)")
     endif()
     # No hinting: stb_truetype draws outlines only.
+    set(cut --no-hinting --desubroutinize --layout-features=kern)
     add_custom_command(OUTPUT ${subset_dir}/${f}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${subset_dir}
       COMMAND ${TOPPLE_PYFTSUBSET} ${fonts}/${f} --unicodes-file=${web}/glyphs.txt
-              --output-file=${subset_dir}/${f} --no-hinting --desubroutinize --layout-features=kern
+              --output-file=${subset_dir}/${f} ${cut}
       DEPENDS ${fonts}/${f} ${web}/glyphs.txt
       COMMENT "Cutting ${f} down to web/glyphs.txt" VERBATIM)
-    list(APPEND subset_fonts ${subset_dir}/${f})
+    add_custom_command(OUTPUT ${late_dir}${fonts}/${f}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${late_dir}${fonts}
+      COMMAND ${TOPPLE_PYFTSUBSET} ${fonts}/${f} --unicodes-file=${web}/glyphs.txt
+              --unicodes-file=${web}/glyphs_late.txt --output-file=${late_dir}${fonts}/${f} ${cut}
+      DEPENDS ${fonts}/${f} ${web}/glyphs.txt ${web}/glyphs_late.txt
+      COMMENT "Cutting ${f} down to web/glyphs.txt and web/glyphs_late.txt" VERBATIM)
+    list(APPEND subset_fonts ${subset_dir}/${f} ${late_dir}${fonts}/${f})
     list(APPEND preload_fonts "SHELL:--preload-file ${subset_dir}/${f}@${fonts}/${f}")
   endforeach()
-  add_custom_target(${target}_fonts DEPENDS ${subset_fonts})
+  # The sounds wait for the later download.
+  file(GLOB sounds CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/sounds/*)
+  set(late_sounds "")
+  foreach(sound ${sounds})
+    get_filename_component(name ${sound} NAME)
+    add_custom_command(OUTPUT ${late_dir}/assets/sounds/${name}
+      COMMAND ${CMAKE_COMMAND} -E copy ${sound} ${late_dir}/assets/sounds/${name}
+      DEPENDS ${sound} VERBATIM)
+    list(APPEND late_sounds ${late_dir}/assets/sounds/${name})
+  endforeach()
+  add_custom_target(${target}_fonts DEPENDS ${subset_fonts} ${late_sounds})
   add_dependencies(${target} ${target}_fonts)
   target_link_options(${target} PRIVATE
     -sALLOW_MEMORY_GROWTH=1
@@ -103,6 +123,7 @@ function(topple_web_program target)
     "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/src/engine/io/web_platform.js"
     "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/levels@/levels"
     "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
+    "SHELL:--exclude-file ${PROJECT_SOURCE_DIR}/assets/sounds/*"
     ${preload_fonts})
   # Relink when a preloaded file changes.
   file(GLOB_RECURSE data CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/levels/* ${PROJECT_SOURCE_DIR}/assets/*)
@@ -113,9 +134,9 @@ function(topple_web_program target)
   set(page index.html topple_page.js sw.js build_site.js icon.js)
   list(TRANSFORM page PREPEND ${web}/)
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/site.stamp
-    COMMAND ${TOPPLE_NODE} ${web}/build_site.js ${program} ${web} ${TOPPLE_WEB_SITE}
+    COMMAND ${TOPPLE_NODE} ${web}/build_site.js ${program} ${web} ${TOPPLE_WEB_SITE} ${late_dir}
     COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/site.stamp
-    DEPENDS ${target} ${page}
+    DEPENDS ${target} ${page} ${subset_fonts} ${late_sounds}
     COMMENT "Building the release site in ${TOPPLE_WEB_SITE}" VERBATIM)
   add_custom_target(web_site ALL DEPENDS ${CMAKE_BINARY_DIR}/site.stamp)
 endfunction()

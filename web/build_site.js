@@ -1,8 +1,13 @@
 // Turns the linked program (topple.js, topple.wasm, topple.data) and the page's sources
 // into the release site: every file but the entry page and the service worker named by
 // its content (so it can be cached for ever), the web app manifest and its icons, and a
-// brotli and a gzip copy beside every file that compresses.
-//   node build_site.js PROGRAM_DIR PAGE_DIR SITE_DIR
+// brotli and a gzip copy beside every file that compresses. The files of LATE_DIR (the
+// sounds, the fuller fonts: what the first frame does not need) become one package,
+// topple_late.data, that the page fetches after the first frame and writes into the
+// game's file system at the same paths (LATE_DIR/a/b -> /a/b). Its layout: a 32-bit
+// little-endian length, that many bytes of JSON ({"files": [{"path", "size"}...]}), then
+// the files' bytes one after another in that order.
+//   node build_site.js PROGRAM_DIR PAGE_DIR SITE_DIR [LATE_DIR]
 // The site is written afresh (files of an earlier release are removed).
 'use strict';
 
@@ -12,7 +17,7 @@ const path = require('path');
 const zlib = require('zlib');
 const { drawIcon } = require('./icon.js');
 
-let [programDir, pageDir, siteDir] = process.argv.slice(2).map((p) => p && path.resolve(p));
+let [programDir, pageDir, siteDir, lateDir] = process.argv.slice(2).map((p) => p && path.resolve(p));
 if (!siteDir) {
   console.error('usage: node build_site.js PROGRAM_DIR PAGE_DIR SITE_DIR');
   process.exit(2);
@@ -44,8 +49,31 @@ function fill(text, values, what) {
   });
 }
 
+// Every file under `dir`, in name order, as paths relative to it.
+function walk(dir, rel = '') {
+  const out = [];
+  for (const entry of fs.readdirSync(path.join(dir, rel), { withFileTypes: true }).sort((a, b) =>
+    a.name < b.name ? -1 : a.name > b.name ? 1 : 0)) {
+    const child = rel ? rel + '/' + entry.name : entry.name;
+    if (entry.isDirectory()) out.push(...walk(dir, child));
+    else if (entry.isFile()) out.push(child);
+  }
+  return out;
+}
+
+function latePackage(dir) {
+  const files = walk(dir);
+  if (!files.length) throw new Error(dir + ': no files for the later package');
+  const bodies = files.map((f) => fs.readFileSync(path.join(dir, f)));
+  const index = Buffer.from(JSON.stringify({ files: files.map((f, i) => ({ path: '/' + f, size: bodies[i].length })) }));
+  const length = Buffer.alloc(4);
+  length.writeUInt32LE(index.length, 0);
+  return Buffer.concat([length, index, ...bodies]);
+}
+
 const names = {};
 for (const f of ['topple.js', 'topple.wasm', 'topple.data']) names[f] = hashed(f, read(programDir, f));
+if (lateDir) names['topple_late.data'] = hashed('topple_late.data', latePackage(lateDir));
 names.icon192 = hashed('icon-192.png', drawIcon(192));
 names.icon512 = hashed('icon-512.png', drawIcon(512));
 names.manifest = hashed('manifest.webmanifest', Buffer.from(JSON.stringify({
@@ -71,7 +99,8 @@ const sources = ['index.html', 'topple_page.js', 'sw.js'].map((f) => read(pageDi
 const build = crypto.createHash('sha256').update(Object.keys(site).sort().join('\n'))
   .update(Buffer.concat(sources)).digest('hex').slice(0, 12);
 const fileMap = JSON.stringify({ 'topple.js': names['topple.js'], 'topple.wasm': names['topple.wasm'],
-  'topple.data': names['topple.data'], 'sw.js': 'sw.js' }).slice(1, -1);
+  'topple.data': names['topple.data'], 'topple_late.data': names['topple_late.data'], 'sw.js': 'sw.js' })
+  .slice(1, -1);
 names['topple_page.js'] = hashed('topple_page.js',
   Buffer.from(fill(sources[1].toString(), { files: fileMap, build }, 'topple_page.js')));
 

@@ -125,8 +125,7 @@
       mark('firstFrame');
       showStatus(null);
       poster.classList.add('gone');
-      // The offline copy is made once the game runs, so it never competes with the load.
-      setTimeout(startOfflineCache, 0);
+      setTimeout(fetchLate, 0);
     },
     postMainLoop: function () {
       if (stats.firstFrameMs === null) {
@@ -148,6 +147,35 @@
   window.addEventListener('error', function (e) {
     if (stats.firstFrameMs === null && e.message) stop('Topple could not start: ' + e.message);
   });
+
+  // What the first frame does not need (the sounds, the fonts' fuller copies) comes after
+  // it, in one package (see build_site.js) written into the game's files where it reads
+  // them; the game fills them in as they come (Module.toppleLateFiles: 'coming', 'here' or
+  // 'failed: REASON', read by engine/io/late_files.cpp). Then the offline copy is made, so
+  // neither competes with the load nor fetches the package twice.
+  function fetchLate() {
+    mark('lateAsked');
+    fetch(locate('topple_late.data')).then(function (response) {
+      if (!response.ok) throw new Error('the server answered ' + response.status);
+      return response.arrayBuffer();
+    }).then(function (buffer) {
+      var length = new DataView(buffer).getUint32(0, true);
+      var index = JSON.parse(new TextDecoder().decode(new Uint8Array(buffer, 4, length)));
+      var at = 4 + length;
+      index.files.forEach(function (file) {
+        if (at + file.size > buffer.byteLength) throw new Error('the package is cut short');
+        Module.FS.mkdirTree(file.path.slice(0, file.path.lastIndexOf('/')) || '/');
+        Module.FS.writeFile(file.path, new Uint8Array(buffer, at, file.size));
+        at += file.size;
+      });
+      Module.toppleLateFiles = 'here';
+      stats.lateBytes = buffer.byteLength;
+      mark('lateHere');
+    }).catch(function (e) {
+      Module.toppleLateFiles = 'failed: ' + ((e && e.message) || e);
+      mark('lateFailed');
+    }).then(startOfflineCache);
+  }
 
   function startOfflineCache() {
     if (!('serviceWorker' in navigator) || !FILES['sw.js']) return;

@@ -35,6 +35,14 @@ void Sound::SetSource(engine::AudioSource* audioSource) {
   audioSource->outputAudioMixerGroup = audioMixerGroup;
 }
 
+void Sound::SetClip(engine::AudioClipPtr newClip) {
+  clip = std::move(newClip);
+  engine::AudioSource* s = source.get();
+  if (!s) return;
+  s->clip = clip;
+  if (PlayOnAwake && s->isActiveAndEnabled()) s->Play();
+}
+
 void Sound::Play() {
   if (source) source->Play();
 }

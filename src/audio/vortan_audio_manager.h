@@ -24,6 +24,10 @@ class Sound {
 
   // Keeps the source and copies clip, pitch, volume, start flag, loop and group onto it.
   void SetSource(engine::AudioSource* audioSource);
+  // A clip that came after the scene began (the browser's sounds load after the first
+  // frame): the source takes it, and a sound that starts with the manager starts now if
+  // its source is live (one that plays on demand waits for its next Play).
+  void SetClip(engine::AudioClipPtr newClip);
   void Play();
   void Stop();
   void Mute();
@@ -68,6 +72,8 @@ class VortanAudioManager : public VortanSingletonManager<VortanAudioManager>, pu
   void StopAudio(const std::string& audioName);
   void MuteAudio(const std::string& audioName);
   void UnMuteAudio(const std::string& audioName);
+  // The first sound whose clipName matches exactly, or null.
+  Sound* FindSound(const std::string& audioName) { return Find(audioName); }
 
   // A bus's group name in its mixer ("MusicBus", "EffectsBus", "TicksBus").
   static const char* BusGroupName(AudioBus bus);

@@ -19,12 +19,14 @@
 #include "engine/runtime/stop_signal.h"
 #include "engine/runtime/text.h"
 #include "engine/runtime/time.h"
+#include "engine/io/late_files.h"
 #include "engine/io/output_file.h"
 #include "engine/io/settings_store.h"
 #include "engine/render/app.h"
 #include "engine/ui/rect_transform.h"
 #include "framework/startup.h"
 #include "game/game_scene.h"
+#include "game/late_assets.h"
 #include "game/player_window.h"
 #include "game/screen_names.h"
 #include "tools/level_watch.h"
@@ -244,7 +246,16 @@ struct WindowedGame {
   ShellScene shell;
   engine::Ref<AutoPlayer> bot;
   std::function<void(engine::render::Renderer&)> beforeFrame;
+  std::unique_ptr<LateAssets> late;
 };
+
+// A browser opens the audio device at the player's first touch: it would start suspended
+// before one anyway, and opening it is one of the longest pieces of the start.
+#if defined(__EMSCRIPTEN__)
+constexpr bool kAudioAtFirstPress = true;
+#else
+constexpr bool kAudioAtFirstPress = false;
+#endif
 
 // The start before the first frame, in pieces short enough for a browser task each: the
 // level files a file a step, the audio device, the sounds a clip a step, then the scene.
@@ -253,7 +264,7 @@ std::vector<std::function<void()>> StartSteps(const Options& options, const Game
                                               std::shared_ptr<WindowedGame> game) {
   std::vector<std::function<void()>> steps;
   for (size_t i = 0; i < catalog->unread.size(); ++i) steps.push_back([catalog] { ReadNextSlot(*catalog); });
-  if (engine::render::DisplayAvailable()) steps.push_back([] { engine::AudioDevice::Open(); });
+  if (engine::render::DisplayAvailable() && !kAudioAtFirstPress) steps.push_back([] { engine::AudioDevice::Open(); });
   for (const std::string& file : SoundFiles(paths.assetsDir))
     steps.push_back([file] { engine::AudioClip::Preload(file); });
   steps.push_back([] { KelvoStandardUtils::NeloFramework::BeforeFirstSceneLoad(); });  // the framework boots first
@@ -261,6 +272,9 @@ std::vector<std::function<void()>> StartSteps(const Options& options, const Game
   steps.push_back([options, paths, catalog, game] {
     game->shell = BuildGameScene(*game->scene, SceneOptions(options, paths, *catalog));
     engine::AudioClip::DropPreloaded();
+    if (engine::late_files::Current() == engine::late_files::State::Coming)
+      game->late = std::make_unique<LateAssets>(GameSoundFiles(paths.assetsDir));
+    if (kAudioAtFirstPress) game->scene->CreateGameObject("OpenAudioAtFirstPress").AddComponent<OpenAudioAtFirstPress>();
     if (options.watch) AddLevelWatcher(*game->scene, game->shell, catalog);
     game->beforeFrame = NameScreens(game->shell);
     if (options.autoplay) {
@@ -308,6 +322,7 @@ int RunGameWindowed(const Options& options, const GamePaths& paths, std::shared_
   run.startSteps = StartSteps(options, paths, catalog, game);
   run.beforeFrame = [game](engine::render::Renderer& r) {
     if (game->beforeFrame) game->beforeFrame(r);
+    if (game->late) game->late->Frame(r.font(), r.boldFont());
   };
   if (options.autoplay) run.stopWhen = [game] { return !game->bot || game->bot->done(); };
   // What follows the run happens when it ends (the browser never returns from RunWindowed):

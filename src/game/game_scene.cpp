@@ -6,6 +6,7 @@
 
 #include "engine/runtime/text.h"
 #include "engine/audio/audio.h"
+#include "engine/io/late_files.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/transform.h"
 #include "engine/scene/camera.h"
@@ -38,7 +39,11 @@ Sound MakeSound(const std::string& name, const std::string& file, engine::AudioM
                 bool playOnAwake, float volume) {
   Sound s;
   s.clipName = name;
-  s.clip = engine::AudioClip::Load(file);
+  // A file the browser's later download brings is silent until it comes (LateAssets).
+  std::error_code ec;
+  const bool coming = engine::late_files::Current() == engine::late_files::State::Coming &&
+                      !std::filesystem::exists(file, ec);
+  s.clip = coming ? engine::AudioClip::Silent(name) : engine::AudioClip::Load(file);
   s.audioMixerGroup = std::move(group);
   s.Loop = loop;
   s.PlayOnAwake = playOnAwake;
@@ -79,6 +84,16 @@ constexpr MixEntry kMix[] = {
     {kRattleSound, "topple_tick.ogg", AudioBus::Effects, 0.958f},
     {kStarSound, "star_pop.ogg", AudioBus::Effects, 0.631f},
 };
+
+}  // namespace
+
+std::vector<SoundFile> GameSoundFiles(const std::string& assetsDir) {
+  std::vector<SoundFile> files;
+  for (const MixEntry& e : kMix) files.push_back({e.name, assetsDir + "/sounds/" + e.file});
+  return files;
+}
+
+namespace {
 
 // Plays the level's sounds through the audio manager: the failure on the level event, the
 // clatter at the finish tap and a rattle that follows the wave (rising in pitch as it runs
@@ -216,16 +231,18 @@ ShellScene BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
     shell.levelStars.push_back(file.level ? file.level->stars : game_progress::StarRule{});
   }
 
-  const std::string sounds = options.assetsDir + "/sounds/";
-  shell.makeSounds = [sounds](const engine::AudioMixerPtr& sfx, const engine::AudioMixerPtr& music) {
+  shell.makeSounds = [assets = options.assetsDir](const engine::AudioMixerPtr& sfx, const engine::AudioMixerPtr& music) {
     auto bus = [&](AudioBus b) {
       const engine::AudioMixerPtr& mixer = b == AudioBus::Music ? music : sfx;
       return mixer->Share(*mixer->FindGroup(VortanAudioManager::BusGroupName(b)));
     };
     std::vector<Sound> list;
-    for (const MixEntry& e : kMix)
-      list.push_back(MakeSound(e.name, sounds + e.file, bus(e.bus), e.bus == AudioBus::Music, e.bus == AudioBus::Music,
+    const std::vector<SoundFile> files = GameSoundFiles(assets);
+    for (size_t i = 0; i < files.size(); ++i) {
+      const MixEntry& e = kMix[i];
+      list.push_back(MakeSound(e.name, files[i].file, bus(e.bus), e.bus == AudioBus::Music, e.bus == AudioBus::Music,
                                e.trim));
+    }
     return list;
   };
   // The settings file's log switch lets every channel through; --debug picks channels.

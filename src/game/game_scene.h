@@ -33,4 +33,11 @@ engine::Template StandInTemplate(const LevelLoadResult& broken, const engine::Te
 // built-in practice level is played and an error says why.
 ShellScene BuildGameScene(engine::Scene& scene, const GameSceneOptions& options);
 
+// The scene's sounds and the files they play, in mix order (`assetsDir` as in the options).
+struct SoundFile {
+  std::string name;  // the audio manager's clipName
+  std::string file;
+};
+std::vector<SoundFile> GameSoundFiles(const std::string& assetsDir);
+
 }  // namespace topple

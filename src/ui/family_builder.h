@@ -17,6 +17,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "shell/ui_input_manager.h"
+#include "ui/button_parts.h"
 #include "ui/panel_family.h"
 #include "ui/panel_intro.h"
 #include "ui/panel_screens.h"
@@ -79,10 +80,11 @@ struct ButtonLayout {
   bool round = false;  // a disc (icon buttons of the Casual family)
 };
 
-ui::Button& MakeButton(GameObject& parent, const Look& look, const ButtonLayout& layout, std::string label,
-                       std::function<void()> click, const engine::Object* target);
-ui::Button& InputButton(GameObject& parent, const Look& look, const ButtonLayout& layout,
-                        const Ref<UIInputManager>& input, void (UIInputManager::*op)(), const char* opName);
+// A button of the look under `parent`, its parts kept on it.
+ButtonParts& MakeButton(GameObject& parent, const Look& look, const ButtonLayout& layout, std::string label,
+                        std::function<void()> click, const engine::Object* target);
+ButtonParts& InputButton(GameObject& parent, const Look& look, const ButtonLayout& layout,
+                         const Ref<UIInputManager>& input, void (UIInputManager::*op)(), const char* opName);
 // An image that shows one side of a switch.
 Ref<GameObject> SwitchImage(GameObject& button, const std::string& name, ui::Icon icon, Color color, bool active);
 // The level caption the main menu keeps up to date.
@@ -127,11 +129,11 @@ void BuildSettings(GameObject& menu, const Look& look, Settings*& out, const Ref
   Box(go, "Card", kCenter, {0, 0}, {820, 960}, look.card, look.shape, look.corner * 1.5f);
   Label(go, "Title", Caps(look, "Settings"), kCenter, {0, 370}, {800, 140}, 100, look.cardText, look.titleStyle);
   ButtonLayout sound{shell_buttons::kSound, "", ui::Icon::None, kCenter, {-170, 150}, {260, 260}, false, look.roundButtons};
-  ui::Button& s = InputButton(go, look, sound, input, &UIInputManager::SoundToggle, "SoundToggle");
+  ButtonParts& s = InputButton(go, look, sound, input, &UIInputManager::SoundToggle, "SoundToggle");
   panel.AudioImageOn = SwitchImage(s.gameObject(), "AudioImageOn", ui::Icon::Speaker, look.secondaryText, true);
   panel.AudioImageOff = SwitchImage(s.gameObject(), "AudioImageOff", ui::Icon::SpeakerOff, look.secondaryText, false);
   ButtonLayout music{shell_buttons::kMusic, "", ui::Icon::None, kCenter, {170, 150}, {260, 260}, false, look.roundButtons};
-  ui::Button& m = InputButton(go, look, music, input, &UIInputManager::MusicToggle, "MusicToggle");
+  ButtonParts& m = InputButton(go, look, music, input, &UIInputManager::MusicToggle, "MusicToggle");
   panel.MusicImageOn = SwitchImage(m.gameObject(), "MusicImageOn", ui::Icon::Note, look.secondaryText, true);
   panel.MusicImageOff = SwitchImage(m.gameObject(), "MusicImageOff", ui::Icon::NoteOff, look.secondaryText, false);
   MakeButton(go, look, {shell_buttons::kSettingsClose, "Close", ui::Icon::None, kCenter, {0, -290}, {640, 150}, true},

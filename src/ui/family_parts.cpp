@@ -74,9 +74,10 @@ void Chequer(GameObject& parent, Vec2 anchor, Vec2 pos, float width, float squar
           (r + c) % 2 ? Color{0.07f, 0.07f, 0.08f, 1} : Color::White(), ui::ImageShape::Rectangle, 0);
 }
 
-ui::Button& MakeButton(GameObject& parent, const Look& look, const ButtonLayout& layout, std::string label,
-                       std::function<void()> click, const engine::Object* target) {
+ButtonParts& MakeButton(GameObject& parent, const Look& look, const ButtonLayout& layout, std::string label,
+                        std::function<void()> click, const engine::Object* target) {
   GameObject& go = Child(parent, layout.name);
+  Ref<ui::Image> lipImage;
   Rect(go).Place(layout.anchor, layout.pos, layout.size);
   const Color face = layout.primary ? look.primary : look.secondary;
   const Color text = layout.primary ? look.primaryText : look.secondaryText;
@@ -89,6 +90,7 @@ ui::Button& MakeButton(GameObject& parent, const Look& look, const ButtonLayout&
     l.cornerRadius = std::min(look.corner, layout.size.y / 2);
     l.color = Color(face.r * 0.7f, face.g * 0.7f, face.b * 0.7f, 1);
     l.raycastTarget = false;
+    lipImage = Ref<ui::Image>(&l);
   }
   GameObject& faceGo = Child(go, "Face");
   Rect(faceGo).Fill();
@@ -108,6 +110,10 @@ ui::Button& MakeButton(GameObject& parent, const Look& look, const ButtonLayout&
     // Race buttons carry a bright stripe down their left edge.
     Box(go, "Stripe", {0, 0.5f}, {8, 0}, {16, layout.size.y}, look.accent, ui::ImageShape::Rectangle, 0);
   }
+  auto& parts = go.AddComponent<ButtonParts>();
+  parts.button = Ref<ui::Button>(&button);
+  parts.face = Ref<ui::Image>(&img);
+  parts.lip = lipImage;
   const bool captioned = !layout.caption.empty();
   // A captioned button says what it does in words; icons stand alone.
   if (layout.icon != ui::Icon::None && !captioned) {
@@ -120,6 +126,7 @@ ui::Button& MakeButton(GameObject& parent, const Look& look, const ButtonLayout&
     icon.icon = layout.icon;
     icon.color = text;
     icon.raycastTarget = false;
+    parts.icon = Ref<ui::Image>(&icon);
   }
   if (captioned) {
     GameObject& tg = Child(go, "Caption");
@@ -130,12 +137,13 @@ ui::Button& MakeButton(GameObject& parent, const Look& look, const ButtonLayout&
     t.fontSize = layout.size.y * (look.capitals ? 0.40f : 0.44f);
     t.color = text;
     t.fontStyle = look.buttonStyle;
+    parts.caption = Ref<ui::Text>(&t);
   }
-  return button;
+  return parts;
 }
 
-ui::Button& InputButton(GameObject& parent, const Look& look, const ButtonLayout& layout, const Ref<UIInputManager>& input,
-                        void (UIInputManager::*op)(), const char* opName) {
+ButtonParts& InputButton(GameObject& parent, const Look& look, const ButtonLayout& layout, const Ref<UIInputManager>& input,
+                         void (UIInputManager::*op)(), const char* opName) {
   UIInputManager* target = input.get();
   return MakeButton(parent, look, layout, std::string("UIInputManager.") + opName, [target, op] { (target->*op)(); },
                     target);
@@ -273,8 +281,8 @@ engine::ui::Image& Box(engine::GameObject& parent, const std::string& name, engi
   return family_parts::Box(parent, name, anchor, pos, size, color, shape, corner, blocks);
 }
 
-engine::ui::Button& MakeButton(engine::GameObject& parent, UI_TYPE family, const ButtonDesc& d, std::string label,
-                               std::function<void()> click, const engine::Object* target) {
+ButtonParts& MakeButton(engine::GameObject& parent, UI_TYPE family, const ButtonDesc& d, std::string label,
+                        std::function<void()> click, const engine::Object* target) {
   const family_parts::ButtonLayout layout{d.name, d.caption, d.icon, d.anchor, d.pos, d.size, d.primary, d.round};
   const PanelFamily* f = FindPanelFamily(family);
   return family_parts::MakeButton(parent, *(f ? f : &PanelFamilies().front())->look, layout, std::move(label),

@@ -8,6 +8,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "ui/button_parts.h"
 #include "ui/vortan_ui_manager.h"
 
 namespace family_style {
@@ -53,8 +54,8 @@ struct ButtonDesc {
 };
 
 // A button of the family's kind under `parent`; `click` is bound as scene data under
-// `label`, tied to `target` when given.
-engine::ui::Button& MakeButton(engine::GameObject& parent, UI_TYPE family, const ButtonDesc& desc,
-                               std::string label, std::function<void()> click, const engine::Object* target);
+// `label`, tied to `target` when given; its parts are kept on it.
+ButtonParts& MakeButton(engine::GameObject& parent, UI_TYPE family, const ButtonDesc& desc, std::string label,
+                        std::function<void()> click, const engine::Object* target);
 
 }  // namespace family_style

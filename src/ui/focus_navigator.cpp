@@ -143,8 +143,8 @@ void Beads(engine::GameObject& ring, const ui::Button& button, float gap, engine
   const Vec2 size = rect ? rect->rectSize() : Vec2{100, 100};
   float radius = std::min(size.x, size.y) / 2;
   bool disc = false;
-  if (const engine::Transform* face = button.gameObject().transform().Find("Face"))
-    if (const auto* img = face->gameObject().GetComponent<ui::Image>()) {
+  if (const ButtonParts* parts = ButtonParts::Of(button))
+    if (const ui::Image* img = parts->face.get()) {
       disc = img->shape == ui::ImageShape::Circle;
       if (img->shape == ui::ImageShape::RoundedRectangle) radius = std::min(radius, img->cornerRadius);
       if (img->shape == ui::ImageShape::Rectangle) radius = 0;

@@ -81,19 +81,15 @@ void GameOptionsPanel::Start() {
     b.size = {320, kRowHeight};
     return b;
   };
-  auto captionOf = [](ui::Button& button) {
-    engine::Transform* caption = button.gameObject().transform().Find("Caption");
-    return Ref<ui::Text>(caption ? caption->gameObject().GetComponent<ui::Text>() : nullptr);
-  };
   for (const OptionChoice& c : OptionChoices()) {
     rowLabel(c.name, c.label);
     auto next = c.next;
-    ui::Button& button =
+    ButtonParts& button =
         family_style::MakeButton(rows, family, rowButton(c.name), std::string("GameOptionsPanel.") + c.name, [this, next] {
           next();
           Refresh();
         }, this);
-    rows_.push_back({c.name, c.value, captionOf(button)});
+    rows_.push_back({c.name, c.value, button.caption});
     y -= kRowPitch;
   }
   for (const OptionLevel& level : OptionLevels()) {
@@ -107,14 +103,14 @@ void GameOptionsPanel::Start() {
   for (const OptionKey& key : OptionKeys()) {
     rowLabel(key.name, key.label);
     auto row = std::make_shared<Ref<KeyBindingRow>>();
-    ui::Button& button = family_style::MakeButton(rows, family, rowButton(key.name), std::string("GameOptionsPanel.") + key.name,
+    ButtonParts& button = family_style::MakeButton(rows, family, rowButton(key.name), std::string("GameOptionsPanel.") + key.name,
                                                   [row] {
                                                     if (KeyBindingRow* r = row->get()) r->Listen();
                                                   }, this);
     auto& keyRow = button.gameObject().AddComponent<KeyBindingRow>();
     *row = Ref<KeyBindingRow>(&keyRow);
     keyRow.binding = key.binding;
-    keyRow.caption = captionOf(button);
+    keyRow.caption = button.caption;
     rows_.push_back({key.name, nullptr, keyRow.caption});
     keys_.emplace_back(&keyRow);
     keyRows.push_back(&keyRow);

@@ -137,16 +137,16 @@ void LevelSelect::Build(GameObject& menu) {
     d.pos = {(static_cast<float>(column) - 1) * kColumnStep, -(kTopGap + kRowStep * static_cast<float>(row)) + kTile / 2};
     d.size = {kTile, kTile};
     d.primary = true;
-    ui::Button& tile = family_style::MakeButton(content, family, d, "LevelSelect.Choose",
-                                                [this, id] { Choose(id); }, this);
+    ButtonParts& tile = family_style::MakeButton(content, family, d, "LevelSelect.Choose",
+                                                 [this, id] { Choose(id); }, this);
     // Then play, as the play button would: scene data on the tile, through the relay.
-    if (relay) tile.onClick.AddPersistent(*relay, "UIInputManager.PlayButton", [relay] { relay->PlayButton(); });
+    if (relay) tile.button->onClick.AddPersistent(*relay, "UIInputManager.PlayButton", [relay] { relay->PlayButton(); });
     // The number sits high, the stars low.
-    if (engine::Transform* caption = tile.gameObject().transform().Find("Caption"))
+    if (ui::Text* caption = tile.caption.get())
       Rect(caption->gameObject()).Place({0.5f, 0.5f}, {0, 30}, {kTile, kTile * 0.6f});
     TileRefs refs;
     refs.levelId = id;
-    refs.button = Ref<ui::Button>(&tile);
+    refs.parts = Ref<ButtonParts>(&tile);
     for (int s = 0; s < 3; ++s) {
       ui::Image& star = Shape(tile.gameObject(), "TileStar" + std::to_string(s), {(s - 1) * 62.0f, -78}, {56, 56},
                               style.muted, ui::ImageShape::Rectangle);
@@ -201,7 +201,7 @@ ui::Button* LevelSelect::CurrentTile() const {
 
 ui::Button* LevelSelect::Tile(int levelId) const {
   for (const TileRefs& t : tiles_)
-    if (t.levelId == levelId) return t.button.get();
+    if (t.levelId == levelId) return t.parts ? t.parts->button.get() : nullptr;
   return nullptr;
 }
 
@@ -210,7 +210,8 @@ void LevelSelect::Refresh() {
   const int current = levels && levels->currentLevel ? levels->currentLevel->levelId : 1;
   const family_style::Style& style = family_style::Of(Family());
   for (TileRefs& t : tiles_) {
-    ui::Button* button = t.button.get();
+    ButtonParts* tile = t.parts.get();
+    ui::Button* button = tile ? tile->button.get() : nullptr;
     if (!button) continue;
     std::shared_ptr<Level> level =
         levels && t.levelId <= static_cast<int>(levels->levels.size()) ? levels->levels[t.levelId - 1] : nullptr;
@@ -218,12 +219,9 @@ void LevelSelect::Refresh() {
     button->interactable = open;
     if (t.lock) t.lock->SetActive(!open);
     const Color face = open ? style.primary : Color(style.muted.r, style.muted.g, style.muted.b, 1);
-    for (const char* part : {"Face", "Lip"})
-      if (engine::Transform* t = button->gameObject().transform().Find(part))
-        if (auto* img = t->gameObject().GetComponent<ui::Image>())
-          img->color = part[0] == 'F' ? face : Color(face.r * 0.7f, face.g * 0.7f, face.b * 0.7f, 1);
-    if (engine::Transform* caption = button->gameObject().transform().Find("Caption"))
-      caption->gameObject().SetActive(open);
+    if (ui::Image* img = tile->face.get()) img->color = face;
+    if (ui::Image* lip = tile->lip.get()) lip->color = Color(face.r * 0.7f, face.g * 0.7f, face.b * 0.7f, 1);
+    if (ui::Text* caption = tile->caption.get()) caption->gameObject().SetActive(open);
     const int stars = level_select::BestStars(t.levelId);
     for (size_t s = 0; s < t.stars.size(); ++s)
       if (ui::Image* star = t.stars[s].get()) {

@@ -12,6 +12,7 @@
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/ref.h"
 #include "engine/ui/button.h"
+#include "ui/button_parts.h"
 #include "ui/scroll_view.h"
 
 class UIInputManager;
@@ -57,7 +58,7 @@ class LevelSelect : public engine::Component {
  private:
   struct TileRefs {
     int levelId = 0;
-    engine::Ref<engine::ui::Button> button;
+    engine::Ref<ButtonParts> parts;
     engine::Ref<engine::GameObject> lock;
     std::vector<engine::Ref<engine::ui::Image>> stars;
   };

@@ -64,7 +64,7 @@ OptionSlider& OptionSlider::Make(engine::GameObject& parent, const family_style:
   const engine::Vec2 size = desc.size;
   // The click reaches the slider through a handle that reads as empty once it is gone.
   auto target = std::make_shared<engine::Ref<OptionSlider>>();
-  ui::Button& button = family_style::MakeButton(parent, family, desc, "OptionSlider.Clicked", [target] {
+  ButtonParts& button = family_style::MakeButton(parent, family, desc, "OptionSlider.Clicked", [target] {
     if (OptionSlider* s = target->get()) s->Clicked();
   }, nullptr);
   engine::GameObject& go = button.gameObject();
@@ -91,8 +91,7 @@ OptionSlider& OptionSlider::Make(engine::GameObject& parent, const family_style:
   fillImage.color = style.accent;
   fillImage.raycastTarget = false;
   slider.fill = engine::Ref<ui::RectTransform>(&fr);
-  if (engine::Transform* c = go.transform().Find("Caption"))
-    slider.caption = engine::Ref<ui::Text>(c->gameObject().GetComponent<ui::Text>());
+  slider.caption = button.caption;
   slider.Refresh();
   return slider;
 }

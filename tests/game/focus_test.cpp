@@ -2,12 +2,14 @@
 // and Space click, Esc goes back, pauses and resumes; any source of the same actions (a
 // pad) drives it alike.
 #include <cctype>
+#include <cmath>
 #include <map>
 #include <set>
 #include <sstream>
 
 #include "game_test_support.h"
 #include "shell/game_states.h"
+#include "ui/family_style.h"
 #include "ui/focus_navigator.h"
 #include "ui/scroll_view.h"
 #include "ui/game_options_panel.h"
@@ -304,6 +306,47 @@ TEST(Focus, ThePointerHidesTheRing) {
   f.w.shell.TapAt({1, 1});
   EXPECT_FALSE(f.nav().visible());
   EXPECT_FALSE(ring->activeInHierarchy());
+}
+
+// A family with round buttons rings the focus with beads the same distance out from every
+// point of the button's face: round the disc of a sound switch as round a pill.
+TEST(Focus, TheBeadsFollowTheShapeOfTheFocusedButton) {
+  using engine::Vec2;
+  using engine::ui::ImageShape;
+  int checked = 0;
+  for (UI_TYPE family : Families()) {
+    if (!family_style::Of(family).roundButtons) continue;
+    SCOPED_TRACE(static_cast<int>(family));
+    Focused f(family);
+    f.Play("s-tab enter");  // the settings card: two switches and two wide buttons
+    for (int i = 0; i < 4; ++i, f.Play("tab")) {
+      engine::ui::Button* b = f.nav().focused();
+      ASSERT_TRUE(b);
+      SCOPED_TRACE(b->gameObject().name());
+      const engine::Transform* face = b->transform().Find("Face");
+      const engine::Transform* ring = b->transform().Find("FocusRing");
+      ASSERT_TRUE(face && ring);
+      const auto& img = *face->gameObject().GetComponent<engine::ui::Image>();
+      const Vec2 size = b->gameObject().GetComponent<engine::ui::RectTransform>()->rectSize();
+      float radius = std::min(size.x, size.y) / 2;
+      if (img.shape == ImageShape::RoundedRectangle) radius = std::min(radius, img.cornerRadius);
+      if (img.shape == ImageShape::Rectangle) radius = 0;
+      const Vec2 half = img.shape == ImageShape::Circle ? Vec2{radius, radius} : size * 0.5f;
+      const Vec2 inner = half - Vec2{radius, radius};
+      Vec2 unit{1, 1};
+      const Vec2 centre = engine::ui::RectTransform::ScreenRectOf(b->gameObject(), &unit).center();
+      ASSERT_GE(ring->childCount(), 8);
+      for (const engine::Transform* bead : ring->children()) {
+        const Vec2 p = engine::ui::RectTransform::ScreenRectOf(bead->gameObject()).center() - centre;
+        // Distance from the face's outline (a rounded rectangle; a disc is all corners).
+        const Vec2 q{std::abs(p.x / unit.x) - inner.x, std::abs(p.y / unit.y) - inner.y};
+        const float out = std::hypot(std::max(q.x, 0.0f), std::max(q.y, 0.0f)) + std::min(std::max(q.x, q.y), 0.0f) - radius;
+        EXPECT_NEAR(out, 16, 1.5f);
+      }
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 0) << "no family has round buttons";
 }
 
 // On a level's slider the arrows (keys or a pad's d-pad) move the level and Enter steps it up,

@@ -1,5 +1,7 @@
-// The browser build's fonts keep only the characters of web/glyphs.txt: every text the game
-// can draw must be made of them, in every language, family and level, in capitals too.
+// The browser build's fonts keep only the characters of web/glyphs.txt from the first frame
+// and gain those of web/glyphs_late.txt with the later download: every English text (the
+// first language), the language names, the signs and every family's and level's own texts
+// must be made of the first, every text of every language of the two, in capitals too.
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -69,34 +71,47 @@ void SceneTexts(engine::Scene& scene, std::set<std::string>& out) {
   for (auto* t : scene.FindObjectsOfType<engine::TextLabel>(true)) out.insert(t->text);
 }
 
+// Each character of `texts` missing from `set`, with one text that uses it.
+std::map<char32_t, std::string> Missing(const std::set<std::string>& texts, const Ranges& set) {
+  std::map<char32_t, std::string> missing;
+  for (const std::string& text : texts)
+    for (char32_t c : CodePoints(text))
+      if (!Covered(set, c) && !missing.count(c)) missing[c] = text;
+  return missing;
+}
+
 }  // namespace
 
 TEST(GlyphCoverage, EveryTextTheGameDrawsIsInTheWebFontsCharacterSet) {
   const std::string src = std::getenv("TOPPLE_SOURCE_DIR");
-  const Ranges glyphs = ReadGlyphSet(src + "/web/glyphs.txt");
-  ASSERT_FALSE(glyphs.empty());
+  const Ranges first = ReadGlyphSet(src + "/web/glyphs.txt");
+  Ranges all = first;
+  for (const auto& range : ReadGlyphSet(src + "/web/glyphs_late.txt")) all.push_back(range);
+  ASSERT_FALSE(first.empty());
+  ASSERT_GT(all.size(), first.size());
 
-  std::set<std::string> texts;
+  std::set<std::string> firstTexts, laterTexts;  // before the later download, and after it
   for (const std::string& source : l10n::Sources()) {
     std::string text = source;
     for (size_t at; (at = text.find("{n}")) != std::string::npos;) text.replace(at, 3, "0123456789");
     for (l10n::Language language : l10n::kLanguages) {
       std::string out;
       l10n::Translate(text, language, out);
+      auto& texts = language == l10n::Language::English ? firstTexts : laterTexts;
       texts.insert(out);
       texts.insert(l10n::Upper(out, language));
     }
   }
-  for (l10n::Language language : l10n::kLanguages) texts.insert(l10n::Name(language));
+  for (l10n::Language language : l10n::kLanguages) firstTexts.insert(l10n::Name(language));
   for (int type = 0; type < 16; ++type) {
     const OptionEffects::Assist assist = OptionEffects::AssistFor(type);
-    texts.insert(std::string(assist.shape) + assist.name);
+    firstTexts.insert(std::string(assist.shape) + assist.name);
   }
   // Each family's own decorations, and every level's gates and labels.
   for (const PanelFamily& registered : PanelFamilies()) {
     const UI_TYPE family = registered.type;
     GameWorld w(family, 1);
-    SceneTexts(*w.scene, texts);
+    SceneTexts(*w.scene, firstTexts);
   }
   int levels = 0;
   for (const auto& entry : std::filesystem::directory_iterator(src + "/levels"))
@@ -104,15 +119,14 @@ TEST(GlyphCoverage, EveryTextTheGameDrawsIsInTheWebFontsCharacterSet) {
   ASSERT_GT(levels, 1);
   for (int level = 2; level <= levels; ++level) {
     GameWorld w(UI_TYPE::Runner, level);
-    SceneTexts(*w.scene, texts);
+    SceneTexts(*w.scene, firstTexts);
   }
 
-  std::map<char32_t, std::string> missing;  // a character and one text that uses it
-  for (const std::string& text : texts)
-    for (char32_t c : CodePoints(text))
-      if (!Covered(glyphs, c) && !missing.count(c)) missing[c] = text;
-  for (const auto& [c, text] : missing)
+  for (const auto& [c, text] : Missing(firstTexts, first))
     ADD_FAILURE() << "U+" << std::hex << static_cast<uint32_t>(c) << " (in \"" << text
-                  << "\") is not in web/glyphs.txt: the browser build would draw nothing there";
-  EXPECT_GT(texts.size(), 60u) << "the walk reached the texts";
+                  << "\") is not in web/glyphs.txt: the browser build would draw '?' there until its later download";
+  for (const auto& [c, text] : Missing(laterTexts, all))
+    ADD_FAILURE() << "U+" << std::hex << static_cast<uint32_t>(c) << " (in \"" << text
+                  << "\") is in neither web/glyphs.txt nor web/glyphs_late.txt: the browser build would draw '?' there";
+  EXPECT_GT(firstTexts.size() + laterTexts.size(), 60u) << "the walk reached the texts";
 }

@@ -15,6 +15,7 @@
 #include "gameplay/finish_brain.h"
 #include "level/level_file.h"
 #include "shell/player_options.h"
+#include "ui/game_options_panel.h"
 #include "ui/localisation.h"
 #include "ui_probe.h"
 
@@ -29,40 +30,81 @@ using ui_probe::ShownTexts;
 using ui_probe::ScoreLabel;
 using ui_probe::Covers;
 
-struct Screen {
-  const char* name;
-  std::function<bool(GameWorld&)> reach;  // from the main menu; false when it could not
-  bool scoreRead;  // the score over the runner is meant to be read here
-};
-
 bool TapAndWait(GameWorld& w, const char* button, int frames = 30) {
   if (!w.shell.Tap(button)) return false;
   w.scene->RunFrames(frames);
   return true;
 }
 
-// Plays on, ends the level won or lost, and waits for its panel to settle.
+// Ends the level in play won or lost and waits for its panel to settle.
 bool EndLevel(GameWorld& w, bool won) {
-  if (!TapAndWait(w, shell_buttons::kPlay, 10)) return false;
   won ? w.shell.levelManager->Success() : w.shell.levelManager->Fail();
   w.scene->RunFrames(150);
   return true;
 }
 
+// The screens in the order one world walks them: each step backs out of the screen before it
+// as a player would and opens its own.
+struct Screen {
+  const char* name;
+  std::function<bool(GameWorld&)> reach;  // from the screen before; false when it could not
+  bool scoreRead;  // the score over the runner is meant to be read here
+};
+
 const Screen kScreens[] = {
     {"main menu", [](GameWorld&) { return true; }, true},
     {"settings", [](GameWorld& w) { return TapAndWait(w, shell_buttons::kSettings); }, false},
-    {"more options",
-     [](GameWorld& w) { return TapAndWait(w, shell_buttons::kSettings) && TapAndWait(w, "MoreOptionsButton"); },
+    {"more options", [](GameWorld& w) { return TapAndWait(w, "MoreOptionsButton"); }, false},
+    {"level select",
+     [](GameWorld& w) {
+       return TapAndWait(w, "GameOptionsClose") && TapAndWait(w, shell_buttons::kSettingsClose) &&
+              TapAndWait(w, "LevelsButton");
+     },
      false},
-    {"level select", [](GameWorld& w) { return TapAndWait(w, "LevelsButton"); }, false},
-    {"HUD", [](GameWorld& w) { return TapAndWait(w, shell_buttons::kPlay, 10); }, true},
-    {"pause",
-     [](GameWorld& w) { return TapAndWait(w, shell_buttons::kPlay, 10) && TapAndWait(w, shell_buttons::kPause); },
+    {"HUD",
+     [](GameWorld& w) { return TapAndWait(w, "LevelSelectClose") && TapAndWait(w, shell_buttons::kPlay, 10); },
+     true},
+    {"pause", [](GameWorld& w) { return TapAndWait(w, shell_buttons::kPause); }, false},
+    {"failed", [](GameWorld& w) { return TapAndWait(w, shell_buttons::kResume) && EndLevel(w, false); }, false},
+    {"completed",
+     [](GameWorld& w) {
+       if (!TapAndWait(w, shell_buttons::kRestartLevel)) return false;
+       if (const auto* play = w.shell.FindButton(shell_buttons::kPlay); play && play->gameObject().activeInHierarchy())
+         TapAndWait(w, shell_buttons::kPlay, 10);
+       return EndLevel(w, true);
+     },
      false},
-    {"completed", [](GameWorld& w) { return EndLevel(w, true); }, false},
-    {"failed", [](GameWorld& w) { return EndLevel(w, false); }, false},
 };
+
+// Walks every screen of one family in one language in a single world (building a world is
+// most of the cost), showing each at every text size; `probe` looks at what is in front.
+void WalkScreens(const PanelFamily& family, localisation::Language language,
+                 const std::function<void(GameWorld&, const Screen&, int textSize)>& probe) {
+  GameWorld w(family.type, 1, [language](topple::GameSettings&) {
+    localisation::SetStoredLanguage(static_cast<int>(language));
+    player_options::SetTextSize(100);
+  });
+  engine::Screen::SetSize(720, 1280);
+  w.scene->RunFrames(30);
+  for (const Screen& screen : kScreens) {
+    SCOPED_TRACE(testing::Message() << family.name << " " << screen.name << " in " << localisation::Code(language));
+    engine::Screen::SetSize(720, 1280);
+    player_options::SetTextSize(100);
+    ASSERT_TRUE(screen.reach(w)) << "reaching " << screen.name;
+    for (int textSize : player_options::kTextSizes) {
+      engine::Screen::SetSize(720, 1280);
+      player_options::SetTextSize(textSize);
+      // The options rows show the size chosen, in the player's language (put on by the next frame).
+      if (auto* options = w.scene->FindObjectOfType<GameOptionsPanel>(); options && options->shown()) {
+        options->Show();
+        w.scene->RunFrames(1);
+      }
+      probe(w, screen, textSize);
+    }
+  }
+  engine::Screen::SetSize(720, 1280);
+  player_options::SetTextSize(100);
+}
 
 }  // namespace
 
@@ -70,48 +112,42 @@ TEST(PanelLayout, EveryShownTextStaysOnTheScreenInsideItsButtonAndClearOfTheOthe
   Fonts fonts;
   ASSERT_TRUE(fonts.regular.loaded() && fonts.bold.loaded());
   struct Size {
-    int width, height, textSize;
+    int width, height;
   };
   // A wide window shows the game letterboxed to portrait: the game sees the view inside it.
-  // The larger text sizes on the phone.
-  const Size sizes[] = {{720, 1280, 100}, {1080, 1920, 100}, {1280, 720, 100}, {720, 1280, 125}, {720, 1280, 150}};
+  // The larger text sizes on the phone (the first).
+  const Size sizes[] = {{720, 1280}, {1080, 1920}, {1280, 720}};
   int checked = 0;
   for (localisation::Language language : localisation::kLanguages)
-  for (const PanelFamily& panelFamily : PanelFamilies())
-    for (const Size& size : sizes)
-      for (const Screen& screen : kScreens) {
-        std::ostringstream where;
-        where << panelFamily.name << " " << screen.name << " at " << size.width << "x" << size.height
-              << " in " << localisation::Code(language) << ", text " << size.textSize << "%";
-        SCOPED_TRACE(where.str());
-        const engine::render::ViewRect view = engine::render::FitAspect(size.width, size.height);
-        GameWorld w(panelFamily.type, 1, [language, &size](topple::GameSettings&) {
-          localisation::SetStoredLanguage(static_cast<int>(language));
-          player_options::SetTextSize(size.textSize);
-        });
-        engine::Screen::SetSize(view.width, view.height);
-        w.scene->RunFrames(30);
-        ASSERT_TRUE(screen.reach(w));
-        const ui::Rect screenRect = ui::Canvas::Viewport();
-        std::vector<Shown> texts = ShownTexts(*w.scene, fonts);
-        ASSERT_FALSE(texts.empty());
-        for (const Shown& t : texts) {
-          EXPECT_TRUE(Inside(t.ink, screenRect)) << t.name << " leaves the screen";
-          if (t.button) {
-            EXPECT_TRUE(Inside(t.ink, t.buttonRect)) << t.name << " leaves its button";
+    for (const PanelFamily& panelFamily : PanelFamilies())
+      WalkScreens(panelFamily, language, [&](GameWorld& w, const Screen& screen, int textSize) {
+        for (const Size& size : sizes) {
+          if (textSize != 100 && &size != &sizes[0]) continue;
+          SCOPED_TRACE(testing::Message() << "at " << size.width << "x" << size.height << ", text " << textSize << "%");
+          const engine::render::ViewRect view = engine::render::FitAspect(size.width, size.height);
+          engine::Screen::SetSize(view.width, view.height);
+          const ui::Rect screenRect = ui::Canvas::Viewport();
+          std::vector<Shown> texts = ShownTexts(*w.scene, fonts);
+          ASSERT_FALSE(texts.empty());
+          for (const Shown& t : texts) {
+            EXPECT_TRUE(Inside(t.ink, screenRect)) << t.name << " leaves the screen";
+            if (t.button) {
+              EXPECT_TRUE(Inside(t.ink, t.buttonRect)) << t.name << " leaves its button";
+            }
           }
+          for (size_t a = 0; a < texts.size(); ++a)
+            for (size_t b = a + 1; b < texts.size(); ++b)
+              EXPECT_FALSE(Meet(texts[a].ink, texts[b].ink)) << texts[a].name << " overlaps " << texts[b].name;
+          if (screen.scoreRead)
+            if (const auto score = ScoreLabel(fonts)) {
+              for (const auto& [name, rect] : Covers(*w.scene))
+                EXPECT_FALSE(Meet(score->ink, rect)) << name << " covers " << score->name;
+              for (const Shown& t : texts)
+                EXPECT_FALSE(Meet(score->ink, t.ink)) << t.name << " overlaps " << score->name;
+            }
+          checked += static_cast<int>(texts.size());
         }
-        for (size_t a = 0; a < texts.size(); ++a)
-          for (size_t b = a + 1; b < texts.size(); ++b)
-            EXPECT_FALSE(Meet(texts[a].ink, texts[b].ink)) << texts[a].name << " overlaps " << texts[b].name;
-        if (screen.scoreRead)
-          if (const auto score = ScoreLabel(fonts)) {
-            for (const auto& [name, rect] : Covers(*w.scene))
-              EXPECT_FALSE(Meet(score->ink, rect)) << name << " covers " << score->name;
-            for (const Shown& t : texts) EXPECT_FALSE(Meet(score->ink, t.ink)) << t.name << " overlaps " << score->name;
-          }
-        checked += static_cast<int>(texts.size());
-      }
+      });
   EXPECT_GT(checked, 1000) << "the walk reached the panels";
 }
 
@@ -151,19 +187,10 @@ TEST(PanelLayout, EveryShownTextReadsAndEveryTargetTakesAThumb) {
   constexpr float kSmallestEm = 28, kTarget = 96, kTargetGap = 16;  // pixels
   int checked = 0;
   int full = 0;  // texts drawn at the whole of the chosen size
-  for (int textSize : player_options::kTextSizes)
   for (localisation::Language language : localisation::kLanguages)
     for (const PanelFamily& panelFamily : PanelFamilies())
-      for (const Screen& screen : kScreens) {
-        SCOPED_TRACE(testing::Message() << panelFamily.name << " " << screen.name << " in "
-                                        << localisation::Code(language) << ", text " << textSize << "%");
-        GameWorld w(panelFamily.type, 1, [language, textSize](topple::GameSettings&) {
-          localisation::SetStoredLanguage(static_cast<int>(language));
-          player_options::SetTextSize(textSize);
-        });
-        engine::Screen::SetSize(720, 1280);
-        w.scene->RunFrames(30);
-        ASSERT_TRUE(screen.reach(w));
+      WalkScreens(panelFamily, language, [&](GameWorld& w, const Screen&, int textSize) {
+        SCOPED_TRACE(testing::Message() << "text " << textSize << "%");
         const std::vector<ui::DrawItem> items = ui::BuildDrawList(*w.scene);
         for (const Shown& t : ShownTexts(items, fonts)) {
           const float needed = ui_probe::Large(t, kDpPerPixel) ? 3.0f : 4.5f;
@@ -194,7 +221,7 @@ TEST(PanelLayout, EveryShownTextReadsAndEveryTargetTakesAThumb) {
             EXPECT_GE(gap, kTargetGap - 0.5f) << targets[a].name << " is " << gap << " px from " << targets[b].name;
           }
         }
-      }
+      });
   EXPECT_GT(checked, 600) << "the walk reached the panels";
   std::cout << full << " of " << checked << " texts at the whole of the chosen size\n";
 }

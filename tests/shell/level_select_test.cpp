@@ -3,12 +3,14 @@
 #include "ui/level_select.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "engine/io/settings_store.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 #include "shell/game_progress.h"
 #include "shell/game_states.h"
+#include "ui/family_style.h"
 #include "ui/shell_scene_builder.h"
 #include "shell_test_support.h"
 
@@ -34,6 +36,28 @@ class LevelSelectTest : public ShellTest {
     for (int id = 1; id <= levels; ++id)
       if (select_->Tile(id) && select_->Tile(id)->interactable) open.push_back(id);
     return open;
+  }
+  // How tile `id` is drawn: "open" (its face in the family's colour, its lip a shade under
+  // it, its number shown), "locked" (face and lip muted, no number) or "mixed".
+  std::string Drawn(int id) const {
+    const engine::Transform& tile = select_->Tile(id)->transform();
+    const family_style::Style& style = family_style::Of(family_style::Current());
+    auto colour = [&](const char* part) {
+      const engine::Transform* t = tile.Find(part);
+      return t ? t->gameObject().GetComponent<engine::ui::Image>()->color : engine::Color::Clear();
+    };
+    auto lipOf = [](engine::Color c) { return engine::Color(c.r * 0.7f, c.g * 0.7f, c.b * 0.7f, 1); };
+    const bool lipped = tile.Find("Lip") != nullptr;
+    const bool numbered = tile.Find("Caption")->gameObject().activeSelf();
+    const engine::Color muted(style.muted.r, style.muted.g, style.muted.b, 1);
+    for (auto [state, face, shown] : {std::tuple{"open", style.primary, true}, std::tuple{"locked", muted, false}})
+      if (colour("Face") == face && (!lipped || colour("Lip") == lipOf(face)) && numbered == shown) return state;
+    return "mixed";
+  }
+  std::vector<std::string> DrawnStates(int levels) const {
+    std::vector<std::string> out;
+    for (int id = 1; id <= levels; ++id) out.push_back(Drawn(id));
+    return out;
   }
   // The level manager's start lines, the reports and the flow from the tap on.
   std::vector<std::string> StartLines() const {
@@ -89,6 +113,9 @@ TEST_F(LevelSelectTest, LocksFollowTheStoredResults) {
     ASSERT_TRUE(scene_->Find("LevelsButton"));
     select_->Show();
     EXPECT_EQ(Open(5), c.open);
+    std::vector<std::string> drawn(5, "locked");
+    for (int id : c.open) drawn[static_cast<size_t>(id - 1)] = "open";
+    EXPECT_EQ(DrawnStates(5), drawn);
   }
 }
 

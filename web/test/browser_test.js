@@ -212,6 +212,18 @@ async function waitFor(page, fn, timeoutMs, what) {
   return true;
 }
 
+// Waits until found() sees what it looks for in a page's console lines (they come as events).
+async function waitForLog(log, found, timeoutMs, what) {
+  const until = Date.now() + timeoutMs;
+  while (!found()) {
+    if (Date.now() > until) {
+      console.log('timed out waiting for ' + what);
+      return false;
+    }
+    await sleep(50);
+  }
+  return true;
+}
 
 // ---- the checks ----
 
@@ -247,7 +259,11 @@ async function checkBotRun(browser, server, figures) {
   const started = await waitFor(page, firstFrame, 30000, 'the first frame');
   check(started, 'the page loads and draws its first frame');
   const at = await page.evaluate(() => performance.timeOrigin + window.toppleStats.firstFrameMs);
-  const before = server.log().slice(startLog).filter((e) => e.ms <= at + 5);
+  // What the server finished by the first frame, less what the page itself asked for only
+  // after it (the later package can be done within the clocks' few ms of difference).
+  const after = await page.evaluate(() => performance.getEntriesByType('resource')
+    .filter((e) => e.startTime > window.toppleStats.firstFrameMs).map((e) => new URL(e.name).pathname));
+  const before = server.log().slice(startLog).filter((e) => e.ms <= at + 5 && !after.includes(e.uri));
   figures.firstFrameBytes = before.reduce((n, e) => n + e.bytes, 0);
   figures.firstFrameFiles = before.map((e) => e.uri.replace(/^\//, '') + ' ' + e.bytes + (e.encoding !== '-' ? ' ' + e.encoding : ''));
   figures.firstFrameMs = await page.evaluate(() => window.toppleStats.firstFrameMs);
@@ -457,6 +473,67 @@ async function checkDegradedBrowsers(browser, server) {
   }
 }
 
+// What the first frame does not need comes after it: the later package is asked for only
+// once the game has drawn, the game fills in every sound it holds (and reloads its fonts),
+// and the audio device opens at the player's first touch, not before. When the package
+// cannot be fetched the game plays on and says so once.
+async function checkLateFiles(browser, server) {
+  const packageName = fs.readdirSync(server.site).find((f) => /^topple_late\.[0-9a-f]{10}\.data$/.test(f));
+  check(!!packageName, 'the site has a later package (' + packageName + ')');
+  if (!packageName) return;
+  const body = fs.readFileSync(path.join(server.site, packageName));
+  const index = JSON.parse(body.subarray(4, 4 + body.readUInt32LE(0)).toString());
+  const sounds = index.files.filter((f) => /^\/assets\/sounds\//.test(f.path)).length;
+  check(sounds > 5 && index.files.some((f) => /DejaVuSans\.ttf$/.test(f.path)),
+    'it holds the ' + sounds + ' sounds and the fuller fonts');
+
+  let context = await browser.createBrowserContext();
+  let log = [];
+  const startLog = server.log().length;
+  let page = await openPage(context, server.base, '?verbose&level=2', log);
+  await waitFor(page, firstFrame, 30000, 'the first frame');
+  const filled = await waitFor(page, () => window.toppleStats.marks.lateHere !== undefined, 30000, 'the later package');
+  const at = await page.evaluate(() => performance.timeOrigin + window.toppleStats.firstFrameMs);
+  const asked = server.log().slice(startLog).filter((e) => e.uri === '/' + packageName);
+  check(filled && asked.length === 1 && asked[0].ms > at,
+    'the later package is fetched once, after the first frame (' + (asked[0] ? Math.round(asked[0].ms - at) : '?') +
+    ' ms after it)');
+  const said = () => log.map((l) => /late files: .* (\d+) sounds are in/.exec(l)).find(Boolean);
+  await waitForLog(log, said, 30000, 'the sounds filled in');
+  check(said() && Number(said()[1]) === sounds, 'the game fills in all ' + sounds + ' sounds when it comes (' +
+    (said() ? said()[0] : 'not said') + ')');
+  const audioBefore = await page.evaluate(() => typeof AL !== 'undefined' && !!AL.currentCtx);
+  const box = await page.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return { x: r.x + r.width / 2, y: r.y + r.height * 0.6 };
+  });
+  await page.mouse.click(box.x, box.y);
+  const opened = await waitFor(page, () => typeof AL !== 'undefined' && !!AL.currentCtx, 10000, 'the audio device');
+  check(!audioBefore && opened, 'the audio device opens at the first touch, not before');
+  check(!log.some((l) => /^page error|^error: |^warning: /.test(l)), 'no warnings or errors on the console');
+  await context.close();
+
+  // The package never comes.
+  context = await browser.createBrowserContext();
+  log = [];
+  page = await context.newPage();
+  await page.setViewport({ width: 540, height: 960 });
+  page.on('console', (m) => log.push(m.text()));
+  page.on('pageerror', (e) => log.push('page error: ' + (e.stack || e.message)));
+  await page.setRequestInterception(true);
+  page.on('request', (r) => (r.url().endsWith(packageName) ? r.respond({ status: 404, body: 'gone' }) : r.continue()));
+  await page.goto(server.base + '?level=2', { waitUntil: 'load' });
+  const started = await waitFor(page, firstFrame, 30000, 'the first frame');
+  const failed = await waitFor(page, () => window.toppleStats.marks.lateFailed !== undefined, 30000, 'the failure');
+  await page.evaluate(() => { window.framesAtFailure = window.toppleStats.frames; });
+  const goesOn = await waitFor(page, () => window.toppleStats.frames > window.framesAtFailure + 30, 30000, 'more frames');
+  const warned = log.filter((l) => /did not arrive/.test(l));
+  check(started && failed && goesOn && warned.length === 1 && /404/.test(warned[0]),
+    'without the later package the game plays on and says once: ' + (warned[0] || 'nothing'));
+  check(!log.some((l) => /^page error|^error: /.test(l)), 'without it nothing fails on the console');
+  await context.close();
+}
+
 // A first visit on a slow phone network (1.6 Mbps down, 750 kbps up, 150 ms) with the CPU
 // slowed 4x, as chromium's throttling has it: a measurement, printed, not a check.
 async function measureSlowStart(browser, server, figures) {
@@ -555,8 +632,8 @@ async function main() {
   await server.start();
   const browser = await launch();
   const figures = {};
-  const parts = [checkServer, checkBotRun, checkMenuAndStorage, checkFullscreen, checkRenderScale, checkDegradedBrowsers,
-    measureSlowStart, checkOfflineAndReleases];
+  const parts = [checkServer, checkBotRun, checkLateFiles, checkMenuAndStorage, checkFullscreen, checkRenderScale,
+    checkDegradedBrowsers, measureSlowStart, checkOfflineAndReleases];
   try {
     for (const part of parts)
       if (!only || only.split(',').includes(part.name)) await part(browser, server, figures);

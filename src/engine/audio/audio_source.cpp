@@ -83,6 +83,13 @@ void AudioSource::Update() {
     AudioDevice::Update(Time::unscaledDeltaTime());
   }
   if (voice_ < 0) return;
+  if (voiceGeneration_ != AudioDevice::generation()) {
+    // The device changed under the sound (the browser opens it at the player's first touch,
+    // after the scene began): a loop goes on from its start on the new one, a one-shot is over.
+    voice_ = -1;
+    if (loop && clip) Play();
+    return;
+  }
   // A finished sound gives its voice back, so only what plays holds device sources.
   if (!isPlaying()) {
     ReleaseVoice();

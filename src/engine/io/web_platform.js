@@ -10,8 +10,11 @@
 // Log: the terminal sink writes plain text (the console is no terminal).
 // Audio: browsers start an audio context only from a user gesture; the first tap, click
 // or key resumes it (touchstart is not a gesture in every browser, touchend is).
+// Later files: the page fetches what the first frame does not need after it and says here
+// how that went ('coming', 'here' or 'failed: REASON'; engine/io/late_files.cpp).
 var toppleStorageRoot = '/persistent';
 Module['toppleStorage'] = 'durable';
+Module['toppleLateFiles'] = Module['toppleLateFiles'] || 'coming';
 
 function toppleStorageLost(reason) {
   if (Module['toppleStorage'] === 'memory') return;

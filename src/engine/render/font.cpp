@@ -58,25 +58,26 @@ std::u32string DecodeUtf8(std::string_view s) {
 Font::Font() : info_(new stbtt_fontinfo{}) {}
 Font::~Font() { delete Info(info_); }
 
-bool Font::Load(const std::string& path, std::shared_ptr<GlyphAtlas> atlas) {
-  data_.clear();
-  glyphs_.clear();
-  path_ = path;
-  if (atlas) atlas_ = std::move(atlas);
+int Font::ReadFace(const std::string& path, std::vector<unsigned char>& bytes) {
   // A regular file only, read without blocking (a FIFO in the assets must not hang the start).
   std::string text, why;
   if (ReadDataFile(path, size_t(64) << 20, text, why) != DataFileStatus::Ok) {
     Log::Error("font: cannot open \"" + path + "\"" + (why.empty() ? "" : " (" + why + ")") + ": text will not be drawn");
-    return false;
+    return -1;
   }
-  std::vector<unsigned char> bytes(text.begin(), text.end());
+  bytes.assign(text.begin(), text.end());
+  stbtt_fontinfo probe{};
   int offset = bytes.empty() ? -1 : stbtt_GetFontOffsetForIndex(bytes.data(), 0);
-  if (offset < 0 || !stbtt_InitFont(Info(info_), bytes.data(), offset)) {
+  if (offset < 0 || !stbtt_InitFont(&probe, bytes.data(), offset)) {
     Log::Error("font: \"" + path + "\" is not a TrueType font: text will not be drawn");
-    return false;
+    return -1;
   }
+  return offset;
+}
+
+void Font::TakeFace(std::vector<unsigned char> bytes, int offset) {
   data_ = std::move(bytes);
-  // stbtt keeps a pointer into the data; re-init on the moved buffer.
+  // stbtt keeps a pointer into the data.
   stbtt_InitFont(Info(info_), data_.data(), offset);
   int asc, desc, gap;
   stbtt_GetFontVMetrics(Info(info_), &asc, &desc, &gap);
@@ -84,8 +85,40 @@ bool Font::Load(const std::string& path, std::shared_ptr<GlyphAtlas> atlas) {
   bakeScale_ = stbtt_ScaleForMappingEmToPixels(Info(info_), kBakePx);
   ascent_ = asc * emScale_;
   lineHeight_ = (asc - desc + gap) * emScale_;
+}
+
+bool Font::Load(const std::string& path, std::shared_ptr<GlyphAtlas> atlas) {
+  data_.clear();
+  glyphs_.clear();
+  path_ = path;
+  if (atlas) atlas_ = std::move(atlas);
+  std::vector<unsigned char> bytes;
+  const int offset = ReadFace(path, bytes);
+  if (offset < 0) return false;
+  TakeFace(std::move(bytes), offset);
   // Glyphs are baked when first laid out: baking the whole printable range up front was a
   // third of the start-up, for characters most runs never show.
+  return true;
+}
+
+bool Font::Reload(const std::string& path) {
+  std::vector<unsigned char> bytes;
+  const int offset = ReadFace(path, bytes);
+  if (offset < 0) return false;
+  // Characters the old data lacked stood in as '?': forgotten, so their next layout bakes
+  // the real glyph. The rest keep their cells; only their index (for kerning) is renewed.
+  std::vector<char32_t> missing;
+  if (loaded()) {
+    for (const auto& [cp, glyph] : glyphs_)
+      if (stbtt_FindGlyphIndex(Info(info_), static_cast<int>(cp)) == 0) missing.push_back(cp);
+  } else {
+    glyphs_.clear();
+  }
+  TakeFace(std::move(bytes), offset);
+  path_ = path;
+  for (char32_t cp : missing) glyphs_.erase(cp);
+  for (auto& [cp, glyph] : glyphs_) glyph.index = stbtt_FindGlyphIndex(Info(info_), static_cast<int>(cp));
+  ++generation_;
   return true;
 }
 

@@ -74,6 +74,13 @@ class Font {
   bool Load(const std::string& path = kDefaultPath, std::shared_ptr<GlyphAtlas> atlas = nullptr);
   bool loaded() const { return !data_.empty(); }
   const std::string& path() const { return path_; }
+  // Reads `path`, the same face with more characters (the browser's fuller copy, which
+  // comes after the first frame), in place of the font's data: glyphs already baked keep
+  // their place in the atlas, characters that were missing are looked up again. When the
+  // file does not load (logged), the font stays as it was.
+  bool Reload(const std::string& path);
+  // Bumped by every Reload, so what remembers a layout knows it may have changed.
+  uint64_t generation() const { return generation_; }
 
   // Distance between baselines, in em units.
   float lineHeight() const { return lineHeight_; }
@@ -110,10 +117,14 @@ class Font {
     bool visible = false;
   };
   const Glyph& GetGlyph(char32_t cp);
+  // Reads and checks a TrueType file (errors logged); the stbtt offset, or -1.
+  static int ReadFace(const std::string& path, std::vector<unsigned char>& bytes);
+  void TakeFace(std::vector<unsigned char> bytes, int offset);
 
   std::vector<unsigned char> data_;
   void* info_ = nullptr;  // stbtt_fontinfo
   std::string path_;
+  uint64_t generation_ = 0;
   float emScale_ = 0;     // font units -> em
   float bakeScale_ = 0;   // font units -> atlas pixels
   float lineHeight_ = 1.2f, ascent_ = 0.9f;

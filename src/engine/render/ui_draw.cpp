@@ -53,7 +53,7 @@ struct FitCache {
   std::unordered_map<std::string, float> em;
   std::string Key(const Font& f, const ui::Text& t, Vec2 box, float base, float wanted) const {
     std::string k = f.path();
-    k += '|';
+    k += '#' + std::to_string(f.generation()) + '|';
     k += t.text;
     for (float v : {box.x, box.y, base, wanted, t.lineSpacing, t.wrap ? 1.0f : 0.0f}) k += '|' + std::to_string(v);
     return k;

@@ -463,3 +463,26 @@ TEST(OpenALBackendTest, NoDeviceWarnsOnceAndFallsBackToTheNullTwin) {
 }
 
 }  // namespace
+
+// The browser opens its device at the player's first touch, after the scene began: the music
+// goes on on the new device, a sound that was under way is over.
+TEST_F(AudioSourceTest, ALoopCarriesOnOnANewDeviceAndAOneShotEnds) {
+  auto song = Tone(1), blip = Tone(1);
+  AudioSource& music = Source(song);
+  music.loop = true;
+  music.Play();
+  AudioSource& effect = Source(blip);
+  effect.Play();
+  scene.RunFrames(5);
+  AudioDevice::UseNull();  // another device
+  EXPECT_FALSE(music.isPlaying()) << "the old device's voices are gone";
+  scene.RunFrames(1);
+  std::vector<VoiceState> voices;
+  const VoiceState* playing = VoiceOf(song, voices);
+  ASSERT_NE(playing, nullptr);
+  EXPECT_TRUE(playing->loop);
+  EXPECT_TRUE(music.isPlaying());
+  EXPECT_FALSE(effect.isPlaying());
+  EXPECT_EQ(VoiceOf(blip, voices), nullptr);
+  EXPECT_EQ(voices.size(), 1u);
+}

@@ -4,6 +4,7 @@
 
 #include "engine/render/font.h"
 #include "engine/render/ui_draw.h"
+#include "engine/runtime/log.h"
 #include "engine/runtime/statics.h"
 #include "engine/ui/graphic.h"
 
@@ -66,3 +67,36 @@ TEST_F(TextFit, TheScaleIsResetWithTheEngineStatics) {
 }
 
 }  // namespace
+
+// The browser's fonts start with the first language's characters and are reloaded from
+// fuller copies later: characters that were missing get their own glyphs, baked ones keep
+// their cells, and a file that does not load leaves the font as it was. (The bold face
+// lacks the mathematical sans-serif letters the regular one has.)
+TEST(FontReload, MissingCharactersComeWithTheFullerCopyAndBakedOnesStay) {
+  engine::ScopedLogCapture log;
+  Font font;
+  ASSERT_TRUE(font.Load(Font::kBoldPath));
+  constexpr char32_t kLate = 0x1D5A0;
+  const std::string text = "A\U0001D5A0?";
+  ASSERT_FALSE(font.HasGlyph(kLate));
+  const engine::render::TextLayout before = font.Layout(text);
+  ASSERT_EQ(before.quads.size(), 3u);
+  EXPECT_EQ(before.quads[1].u0, before.quads[2].u0) << "a missing character stands in as '?'";
+  const uint64_t generation = font.generation();
+
+  ASSERT_TRUE(font.Reload(Font::kDefaultPath));
+  EXPECT_TRUE(font.HasGlyph(kLate));
+  EXPECT_GT(font.generation(), generation);
+  const engine::render::TextLayout after = font.Layout(text);
+  ASSERT_EQ(after.quads.size(), 3u);
+  EXPECT_EQ(after.quads[0].u0, before.quads[0].u0);
+  EXPECT_EQ(after.quads[0].v0, before.quads[0].v0) << "a baked glyph keeps its cell";
+  EXPECT_NE(after.quads[1].u0, after.quads[2].u0) << "the new character has a glyph of its own";
+  EXPECT_TRUE(log->Texts(engine::LogLevel::Error).empty());
+
+  EXPECT_FALSE(font.Reload("/nonexistent/topple-font.ttf"));
+  EXPECT_TRUE(log->Contains("/nonexistent/topple-font.ttf"));
+  EXPECT_TRUE(font.loaded());
+  EXPECT_TRUE(font.HasGlyph(kLate));
+  EXPECT_EQ(font.Layout(text).quads.size(), 3u);
+}
