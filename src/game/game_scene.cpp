@@ -19,6 +19,7 @@
 #include "ui/focus_navigator.h"
 #include "game/localiser.h"
 #include "game/spoken_controls.h"
+#include "game/menu_stillness.h"
 #include "game/option_effects.h"
 #include "platform/haptics.h"
 #include "ui/game_options_panel.h"
@@ -285,6 +286,7 @@ ShellScene BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
     keys.AddComponent<FocusNavigator>();
     keys.AddComponent<SpokenControls>();
     s.CreateGameObject("OptionEffects").AddComponent<OptionEffects>();
+    s.CreateGameObject("MenuStillness").AddComponent<MenuStillness>();
     player_options::ApplyTextSize();
     s.CreateGameObject("GameOptions").AddComponent<GameOptionsPanel>();
     s.CreateGameObject("Localiser").AddComponent<Localiser>();
