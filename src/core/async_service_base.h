@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/runtime/callback.h"
 #include "engine/runtime/component.h"
 #include "engine/runtime/routine.h"
 
@@ -52,6 +53,12 @@ class AsyncServiceBase : public Base {
   engine::RoutineId WaitForSecond(float seconds, Action onComplete) {
     if (!onComplete) throw std::invalid_argument("AsyncService.WaitForSecond() action is null");
     return this->StartRoutine(std::make_unique<WaitForSecondRoutine>(seconds, std::move(onComplete)));
+  }
+
+  // The same, tied to `owner`: `fn(owner)` runs only if the owner still lives then.
+  template <class T, class Fn>
+  engine::RoutineId WaitForSecond(T& owner, float seconds, Fn fn) {
+    return WaitForSecond(seconds, engine::Tied(owner, std::move(fn)));
   }
 
   // Starts `routine` on this object at the next per-frame tick. Any thread.

@@ -86,10 +86,7 @@ void Domino::GameUpdate() {
   auto service = AsyncService::Instance();
   if (!service) return;
   freezeRequested_ = true;
-  engine::Ref<Domino> self(this);
-  service->WaitForSecond(1.0f, [self] {
-    if (self) self->KinematikOn();
-  });
+  service->WaitForSecond(*this, 1.0f, [](Domino& self) { self.KinematikOn(); });
 }
 
 void Domino::KinematikOn() {

@@ -29,9 +29,12 @@ int MaterialIndex(DoorsType type) {
 
 bool IsPlayer(engine::Collider& other) { return other.gameObject().CompareTag(Constants::TAG_PLAYER); }
 
-// A deferred request on the scene's deferred-action service; without one, nothing happens.
-void After(float seconds, std::function<void()> action) {
-  if (auto service = AsyncService::Instance()) service->WaitForSecond(seconds, std::move(action));
+// A deferred request on the scene's deferred-action service, tied to `owner`; without a
+// service or an owner, nothing happens.
+template <class T, class Fn>
+void After(T* owner, float seconds, Fn action) {
+  if (auto service = AsyncService::Instance())
+    if (owner) service->WaitForSecond(*owner, seconds, std::move(action));
 }
 }  // namespace
 
@@ -101,10 +104,7 @@ void DoorDestroy::DoorClear() {
 void DoorDestroy::OnTriggerEnter(engine::Collider& other) {
   if (!IsPlayer(other)) return;
   DoorClear();
-  Ref<engine::GameObject> self(&gameObject());
-  After(0.5f, [self] {
-    if (self) self->SetActive(false);
-  });
+  After(&gameObject(), 0.5f, [](engine::GameObject& self) { self.SetActive(false); });
 }
 
 void DoorDestroyColor::DoorClear() {
@@ -121,16 +121,10 @@ void DoorDestroyColor::OnTriggerEnter(engine::Collider& other) {
   Ref<engine::MeshRenderer> second = doorMaterials.size() > 1 ? doorMaterials[1] : Ref<engine::MeshRenderer>();
   if (doorMaterials.size() < 2)
     engine::Log::Error("DoorDestroyColor '" + gameObject().name() + "': doorMaterials needs two renderers");
-  After(0.5f, [first] {
-    if (first) first->SetEnabled(false);
-  });
-  After(0.5f, [second] {
-    if (second) second->SetEnabled(false);
-  });
-  Ref<engine::Collider> trigger(gameObject().GetComponent<engine::Collider>());
-  After(0.5f, [trigger] {
-    if (trigger) trigger->SetEnabled(false);
-  });
+  const auto disable = [](engine::Component& c) { c.SetEnabled(false); };
+  After(first.get(), 0.5f, disable);
+  After(second.get(), 0.5f, disable);
+  After(gameObject().GetComponent<engine::Collider>(), 0.5f, disable);
 }
 
 void DoorMov::Awake() { gameplay::SubscribeGameStart<&DoorMov::GameStart>(this); }

@@ -62,12 +62,12 @@ void FinishBrain::DominoAddForce() {
     }
   }
   MakeKinematic(body);
-  Ref<FinishBrain> self(this);
-  tw::DORotateQuaternion(body->transform(), engine::EulerToQuat({0, y + 180, 0}), 1.0f).OnComplete([self] {
-    if (!self || self->listeningForTap_) return;
-    self->listeningForTap_ = true;
-    gameplay::SubscribeGameUpdate<&FinishBrain::GameUpdate>(self.get());
-  });
+  tw::DORotateQuaternion(body->transform(), engine::EulerToQuat({0, y + 180, 0}), 1.0f)
+      .OnComplete(*this, [](FinishBrain& self) {
+        if (self.listeningForTap_) return;
+        self.listeningForTap_ = true;
+        gameplay::SubscribeGameUpdate<&FinishBrain::GameUpdate>(&self);
+      });
   platform::Haptics::Current().MediumImpact();
 }
 
@@ -83,12 +83,10 @@ void FinishBrain::GameUpdate() {
   if (auto hint = finishCanvas) hint->SetActive(false);
   const size_t laid = stack ? stack->falseDominos.size() : 0;
   const float totalSuccessTime = engine::Time::timeScale() * 0.05f * static_cast<float>(laid);
-  Ref<FinishBrain> self(this);
-  tw::Sequence::Create(*this).AppendInterval(1.0f).OnComplete([self, totalSuccessTime] {
-    if (self && CameraBrain::Instance) CameraBrain::Instance->SetFinishCamera(totalSuccessTime);
+  tw::Delay(*this, 1.0f, [totalSuccessTime](FinishBrain&) {
+    if (CameraBrain::Instance) CameraBrain::Instance->SetFinishCamera(totalSuccessTime);
   });
-  tw::Sequence::Create(*this).AppendInterval(totalSuccessTime).OnComplete([self] {
-    if (!self) return;
+  tw::Delay(*this, totalSuccessTime, [](FinishBrain&) {
     if (auto levels = VortanLevelManager::Instance()) levels->Success();
   });
 }

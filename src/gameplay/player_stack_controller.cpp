@@ -150,9 +150,7 @@ void PlayerStackController::ConsumeDomino() {
   const Vec3 newScale = gameplay::kDominoLaidScale;
   // A scale pulse may still be writing this domino's scale for up to 0.42 s; setting it
   // again after 0.5 s leaves the laid domino at its laid size.
-  tw::Sequence::Create(*this).AppendInterval(0.5f).OnComplete([d, newScale] {
-    if (d) d->SetScale(newScale);
-  });
+  tw::Delay(*d, 0.5f, [newScale](Domino& laid) { laid.SetScale(newScale); });
   if (auto mover = PlayerMoveController::Instance()) {
     const engine::Transform& character = mover->transform();
     d->transform().SetPosition(character.position() - 3.0f * transform().forward());

@@ -67,10 +67,7 @@ std::string Cased(const std::string& text, bool upper) {
 
 // Goes away `seconds` of game time after it appeared; tied to the object itself.
 void Expire(GameObject& go, float seconds) {
-  Ref<GameObject> self(&go);
-  tw::Sequence::Create(go.transform()).AppendInterval(seconds).OnComplete([self] {
-    if (self) self->scene().Destroy(self.get());
-  });
+  tw::Delay(go, seconds, [](GameObject& self) { self.scene().Destroy(&self); });
 }
 
 }  // namespace
@@ -363,17 +360,15 @@ void RunPresenter::LightStars(int from, int to, float firstDelay) {
     if (!star) continue;
     starsShown_ = std::max(starsShown_, i + 1);
     const float delay = firstDelay + 0.35f * static_cast<float>(i - from);
-    Ref<engine::ui::Image> lit(star);
-    tw::Sequence::Create(star->transform()).AppendInterval(delay).OnComplete([lit, i] {
-      if (!lit) return;
-      lit->color = Color(1.0f, 0.82f, 0.1f, 1);
+    tw::Delay(*star, delay, [i](engine::ui::Image& lit) {
+      lit.color = Color(1.0f, 0.82f, 0.1f, 1);
       if (auto& popped = FeedbackEvents::On_StarLit) popped.Invoke(i);
-      engine::Transform& t = lit->transform();
+      engine::Transform& t = lit.transform();
       if (player_options::ReducedMotion()) {
-        lit->color.a = 0;
-        tw::Float(0, 1, 0.35f, [lit](float a) {
-          if (lit) lit->color.a = a;
-        }, lit.get());
+        lit.color.a = 0;
+        tw::Float(0, 1, 0.35f, [fading = Ref<engine::ui::Image>(&lit)](float a) {
+          if (fading) fading->color.a = a;
+        }, &lit);
         return;
       }
       t.SetLocalScale({0.2f, 0.2f, 1});

@@ -74,6 +74,18 @@ TYPED_TEST_P(DeferredActions, WaitIsDroppedWithItsObject) {
   EXPECT_EQ(runs, 0);
 }
 
+// A wait tied to an owner hands the owner to its action and does not run once it is gone.
+TYPED_TEST_P(DeferredActions, WaitTiedToAnOwnerRunsOnlyWhileItLives) {
+  engine::GameObject& kept = this->scene_->CreateGameObject("kept");
+  engine::GameObject& gone = this->scene_->CreateGameObject("gone");
+  std::vector<std::string> ran;
+  for (engine::GameObject* owner : {&kept, &gone})
+    this->svc().WaitForSecond(*owner, 0.1f, [&](engine::GameObject& o) { ran.push_back(o.name()); });
+  this->scene_->Destroy(&gone);
+  this->Frames(30);
+  EXPECT_EQ(ran, std::vector<std::string>{"kept"});
+}
+
 TYPED_TEST_P(DeferredActions, ActionQueuedDuringABatchWaitsForTheNextTick) {
   std::vector<std::string> trace;
   this->svc().ExecuteInUpdate([&] {
@@ -210,7 +222,8 @@ TYPED_TEST_P(DeferredActions, QueuesAcceptActionsFromOtherThreads) {
 }
 
 REGISTER_TYPED_TEST_SUITE_P(DeferredActions, WaitOfZeroOrLessRunsOnceOnALaterFrame, WaitCountsScaledGameTime,
-                            WaitIsDroppedWithItsObject, ActionQueuedDuringABatchWaitsForTheNextTick,
+                            WaitIsDroppedWithItsObject, WaitTiedToAnOwnerRunsOnlyWhileItLives,
+                            ActionQueuedDuringABatchWaitsForTheNextTick,
                             EachTickRunsItsQueueInOrderOnce, IdleTickLeavesTheLastBatch,
                             ErrorEndsTheBatchAndReachesTheLog, CoroutineStartsAtTheNextTick,
                             MissingActionIsRefusedWithItsOwnText, QueuesAcceptActionsFromOtherThreads);

@@ -143,4 +143,14 @@ bool GuardedCall(F&& fn, Where&& where) noexcept {
   return false;
 }
 
+// `fn(owner)` as a plain function that does nothing once `owner` is destroyed, for the
+// stores that keep a std::function (tween completions, delays): the caller hands over its
+// owner instead of capturing a Ref of its own.
+template <class T, class Fn>
+std::function<void()> Tied(T& owner, Fn fn) {
+  return [ref = Ref<T>(&owner), fn = std::move(fn)]() mutable {
+    if (T* o = ref.get()) fn(*o);
+  };
+}
+
 }  // namespace engine

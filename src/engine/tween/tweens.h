@@ -6,6 +6,7 @@
 //   auto s = engine::tween::Sequence::Create(transform);   // or NewSequence()
 //   s.Append(DOScale(transform, 2, 0.2f)).AppendInterval(0.1f).Join(DOFade(renderer, 0, 0.3f));
 //   s.OnComplete([] { ... });
+//   engine::tween::Delay(*this, 0.5f, [](Door& door) { door.Close(); });  // dropped with *this
 //
 // Timing: a tween counts scaled game time (Time::deltaTime as passed to OnAdvance), so it stops
 // at time scale 0 and runs twice as fast at 2. It starts counting on the frame after the one
@@ -27,6 +28,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/runtime/callback.h"
 #include "engine/runtime/math.h"
 #include "engine/runtime/scene.h"
 #include "engine/tween/ease.h"
@@ -105,6 +107,12 @@ class Settings : public Handle {
   // Runs once when the tween reaches its end (not when it is killed without completing,
   // nor when it is dropped with its target).
   Self& OnComplete(std::function<void()> fn);
+  // The same, tied to `owner`: `fn(owner)` runs only while the owner lives (the tween itself
+  // plays on without it).
+  template <class T, class Fn>
+  Self& OnComplete(T& owner, Fn fn) {
+    return OnComplete(Tied(owner, std::move(fn)));
+  }
   // Drops the tween silently (no callbacks) when `object` is destroyed, besides its target.
   Self& SetLink(const Object& object);
 
@@ -262,6 +270,16 @@ Tween To(std::function<float()> getter, std::function<void(float)> setter, float
          const Object* link = nullptr);
 // A number written straight into `*value`, which must live as long as `owner`.
 Tween To(float* value, const Component& owner, float to, float seconds);
+
+// Runs `fn(owner)` once after `seconds` of scaled game time: an empty sequence in the owner's
+// scene (a component or a game object), dropped with the owner, so it never runs once the
+// owner is gone.
+template <class T, class Fn>
+Sequence Delay(T& owner, float seconds, Fn fn) {
+  Sequence s = Sequence::Create(owner);
+  s.AppendInterval(seconds).SetLink(owner).OnComplete(owner, std::move(fn));
+  return s;
+}
 
 // A sequence in the current scene (same as Sequence::Create()).
 Sequence NewSequence();

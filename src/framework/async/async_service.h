@@ -16,6 +16,10 @@ class AsyncService final : public ::KelvoStandardUtils::Scripts::Core::AsyncServ
   engine::RoutineId WaitForSecond(float seconds, Action onComplete) override {
     return Impl::WaitForSecond(seconds, std::move(onComplete));
   }
+  template <class T, class Fn>
+  engine::RoutineId WaitForSecond(T& owner, float seconds, Fn fn) {
+    return Impl::WaitForSecond(owner, seconds, std::move(fn));
+  }
   void ExecuteCoroutine(std::unique_ptr<engine::Routine> action) override { Impl::ExecuteCoroutine(std::move(action)); }
   void ExecuteInFixedUpdate(Action action) override { Impl::ExecuteInFixedUpdate(std::move(action)); }
   void ExecuteInUpdate(Action action) override { Impl::ExecuteInUpdate(std::move(action)); }

@@ -48,10 +48,7 @@ void ServiceLocator::Awake() {
   stage_ = Stage::ServicesRunning;
   // The boot class is built by a wait routine, so never inside this step: at the earliest in
   // the first frame, after the first scene has loaded.
-  engine::Ref<ServiceLocator> self(this);
-  GetService<Async::Interface::IAsyncService>().WaitForSecond(0, [self] {
-    if (self) self.get()->BootGame();
-  });
+  GetService<Async::Interface::IAsyncService>().WaitForSecond(*this, 0, [](ServiceLocator& self) { self.BootGame(); });
 }
 
 void ServiceLocator::MapServices() {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/runtime/engine.h"
@@ -290,6 +291,30 @@ TEST_F(TweenTest, DestroyedTargetDropsTweensAndSequencesSilently) {
   EXPECT_FALSE(s.IsActive());
   EXPECT_EQ(Active(), 0);
   move.Kill(true);  // harmless on a dropped tween
+}
+
+// Callbacks tied to an owner: a completion runs with its owner while it lives and not after
+// (the tween plays on without it); a delay runs once on time and goes with its owner.
+TEST_F(TweenTest, OwnerTiedCompletionsAndDelaysGoWithTheirOwner) {
+  GameObject& kept = scene->CreateGameObject("kept");
+  GameObject& gone = scene->CreateGameObject("gone");
+  Transform& t = Make("moved");
+  std::vector<std::string> ran;
+  auto note = [&](const char* what) { return [&ran, what](GameObject& o) { ran.push_back(what + o.name()); }; };
+  DOMoveX(t, 4, 1).OnComplete(kept, note("complete "));
+  Tween orphan = DOMoveY(t, 4, 1).OnComplete(gone, note("complete "));
+  Delay(kept, 0.5f, note("delay "));
+  Sequence goneDelay = Delay(gone, 1.5f, note("delay "));
+  EXPECT_TRUE(goneDelay.IsActive());
+  scene->Destroy(&gone);  // takes effect at the end of the next frame
+  Frames(2);
+  EXPECT_FALSE(goneDelay.IsActive()) << "dropped with its owner, before its time";
+  EXPECT_EQ(ran, std::vector<std::string>{"delay kept"});
+  Frames(6);
+  EXPECT_EQ(ran, (std::vector<std::string>{"delay kept", "complete kept"}));
+  EXPECT_FLOAT_EQ(t.position().y, 4);
+  EXPECT_FALSE(orphan.IsActive());
+  EXPECT_EQ(Active(), 0);
 }
 
 TEST_F(TweenTest, HandlesOutliveTheirScene) {
