@@ -33,6 +33,7 @@
   var statusText = document.getElementById('status-text');
   var progress = document.getElementById('progress');
   var notice = document.getElementById('notice');
+  var controls = document.getElementById('controls');
   var canvas = document.getElementById('canvas');
   // Frames drawn and when (performance.now()): the first frame and the latest.
   // startTasks: the display frames the game's start took before its first frame.
@@ -77,6 +78,24 @@
     stats.notice = text;
     notice.textContent = text;
     setTimeout(function () { if (notice.textContent === text) notice.textContent = ''; }, 8000);
+  }
+
+  // The game draws its controls itself: a hidden button for each control of the screen in
+  // front, by the name the game gives it, lets a screen reader read and press them. They stay
+  // out of the Tab order, where the keys belong to the game.
+  function showControls(json) {
+    var list = JSON.parse(json);
+    stats.controls = list.map(function (c) { return c.name; });
+    controls.textContent = '';
+    list.forEach(function (c, i) {
+      var b = document.createElement('button');
+      b.type = 'button';
+      b.tabIndex = -1;
+      b.textContent = c.name;
+      if (c.on !== undefined) b.setAttribute('aria-pressed', c.on ? 'true' : 'false');
+      b.addEventListener('click', function () { if (Module._topple_press_control) Module._topple_press_control(i); });
+      controls.appendChild(b);
+    });
   }
 
   canvas.addEventListener('webglcontextlost', function (e) {
@@ -138,6 +157,7 @@
     onNoGraphics: function () { stop(NO_WEBGL); },
     // The game says it itself when progress will not be kept (see web_platform.js).
     onStorageNotice: readNotice,
+    onControls: showControls,
     onAbort: function (what) {
       stop('Topple stopped: ' + what);
     },

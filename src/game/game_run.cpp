@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include "engine/audio/audio.h"
+#include "engine/runtime/connection.h"
 #include "engine/runtime/frame_trace.h"
 #include "engine/runtime/input.h"
 #include "engine/runtime/log.h"
@@ -318,9 +320,11 @@ int RunGameWindowed(const Options& options, const GamePaths& paths, std::shared_
     stats = std::make_shared<engine::render::RunStats>();
     run.stats = stats.get();
   }
-  engine::render::Application::onPause = [](bool paused) {
+  // Held by onEnd, which ends it (the browser never returns from RunWindowed).
+  auto pauseAudio = std::make_shared<std::optional<engine::Connection>>();
+  pauseAudio->emplace(engine::render::Application::onPause, [](bool paused) {
     paused ? engine::AudioDevice::Pause() : engine::AudioDevice::Resume();
-  };
+  });
   StoreStartLevel(options);
   // On the heap: in the browser this frame is gone once the page's display loop takes over
   // (RunWindowed does not return there), and the scene must live on.
@@ -334,7 +338,7 @@ int RunGameWindowed(const Options& options, const GamePaths& paths, std::shared_
   // What follows the run happens when it ends (the browser never returns from RunWindowed):
   // an autoplay run prints the summary a headless one does and writes its report.
   if (!options.traceFile.empty()) engine::FrameTrace::SetRecording(true);
-  run.onEnd = [game, stats, reportFile = options.reportFile, traceFile = options.traceFile](int code) {
+  run.onEnd = [game, stats, pauseAudio, reportFile = options.reportFile, traceFile = options.traceFile](int code) {
     if (const engine::Ref<AutoPlayer>& bot = game->bot) {
       HeadlessReport report;
       report.levels = bot->records();
@@ -348,7 +352,7 @@ int RunGameWindowed(const Options& options, const GamePaths& paths, std::shared_
         code = code ? code : 1;
       }
     }
-    engine::render::Application::onPause = nullptr;
+    pauseAudio->reset();
     ForgetPlayerWindow();
     if (stats) {
       std::printf("%s\n", stats->Line().c_str());

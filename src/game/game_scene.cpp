@@ -18,6 +18,7 @@
 #include "game/keyboard_controls.h"
 #include "ui/focus_navigator.h"
 #include "game/localiser.h"
+#include "game/spoken_controls.h"
 #include "game/option_effects.h"
 #include "platform/haptics.h"
 #include "ui/game_options_panel.h"
@@ -279,6 +280,7 @@ ShellScene BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
     engine::GameObject& keys = s.CreateGameObject("KeyboardControls");
     keys.AddComponent<KeyboardControls>().input = relay;
     keys.AddComponent<FocusNavigator>();
+    keys.AddComponent<SpokenControls>();
     s.CreateGameObject("OptionEffects").AddComponent<OptionEffects>();
     player_options::ApplyTextSize();
     s.CreateGameObject("GameOptions").AddComponent<GameOptionsPanel>();

@@ -1,11 +1,25 @@
 #include "game/player_window.h"
 
+#include <optional>
+
+#include "engine/runtime/connection.h"
 #include "shell/player_options.h"
 #include "shell/settings_access.h"
 
 namespace topple {
 
 namespace po = player_options;
+
+namespace {
+// The window's two events while the player's window is kept; ForgetPlayerWindow ends them.
+struct WindowLinks {
+  std::optional<engine::Connection> fullscreen, geometry;
+};
+WindowLinks& Links() {
+  static WindowLinks links;
+  return links;
+}
+}  // namespace
 
 void UsePlayerWindow(engine::render::RunOptions& run, bool capture) {
   if (capture) return;
@@ -22,19 +36,19 @@ void UsePlayerWindow(engine::render::RunOptions& run, bool capture) {
     w.y = shell::GetSettingsInt(po::kWindowY);
   }
   // Fullscreen left by the player's Esc (or refused): the switch shows what the screen does.
-  engine::render::Application::onFullscreenChange = [](bool on) { po::SetFullscreen(on); };
-  engine::render::Application::onWindowGeometry = [](const engine::render::WindowGeometry& g) {
+  Links().fullscreen.emplace(engine::render::Application::onFullscreenChange, [](bool on) { po::SetFullscreen(on); });
+  Links().geometry.emplace(engine::render::Application::onWindowGeometry, [](const engine::render::WindowGeometry& g) {
     if (g.width <= 0 || g.height <= 0) return;
     shell::SetSettingsInt(po::kWindowX, g.x);
     shell::SetSettingsInt(po::kWindowY, g.y);
     shell::SetSettingsInt(po::kWindowWidth, g.width);
     shell::SetSettingsInt(po::kWindowHeight, g.height);
-  };
+  });
 }
 
 void ForgetPlayerWindow() {
-  engine::render::Application::onWindowGeometry = nullptr;
-  engine::render::Application::onFullscreenChange = nullptr;
+  Links().geometry.reset();
+  Links().fullscreen.reset();
 }
 
 }  // namespace topple

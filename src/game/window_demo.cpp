@@ -7,6 +7,7 @@
 
 #include "engine/runtime/engine.h"
 #include "engine/render/app.h"
+#include "engine/runtime/connection.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/particles.h"
 #include "engine/scene/renderers.h"
@@ -312,19 +313,17 @@ int RunWindowDemo(const Options& options, const std::string& assetDir) {
   run.window.height = options.windowHeight;
 #ifdef TOPPLE_DEMO_AUDIO
   if (engine::render::DisplayAvailable()) engine::AudioDevice::Open();
-  engine::render::Application::onPause = [](bool paused) {
+  engine::Connection pauseAudio(engine::render::Application::onPause, [](bool paused) {
     if (paused)
       engine::AudioDevice::Pause();
     else
       engine::AudioDevice::Resume();
-  };
+  });
 #endif
   engine::Scene scene;
   KelvoStandardUtils::NeloFramework::BeforeFirstSceneLoad();  // the framework boots first
   BuildWindowDemo(scene, assetDir);
-  int code = engine::render::RunWindowed(scene, run);
-  engine::render::Application::onPause = nullptr;
-  return code;
+  return engine::render::RunWindowed(scene, run);
 }
 
 }  // namespace topple

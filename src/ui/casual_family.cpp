@@ -23,11 +23,14 @@ ui::Text& MainMenu(GameObject& root, const Look& look, ButtonLayout& play, Butto
   Box(root, "LevelBadge", kCenter, {0, 455}, {420, 110}, look.secondary, look.shape, 55);
   ui::Text& levelText = LevelCaption(root, look, kCenter, {0, 455}, {420, 110}, 62);
   levelText.color = look.secondaryText;
+  play.spoken = play.caption;
   play.caption = "";
   play.icon = ui::Icon::Play;
-  play.pos = {0, 220};
-  play.size = {260, 260};
+  play.pos = {0, 245};
+  play.size = {240, 240};
   play.round = true;
+  play.labelPos = {0, -170};
+  play.labelSize = {300, 70};
   gear.anchor = {1, 0};
   gear.pos = {-120, 460};
   gear.round = true;
@@ -53,7 +56,11 @@ void Modal(GameObject& root, const Look& look, const char* title, std::vector<Mo
   const float first = -step * (static_cast<float>(buttons.size()) - 1) / 2;
   for (size_t i = 0; i < buttons.size(); ++i) {
     ButtonLayout& b = buttons[i].layout;
+    // The disc shows the icon, the word goes under it.
+    b.spoken = b.caption;
     b.caption = "";
+    b.labelPos = {0, -165};
+    b.labelSize = {250, 90};
     b.round = true;
     b.pos = {first + step * static_cast<float>(i), 0};
     b.size = {220, 220};
@@ -70,7 +77,13 @@ void CompletedBanner(GameObject& banner, const Look& look) {
 
 // Round icon buttons, closer together.
 void CompletedButtons(ButtonLayout& next, ButtonLayout& replay) {
+  // The words go beside the discs, outwards.
+  next.spoken = next.caption;
+  replay.spoken = replay.caption;
   next.caption = replay.caption = "";
+  next.labelPos = {215, 0};
+  replay.labelPos = {-215, 0};
+  next.labelSize = replay.labelSize = {240, 120};
   next.round = replay.round = true;
   next.size = replay.size = {170, 170};
   next.pos = {130, -82};

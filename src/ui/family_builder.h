@@ -78,6 +78,10 @@ struct ButtonLayout {
   Vec2 anchor{0.5f, 0.5f}, pos{0, 0}, size{640, 150};
   bool primary = false;
   bool round = false;  // a disc (icon buttons of the Casual family)
+  // What an icon button does, in words: its name for screen readers and, where `labelSize` is
+  // set, a text placed `labelPos` from the button (the caption's style, in the card's colours).
+  std::string spoken{};
+  Vec2 labelPos{0, 0}, labelSize{0, 0};
 };
 
 // A button of the look under `parent`, its parts kept on it.
@@ -128,14 +132,20 @@ void BuildSettings(GameObject& menu, const Look& look, Settings*& out, const Ref
   auto& panel = go.AddComponent<Settings>();
   Box(go, "Card", kCenter, {0, 0}, {820, 960}, look.card, look.shape, look.corner * 1.5f);
   Label(go, "Title", Caps(look, "Settings"), kCenter, {0, 370}, {800, 140}, 100, look.cardText, look.titleStyle);
-  ButtonLayout sound{shell_buttons::kSound, "", ui::Icon::None, kCenter, {-170, 150}, {260, 260}, false, look.roundButtons};
+  // The switches say what they switch under them.
+  const Vec2 labelPos{0, -150}, labelSize{300, 70};
+  ButtonLayout sound{shell_buttons::kSound, "", ui::Icon::None, kCenter, {-170, 190}, {220, 220}, false,
+                     look.roundButtons, "Sound", labelPos, labelSize};
   ButtonParts& s = InputButton(go, look, sound, input, &UIInputManager::SoundToggle, "SoundToggle");
   panel.AudioImageOn = SwitchImage(s.gameObject(), "AudioImageOn", ui::Icon::Speaker, look.secondaryText, true);
   panel.AudioImageOff = SwitchImage(s.gameObject(), "AudioImageOff", ui::Icon::SpeakerOff, look.secondaryText, false);
-  ButtonLayout music{shell_buttons::kMusic, "", ui::Icon::None, kCenter, {170, 150}, {260, 260}, false, look.roundButtons};
+  s.onMark = panel.AudioImageOn;
+  ButtonLayout music{shell_buttons::kMusic, "", ui::Icon::None, kCenter, {170, 190}, {220, 220}, false,
+                     look.roundButtons, "Music", labelPos, labelSize};
   ButtonParts& m = InputButton(go, look, music, input, &UIInputManager::MusicToggle, "MusicToggle");
   panel.MusicImageOn = SwitchImage(m.gameObject(), "MusicImageOn", ui::Icon::Note, look.secondaryText, true);
   panel.MusicImageOff = SwitchImage(m.gameObject(), "MusicImageOff", ui::Icon::NoteOff, look.secondaryText, false);
+  m.onMark = panel.MusicImageOn;
   MakeButton(go, look, {shell_buttons::kSettingsClose, "Close", ui::Icon::None, kCenter, {0, -290}, {640, 150}, true},
              "SettingsPanel.HidePanel", [p = &panel] { p->HidePanel(); }, &panel);
   go.SetActive(false);  // opened by the gear button
@@ -224,7 +234,7 @@ struct FamilyScreens {
     auto& menu = root.AddComponent<MainMenuT>();
     // Above the runner's stack and its score label.
     ButtonLayout play{shell_buttons::kPlay, "Play", ui::Icon::None, kCenter, {0, 110}, {720, 180}, true};
-    ButtonLayout gear{shell_buttons::kSettings, "", ui::Icon::Gear, kTopRight, {-110, -110}, kRound};
+    ButtonLayout gear{shell_buttons::kSettings, "", ui::Icon::Gear, kTopRight, {-110, -110}, kRound, false, false, "Settings"};
     ui::Text& levelText = layout.mainMenu(root, look, play, gear);
     menu.dinamicLevelText = Ref<ui::Text>(&levelText);
     menu.levelCaption = Caps(look, "Level ");
@@ -245,7 +255,7 @@ struct FamilyScreens {
                        const Ref<UIInputManager>& input, bool adminButton) {
     PanelRoot(root);
     auto& panel = root.AddComponent<GamePlayT>();
-    ButtonLayout pause{shell_buttons::kPause, "", ui::Icon::Pause, kTopRight, {-110, -110}, kRound};
+    ButtonLayout pause{shell_buttons::kPause, "", ui::Icon::Pause, kTopRight, {-110, -110}, kRound, false, false, "Pause"};
     Color counter = Color::White();
     layout.hud(root, look, pause, counter);
     InputButton(root, look, pause, input, &UIInputManager::PauseButton, "PauseButton");

@@ -139,6 +139,13 @@ ButtonParts& MakeButton(GameObject& parent, const Look& look, const ButtonLayout
     t.fontStyle = look.buttonStyle;
     parts.caption = Ref<ui::Text>(&t);
   }
+  parts.name = layout.spoken;
+  if (!captioned && !layout.spoken.empty() && layout.labelSize.x > 0) {
+    // Beside the button, not on it: on the card, in the card's colours.
+    ui::Text& t = Label(parent, layout.name + "Label", Caps(look, layout.spoken), layout.anchor,
+                        layout.pos + layout.labelPos, layout.labelSize, 50, look.cardText, look.buttonStyle);
+    parts.label = Ref<ui::Text>(&t);
+  }
   return parts;
 }
 
@@ -216,7 +223,7 @@ void BuildAdmin(GameObject& root, const Look& look, const Ref<UIInputManager>& i
              "AdminPanel.HidePanel", [p = &adminPanel] { p->HidePanel(); }, &adminPanel);
   admin.SetActive(false);
   if (button)
-    MakeButton(root, look, {shell_buttons::kAdmin, "", ui::Icon::Star, kTopLeft, {110, -110}, {110, 110}},
+    MakeButton(root, look, {shell_buttons::kAdmin, "", ui::Icon::Star, kTopLeft, {110, -110}, {110, 110}, false, false, "Level tools"},
                "AdminPanel.ShowPanel", [p = &adminPanel] { p->ShowPanel(); }, &adminPanel);
   out = Ref<AdminPanel>(&adminPanel);
 }
@@ -283,7 +290,7 @@ engine::ui::Image& Box(engine::GameObject& parent, const std::string& name, engi
 
 ButtonParts& MakeButton(engine::GameObject& parent, UI_TYPE family, const ButtonDesc& d, std::string label,
                         std::function<void()> click, const engine::Object* target) {
-  const family_parts::ButtonLayout layout{d.name, d.caption, d.icon, d.anchor, d.pos, d.size, d.primary, d.round};
+  const family_parts::ButtonLayout layout{d.name, d.caption, d.icon, d.anchor, d.pos, d.size, d.primary, d.round, d.spoken};
   const PanelFamily* f = FindPanelFamily(family);
   return family_parts::MakeButton(parent, *(f ? f : &PanelFamilies().front())->look, layout, std::move(label),
                                   std::move(click), target);

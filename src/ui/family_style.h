@@ -51,6 +51,7 @@ struct ButtonDesc {
   engine::Vec2 anchor{0.5f, 0.5f}, pos{0, 0}, size{640, 150};
   bool primary = false;
   bool round = false;  // a disc
+  std::string spoken{};  // an icon button's name for screen readers
 };
 
 // A button of the family's kind under `parent`; `click` is bound as scene data under

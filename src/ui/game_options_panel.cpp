@@ -70,8 +70,8 @@ void GameOptionsPanel::Start() {
   auto& surface = list.gameObject().AddComponent<ui::Image>();
   surface.color = Color(0, 0, 0, 0);
   float y = -kGap;  // the next row's top, from the list's top
-  auto rowLabel = [&](const char* name, const char* label) {
-    Label(rows, std::string(name) + "Label", family_style::Caption(family, label), {-160, y - 15}, {520, 120}, 56,
+  auto rowLabel = [&](const char* name, const char* label) -> ui::Text& {
+    return Label(rows, std::string(name) + "Label", family_style::Caption(family, label), {-160, y - 15}, {520, 120}, 56,
           style.cardText, style.buttonStyle, ui::TextAnchor::MiddleLeft, true);
   };
   auto rowButton = [&](const char* name) {
@@ -81,32 +81,39 @@ void GameOptionsPanel::Start() {
     b.size = {320, kRowHeight};
     return b;
   };
+  // A screen reader says what a row sets with its value.
+  auto describe = [](ButtonParts* parts, ui::Text& label) {
+    if (parts) parts->context = Ref<ui::Text>(&label);
+  };
   for (const OptionChoice& c : OptionChoices()) {
-    rowLabel(c.name, c.label);
+    ui::Text& label = rowLabel(c.name, c.label);
     auto next = c.next;
     ButtonParts& button =
         family_style::MakeButton(rows, family, rowButton(c.name), std::string("GameOptionsPanel.") + c.name, [this, next] {
           next();
           Refresh();
         }, this);
+    describe(&button, label);
     rows_.push_back({c.name, c.value, button.caption});
     y -= kRowPitch;
   }
   for (const OptionLevel& level : OptionLevels()) {
-    rowLabel(level.name, level.label);
+    ui::Text& label = rowLabel(level.name, level.label);
     OptionSlider& slider = OptionSlider::Make(rows, rowButton(level.name), level.read, level.write);
+    describe(slider.gameObject().GetComponent<ButtonParts>(), label);
     rows_.push_back({level.name, nullptr, slider.caption});
     sliders_.emplace_back(&slider);
     y -= kRowPitch;
   }
   std::vector<KeyBindingRow*> keyRows;
   for (const OptionKey& key : OptionKeys()) {
-    rowLabel(key.name, key.label);
+    ui::Text& label = rowLabel(key.name, key.label);
     auto row = std::make_shared<Ref<KeyBindingRow>>();
     ButtonParts& button = family_style::MakeButton(rows, family, rowButton(key.name), std::string("GameOptionsPanel.") + key.name,
                                                   [row] {
                                                     if (KeyBindingRow* r = row->get()) r->Listen();
                                                   }, this);
+    describe(&button, label);
     auto& keyRow = button.gameObject().AddComponent<KeyBindingRow>();
     *row = Ref<KeyBindingRow>(&keyRow);
     keyRow.binding = key.binding;

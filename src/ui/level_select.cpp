@@ -70,6 +70,7 @@ UI_TYPE Family() { return family_style::Current(); }
 family_style::ButtonDesc LevelsButton(UI_TYPE family) {
   const family_style::Style& style = family_style::Of(family);
   family_style::ButtonDesc b{"LevelsButton", "", ui::Icon::Star};
+  b.spoken = "Levels";
   b.anchor = style.levelsAnchor;
   b.pos = style.levelsPos;
   b.size = {150, 150};
@@ -137,6 +138,7 @@ void LevelSelect::Build(GameObject& menu) {
     d.pos = {(static_cast<float>(column) - 1) * kColumnStep, -(kTopGap + kRowStep * static_cast<float>(row)) + kTile / 2};
     d.size = {kTile, kTile};
     d.primary = true;
+    d.spoken = "Level " + std::to_string(id);
     ButtonParts& tile = family_style::MakeButton(content, family, d, "LevelSelect.Choose",
                                                  [this, id] { Choose(id); }, this);
     // Then play, as the play button would: scene data on the tile, through the relay.

@@ -11,6 +11,7 @@
 #include "engine/render/window.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "game/spoken_controls.h"
 #include "game_test_support.h"
 #include "gameplay/finish_brain.h"
 #include "level/level_file.h"
@@ -179,7 +180,8 @@ TEST(PanelLayout, TheMenuLeavesTheScoreClearOnEveryLevel) {
 // 360 dp phone) reads it: 4.5:1 against what is behind its glyphs (3:1 for large text), the
 // 3D scene behind the UI taken as anything from black to white; an em of 28 px or more; no
 // word split between lines, none running into a button it is not the caption of. Every button
-// a tap reaches is 48 dp or more each way and 8 dp clear of the others.
+// a tap reaches is 48 dp or more each way, 8 dp clear of the others, and has a name a screen
+// reader can say.
 TEST(PanelLayout, EveryShownTextReadsAndEveryTargetTakesAThumb) {
   Fonts fonts;
   ASSERT_TRUE(fonts.regular.loaded() && fonts.bold.loaded());
@@ -209,6 +211,9 @@ TEST(PanelLayout, EveryShownTextReadsAndEveryTargetTakesAThumb) {
               EXPECT_FALSE(Meet(t.ink, b.rect)) << t.name << " runs into " << b.name;
             }
         for (size_t a = 0; a < targets.size(); ++a) {
+          // A screen reader says what it does: a word, not the object's name.
+          const std::string name = SpokenControls::NameOf(*targets[a].button);
+          EXPECT_NE(name, targets[a].button->gameObject().name()) << targets[a].name << " has no name";
           const ui::Rect& r = targets[a].rect;
           EXPECT_GE(std::min(r.size.x, r.size.y), kTarget - 0.5f)
               << targets[a].name << " is " << r.size.x << "x" << r.size.y << " px";

@@ -397,6 +397,33 @@ async function checkFullscreen(browser, server) {
   await page.close();
 }
 
+// A screen reader's view of the game: the page lists the controls of the screen in front by
+// name, out of sight and out of the Tab order; pressing one works as a tap on it, and the
+// list follows the screen it opens (switches say whether they are on).
+async function checkScreenReader(browser, server) {
+  const log = [];
+  const page = await openPage(browser, server.base, '?ui=casual', log);
+  await waitFor(page, () => window.toppleStats && window.toppleStats.frames > 10, 30000, 'the main menu');
+  const named = (name) => page.waitForFunction((n) => (window.toppleStats.controls || []).includes(n),
+    { timeout: 5000, polling: 100 }, name).then(() => true, () => false);
+  const menu = await named('Settings') && await named('Play');
+  const hidden = await page.evaluate(() => {
+    const list = document.getElementById('controls');
+    const buttons = [...list.querySelectorAll('button')];
+    return list.getBoundingClientRect().width <= 1 && buttons.length > 0 && buttons.every((b) => b.tabIndex === -1);
+  });
+  check(menu && hidden, 'the page names the menu\'s icon buttons for a screen reader, out of sight and out of the Tab order');
+  await page.evaluate(() => [...document.querySelectorAll('#controls button')].find((b) => b.textContent === 'Settings').click());
+  const opened = await named('Sound');
+  const sound = await page.evaluate(() => {
+    const b = [...document.querySelectorAll('#controls button')].find((e) => e.textContent === 'Sound');
+    return b ? b.getAttribute('aria-pressed') : null;
+  });
+  check(opened && sound === 'true' && !(await page.evaluate(() => window.toppleStats.controls.includes('Play'))),
+    'pressing a named control opens its screen and the list follows it (Sound: ' + sound + ')');
+  await page.close();
+}
+
 // The address's render scale reaches the game: a fixed half scale draws the menu, one out of
 // range is refused with the game's own words.
 async function checkRenderScale(browser, server) {
@@ -641,8 +668,8 @@ async function main() {
   await server.start();
   const browser = await launch();
   const figures = {};
-  const parts = [checkServer, checkBotRun, checkLateFiles, checkMenuAndStorage, checkFullscreen, checkRenderScale,
-    checkDegradedBrowsers, measureSlowStart, checkOfflineAndReleases];
+  const parts = [checkServer, checkBotRun, checkLateFiles, checkMenuAndStorage, checkFullscreen, checkScreenReader,
+    checkRenderScale, checkDegradedBrowsers, measureSlowStart, checkOfflineAndReleases];
   try {
     for (const part of parts)
       if (!only || only.split(',').includes(part.name)) await part(browser, server, figures);

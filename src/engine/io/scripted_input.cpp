@@ -231,11 +231,8 @@ void ScriptedInput::Feed(uint64_t frame) {
 
 std::shared_ptr<ScriptedInput> ScriptedInput::Play(std::vector<ScriptedPointerEvent> events) {
   auto player = std::make_shared<ScriptedInput>(std::move(events));
-  auto before = Input::source;
-  Input::source = [player, before](uint64_t frame) {
-    if (before) before(frame);
-    player->Feed(frame);
-  };
+  // The entry keeps the player (callers may drop it) until Input::Reset.
+  Input::source.Add(player.get(), [player](uint64_t frame) { player->Feed(frame); });
   return player;
 }
 
@@ -262,21 +259,16 @@ std::shared_ptr<InputRecording> RecordInputTo(const std::string& path, std::stri
     if (how) *how = OutputOpen::Failed;
     return nullptr;
   }
-  auto before = Input::recorder;
-  Input::recorder = [recording, before](uint64_t frame, const PointerEvent& e) {
-    if (before) before(frame, e);
+  // The entries keep the recording until Input::Reset.
+  Input::recorder.Add(recording.get(), [recording](uint64_t frame, const PointerEvent& e) {
     recording->Write(FormatInputLine(frame, e, Screen::width(), Screen::height()) + "\n");
-  };
-  auto keysBefore = Input::keyRecorder;
-  Input::keyRecorder = [recording, keysBefore](uint64_t frame, const KeyEvent& e) {
-    if (keysBefore) keysBefore(frame, e);
+  });
+  Input::keyRecorder.Add(recording.get(), [recording](uint64_t frame, const KeyEvent& e) {
     recording->Write(FormatKeyLine(frame, e) + "\n");
-  };
-  auto padsBefore = Input::padRecorder;
-  Input::padRecorder = [recording, padsBefore](uint64_t frame, const PadEvent& e) {
-    if (padsBefore) padsBefore(frame, e);
+  });
+  Input::padRecorder.Add(recording.get(), [recording](uint64_t frame, const PadEvent& e) {
     recording->Write(FormatPadLine(frame, e) + "\n");
-  };
+  });
   return recording;
 }
 

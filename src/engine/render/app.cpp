@@ -29,7 +29,7 @@ void Application::SetPaused(bool paused) {
   if (paused == paused_) return;
   paused_ = paused;
   Log::Info(paused ? "application: paused" : "application: resumed");
-  if (onPause) onPause(paused);
+  onPause.Invoke(paused);
 }
 
 bool ParseRunArgs(int argc, const char* const* argv, RunOptions& options, std::string* error) {
@@ -136,7 +136,7 @@ struct WindowedRun {
     Application::RequestFullscreen(window->fullscreen());
     window->onFullscreenChange = [](bool on) {
       Application::RequestFullscreen(on);
-      if (Application::onFullscreenChange) Application::onFullscreenChange(on);
+      Application::onFullscreenChange.Invoke(on);
     };
     reported = seen = window->geometry();
     seenAt = glfwGetTime();
@@ -151,7 +151,7 @@ struct WindowedRun {
     }
     if ((force || glfwGetTime() - seenAt >= 0.5) && !(seen == reported)) {
       reported = seen;
-      if (Application::onWindowGeometry) Application::onWindowGeometry(reported);
+      Application::onWindowGeometry.Invoke(reported);
     }
   }
 

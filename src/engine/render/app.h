@@ -7,6 +7,7 @@
 
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
+#include "engine/runtime/multicast.h"
 
 namespace engine {
 class Scene;
@@ -96,12 +97,13 @@ struct RunOptions {
 };
 
 // Application-wide pause, raised when the window is minimised and restored. The game's
-// clock stops while paused; audio hooks in through onPause.
+// clock stops while paused; audio hooks in through onPause. The events below are multicasts:
+// code that is no engine object subscribes with an engine::Connection, which ends with it.
 class Application {
  public:
   static bool isPaused() { return paused_; }
   // Called with true on pause and false on resume (wire the audio pause here).
-  static inline std::function<void(bool paused)> onPause;
+  static inline Multicast<bool> onPause;
   static void SetPaused(bool paused);
 
   // What shows, as the game names it ("menu", "play", ...), for the run's statistics, and a
@@ -119,10 +121,10 @@ class Application {
   static bool fullscreenRequested() { return fullscreen_; }
   // Called when the window left or could not enter fullscreen by itself (the request is
   // then already the window's state), so the game's own switch can follow.
-  static inline std::function<void(bool fullscreen)> onFullscreenChange;
+  static inline Multicast<bool> onFullscreenChange;
   // Called with the window's windowed place and size once a move or resize has settled
   // (half a second without change) and when the window closes.
-  static inline std::function<void(const WindowGeometry&)> onWindowGeometry;
+  static inline Multicast<const WindowGeometry&> onWindowGeometry;
 
  private:
   static inline bool paused_ = false;

@@ -73,7 +73,7 @@ void Input::BeginFrame() {
   // A capture lasts through its release frame, so the game never sees that release either.
   if (!held_) captured_ = false;
   pressed_ = released_ = false;
-  if (source) source(Time::frameCount());
+  source.Invoke(Time::frameCount());
   auto events = std::move(queue_);
   queue_.clear();
   for (const PointerEvent& e : events) {
@@ -86,7 +86,7 @@ void Input::BeginFrame() {
       held_ = false;
       released_ = true;
     }
-    if (recorder) recorder(Time::frameCount(), e);
+    recorder.Invoke(Time::frameCount(), e);
   }
   ApplyKeys();
   ApplyPads();
@@ -110,7 +110,7 @@ void Input::ApplyKeys() {
     if (e.down == k.held) continue;
     k.held = e.down;
     (e.down ? k.pressed : k.released) = true;
-    if (keyRecorder) keyRecorder(Time::frameCount(), e);
+    keyRecorder.Invoke(Time::frameCount(), e);
   }
 }
 
@@ -127,7 +127,7 @@ void Input::ApplyPads() {
     if (e.down == k.held) continue;
     k.held = e.down;
     (e.down ? k.pressed : k.released) = true;
-    if (padRecorder) padRecorder(Time::frameCount(), e);
+    padRecorder.Invoke(Time::frameCount(), e);
   }
 }
 
@@ -219,15 +219,15 @@ void Input::Reset() {
   for (KeyState& k : pads_) k = {};
   for (bool& c : padsCaptured_) c = false;
   padQueue_.clear();
-  padRecorder = nullptr;
+  padRecorder.Clear();
   for (bool& a : actions_) a = false;
   actionQueue_.clear();
   scroll_ = scrollQueue_ = 0;
   runKey_ = Key::Space;
   pauseKey_ = Key::Escape;
-  keyRecorder = nullptr;
-  recorder = nullptr;
-  source = nullptr;
+  keyRecorder.Clear();
+  recorder.Clear();
+  source.Clear();
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/runtime/math.h"
+#include "engine/runtime/multicast.h"
 
 namespace engine {
 
@@ -158,14 +159,16 @@ class Input {
   static void Push(const PadEvent& e) { padQueue_.push_back(e); }
   // Applies the queued events (called by the frame loop first thing each frame).
   static void BeginFrame();
-  // Called with every event applied, with the frame it applied in (recording).
-  static inline std::function<void(uint64_t frame, const PointerEvent&)> recorder;
+  // Raised with every event applied, with the frame it applied in (recording). Each is a
+  // multicast: sources and recorders add themselves in turn and run in that order, with no
+  // chain of hooks to keep; Reset ends them all.
+  static inline Multicast<uint64_t, const PointerEvent&> recorder;
   // The same for every key event applied (a repeat of a key's current state is not applied).
-  static inline std::function<void(uint64_t frame, const KeyEvent&)> keyRecorder;
+  static inline Multicast<uint64_t, const KeyEvent&> keyRecorder;
   // The same for every pad button event applied.
-  static inline std::function<void(uint64_t frame, const PadEvent&)> padRecorder;
-  // Called at each frame's input stage before the queue is applied (scripted input, windows).
-  static inline std::function<void(uint64_t frame)> source;
+  static inline Multicast<uint64_t, const PadEvent&> padRecorder;
+  // Raised at each frame's input stage before the queue is applied (scripted input, windows).
+  static inline Multicast<uint64_t> source;
   static void Reset();
 
  private:

@@ -192,6 +192,21 @@ TEST_F(ScriptedInputTest, FeedsEachEventAtItsFrameInBottomLeftPixels) {
   EXPECT_TRUE(player->finished());
 }
 
+// Two scripts feed side by side, the one installed first first (its events are queued
+// first), each kept alive by the input until it is reset.
+TEST_F(ScriptedInputTest, ScriptsFeedInTheOrderInstalledUntilTheInputIsReset) {
+  engine::Scene scene;
+  engine::ScriptedInput::Play(Parse("2 down 0.25 0.1\n"));
+  engine::ScriptedInput::Play(Parse("2 move 0.5 0.5\n3 up 0.5 0.5\n4 down 1 1\n"));
+  scene.RunFrames(2);
+  EXPECT_TRUE(Input::GetMouseButtonDown());
+  EXPECT_EQ(Input::mousePosition(), engine::Vec2(500, 1000)) << "the move came after the press";
+  Input::Reset();
+  EXPECT_FALSE(Input::source);
+  scene.RunFrames(3);
+  EXPECT_FALSE(Input::GetMouseButton()) << "a reset input feeds no script";
+}
+
 TEST_F(ScriptedInputTest, RecordingReplaysAsTheSameInput) {
   TempDir dir;
   const auto script = Parse(

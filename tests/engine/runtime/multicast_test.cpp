@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "engine/runtime/connection.h"
 #include "engine/runtime/engine.h"
 
 using engine::Multicast;
@@ -189,4 +192,19 @@ TEST(ScopedConnection, FollowsTheOwnerItIsGivenAndEndsWithItsHolder) {
     EXPECT_EQ(second.happened.Count(), 1u);
   }
   EXPECT_EQ(second.happened.Count(), 0u);
+}
+
+// A subscription held by plain code ends with its connection, whichever goes first.
+TEST(Connection, ItsEntryEndsWithIt) {
+  Multicast<int> m;
+  std::vector<std::string> out;
+  std::optional<engine::Connection> a, b;
+  a.emplace(m, [&](int v) { out.push_back("a" + std::to_string(v)); });
+  b.emplace(m, [&](int v) { out.push_back("b" + std::to_string(v)); });
+  m.Invoke(1);
+  a.reset();
+  m.Invoke(2);
+  EXPECT_EQ(out, (std::vector<std::string>{"a1", "b1", "b2"}));
+  b.reset();
+  EXPECT_FALSE(m.HasSubscribers());
 }
