@@ -3,8 +3,8 @@
 // Goal: the subscription the game makes, Add<&Listener::Hit>(this) on an engine Object (so
 // every entry carries its lifetime check), raises within 1.3x of the plain loop.
 //
-// Each benchmark times one pair: per iteration a batch of plain raises, then a batch of
-// ours, so both share the machine's state. Pairs run in separate benchmarks because
+// Each benchmark times one pair: per iteration a batch of plain raises and a batch of ours,
+// in alternating order, so both share the machine's state. Pairs run in separate benchmarks because
 // variants that share the multicast's call site disturb each other's branch prediction.
 //   BM_GameForm      ours: Add<&Listener::Hit>(&listener), how the game subscribes
 //   BM_MemberPointer ours: Add(&listener, &Listener::Hit), the method pointer kept at run time
@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/runtime/multicast.h"
+#include "framework/paired_timing.h"
 
 namespace {
 
@@ -30,16 +31,6 @@ struct Listener : engine::Object {
   long hits = 0;
   void Hit() { ++hits; }
 };
-
-template <class F>
-double TimeBatch(F&& raise) {
-  const auto t0 = Clock::now();
-  for (int i = 0; i < kBatch; ++i) {
-    raise();
-    benchmark::ClobberMemory();
-  }
-  return std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
-}
 
 // Runs the pair for state.range(0) listeners; `subscribe(listener)` fills ours, `raise()` raises it.
 template <class Subscribe, class Raise>
@@ -54,18 +45,15 @@ void Pair(benchmark::State& state, Subscribe&& subscribe, Raise&& raise) {
     plain.push_back([p] { p->Hit(); });
     subscribe(p);
   }
-  double plainNs = 0, oursNs = 0;
-  for (auto _ : state) {
-    plainNs += TimeBatch([&] {
-      for (const auto& f : plain) f();
-    });
-    oursNs += TimeBatch(raise);
-  }
+  // Which batch runs first alternates: the second of a pair measured 10-30% apart from the
+  // first on this machine, whichever it was.
+  bench_pair::PairedTiming timing(kBatch);
+  auto loop = [&] {
+    for (const auto& f : plain) f();
+  };
+  for (auto _ : state) timing.Batch(raise, loop);
   for (auto& l : listeners) benchmark::DoNotOptimize(l->hits);
-  const double raises = static_cast<double>(state.iterations()) * kBatch;
-  state.counters["plain_ns"] = plainNs / raises;
-  state.counters["ours_ns"] = oursNs / raises;
-  state.counters["ratio"] = oursNs / plainNs;
+  timing.Report(state, "ours", "plain");
 }
 
 void BM_GameForm(benchmark::State& state) {

@@ -7,7 +7,8 @@
 // figure: `LP_NUM_THREADS=2 taskset -c 0,1 xvfb-run -a ...`). msaa:-1 is the renderer's
 // automatic choice (none on a software rasteriser). Counters:
 // fps and draw calls of each way, and the ratio of their frame times (per-object /
-// instanced). The draw calls of the instanced way should not grow with N.
+// instanced); the ceilings of the same window measured just before (bench/ceiling.h), and
+// fill_ratio = fps / fill_fps. The draw calls of the instanced way should not grow with N.
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "ceiling.h"
 #include "engine/runtime/engine.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
@@ -117,6 +119,7 @@ void BM_RenderDominoes(benchmark::State& state) {
     state.SkipWithError("no display (run under xvfb-run -a)");
     return;
   }
+  const bench_gl::Ceilings ceilings = bench_gl::MeasureCeilings(kW, kH, [&] { window->SwapBuffers(); });
   {
     render::RenderSettings rs;
     rs.samples = samples;
@@ -142,6 +145,9 @@ void BM_RenderDominoes(benchmark::State& state) {
     state.counters["draw_calls_peer"] = perObjectCalls;
     state.counters["ratio"] = perObjectS / instancedS;
     state.counters["culled"] = culled;
+    state.counters["clear_fps"] = ceilings.clearFps;
+    state.counters["fill_fps"] = ceilings.fillFps;
+    state.counters["fill_ratio"] = n / instancedS / ceilings.fillFps;
     state.counters["depth_texture_made"] = renderer.depthTexture() != 0;  // read only after the frames
   }
   window.reset();

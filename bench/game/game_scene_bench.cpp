@@ -1,22 +1,26 @@
 // The real game: the scene BuildGameScene makes (shell, panels, sounds, gameplay services, the
 // level with its camera rig, depth texture and shadows) with one level written for the run, a
-// snaking track long enough to lay 100, 1,000 or 3,000 dominoes, with "+20" gates keeping the
-// stack small. A bot plays it as the headless game does: play, hold to the finish, tap, and
-// watch until the whole line lies (the level completes on the way, at 0.1 s per domino).
+// snaking track long enough to lay 100 or 1,000 dominoes, with "+20" gates keeping the stack
+// small. A scripted finger plays it through, drawn by the real renderer at 720x1280 in a
+// window (needs a display: xvfb-run -a): play, hold to the finish, release, tap, and watch the
+// completed panel for 4 s. Every frame is timed whole, as the game's loop runs it (the scene's
+// step, the render, the present, and a wait for the driver, which works asynchronously), and
+// counted in the phase it belongs to: run, finish (the turn to the tap), topple (the tap to the
+// level's completion) and panels (the completed card). The benchmark fails unless the level
+// completes.
 //
-// BM_GameHeadless: game seconds per wall second over the whole run (goal: at least 200).
-// BM_GameRendered: the same run drawn by the real renderer at 720x1280 through the window
-// (needs a display: xvfb-run -a). Frames are drawn in four windows of the run (the last
-// seconds of the run-up, the turn at the finish, the topple, and after completion) and
-// stepped headless in between; counters give the fps of each, the mean over all drawn frames,
-// the mean of the slowest 1% and the draw calls per frame (goal: at least 60 fps at 1,000 laid,
-// flat in the laid count).
+// Counters: fps of each phase and over the whole level; fps of the first and the last fifth of
+// the run (the line grows in between: they should match); the mean of the slowest 1% of
+// frames and the slowest frame after the first second; draw calls a frame; and the ceilings
+// measured in the same window just before (bench/ceiling.h): clear_fps, fill_fps, and
+// fill_ratio = fps / fill_fps.
 #include <benchmark/benchmark.h>
 
-#include <btBulletDynamicsCommon.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -28,16 +32,14 @@
 #include <unistd.h>
 #include <vector>
 
+#include "ceiling.h"
 #include "engine/runtime/engine.h"
-#include "engine/physics/physics.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 #include "framework/startup.h"
 #include "game/game_scene.h"
 #include "gameplay/domino.h"
 #include "gameplay/finish_brain.h"
-#include "gameplay/path_walker.h"
-#include "gameplay/player_move_controller.h"
 #include "gameplay/player_stack_controller.h"
 #include "shell/game_states.h"
 
@@ -80,7 +82,7 @@ bool InState(State* state, const ShellScene& shell) {
   return state && shell.gameManager && shell.gameManager->stateMachine().currentState() == state;
 }
 
-// One game, built in a directory of its own, with the bot's moves as steps to run to.
+// One game, built in a directory of its own, with the scripted finger's moves.
 class Game {
  public:
   explicit Game(int laid) {
@@ -107,15 +109,6 @@ class Game {
   }
 
   engine::Scene& scene() { return *scene_; }
-  // Steps frames until `done` holds (or `maxFrames` ran), calling `frame` after each step.
-  bool RunUntil(const std::function<bool()>& done, int maxFrames, const std::function<void()>& frame = {}) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (done()) return true;
-      scene_->Step(kFrame);
-      if (frame) frame();
-    }
-    return done();
-  }
   void Start() {
     scene_->Step(kFrame);  // main menu
     shell_.Tap(shell_buttons::kPlay);
@@ -127,25 +120,9 @@ class Game {
   void Tap() { shell_.TapAt(HoldPoint()); }
   bool Completed() const { return InState(LevelSuccessState::Instance, shell_); }
   bool Failed() const { return InState(LevelFailedState::Instance, shell_); }
-  // The first laid domino is the wave's last.
-  bool LineDown() const {
-    auto stack = PlayerStackController::Instance;
-    return stack && !stack->falseDominos.empty() && stack->falseDominos.front() && stack->falseDominos.front()->isDropt();
-  }
-  // Bodies Bullet moves this step (awake dynamic and kinematic ones).
-  int Awake() {
-    btDiscreteDynamicsWorld& w = scene_->System<engine::PhysicsWorld>().bullet();
-    int n = 0;
-    for (int i = 0; i < w.getNumCollisionObjects(); ++i) n += w.getCollisionObjectArray()[i]->isActive();
-    return n;
-  }
   int Laid() const {
     auto stack = PlayerStackController::Instance;
     return stack ? static_cast<int>(stack->falseDominos.size()) : 0;
-  }
-  float Travelled() const {
-    auto mover = PlayerMoveController::Instance();
-    return mover && mover->pathFollower ? mover->pathFollower->distanceTravelled : 0;
   }
 
  private:
@@ -159,63 +136,30 @@ class Game {
 // Frames to the line's end: the wave runs at about 4 dominoes per second of game time.
 int Budget(int laid) { return 60 * (laid / 2 + 120); }
 
-void BM_GameHeadless(benchmark::State& state) {
-  const int laid = static_cast<int>(state.range(0));
-  double game = 0, wall = 0, build = 0, runWall = 0, afterWall = 0, awake = 0;
-  int laidNow = 0;
-  bool ok = true;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    Game g(laid);
-    const auto t1 = Clock::now();
-    const double startTime = engine::Time::time();
-    ok = ok && g.loaded();
-    g.Start();
-    ok = ok && g.RunUntil([&] { return g.AtFinish() || g.Failed(); }, Budget(laid));
-    g.Release();
-    const auto tRun = Clock::now();
-    ok = ok && g.RunUntil([&] { return g.WaitingForTap(); }, 600);
-    g.Tap();
-    ok = ok && g.RunUntil([&] { return g.Completed(); }, Budget(laid));
-    const auto t2 = Clock::now();
-    runWall += Seconds(t1, tRun);
-    // After completion, as the game runs on: the freeze keeps the moving part to the wave's
-    // front.
-    double awakeSum = 0;
-    int awakeFrames = 0;
-    ok = ok && g.RunUntil([&] { return g.LineDown(); }, Budget(laid), [&] {
-      if (++awakeFrames % 30 == 0) awakeSum += g.Awake();
-    });
-    const auto t3 = Clock::now();
-    awake = awakeFrames >= 30 ? awakeSum / (awakeFrames / 30) : 0;
-    afterWall += Seconds(t2, t3);
-    game += engine::Time::time() - startTime;
-    wall += Seconds(t1, t3);
-    build += Seconds(t0, t1);
-    laidNow = g.Laid();
-  }
-  if (!ok) state.SkipWithError("the bot did not get through the level");
-  const double n = static_cast<double>(state.iterations());
-  state.counters["speed"] = game / wall;
-  state.counters["game_s"] = game / n;
-  state.counters["wall_s"] = wall / n;
-  state.counters["build_s"] = build / n;
-  state.counters["laid"] = laidNow;
-  state.counters["run_wall_s"] = runWall / n;
-  state.counters["after_completion_wall_s"] = afterWall / n;
-  state.counters["awake_after_completion"] = awake;
-}
-BENCHMARK(BM_GameHeadless)->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
-
 struct Phase {
   const char* name;
-  std::vector<double> frames;
+  std::vector<double> frames;  // seconds
 };
 
-double Fps(const std::vector<double>& frames) {
+double Fps(const std::vector<double>& frames, size_t from = 0, size_t to = SIZE_MAX) {
+  to = std::min(to, frames.size());
   double total = 0;
-  for (double f : frames) total += f;
-  return total > 0 ? static_cast<double>(frames.size()) / total : 0;
+  for (size_t i = from; i < to; ++i) total += frames[i];
+  return total > 0 ? static_cast<double>(to - from) / total : 0;
+}
+
+// Plays one phase: whole frames until `done` holds. Returns an error, or "" when it held.
+template <class Frame>
+std::string PlayPhase(Game& g, Phase& phase, const std::function<bool()>& done, int maxFrames, Frame&& frame) {
+  for (int i = 0; i < maxFrames; ++i) {
+    if (g.Failed()) return std::string("the scripted finger failed the level in the ") + phase.name + " phase";
+    if (done()) return "";
+    const auto t0 = Clock::now();
+    frame();
+    phase.frames.push_back(Seconds(t0, Clock::now()));
+  }
+  if (g.Failed()) return std::string("the scripted finger failed the level in the ") + phase.name + " phase";
+  return done() ? "" : std::string("the ") + phase.name + " phase did not end within " + std::to_string(maxFrames) + " frames";
 }
 
 void BM_GameRendered(benchmark::State& state) {
@@ -230,53 +174,70 @@ void BM_GameRendered(benchmark::State& state) {
     state.SkipWithError("no display (run under xvfb-run -a)");
     return;
   }
-  Phase phases[] = {{"run", {}}, {"finish", {}}, {"topple", {}}, {"completed", {}}};
+  const int fbW = window->framebufferWidth(), fbH = window->framebufferHeight();
+  const bench_gl::Ceilings ceilings = bench_gl::MeasureCeilings(fbW, fbH, [&] { window->SwapBuffers(); });
+  Phase phases[] = {{"run", {}}, {"finish", {}}, {"topple", {}}, {"panels", {}}};
   long long drawCalls = 0;
-  bool ok = true;
+  int laidNow = 0;
+  std::string error;
   for (auto _ : state) {
     engine::render::Renderer renderer;
     Game g(laid);
-    ok = ok && g.loaded();
-    auto drawn = [&](Phase& p) {
-      return [&] {
-        const auto t0 = Clock::now();
-        renderer.RenderToWindow(g.scene(), window->framebufferWidth(), window->framebufferHeight(), 0, 0, kW, kH);
-        window->SwapBuffers();
-        glFinish();  // the software renderer works asynchronously; count the whole frame
-        p.frames.push_back(Seconds(t0, Clock::now()));
-        drawCalls += renderer.stats().drawCalls;
-      };
-    };
-    auto frames = [](int n) {
-      return [n, i = 0]() mutable { return ++i > n; };
+    if (!g.loaded()) {
+      error = "the benchmark's level did not load";
+      break;
+    }
+    auto frame = [&] {
+      g.scene().Step(kFrame);
+      renderer.RenderToWindow(g.scene(), fbW, fbH, 0, 0, kW, kH);
+      window->SwapBuffers();
+      glFinish();
+      drawCalls += renderer.stats().drawCalls;
     };
     g.Start();
-    const float runUp = 5.2f * static_cast<float>(laid) - 20.0f * 3;  // 3 s before the finish
-    ok = ok && g.RunUntil([&] { return g.Travelled() >= runUp || g.Failed(); }, Budget(laid));
-    ok = ok && g.RunUntil([&] { return g.AtFinish() || g.Failed(); }, 600, drawn(phases[0]));
+    error = PlayPhase(g, phases[0], [&] { return g.AtFinish(); }, Budget(laid), frame);
+    if (!error.empty()) break;
     g.Release();
-    ok = ok && g.RunUntil([&] { return g.WaitingForTap(); }, 600, drawn(phases[1]));
+    error = PlayPhase(g, phases[1], [&] { return g.WaitingForTap(); }, 600, frame);
+    if (!error.empty()) break;
     g.Tap();
-    g.RunUntil(frames(240), 240, drawn(phases[2]));
-    ok = ok && g.RunUntil([&] { return g.Completed(); }, Budget(laid));
-    g.RunUntil(frames(240), 240, drawn(phases[3]));
+    error = PlayPhase(g, phases[2], [&] { return g.Completed(); }, Budget(laid), frame);
+    if (!error.empty()) break;
+    error = PlayPhase(g, phases[3], [&, n = 0]() mutable { return ++n > 240; }, 241, frame);
+    if (error.empty() && !g.Completed()) error = "the level left its completed state";
+    laidNow = g.Laid();
+    if (!error.empty()) break;
   }
-  if (!ok) state.SkipWithError("the bot did not get through the level");
+  if (!error.empty()) {
+    std::fprintf(stderr, "BM_GameRendered/%d FAILED: %s\n", laid, error.c_str());
+    state.SkipWithError(error.c_str());
+    return;
+  }
   std::vector<double> all;
   for (Phase& p : phases) {
     state.counters[std::string("fps_") + p.name] = Fps(p.frames);
     all.insert(all.end(), p.frames.begin(), p.frames.end());
   }
+  const std::vector<double>& run = phases[0].frames;
+  state.counters["fps_run_first_fifth"] = Fps(run, 0, run.size() / 5);
+  state.counters["fps_run_last_fifth"] = Fps(run, run.size() - run.size() / 5);
   state.counters["fps"] = Fps(all);
-  std::sort(all.begin(), all.end(), std::greater<>());
-  const size_t k = std::max<size_t>(1, all.size() / 100);
-  double worst = 0;
-  for (size_t i = 0; i < k && i < all.size(); ++i) worst += all[i];
-  state.counters["worst_1pct_ms"] = 1000 * worst / static_cast<double>(k);
+  state.counters["laid"] = laidNow;
+  state.counters["frames"] = static_cast<double>(all.size());
   state.counters["draw_calls"] = all.empty() ? 0 : static_cast<double>(drawCalls) / static_cast<double>(all.size());
+  std::vector<double> sorted(all.begin() + std::min<size_t>(60, all.size()), all.end());
+  std::sort(sorted.begin(), sorted.end(), std::greater<>());
+  const size_t k = std::max<size_t>(1, sorted.size() / 100);
+  double worst = 0;
+  for (size_t i = 0; i < k && i < sorted.size(); ++i) worst += sorted[i];
+  state.counters["worst_1pct_ms"] = 1000 * worst / static_cast<double>(k);
+  state.counters["worst_ms"] = sorted.empty() ? 0 : 1000 * sorted.front();
+  state.counters["clear_fps"] = ceilings.clearFps;
+  state.counters["fill_fps"] = ceilings.fillFps;
+  state.counters["fill_ratio"] = ceilings.fillFps > 0 ? Fps(all) / ceilings.fillFps : 0;
   window.reset();
 }
-BENCHMARK(BM_GameRendered)->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_GameRendered)->Arg(100)->Arg(1000)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 

@@ -1,16 +1,19 @@
 // Toppling a straight line of 200, 1,000 and 3,000 dominoes through the engine (game objects,
 // rigid bodies and box colliders in a scene, the scene stepped frame by frame) beside the same
-// bodies in a bare Bullet world stepped by hand, with the same settings. Both sides run the
-// game's rule that a domino is frozen (made kinematic) 1 s after it tips past 10 degrees,
-// except the first laid one, as the game runs it: through the level's completion (0.1 s of
-// game time per domino after the tap, while the wave is still on its way; the game goes on
-// freezing in the level-completed state) to the last tip, and then 3 s more while the line
-// lies. Each iteration topples both lines; the counters give the time of each (thread CPU
-// time, best of a few alternating rounds), the ratio engine / bare (goal: at most 1.10), the
-// steps taken, the step at which the level completes, the bodies still awake at the end, and
-// the wave speed in dominoes and units per second beside sqrt(g * h) (a frictionless wave
-// runs at 1.5-2 times it).
+// bodies in a bare Bullet world stepped by hand, with the same settings and the same handling
+// of what rests (frozen sleepers turn static, far sleepers leave the world, sleepers are not
+// predicted), so that the ratio is the engine's own cost. Both sides run the game's rule that
+// a domino is frozen (made kinematic) 1 s after it tips past 10 degrees, except the first laid
+// one, as the game runs it: through the level's completion (0.1 s of game time per domino
+// after the tap, while the wave is still on its way; the game goes on freezing in the
+// level-completed state) to the last tip, and then 3 s more while the line lies. Each
+// iteration topples both lines; the counters give the time of each (thread CPU time, best of
+// a few alternating rounds), the ratio engine / bare (goal: at most 1.10), the steps taken,
+// the step at which the level completes, the bodies still awake at the end (and out of the
+// bare world), and the wave speed in dominoes and units per second beside sqrt(g * h) (a
+// frictionless wave runs at 1.5-2 times it).
 #include <benchmark/benchmark.h>
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <time.h>
@@ -51,6 +54,7 @@ struct Outcome {
   int tipped = 0;
   float firstTip = 0, lastTip = 0;  // times the pushed and the first laid domino tipped
   int awakeAtEnd = 0;               // bodies Bullet still moves after the line has settled
+  int dormant = 0;                  // bare side: bodies out of the world at the end
 };
 
 // The level completes 0.1 s of game time per laid domino after the tap; the steps after it
@@ -145,6 +149,140 @@ Outcome EngineTopple(int n) {
 }
 
 // ---- bare Bullet ---------------------------------------------------------------------------
+//
+// What a careful program on Bullet alone writes for the same job, with the engine's two rules
+// for what rests: a frozen (kinematic) domino that falls asleep becomes static, and a body
+// asleep with nothing awake near it leaves the world for a tree of boxes until an awake body's
+// sweep reaches it; sleeping bodies are not predicted each step. The bodies sit side by side
+// in memory. What is left between the two sides is the engine's own work: game objects,
+// transforms written back, components, the scene's step.
+
+// Bullet predicts every dynamic body each step, asleep or not; a sleeping one has no velocity.
+class BareWorld final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+ protected:
+  void predictUnconstraintMotion(btScalar dt) override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); i++) {
+      btRigidBody* b = m_nonStaticRigidBodies[i];
+      if (b->isStaticOrKinematicObject() || !b->isActive()) continue;
+      b->applyDamping(dt);
+      b->predictIntegratedTransform(dt, b->getInterpolationWorldTransform());
+    }
+  }
+};
+
+struct BareBody {
+  explicit BareBody(const btRigidBody::btRigidBodyConstructionInfo& info) : body(info) {}
+  btRigidBody body;
+  btDbvtNode* leaf = nullptr;  // out of the world, in the tree of sleepers
+  bool frozen = false, parked = false;
+};
+
+class BareLine {
+ public:
+  BareLine(btDiscreteDynamicsWorld& world, std::deque<BareBody>& bodies) : world_(world) {
+    for (BareBody& b : bodies) in_.push_back(&b);
+  }
+  ~BareLine() {
+    for (BareBody* b : in_) world_.removeRigidBody(&b->body);
+  }
+  void Freeze(BareBody& b) {
+    world_.removeRigidBody(&b.body);
+    MakeKinematic(b.body);
+    world_.addRigidBody(&b.body);
+    b.frozen = true;
+  }
+  static void MakeKinematic(btRigidBody& b) {
+    b.setMassProps(0, btVector3(0, 0, 0));
+    b.setCollisionFlags((b.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) | btCollisionObject::CF_KINEMATIC_OBJECT);
+    b.setLinearVelocity(btVector3(0, 0, 0));
+    b.setAngularVelocity(btVector3(0, 0, 0));
+  }
+  // Before a step: sleepers near what moves come back, sleepers far from it leave.
+  void Doze(float dt) {
+    awake_.clear();
+    for (BareBody* b : in_)
+      if (b->body.isActive()) awake_.push_back(Sweep(b->body, dt));
+    for (size_t i = 0; i < awake_.size(); ++i) ReturnNear(awake_[i]);  // grows as it goes
+    for (size_t i = in_.size(); i-- > 0;) {
+      BareBody* b = in_[i];
+      if (b->body.isActive() || (b->frozen && !b->parked) || Near(b->body)) continue;
+      const btDbvtVolume box = BoxOf(b->body);
+      world_.removeRigidBody(&b->body);
+      b->leaf = tree_.insert(box, b);
+      in_[i] = in_.back();
+      in_.pop_back();
+      ++inserts_;
+    }
+    if (inserts_ > 32 + tree_.m_leaves / 32) {
+      tree_.optimizeTopDown(8);
+      inserts_ = 0;
+    }
+  }
+  // After a step: a frozen domino that fell asleep turns static.
+  void Park() {
+    for (BareBody* b : in_) {
+      if (!b->frozen || b->parked || b->body.isActive()) continue;
+      world_.removeRigidBody(&b->body);
+      b->body.setCollisionFlags((b->body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT) |
+                                btCollisionObject::CF_STATIC_OBJECT);
+      world_.addRigidBody(&b->body);
+      b->parked = true;
+    }
+  }
+  int dormant() const { return tree_.m_leaves; }
+
+ private:
+  static constexpr btScalar kNear = 0.3f;
+  struct Reached : btDbvt::ICollide {
+    std::vector<BareBody*>* out;
+    void Process(const btDbvtNode* leaf) override { out->push_back(static_cast<BareBody*>(leaf->data)); }
+  };
+  static btDbvtVolume BoxOf(const btCollisionObject& o) {
+    const btBroadphaseProxy* p = o.getBroadphaseHandle();
+    return btDbvtVolume::FromMM(p->m_aabbMin, p->m_aabbMax);
+  }
+  static btDbvtVolume Sweep(const btRigidBody& body, btScalar dt) {
+    btDbvtVolume box = BoxOf(body);
+    const btScalar half = ((box.Maxs() - box.Mins()) * 0.5f).length();
+    const btScalar reach = (body.getLinearVelocity().length() + body.getAngularVelocity().length() * half) * 2 * dt;
+    box.Expand(btVector3(1, 1, 1) * (reach + kNear));
+    return box;
+  }
+  bool Near(const btRigidBody& body) const {
+    const btDbvtVolume box = BoxOf(body);
+    for (const btDbvtVolume& a : awake_)
+      if (Intersect(box, a)) return true;
+    return false;
+  }
+  void ReturnNear(const btDbvtVolume& box) {
+    if (!tree_.m_root) return;
+    reached_.clear();
+    Reached r;
+    r.out = &reached_;
+    tree_.collideTVNoStackAlloc(tree_.m_root, box, stack_, r);
+    for (BareBody* b : reached_) {
+      btDbvtVolume near = b->leaf->volume;
+      tree_.remove(b->leaf);
+      b->leaf = nullptr;
+      world_.addRigidBody(&b->body);
+      in_.push_back(b);
+      if (b->parked) continue;
+      near.Expand(btVector3(1, 1, 1) * kNear);
+      awake_.push_back(near);
+    }
+  }
+
+  btDiscreteDynamicsWorld& world_;
+  std::vector<BareBody*> in_;  // in the Bullet world
+  btDbvt tree_;
+  btNodeStack stack_;
+  int inserts_ = 0;
+  std::vector<btDbvtVolume> awake_;
+  std::vector<BareBody*> reached_;
+};
 
 Outcome BareTopple(int n) {
   const PhysicsSettings settings = physics::DominoWorldSettings();
@@ -152,7 +290,7 @@ Outcome BareTopple(int n) {
   btCollisionDispatcher dispatcher(&config);
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
+  BareWorld world(&dispatcher, &broadphase, &solver, &config);
   world.setGravity(btVector3(0, settings.gravity.y, 0));
   world.getSolverInfo().m_numIterations = settings.solverIterations;
   world.setForceUpdateAllAabbs(false);
@@ -166,62 +304,58 @@ Outcome BareTopple(int n) {
   btBoxShape box(btVector3(kHalf.x, kHalf.y, kHalf.z));
   btVector3 inertia;
   box.calculateLocalInertia(physics::kDominoMass, inertia);
-  std::vector<std::unique_ptr<btRigidBody>> bodies;
-  auto makeKinematic = [&](btRigidBody& b) {
-    b.setMassProps(0, btVector3(0, 0, 0));
-    b.setCollisionFlags((b.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
-                        btCollisionObject::CF_KINEMATIC_OBJECT);
-    b.setLinearVelocity(btVector3(0, 0, 0));
-    b.setAngularVelocity(btVector3(0, 0, 0));
-  };
+  std::deque<BareBody> bodies;
   for (int i = 0; i < n; ++i) {
     btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, &box);
     info.m_friction = physics::kDominoFriction;
     info.m_angularDamping = 0.05f;
     info.m_linearSleepingThreshold = settings.sleepLinearSpeed;
     info.m_angularSleepingThreshold = settings.sleepAngularSpeed;
-    auto b = std::make_unique<btRigidBody>(info);
+    btRigidBody& b = bodies.emplace_back(info).body;
     btTransform pose(btQuaternion::getIdentity(), btVector3(0, kHalf.y, physics::kDominoSpacing * static_cast<float>(i)));
-    b->setWorldTransform(pose);
-    b->setInterpolationWorldTransform(pose);
-    makeKinematic(*b);
-    world.addRigidBody(b.get());
-    bodies.push_back(std::move(b));
+    b.setWorldTransform(pose);
+    b.setInterpolationWorldTransform(pose);
+    BareLine::MakeKinematic(b);
+    world.addRigidBody(&b);
   }
-  world.stepSimulation(kStep, settings.substeps, kStep / static_cast<float>(settings.substeps));
+  const btScalar h = kStep / static_cast<float>(settings.substeps);
+  world.stepSimulation(kStep, settings.substeps, h);
 
   FreezeRule rule(n);
   const double t0 = NowMs();
-  for (auto& b : bodies) {
-    world.removeRigidBody(b.get());
-    b->setCollisionFlags(b->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
-    b->setMassProps(physics::kDominoMass, inertia);
-    b->updateInertiaTensor();
-    b->setLinearVelocity(btVector3(0, 0, 0));
-    b->setAngularVelocity(btVector3(0, 0, 0));
-    world.addRigidBody(b.get());
-    b->activate(true);
+  for (BareBody& bb : bodies) {
+    btRigidBody& b = bb.body;
+    world.removeRigidBody(&b);
+    b.setCollisionFlags(b.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+    b.setMassProps(physics::kDominoMass, inertia);
+    b.updateInertiaTensor();
+    b.setLinearVelocity(btVector3(0, 0, 0));
+    b.setAngularVelocity(btVector3(0, 0, 0));
+    world.addRigidBody(&b);
+    b.activate(true);
   }
-  bodies.back()->applyTorqueImpulse(btVector3(-kPush * kStep, 0, 0));
+  bodies.back().body.applyTorqueImpulse(btVector3(-kPush * kStep, 0, 0));
+  BareLine line(world, bodies);
   int steps = 0, settle = 0;
   while ((!rule.done() || settle++ < kSettleSteps) && steps < MaxSteps(n)) {
-    world.stepSimulation(kStep, settings.substeps, kStep / static_cast<float>(settings.substeps));
+    line.Doze(kStep);
+    world.stepSimulation(kStep, settings.substeps, h);
+    line.Park();
     ++steps;
     rule.Step(
         static_cast<float>(steps) * kStep,
-        [&](size_t i) { return bodies[i]->getWorldTransform().getBasis().getColumn(1).y(); },
+        [&](size_t i) { return bodies[i].body.getWorldTransform().getBasis().getColumn(1).y(); },
         [&](size_t i) {
-          btRigidBody& b = *bodies[i];
-          world.removeRigidBody(&b);
-          makeKinematic(b);
-          world.addRigidBody(&b);
+          BareBody& b = bodies[i];
+          if (b.leaf) return;  // asleep out of the world: nothing to freeze
+          line.Freeze(b);
         });
   }
   const double ms = NowMs() - t0;
-  const int awake = Awake(world);
-  for (auto& b : bodies) world.removeRigidBody(b.get());
+  Outcome out = rule.Finish(ms, steps, Awake(world));
+  out.dormant = line.dormant();
   world.removeRigidBody(&floor);
-  return rule.Finish(ms, steps, awake);
+  return out;
 }
 
 void BM_DominoChain(benchmark::State& state) {
@@ -249,6 +383,7 @@ void BM_DominoChain(benchmark::State& state) {
   state.counters["completion_step"] = CompletionStep(n);
   state.counters["awake_at_end"] = e.awakeAtEnd;
   state.counters["bare_awake_at_end"] = b.awakeAtEnd;
+  state.counters["bare_dormant_at_end"] = b.dormant;
   state.counters["fallen"] = e.tipped;
   state.counters["bare_fallen"] = b.tipped;
   const double g = -physics::DominoWorldSettings().gravity.y;

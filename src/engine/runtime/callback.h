@@ -64,6 +64,9 @@ class Callback<R(A...)> {
   explicit operator bool() const { return alive(); }
   // Whether an owner's lifetime governs this callback.
   bool owned() const { return owner_ != nullptr; }
+  // A method of its target (not a stored function): a call reads nothing of the callback
+  // once the method has begun, so the callback may go during the call.
+  bool member() const { return call_ != nullptr; }
   // Calls it; only while alive().
   R operator()(A... a) const {
     if (call_) [[likely]]

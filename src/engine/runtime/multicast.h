@@ -117,6 +117,14 @@ class Multicast {
   // reaches the caller.
   // Inlined into the raise site: a raise of few handlers is mostly its fixed cost.
   [[gnu::always_inline]] inline void Invoke(Args... args) const {
+    // A lone method entry: nothing reads the list after its call, so a change the call makes
+    // reaches no raise and the raise needs no guard (the usual case of an event, and its
+    // fixed cost).
+    if (slots_.size() == 1 && slots_[0].handler.member()) {
+      if (!slots_[0].handler.CallIfAlive(args...)) [[unlikely]]
+        DropDead();
+      return;
+    }
     // A change during the raise moves the buffer we walk into `retired_` (a vector move
     // keeps its storage), so these pointers stay valid until the outermost raise ends.
     const Slot* it = slots_.data();
@@ -145,6 +153,10 @@ class Multicast {
     RaiseScope& operator=(const RaiseScope&) = delete;
     const Multicast& m;
   };
+  [[gnu::noinline]] void DropDead() const {
+    settle_ = true;
+    if (raising_ == 0) Settle();
+  }
   // After the outermost raise: frees the lists replaced during it, drops dead entries.
   [[gnu::noinline]] void Settle() const {
     retired_.clear();

@@ -136,6 +136,59 @@ TEST(Multicast, ATargetDestroyedDuringARaiseIsSkippedLaterInThatRaise) {
 }
 
 namespace {
+// Unsubscribes itself and subscribes another handler from inside its own call.
+struct Leaver : engine::Component {
+  Multicast<>* event = nullptr;
+  std::vector<std::string>* out = nullptr;
+  void Hit() {
+    out->push_back("leaver");
+    event->Remove(this, &Leaver::Hit);
+    event->Add(this, [o = out] { o->push_back("late"); });
+    event->Invoke();  // a nested raise sees the new list
+  }
+};
+}  // namespace
+
+// The list's only entry changing the list during its own call, and a lone dead entry.
+TEST(Multicast, ALoneEntryMayChangeTheListDuringItsCallAndIsSkippedOnceDead) {
+  engine::ResetEngineStatics();
+  std::vector<std::string> out;
+  Multicast<> m;
+  engine::Scene scene;
+  auto& leaver = scene.CreateGameObject("l").AddComponent<Leaver>();
+  leaver.event = &m;
+  leaver.out = &out;
+  m.Add<&Leaver::Hit>(&leaver);
+  m.Invoke();
+  EXPECT_EQ(out, (std::vector<std::string>{"leaver", "late"}));
+  out.clear();
+  m.Invoke();
+  EXPECT_EQ(out, (std::vector<std::string>{"late"}));
+  m.Clear();
+  // A lone stored function that unsubscribes itself still has its captures after that.
+  int key;
+  const std::string tag(64, 't');  // too long to live inside the std::function
+  m.Add(&key, [&m, &out, &key, tag] {
+    m.Remove(&key);
+    out.push_back(tag);
+  });
+  m.Invoke();
+  EXPECT_EQ(out.back(), tag);
+  EXPECT_FALSE(m.HasSubscribers());
+
+  auto& gone = scene.CreateGameObject("g").AddComponent<Subscriber>();
+  gone.out = &out;
+  gone.name = "gone";
+  m.Add<&Subscriber::Hit>(&gone);
+  scene.Destroy(&gone.gameObject());
+  scene.Step(0.016f);
+  out.clear();
+  m.Invoke();  // a read after free without the lifetime tie
+  EXPECT_TRUE(out.empty());
+  EXPECT_FALSE(m.HasSubscribers());
+}
+
+namespace {
 // A component that owns an event, as the finish of a level does.
 struct EventOwner : engine::Component {
   Multicast<> happened;
