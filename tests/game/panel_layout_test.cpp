@@ -129,7 +129,7 @@ TEST(PanelLayout, EveryShownTextStaysOnTheScreenInsideItsButtonAndClearOfTheOthe
   // The larger text sizes on the phone (the first).
   const Size sizes[] = {{720, 1280}, {1080, 1920}, {1280, 720}};
   int checked = 0;
-  for (localisation::Language language : localisation::kLanguages)
+  for (localisation::Language language : ShippedLanguages())
     for (const PanelFamily& panelFamily : PanelFamilies())
       WalkScreens(panelFamily, language, [&](GameWorld& w, const Screen& screen, int textSize) {
         for (const Size& size : sizes) {
@@ -206,7 +206,7 @@ TEST(PanelLayout, EveryShownTextReadsAndEveryTargetTakesAThumb) {
   constexpr float kSmallestEm = 28, kTarget = 96, kTargetGap = 16;  // pixels
   int checked = 0;
   int full = 0;  // texts drawn at the whole of the chosen size
-  for (localisation::Language language : localisation::kLanguages)
+  for (localisation::Language language : ShippedLanguages())
     for (const PanelFamily& panelFamily : PanelFamilies())
       WalkScreens(panelFamily, language, [&](GameWorld& w, const Screen&, int textSize) {
         SCOPED_TRACE(testing::Message() << "text " << textSize << "%");
@@ -256,7 +256,7 @@ TEST(PanelLayout, TheToppledCounterReadsOverTheSceneOnItsPlate) {
   const std::string json = R"({"name": "Short", "startDominoes": 8, "path": {"points": [[0,0,0],[0,0,80]]},
       "finishAt": 40})";
   for (int textSize : {100, 150})
-    for (localisation::Language language : localisation::kLanguages)
+    for (localisation::Language language : ShippedLanguages())
       for (UI_TYPE family : {UI_TYPE::Runner, UI_TYPE::Race, UI_TYPE::Casual}) {
         SCOPED_TRACE(testing::Message() << "family " << static_cast<int>(family) << " in "
                                         << localisation::Code(language) << ", text " << textSize << "%");
