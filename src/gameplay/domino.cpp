@@ -6,7 +6,6 @@
 #include "engine/physics/physics.h"
 #include "gameplay/extensions.h"
 #include "gameplay/gameplay_events.h"
-#include "gameplay/live_instance.h"
 #include "gameplay/player_stack_controller.h"
 #include "gameplay/prefab_holder.h"
 
@@ -20,7 +19,7 @@ void Domino::Awake() {
 void Domino::OnDestroy() { OnDisable(); }
 
 void Domino::OnEnable() {
-  if (auto holder = gameplay::LiveInstance<PrefabHolder>(); holder && holder->dominoPrefab) {
+  if (auto holder = PrefabHolder::Instance(); holder && holder->dominoPrefab) {
     const engine::Transform& sample = holder->dominoPrefab.sample().transform();
     transform().SetLocalScale(sample.localScale());
     transform().SetRotation(sample.rotation());

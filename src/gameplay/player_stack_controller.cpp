@@ -17,7 +17,6 @@
 #include "gameplay/extensions.h"
 #include "gameplay/feedback_events.h"
 #include "gameplay/finish_brain.h"
-#include "gameplay/live_instance.h"
 #include "gameplay/player_base.h"
 #include "gameplay/player_move_controller.h"
 #include "gameplay/prefab_holder.h"
@@ -74,7 +73,7 @@ void PlayerStackController::GameUpdate() { toppleWatch.TickTipped(); }
 void PlayerStackController::OnEnable() { DominoPool(DominoCount); }
 
 void PlayerStackController::DominoPool(int poolCount) {
-  auto holder = gameplay::LiveInstance<PrefabHolder>();
+  auto holder = PrefabHolder::Instance();
   if (holder) holder->activeColor = holder->defaultColor;
   activeDominos = {};
   auto pool = PoolManager::Instance();
@@ -110,7 +109,7 @@ void PlayerStackController::GameStart() {
 }
 
 void PlayerStackController::RefreshScore() {
-  if (auto player = gameplay::LiveInstance<PlayerBase>()) player->CurrentScore(static_cast<int>(activeDominos.size()));
+  if (auto player = PlayerBase::Instance()) player->CurrentScore(static_cast<int>(activeDominos.size()));
 }
 
 void PlayerStackController::FailLevel() {
