@@ -297,6 +297,7 @@ ShellScene BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
     s.CreateGameObject("Vemo_Initialize").AddComponent<Vemo_Initialize>();
     s.CreateGameObject("Quillo_Initialize").AddComponent<Quillo_Initialize>();
   };
+  shell.wakeLater = options.wakeLater;
   return BuildShellScene(scene, shell);
 }
 

@@ -16,10 +16,9 @@
 #include "gameplay/domino_body.h"
 #include "gameplay/extensions.h"
 #include "gameplay/feedback_events.h"
-#include "gameplay/finish_brain.h"
-#include "gameplay/player_base.h"
 #include "gameplay/player_move_controller.h"
 #include "gameplay/prefab_holder.h"
+#include "gameplay/stack_outcomes.h"
 #include "platform/haptics.h"
 #include "shell/vortan_level_manager.h"
 
@@ -109,11 +108,11 @@ void PlayerStackController::GameStart() {
 }
 
 void PlayerStackController::RefreshScore() {
-  if (auto player = PlayerBase::Instance()) player->CurrentScore(static_cast<int>(activeDominos.size()));
+  if (auto show = gameplay::stack_outcomes::showCount) show(static_cast<int>(activeDominos.size()));
 }
 
 void PlayerStackController::FailLevel() {
-  if (auto finish = FinishBrain::Instance()) finish->FailFinsh();
+  if (auto fail = gameplay::stack_outcomes::failFinish) fail();
   if (auto levels = VortanLevelManager::Instance()) levels->Fail();
   platform::Haptics::Current().Failure();
 }
