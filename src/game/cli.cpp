@@ -1,6 +1,7 @@
 #include "game/cli.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -179,9 +180,14 @@ std::string SetUi(Options& o, const std::string& v) {
   return "";
 }
 
+// The shape of a language code here; whether the game has that language is known once its
+// catalogues are read (PrepareRun).
 std::string SetLang(Options& o, const std::string& v) {
-  localisation::Language l;
-  if (!localisation::ParseLocale(v, l)) return "needs en or tr, got '" + v + "'";
+  const size_t letters = v.find_first_of("_.@-");
+  const std::string code = v.substr(0, letters);
+  const bool shaped = (code.size() == 2 || code.size() == 3) &&
+                      std::all_of(code.begin(), code.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+  if (!shaped) return "needs a language code such as en or tr, got '" + v + "'";
   o.lang = v;
   return "";
 }
@@ -383,7 +389,8 @@ std::string Usage() {
          "                      or all (default: none); also the level debug panel in the HUD,\n"
          "                      and the console shows information entries too\n"
          "                      and every level open in the level select\n"
-         "  --lang CODE         language, en or tr (default: the system's, LANG/LC_ALL),\n"
+         "  --lang CODE         language: en, tr or any other of assets/locales (default: the\n"
+         "                      system's, LANG/LC_ALL),\n"
          "                      unless one was chosen on the settings screen\n"
          "  --demo              run the demo scene\n"
          "  --framework-demo    run the service framework samples\n"
@@ -483,6 +490,11 @@ int PrepareRun(const Options& o, std::string& error, RunOutputs* outputs, const 
   }
   if (!o.dataDir.empty()) engine::DataDirectory::SetOverride(o.dataDir);
   if (!engine::DataDirectory::Ensure(&error)) return kExitOutput;
+  if (!assetsDir.empty()) localisation::LoadCatalogues(assetsDir + "/locales");
+  if (localisation::Language l; !o.lang.empty() && !assetsDir.empty() && !localisation::ParseLocale(o.lang, l)) {
+    error = "--lang needs " + localisation::Codes() + " (the languages in " + assetsDir + "/locales), got '" + o.lang + "'";
+    return kExitUsage;
+  }
   localisation::SetCommandLineLanguage(o.lang);
   if (o.seed) {
     engine::Random::Seed(*o.seed);

@@ -270,9 +270,15 @@ std::vector<std::function<void()>> StartSteps(const Options& options, const Game
   for (const std::string& file : SoundFiles(paths.assetsDir))
     steps.push_back([file] { engine::AudioClip::Preload(file); });
   steps.push_back([] { KelvoStandardUtils::NeloFramework::BeforeFirstSceneLoad(); });  // the framework boots first
-  // Copies: in the browser the caller's frames are gone by the time a step runs.
+  // Copies: in the browser the caller's frames are gone by the time a step runs. The scene
+  // is built in one step and woken in the next (about half of it each).
   steps.push_back([options, paths, catalog, game] {
-    game->shell = BuildGameScene(*game->scene, SceneOptions(options, paths, *catalog));
+    GameSceneOptions sceneOptions = SceneOptions(options, paths, *catalog);
+    sceneOptions.wakeLater = true;
+    game->shell = BuildGameScene(*game->scene, sceneOptions);
+  });
+  steps.push_back([options, paths, catalog, game] {
+    game->scene->WakeConstructed();
     engine::AudioClip::DropPreloaded();
     if (engine::late_files::Current() == engine::late_files::State::Coming)
       game->late = std::make_unique<LateAssets>(GameSoundFiles(paths.assetsDir));

@@ -23,6 +23,7 @@
 #include "platform/haptics.h"
 #include "ui/game_options_panel.h"
 #include "ui/level_select.h"
+#include "ui/localisation.h"
 #include "ui/key_bindings.h"
 #include "ui/option_rows.h"
 #include "ui/screen_fade.h"
@@ -210,6 +211,8 @@ engine::Template StandInTemplate(const LevelLoadResult& broken, const engine::Te
 ShellScene BuildGameScene(engine::Scene& scene, const GameSceneOptions& options) {
   // The vibration switch sits between the game and the device.
   platform::Haptics::Install(std::make_shared<SwitchedHaptics>(std::make_shared<platform::LocalHaptics>()));
+  // The texts' languages, from the assets beside the sounds (read once a folder).
+  if (!options.assetsDir.empty()) localisation::LoadCatalogues(options.assetsDir + "/locales");
   const std::vector<LevelLoadResult> files = options.levels ? *options.levels : LoadLevelSlots(options.levelsDir);
   const engine::Template domino = gt::DominoTemplate();
   ShellSceneOptions shell;
@@ -294,6 +297,7 @@ ShellScene BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
     s.CreateGameObject("Vemo_Initialize").AddComponent<Vemo_Initialize>();
     s.CreateGameObject("Quillo_Initialize").AddComponent<Quillo_Initialize>();
   };
+  shell.wakeLater = options.wakeLater;
   return BuildShellScene(scene, shell);
 }
 

@@ -21,6 +21,8 @@ struct GameSceneOptions {
   std::optional<std::vector<LevelLoadResult>> levels{};
   // Debug channel types let through, bit i for DebugType value i (0: none).
   unsigned debugTypes = 0;
+  // The scene is constructed and left for the caller to wake (ShellSceneOptions::wakeLater).
+  bool wakeLater = false;
 };
 
 // Holds the place of a level file that could not be loaded (`broken` is its failed result).

@@ -12,16 +12,19 @@ void Localiser::Put(T& text, localisation::Language language) {
   Entry& e = entries_[&text];
   // Rewritten since the last pass (or new): what it says now is its source.
   if (text.text != e.shown || e.source.empty()) e.source = text.text;
+  // Without a translation: its English, or the text as it is.
   std::string out;
-  if (!localisation::Translate(e.source, language, out)) out = e.source;
+  localisation::Translate(e.source, language, out);
   text.text = out;
   e.shown = out;
 }
 
 void Localiser::Apply() {
   const localisation::Language language = localisation::Current();
-  // Nothing was ever translated and English is wanted: the texts are as written.
-  if (language == localisation::Language::English && last_ == language && entries_.empty()) return;
+  // Nothing was ever translated and English is wanted: the texts are as written (unless the
+  // English catalogue words some otherwise, a plural form for one).
+  const bool asWritten = language == localisation::Language::English && localisation::EnglishAsWritten();
+  if (asWritten && last_ == language && entries_.empty()) return;
   last_ = language;
   std::unordered_map<const engine::Component*, Entry> live;
   live.swap(entries_);
@@ -38,7 +41,7 @@ void Localiser::Apply() {
     if (auto it = live.find(t); it != live.end()) entries_.insert(*it);
     Put(*t, language);
   }
-  if (language == localisation::Language::English) {
+  if (asWritten) {
     // Back to the texts as written: nothing more to follow.
     entries_.clear();
   }

@@ -1,7 +1,8 @@
 #pragma once
 // What the player's options change in play, kept out of the rules: reduced motion takes the
 // camera shake's radius to nothing (the shake still runs, unseen), colour-blind assist puts a
-// distinct shape and the colour's name over every colour gate, and the vibration switch
+// distinct shape and the colour's name over every colour gate and, once a colour gate has
+// recoloured the stack, the same shape and name by the score over the stack, and the vibration switch
 // silences the haptics. One per scene; it follows the current level.
 #include <memory>
 #include <vector>
@@ -32,9 +33,13 @@ class OptionEffects : public engine::Component {
   static engine::Color InkFor(engine::Color door);
   // A colour door's own colour (its recolour target), or white for an arithmetic door.
   static engine::Color DoorColour(const DoorBase& door);
+  // The colour gate type whose colour the stack carries now, or -1 (its starting colour, or
+  // a colour no gate of this level gives).
+  int StackColourType() const;
 
  private:
   void FollowLevel();
+  void FollowStack(bool assist);
   struct Marker {
     engine::Ref<engine::TextLabel> gateLabel;  // the gate's own label, whose fade the marker follows
     engine::Ref<engine::TextLabel> shape, name;
@@ -43,6 +48,11 @@ class OptionEffects : public engine::Component {
   engine::Ref<CameraShake> shake_;
   float shakeAmount_ = 0;  // the radius the level was authored with
   std::vector<Marker> markers_;
+  // The level's colour gates' colours, and their types.
+  std::vector<std::pair<engine::Color, int>> palette_;
+  // The stack's marks, beside the score label they follow.
+  engine::Ref<engine::TextLabel> score_, stackShape_, stackName_;
+  int stackType_ = -1;  // the colour they show, -1 none
 };
 
 // Haptics that play only while the player's vibration switch is on.

@@ -5,9 +5,7 @@
 #include "engine/runtime/transform.h"
 #include "engine/physics/physics.h"
 #include "gameplay/extensions.h"
-#include "gameplay/finish_brain.h"
 #include "gameplay/gameplay_events.h"
-#include "gameplay/live_instance.h"
 #include "gameplay/player_stack_controller.h"
 #include "gameplay/prefab_holder.h"
 
@@ -16,40 +14,40 @@ using KelvoStandardUtils::Scripts::Core::AsyncService;
 void Domino::Awake() {
   if (auto* collider = gameObject().GetComponent<engine::Collider>())
     dominoLength = Extensions::GetColliderLengthYAxis(*collider);
-  // Gameplay ticks only: the few dominoes still falling when the level completes are left
-  // to the physics, which puts each to sleep once it rests.
-  gameplay::SubscribeGameUpdate<&Domino::GameUpdate>(this);
 }
 
-void Domino::OnDestroy() {
-  gameplay::UnsubscribeGameUpdate<&Domino::GameUpdate>(this);
-}
+void Domino::OnDestroy() { OnDisable(); }
 
 void Domino::OnEnable() {
-  if (auto holder = gameplay::LiveInstance<PrefabHolder>(); holder && holder->dominoPrefab) {
+  if (auto holder = PrefabHolder::Instance(); holder && holder->dominoPrefab) {
     const engine::Transform& sample = holder->dominoPrefab.sample().transform();
     transform().SetLocalScale(sample.localScale());
     transform().SetRotation(sample.rotation());
   }
-  // With no finish in the scene there is nothing to listen to.
-  if (auto finish = gameplay::LiveInstance<FinishBrain>()) {
-    LeaveFinish();
-    finish->onDominoAddForce.Add<&Domino::OnDominoAddForce>(this);
-    finishListenedTo_ = finish;
-  }
   isFirst = false;
   listen = false;
   freezeRequested_ = false;
+  line_ = 0;
+  counted_ = watched_ = false;
 }
 
-void Domino::OnDisable() { LeaveFinish(); }
-
-void Domino::LeaveFinish() {
-  if (auto finish = finishListenedTo_) finish->onDominoAddForce.Remove(this, &Domino::OnDominoAddForce);
-  finishListenedTo_.reset();
+void Domino::OnDisable() {
+  if (auto body = rigid; body && wakeHeard_) body->onWake.Remove(this, &Domino::Woken);
+  wakeHeard_ = false;
 }
 
-void Domino::OnDominoAddForce() {
+// Once laid: a woken body may tip, so the line's watch looks at it again.
+void Domino::HearWake() {
+  if (wakeHeard_ || !rigid) return;
+  rigid->onWake.Add<&Domino::Woken>(this);
+  wakeHeard_ = true;
+}
+
+void Domino::Woken() {
+  if (auto stack = PlayerStackController::Instance) stack->toppleWatch.Watch(*this);
+}
+
+void Domino::HearFinish() {
   listen = true;
   if (auto stack = PlayerStackController::Instance) {
     const auto& laid = stack->falseDominos;

@@ -1,7 +1,8 @@
 #pragma once
 // One domino piece. It measures its own extent for stacking, takes the template's scale and
-// rotation whenever it is switched on, and takes part in the finish: once the finish event
-// was received, every domino but the first laid one is frozen 1 s after it tips over.
+// rotation whenever it is switched on, and takes part in the finish: once the finish tap was
+// heard, every domino but the first laid one is frozen 1 s after it tips over (the
+// line's ToppleWatch sees it tip).
 #include <cstdint>
 
 #include "engine/runtime/component.h"
@@ -12,7 +13,6 @@
 namespace engine {
 class Rigidbody;
 }
-class FinishBrain;
 
 class Domino : public engine::Component {
  public:
@@ -24,9 +24,12 @@ class Domino : public engine::Component {
   float dominoLength = 0;
   // True once this is known to be the first laid domino; false whenever switched on.
   bool isFirst = false;
-  // True once the finish event was received; false whenever switched on.
+  // True once the finish tap was heard; false whenever switched on.
   bool listen = false;
 
+  // The finish tap, for a laid domino: it listens from now on, and knows whether it is the
+  // line's first.
+  void HearFinish();
   // Knocks this domino over: a continuous torque about its left (-right) axis, once.
   void PushDomino();
   // Local scale := scale.
@@ -45,19 +48,25 @@ class Domino : public engine::Component {
   void OnDisable() override;
   void OnDestroy() override;
 
-  // Per gameplay tick (public for the benchmark and tests).
+  // Once the finish event was received and the domino has tipped: asks for its freeze 1 s
+  // later. The line's ToppleWatch calls it on gameplay ticks while the domino lies tipped
+  // (public for tests).
   void GameUpdate();
 
  private:
-  void OnDominoAddForce();
+  friend class ToppleWatch;
+  void HearWake();
+  void Woken();
   void KinematikOn();
-  void LeaveFinish();
-  // The finish component whose event this domino listens to, so it leaves that one even if
-  // the scene's singleton lookup has moved on to another by then.
-  engine::Ref<FinishBrain> finishListenedTo_;
   // A freeze request is under way; later ticks need not queue more (they could only find
   // the domino frozen already).
   bool freezeRequested_ = false;
   uint64_t tiltStamp_ = 0;  // of the transform chain TippedNow last read
   bool tipped_ = false;
+  // Kept by the ToppleWatch of the line this domino was laid in (0: none).
+  uint32_t line_ = 0;
+  bool counted_ = false;  // counted as tipped
+  bool watched_ = false;
+  uint64_t watchedAt_ = 0;  // physics steps when last asked to be watched
+  bool wakeHeard_ = false;
 };

@@ -12,9 +12,20 @@
 #include "gameplay/player_animator_controller.h"
 #include "gameplay/player_move_controller.h"
 #include "gameplay/player_stack_controller.h"
+#include "gameplay/stack_outcomes.h"
 #include "platform/haptics.h"
 #include "shell/game_states.h"
 #include "shell/vortan_level_manager.h"
+
+namespace {
+// A stack that runs out fails the level through the finish in play.
+const bool kFailsWithTheStack = [] {
+  gameplay::stack_outcomes::failFinish = [] {
+    if (auto finish = FinishBrain::Instance()) finish->FailFinsh();
+  };
+  return true;
+}();
+}  // namespace
 
 namespace tw = engine::tween;
 using engine::Ref;

@@ -17,7 +17,7 @@ class FinishBrain : public KelvoStandardUtils::Scripts::Core::Singleton<FinishBr
   bool isFinishTrigged = false;
   // The player's object, with its rigid body; scene data.
   engine::Ref<engine::GameObject> player;
-  // Raised once at the finish tap; every switched-on domino listens.
+  // Raised once at the finish tap (after the stack's FinishDomino, which tells the laid line).
   engine::Multicast<> onDominoAddForce;
 
   // Stops and turns the character (1 s), then waits for the tap.

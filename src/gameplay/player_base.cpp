@@ -12,8 +12,19 @@
 #include "gameplay/feedback_events.h"
 #include "gameplay/player_stack_controller.h"
 #include "gameplay/prefab_holder.h"
+#include "gameplay/stack_outcomes.h"
 #include "platform/haptics.h"
 #include "shell/vortan_level_manager.h"
+
+namespace {
+// The stack shows its count through the runner in play.
+const bool kShowsStackCount = [] {
+  gameplay::stack_outcomes::showCount = [](int count) {
+    if (auto player = PlayerBase::Instance()) player->CurrentScore(count);
+  };
+  return true;
+}();
+}  // namespace
 
 void PlayerBase::Awake() { gameplay::SubscribeGameStart<&PlayerBase::GameStart>(this); }
 

@@ -16,11 +16,9 @@
 #include "gameplay/domino_body.h"
 #include "gameplay/extensions.h"
 #include "gameplay/feedback_events.h"
-#include "gameplay/finish_brain.h"
-#include "gameplay/live_instance.h"
-#include "gameplay/player_base.h"
 #include "gameplay/player_move_controller.h"
 #include "gameplay/prefab_holder.h"
+#include "gameplay/stack_outcomes.h"
 #include "platform/haptics.h"
 #include "shell/vortan_level_manager.h"
 
@@ -36,20 +34,45 @@ const bool kStackReset = engine::OnResetStatics([] { PlayerStackController::Inst
 void Paint(Domino& d, engine::Color c) {
   if (auto* r = d.gameObject().GetComponent<engine::MeshRenderer>()) r->material().color = c;
 }
+
+// A carried domino is kinematic and rides with the stack: it pushes nothing, and no trigger
+// it passes cares about it (they look for the player). Kept in the physics world, each one
+// would be moved, re-boxed and paired every step, so the stack's cost would grow with its
+// height; out of the world it costs nothing until it is laid. Collider first, so that the
+// body is not rebuilt on its way out; body first on the way back, so that the collider
+// joins it rather than becoming a static volume.
+void Carry(Domino& d, bool carried) {
+  auto* collider = d.gameObject().GetComponent<engine::Collider>();
+  if (carried) {
+    if (collider) collider->SetEnabled(false);
+    if (auto body = d.rigid) body->SetEnabled(false);
+  } else {
+    if (auto body = d.rigid) body->SetEnabled(true);
+    if (collider) collider->SetEnabled(true);
+  }
+}
 }  // namespace
 
 void PlayerStackController::Awake() {
   (void)kStackReset;
   Instance = Ref<PlayerStackController>(this);
   gameplay::SubscribeGameStart<&PlayerStackController::GameStart>(this);
+  // Gameplay ticks only: the few dominoes still falling when the level completes are left
+  // to the physics, which puts each to sleep once it rests.
+  gameplay::SubscribeGameUpdate<&PlayerStackController::GameUpdate>(this);
 }
 
-void PlayerStackController::OnDestroy() { gameplay::UnsubscribeGameStart<&PlayerStackController::GameStart>(this); }
+void PlayerStackController::OnDestroy() {
+  gameplay::UnsubscribeGameStart<&PlayerStackController::GameStart>(this);
+  gameplay::UnsubscribeGameUpdate<&PlayerStackController::GameUpdate>(this);
+}
+
+void PlayerStackController::GameUpdate() { toppleWatch.TickTipped(); }
 
 void PlayerStackController::OnEnable() { DominoPool(DominoCount); }
 
 void PlayerStackController::DominoPool(int poolCount) {
-  auto holder = gameplay::LiveInstance<PrefabHolder>();
+  auto holder = PrefabHolder::Instance();
   if (holder) holder->activeColor = holder->defaultColor;
   activeDominos = {};
   auto pool = PoolManager::Instance();
@@ -63,6 +86,7 @@ void PlayerStackController::DominoPool(int poolCount) {
   for (int i = 0; i < poolCount; ++i) {
     Ref<Domino> d = pool->Instantiate<Domino>(dominoPrefab);
     if (!d) break;
+    Carry(*d, true);
     if (i == 0)
       Extensions::TransformVerticalStart(d->transform(), transform());
     else
@@ -80,14 +104,15 @@ void PlayerStackController::GameStart() {
   if (!firstEntry_()) return;
   if (dominoPrefab) startScale = dominoPrefab.sample().transform().lossyScale();
   falseDominos = {};
+  toppleWatch.Clear(&scene().System<engine::PhysicsWorld>());
 }
 
 void PlayerStackController::RefreshScore() {
-  if (auto player = gameplay::LiveInstance<PlayerBase>()) player->CurrentScore(static_cast<int>(activeDominos.size()));
+  if (auto show = gameplay::stack_outcomes::showCount) show(static_cast<int>(activeDominos.size()));
 }
 
 void PlayerStackController::FailLevel() {
-  if (auto finish = FinishBrain::Instance()) finish->FailFinsh();
+  if (auto fail = gameplay::stack_outcomes::failFinish) fail();
   if (auto levels = VortanLevelManager::Instance()) levels->Fail();
   platform::Haptics::Current().Failure();
 }
@@ -101,6 +126,7 @@ void PlayerStackController::DominoAdd(int addValue) {
     Ref<Domino> top = activeDominos.back();
     Ref<Domino> d = pool->Instantiate<Domino>(dominoPrefab);
     if (!d || !top) return;
+    Carry(*d, true);
     if (holder) Paint(*d, holder->activeColor);
     d->transform().SetParent(top->transform().parent(), true);
     Extensions::TransformVerticalOrder(d->transform(), *d, top->transform());
@@ -144,7 +170,9 @@ void PlayerStackController::ConsumeDomino() {
   engine::Transform* lineParent = go ? go->transform().parent() : nullptr;
   d->transform().SetParent(lineParent, true);
   d->gameObject().SetTag(Constants::TAG_DOMİNO);
+  Carry(*d, false);
   falseDominos.push_back(d);
+  toppleWatch.Lay(*d);
   RefreshScore();
 
   const Vec3 newScale = gameplay::kDominoLaidScale;
@@ -165,9 +193,11 @@ void PlayerStackController::FinishDomino() {
   for (auto& d : activeDominos)
     if (d) d->gameObject().SetActive(false);
   for (auto& d : falseDominos) {
+    if (d) d->HearFinish();
     if (!d || !d->rigid) continue;
     d->rigid->SetUseGravity(true);
     d->rigid->SetKinematic(false);
+    toppleWatch.Watch(*d);
   }
   // With no laid domino there is nothing to push; the finish still completes.
   if (!falseDominos.empty() && falseDominos.back()) falseDominos.back()->PushDomino();

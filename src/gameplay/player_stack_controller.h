@@ -9,6 +9,7 @@
 #include "engine/runtime/ref.h"
 #include "engine/runtime/template.h"
 #include "gameplay/gameplay_events.h"
+#include "gameplay/topple_watch.h"
 
 class Domino;
 
@@ -22,6 +23,8 @@ class PlayerStackController : public engine::Component {
   std::vector<engine::Ref<Domino>> activeDominos;
   // The laid line, first laid first.
   std::vector<engine::Ref<Domino>> falseDominos;
+  // Which of the laid line lie tipped; it also gives the tipped ones their freeze.
+  ToppleWatch toppleWatch;
   // Dominoes at level start; scene data.
   int DominoCount = 0;
   // World scale of dominoPrefab, taken at the first gameplay entry; rest size of the pulse.
@@ -47,6 +50,7 @@ class PlayerStackController : public engine::Component {
 
  private:
   void GameStart();
+  void GameUpdate();
   void DominoPool(int poolCount);
   void RefreshScore();
   void FailLevel();

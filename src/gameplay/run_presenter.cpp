@@ -116,9 +116,6 @@ void RunPresenter::NewLevel() {
   lineDown_ = resultReady_ = tapped_ = stored_ = record_ = false;
   bestBefore_ = -1;
   starsShown_ = 0;
-  waveOpen_.clear();
-  waveSettled_ = 0;
-  waveSeen_ = 0;
   result_ = {};
   labelBaseSize_ = 0;
   runSeconds_ = 0;
@@ -210,7 +207,7 @@ void RunPresenter::UpdateWave() {
   }
   if (!stack || stack->falseDominos.empty()) return;
   if (!resultReady_) ShowPending();
-  const int toppled = CountToppled(stack->falseDominos);
+  const int toppled = stack->toppleWatch.Toppled();
   const int laid = static_cast<int>(stack->falseDominos.size());
   if (toppled != lastToppled_) {
     if (lastToppled_ >= 0 && toppled > lastToppled_) {
@@ -278,33 +275,6 @@ game_progress::StarRule RunPresenter::StarRuleHere() const {
 
 void RunPresenter::HoldCard() {
   if (GameObject* card = FindWidget(kResultsCard)) card->SetActive(false);
-}
-
-int RunPresenter::CountToppled(const std::vector<Ref<Domino>>& line) {
-  // A domino frozen where it fell moves no more, so it is counted once and looked at no
-  // longer; the rest are looked at each frame. A new line (shorter than what was seen)
-  // starts the count again.
-  if (line.size() < waveSeen_) {
-    waveOpen_.clear();
-    waveSettled_ = 0;
-    waveSeen_ = 0;
-  }
-  for (; waveSeen_ < line.size(); ++waveSeen_) waveOpen_.push_back(line[waveSeen_]);
-  int toppled = waveSettled_;
-  size_t kept = 0;
-  for (size_t i = 0; i < waveOpen_.size(); ++i) {
-    Domino* d = waveOpen_[i].get();
-    if (!d) continue;
-    // TippedNow: the same answer as isDropt, kept while a domino's transforms do not change.
-    const bool tipped = d->TippedNow();
-    toppled += tipped;
-    if (tipped && d->rigid && d->rigid->isKinematic())
-      ++waveSettled_;
-    else if (kept++ != i)
-      waveOpen_[kept - 1] = std::move(waveOpen_[i]);
-  }
-  waveOpen_.resize(kept);
-  return toppled;
 }
 
 // The results of an earlier level are not this one's: unlit stars and empty lines until the

@@ -61,8 +61,6 @@ class RunPresenter : public engine::Component {
   void UpdateHud();
   void UpdateScoreLabel();
   void UpdateWave();
-  // Laid dominoes lying now; frozen ones are counted once and looked at no more.
-  int CountToppled(const std::vector<engine::Ref<Domino>>& line);
   // Stores the result as it stands (the best only ever grows).
   void StoreResult(int laid, int toppled);
   // The current level's star rule (the general one without a level).
@@ -105,9 +103,6 @@ class RunPresenter : public engine::Component {
   int lastToppled_ = -1;
   float restSeconds_ = 0;
   bool lineDown_ = false;
-  std::vector<engine::Ref<Domino>> waveOpen_;  // laid, not yet frozen where they fell
-  int waveSettled_ = 0;
-  size_t waveSeen_ = 0;  // of the laid line, taken into waveOpen_
   bool resultReady_ = false;
   bool stored_ = false;       // stored at this level's completion
   int bestBefore_ = -1;       // the stored best when the level completed

@@ -9,9 +9,9 @@
 
 #include "engine/runtime/component.h"
 #include "engine/runtime/game_object.h"
+#include "engine/runtime/instance_slot.h"
 #include "engine/runtime/ref.h"
 #include "engine/runtime/scene.h"
-#include "engine/runtime/statics.h"
 #include "engine/runtime/text.h"
 
 class VortanDebugManager;
@@ -28,29 +28,29 @@ class VortanSingletonManager : public engine::Component {
  public:
   // The component of kind T; created when the scene has none. Empty once the kind is closed.
   static engine::Ref<T> Instance() {
-    State& s = state();
+    auto& s = engine::InstanceSlot<T>::Of();
     constexpr bool self = std::is_same_v<T, VortanDebugManager>;
-    if (s.applicationIsQuitting) {
+    if (s.closed) {
       shell_detail::PrintSingletonLine("[Singleton] Instance '" + engine::text::QualifiedName<T>() +
                                            "' already destroyed on application quit. Won't create again - returning null.",
                                        self);
       return {};
     }
     // Re-entrant: the debug line below looks up the debug manager through this same base.
-    std::lock_guard<std::recursive_mutex> lock(s._lock);
-    if (!s._instance) {
+    std::lock_guard<std::recursive_mutex> lock(s.lock);
+    if (!s.instance) {
       engine::Scene* scene = engine::Scene::Current();
       if (!scene) return {};
-      s._instance = engine::Ref<T>(scene->template FindObjectOfType<T>());
+      s.instance = engine::Ref<T>(scene->template FindObjectOfType<T>());
       if (scene->template FindObjectsOfType<T>().size() >= 2) {
         shell_detail::PrintSingletonLine(
             "[Singleton] Something went really wrong  - there should never be more than 1 singleton! Reopening the "
             "scene might fix it.",
             false);
-      } else if (!s._instance) {
+      } else if (!s.instance) {
         engine::GameObject& singleton = scene->CreateGameObject();
         T& created = singleton.template AddComponent<T>();
-        s._instance = engine::Ref<T>(&created);
+        s.instance = engine::Ref<T>(&created);
         singleton.SetName("(singleton) " + engine::text::QualifiedName<T>());
         singleton.DontDestroyOnLoad();
         shell_detail::PrintSingletonLine("[Singleton] An instance of " + engine::text::QualifiedName<T>() +
@@ -59,31 +59,15 @@ class VortanSingletonManager : public engine::Component {
                                          false);
       } else {
         shell_detail::PrintSingletonLine(
-            "[Singleton] Using instance already created: " + s._instance->gameObject().name(), false);
+            "[Singleton] Using instance already created: " + s.instance->gameObject().name(), false);
       }
     }
-    return s._instance;
+    return s.Live();
   }
 
   // True once any component of kind T was destroyed.
-  static bool applicationIsQuitting() { return state().applicationIsQuitting; }
+  static bool applicationIsQuitting() { return engine::InstanceSlot<T>::Of().closed; }
 
   // Destruction notice: closes the kind. Kinds that override OnDestroy call this first.
-  void OnDestroy() override { state().applicationIsQuitting = true; }
-
- private:
-  struct State {
-    engine::Ref<T> _instance;
-    std::recursive_mutex _lock;
-    bool applicationIsQuitting = false;
-  };
-  static State& state() {
-    static State s;
-    static const bool registered = engine::OnResetStatics([] {
-      s._instance.reset();
-      s.applicationIsQuitting = false;
-    });
-    (void)registered;
-    return s;
-  }
+  void OnDestroy() override { engine::InstanceSlot<T>::Of().closed = true; }
 };

@@ -103,11 +103,7 @@ int AutoPlayer::Stack() const {
 
 int AutoPlayer::Fallen() const {
   PlayerStackController* stack = PlayerStackController::Instance.get();
-  int n = 0;
-  if (stack)
-    for (auto& d : stack->falseDominos)
-      if (d && d->TippedNow()) ++n;  // the cached test: most of the line lies still
-  return n;
+  return stack ? stack->toppleWatch.Toppled() : 0;
 }
 
 AutoPlayer::Progress AutoPlayer::progress() const {

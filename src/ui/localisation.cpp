@@ -1,205 +1,65 @@
 #include "ui/localisation.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <map>
+#include <memory>
+#include <set>
 
+#include "engine/runtime/log.h"
 #include "engine/runtime/statics.h"
 #include "shell/player_options.h"
 #include "shell/settings_access.h"
+#include "ui/text_case.h"
 
 namespace localisation {
 
 namespace {
 
-// One row a text: English, then Turkish. "{n}" stands for a number carried over as it is.
-struct Row {
-  const char* en;
-  const char* tr;
+// The catalogues in use and what Translate looks texts up by.
+struct Loaded {
+  std::string folder;
+  std::vector<Catalogue> catalogues{Catalogue{"en", "English", "", {}, {}}};
+  std::vector<Language> languages{Language::English};
+  // A language's forms, lower-cased with its own rules and numbers as "{n}", to the English text.
+  std::vector<std::map<std::string, std::string>> index;
+  std::set<std::string> names;
+  bool englishAsWritten = true;
 };
 
-const Row kTable[] = {
-    // Menus and buttons.
-    {"Play", "Oyna"},
-    {"Start", "Başla"},
-    {"Settings", "Ayarlar"},
-    {"Close", "Kapat"},
-    {"Level {n}", "Seviye {n}"},
-    {"Paused", "Duraklatıldı"},
-    {"Resume", "Devam"},
-    {"Retry", "Tekrar"},
-    {"Home", "Ana sayfa"},
-    {"Try again?", "Tekrar dene?"},
-    {"Try Again", "Yeniden dene"},
-    {"Restart", "Yeniden başlat"},
-    {"Next", "Sonraki"},
-    {"Replay", "Tekrar oyna"},
-    {"Levels", "Seviyeler"},
-    {"Previous", "Önceki"},
-    {"First level", "İlk seviye"},
-    // Results.
-    {"Level Completed!", "Seviye tamamlandı!"},
-    {"Finish!", "Bitiş!"},
-    {"yay, well done!", "yaşasın, aferin!"},
-    {"Level Failed", "Seviye başarısız"},
-    {"Toppled {n} / {n}", "Devrilen {n} / {n}"},
-    {"Stack bonus +{n}", "Yığın bonusu +{n}"},
-    {"Stack bonus +{n}   Score {n}", "Yığın bonusu +{n}   Puan {n}"},
-    {"Stack bonus ...", "Yığın bonusu ..."},
-    {"Best: -", "En iyi: -"},
-    {"Best {n}", "En iyi {n}"},
-    {"First result for this level!", "Bu seviyede ilk sonuç!"},
-    {"New best!", "Yeni rekor!"},
-    {"\u2605\u2605 at {n} left   \u2605\u2605\u2605 at {n} left", "\u2605\u2605 {n} kalanla   \u2605\u2605\u2605 {n} kalanla"},
-    {"\u2605\u2605 at {n} points   \u2605\u2605\u2605 at {n} points", "\u2605\u2605 {n} puanla   \u2605\u2605\u2605 {n} puanla"},
-    // Said once where the game's data cannot be kept (a browser without storage).
-    {"Progress will not be kept: this browser does not let the game save its data.",
-     "İlerleme kaydedilmeyecek: bu tarayıcı oyunun verilerini saklamasına izin vermiyor."},
-    // In-run hints of a tutorial level.
-    {"Let go to wait", "Beklemek için bırak"},
-    {"Time it", "Zamanla"},
-    {"Tap!", "Dokun!"},
-    // Control hints.
-    {"Drag to move", "Sürükleyerek ilerle"},
-    {"Hold to run", "Koşmak için basılı tut"},
-    {"Swipe to steer", "Kaydırarak yönlendir"},
-    {"Slide to steer", "Sürerek yönlendir"},
-    {"Tap to start", "Başlamak için dokun"},
-    {"Pull and release", "Çek ve bırak"},
-    // Level select and options.
-    {"Choose a level", "Bir seviye seç"},
-    {"More options", "Diğer ayarlar"},
-    {"Options", "Seçenekler"},
-    {"Fullscreen", "Tam ekran"},
-    {"Reduced motion", "Az hareket"},
-    {"Colour-blind assist", "Renk körlüğü desteği"},
-    {"Tap to run and stop", "Dokunarak koş ve dur"},
-    {"Vibration", "Titreşim"},
-    {"Slower obstacles", "Yavaş engeller"},
-    {"Style", "Görünüm"},
-    {"Language", "Dil"},
-    {"Text size", "Yazı boyutu"},
-    {"On", "Açık"},
-    {"Off", "Kapalı"},
-    {"Runner", "Koşucu"},
-    {"Race", "Yarış"},
-    {"Casual", "Sakin"},
-    {"System", "Sistem"},
-    {"Style changes at the next start", "Görünüm bir sonraki açılışta değişir"},
-    {"Music", "Müzik"},
-    {"Sound", "Ses"},
-    {"Pause", "Duraklat"},
-    {"Level tools", "Seviye araçları"},
-    {"Effects", "Efektler"},
-    {"Ticks", "Tıkırtılar"},
-    {"Run key", "Koşma tuşu"},
-    {"Pause key", "Duraklatma tuşu"},
-    {"Press a key", "Bir tuşa bas"},
-    {"Space", "Boşluk"},
-    {"That key already runs", "Bu tuş zaten koşturuyor"},
-    {"That key already pauses", "Bu tuş zaten duraklatıyor"},
-    {"That key moves the focus", "Bu tuş seçimi taşıyor"},
-    {"That key goes back", "Bu tuş geri gider"},
-    {"That key switches fullscreen", "Bu tuş tam ekranı açıp kapatıyor"},
-    {"Gamepad: a face button runs, Start pauses", "Oyun kolu: ön tuşlar koşturur, Start duraklatır"},
-    // Colour names shown by colour-blind assist (the gates' own labels are not these).
-    {"Yellow", "Sarı"},
-    {"Orange", "Turuncu"},
-    {"Green", "Yeşil"},
-    {"Blue", "Mavi"},
-    {"Purple", "Mor"},
-    {"Pink", "Pembe"},
-    // Names that read the same in every language.
-    {"Topple", "Topple"},
-    {"Topple GP", "Topple GP"},
-    {"English", "English"},
-    {"Esc", "Esc"},
-    {"Enter", "Enter"},
-    {"Türkçe", "Türkçe"},
-};
+std::unique_ptr<Loaded> Build(std::vector<Catalogue> catalogues) {
+  auto l = std::make_unique<Loaded>();
+  if (!catalogues.empty()) l->catalogues = std::move(catalogues);
+  l->languages.clear();
+  l->index.resize(l->catalogues.size());
+  for (size_t i = 0; i < l->catalogues.size(); ++i) {
+    const Catalogue& c = l->catalogues[i];
+    l->languages.push_back(static_cast<Language>(i));
+    l->names.insert(c.name);
+    for (const auto& [source, forms] : c.texts)
+      for (const auto& [category, text] : forms) {
+        l->index[i].emplace(text_case::Lower(text, c.code), source);
+        if (i == 0 && (!category.empty() || text != source)) l->englishAsWritten = false;
+      }
+  }
+  // The keys are English as the game writes it, whether or not English has a file.
+  for (const Catalogue& c : l->catalogues)
+    for (const auto& [source, forms] : c.texts) l->index[0].emplace(text_case::Lower(source, "en"), source);
+  return l;
+}
+
+// The catalogues are the files' contents, not the game's state: a reset of the engine's
+// statics keeps them (the next scene reads the same files). English only until one is read.
+std::unique_ptr<Loaded>& State() {
+  static std::unique_ptr<Loaded> loaded = Build({});
+  return loaded;
+}
 
 std::string& CommandLine() {
   static std::string code;
   return code;
 }
 const bool kReset = engine::OnResetStatics([] { CommandLine().clear(); });
-
-// UTF-8 to code points and back; malformed bytes pass through as they are.
-std::u32string Decode(const std::string& s) {
-  std::u32string out;
-  for (size_t i = 0; i < s.size();) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    const int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
-    if (extra < 0 || i + static_cast<size_t>(extra) >= s.size()) {
-      out.push_back(c);
-      ++i;
-      continue;
-    }
-    char32_t cp = extra == 0 ? c : c & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + static_cast<size_t>(k)]) & 0x3F);
-    out.push_back(cp);
-    i += static_cast<size_t>(extra) + 1;
-  }
-  return out;
-}
-
-std::string Encode(const std::u32string& s) {
-  std::string out;
-  for (char32_t cp : s) {
-    if (cp < 0x80) {
-      out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-  }
-  return out;
-}
-
-// The letters the two languages use beyond ASCII, lower and upper.
-constexpr std::pair<char32_t, char32_t> kCases[] = {{U'ç', U'Ç'}, {U'ğ', U'Ğ'}, {U'ö', U'Ö'},
-                                                    {U'ş', U'Ş'}, {U'ü', U'Ü'}};
-
-char32_t UpperOf(char32_t c, Language l) {
-  if (l == Language::Turkish && c == U'i') return U'İ';
-  if (c == U'ı') return U'I';
-  if (c < 0x80) return static_cast<char32_t>(std::toupper(static_cast<int>(c)));
-  for (auto [lo, up] : kCases)
-    if (c == lo) return up;
-  return c;
-}
-
-char32_t LowerOf(char32_t c, Language l) {
-  if (c == U'İ') return U'i';
-  if (l == Language::Turkish && c == U'I') return U'ı';
-  if (c < 0x80) return static_cast<char32_t>(std::tolower(static_cast<int>(c)));
-  for (auto [lo, up] : kCases)
-    if (c == up) return lo;
-  return c;
-}
-
-std::string Lower(const std::string& text, Language l) {
-  std::u32string s = Decode(text);
-  for (char32_t& c : s) c = LowerOf(c, l);
-  return Encode(s);
-}
-
-// Latin letters, the two languages' own included; shapes, digits and signs are not words.
-bool HasLetter(const std::u32string& s) {
-  return std::any_of(s.begin(), s.end(), [](char32_t c) {
-    return (c < 0x80 && std::isalpha(static_cast<int>(c))) || (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7);
-  });
-}
 
 // Digit runs taken out as "{n}".
 std::string Pattern(const std::string& text, std::vector<std::string>& numbers) {
@@ -218,23 +78,61 @@ std::string Pattern(const std::string& text, std::vector<std::string>& numbers) 
   return out;
 }
 
-const char* In(const Row& row, Language l) { return l == Language::Turkish ? row.tr : row.en; }
-
-// Each language's lower-cased patterns, to the row.
-const std::map<std::string, size_t>& Index(Language l) {
-  static const auto build = [](Language lang) {
-    std::map<std::string, size_t> m;
-    for (size_t i = 0; i < std::size(kTable); ++i) m.emplace(Lower(In(kTable[i], lang), lang), i);
-    return m;
-  };
-  static const std::map<std::string, size_t> indexes[] = {build(Language::English), build(Language::Turkish)};
-  return indexes[static_cast<int>(l)];
+// The form for the text's first number (a text with one form: that form).
+const std::string& Pick(const Forms& forms, const std::string& code, const std::vector<std::string>& numbers) {
+  if (auto one = forms.find(""); one != forms.end() && forms.size() == 1) return one->second;
+  const long long n = numbers.empty() ? 0 : std::strtoll(numbers.front().c_str(), nullptr, 10);
+  if (auto it = forms.find(PluralCategory(code, n)); it != forms.end()) return it->second;
+  if (auto it = forms.find("other"); it != forms.end()) return it->second;
+  return forms.begin()->second;
 }
+
+std::string Fill(const std::string& form, const std::vector<std::string>& numbers) {
+  std::string result;
+  size_t n = 0;
+  for (size_t i = 0; i < form.size();) {
+    if (form.compare(i, 3, "{n}") == 0) {
+      result += n < numbers.size() ? numbers[n++] : "";
+      i += 3;
+    } else {
+      result.push_back(form[i++]);
+    }
+  }
+  return result;
+}
+
+bool Known(int index) { return index >= 0 && index < static_cast<int>(State()->catalogues.size()); }
 
 }  // namespace
 
-const char* Code(Language l) { return l == Language::Turkish ? "tr" : "en"; }
-const char* Name(Language l) { return l == Language::Turkish ? "Türkçe" : "English"; }
+void LoadCatalogues(const std::string& folder) {
+  if (State()->folder == folder && !folder.empty()) return;
+  std::vector<std::string> errors;
+  std::vector<Catalogue> read = ReadCatalogues(folder, errors);
+  for (const std::string& e : errors) engine::Log::Error("Translations: " + e);
+  State() = Build(std::move(read));
+  State()->folder = folder;
+}
+
+void UseCatalogues(std::vector<Catalogue> catalogues) { State() = Build(std::move(catalogues)); }
+
+const std::vector<Language>& Languages() { return State()->languages; }
+
+std::string Code(Language l) {
+  const int i = static_cast<int>(l);
+  return Known(i) ? State()->catalogues[static_cast<size_t>(i)].code : "en";
+}
+
+std::string Name(Language l) {
+  const int i = static_cast<int>(l);
+  return Known(i) ? State()->catalogues[static_cast<size_t>(i)].name : "English";
+}
+
+std::string Codes() {
+  std::string out;
+  for (const Catalogue& c : State()->catalogues) out += (out.empty() ? "" : ", ") + c.code;
+  return out;
+}
 
 bool ParseLocale(const std::string& locale, Language& out) {
   std::string lang;
@@ -242,7 +140,7 @@ bool ParseLocale(const std::string& locale, Language& out) {
     if (c == '_' || c == '.' || c == '@' || c == '-') break;
     lang.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
   }
-  for (Language l : kLanguages)
+  for (Language l : Languages())
     if (lang == Code(l)) {
       out = l;
       return true;
@@ -265,15 +163,31 @@ void SetCommandLineLanguage(const std::string& code) {
   CommandLine() = code;
 }
 
+int LanguageNumber(const std::string& code) {
+  if (code == "en") return 0;
+  if (code == "tr") return 1;
+  if (code.size() < 2 || code.size() > 3) return -1;
+  int n = 0;
+  for (char c : code) {
+    if (c < 'a' || c > 'z') return -1;
+    n = n * 27 + (c - 'a' + 1);
+  }
+  return n;
+}
+
 int StoredLanguage() {
   if (!shell::HasSettingsKey(player_options::kLanguage)) return -1;
-  const int v = shell::GetSettingsInt(player_options::kLanguage, -1);
-  return v >= 0 && v < static_cast<int>(std::size(kLanguages)) ? v : -1;
+  const int stored = shell::GetSettingsInt(player_options::kLanguage, -1);
+  if (stored < 0) return -1;
+  const std::vector<Catalogue>& catalogues = State()->catalogues;
+  for (size_t i = 0; i < catalogues.size(); ++i)
+    if (LanguageNumber(catalogues[i].code) == stored) return static_cast<int>(i);
+  return -1;
 }
 
 void SetStoredLanguage(int language) {
   shell::SetSettingsInt(player_options::kLanguage,
-                        language >= 0 && language < static_cast<int>(std::size(kLanguages)) ? language : -1);
+                        Known(language) ? LanguageNumber(Code(static_cast<Language>(language))) : -1);
 }
 
 Language Current() {
@@ -283,47 +197,44 @@ Language Current() {
   return SystemLanguage();
 }
 
-std::string Upper(const std::string& text, Language l) {
-  std::u32string s = Decode(text);
-  for (char32_t& c : s) c = UpperOf(c, l);
-  return Encode(s);
-}
+std::string Upper(const std::string& text, Language l) { return text_case::Upper(text, Code(l)); }
 
 bool Translate(const std::string& text, Language language, std::string& out) {
   out = text;
+  const Loaded& state = *State();
   std::vector<std::string> numbers;
   const std::string pattern = Pattern(text, numbers);
-  if (!HasLetter(Decode(pattern))) return false;
-  for (Language from : kLanguages) {
-    const auto& index = Index(from);
-    auto it = index.find(Lower(pattern, from));
-    if (it == index.end()) continue;
-    std::string result;
-    size_t n = 0;
-    const std::string to = In(kTable[it->second], language);
-    for (size_t i = 0; i < to.size();) {
-      if (to.compare(i, 3, "{n}") == 0) {
-        result += n < numbers.size() ? numbers[n++] : "";
-        i += 3;
-      } else {
-        result.push_back(to[i++]);
-      }
-    }
+  if (!text_case::HasLetter(pattern)) return false;
+  if (state.names.count(text)) return true;
+  const int to = Known(static_cast<int>(language)) ? static_cast<int>(language) : 0;
+  for (size_t from = 0; from < state.catalogues.size(); ++from) {
+    const std::string& fromCode = state.catalogues[from].code;
+    const auto it = state.index[from].find(text_case::Lower(pattern, fromCode));
+    if (it == state.index[from].end()) continue;
+    const std::string& source = it->second;
+    // The language's own wording, else English's, else the key as the game writes it.
+    const Catalogue* in = &state.catalogues[static_cast<size_t>(to)];
+    auto forms = in->texts.find(source);
+    const bool translated = forms != in->texts.end() || to == 0;
+    if (forms == in->texts.end()) forms = (in = &state.catalogues.front())->texts.find(source);
+    const std::string result = Fill(forms == in->texts.end() ? source : Pick(forms->second, in->code, numbers), numbers);
     // A text written in capitals stays in capitals.
-    const bool capitals = Upper(text, from) == text && Lower(text, from) != text;
-    out = capitals ? Upper(result, language) : result;
-    return true;
+    const bool capitals = text_case::Upper(text, fromCode) == text && text_case::Lower(text, fromCode) != text;
+    out = capitals ? text_case::Upper(result, state.catalogues[static_cast<size_t>(to)].code) : result;
+    return translated;
   }
   return false;
 }
 
-bool HasWords(const std::string& text) { return HasLetter(Decode(text)); }
+bool EnglishAsWritten() { return State()->englishAsWritten; }
+
+bool HasWords(const std::string& text) { return text_case::HasLetter(text); }
 
 std::vector<std::string> Sources() {
-  std::vector<std::string> out;
-  for (const Row& r : kTable) out.emplace_back(r.en);
-  return out;
+  std::set<std::string> out;
+  for (const Catalogue& c : State()->catalogues)
+    for (const auto& [source, forms] : c.texts) out.insert(source);
+  return {out.begin(), out.end()};
 }
 
 }  // namespace localisation
-

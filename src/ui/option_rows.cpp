@@ -85,10 +85,10 @@ std::vector<OptionChoice> OptionChoices() {
       {"Language", "Language",
        [] {
          const int stored = localisation::StoredLanguage();
-         return std::string(stored < 0 ? "System" : localisation::Name(static_cast<localisation::Language>(stored)));
+         return stored < 0 ? std::string("System") : localisation::Name(static_cast<localisation::Language>(stored));
        },
        [] {
-         const int count = static_cast<int>(std::size(localisation::kLanguages));
+         const int count = static_cast<int>(localisation::Languages().size());
          const int stored = localisation::StoredLanguage();
          localisation::SetStoredLanguage(stored + 1 < count ? stored + 1 : -1);
        }},

@@ -39,7 +39,7 @@ ShellScene BuildShellScene(engine::Scene& scene, const ShellSceneOptions& option
   s.scene = &scene;
   s.audioMixer = MakeMixer("SoundMixer", "SFX", "myMasterVol", {AudioBus::Effects, AudioBus::Ticks});
   s.musicMixer = MakeMixer("MusicMixer", "Music", "myMusicVol", {AudioBus::Music});
-  scene.Load([&](engine::Scene& sc) {
+  auto build = [&](engine::Scene& sc) {
     GameObject& canvasGo = sc.CreateGameObject("Canvas");
     s.canvas = Ref<ui::Canvas>(&canvasGo.AddComponent<ui::Canvas>());
     GameObject& inputGo = sc.CreateGameObject("UIInputManager");
@@ -105,7 +105,8 @@ ShellScene BuildShellScene(engine::Scene& scene, const ShellSceneOptions& option
     s.gameManager = Ref<GameManager>(&gm);
 
     if (options.extra) options.extra(sc);
-  });
+  };
+  options.wakeLater ? scene.Construct(build) : scene.Load(build);
   return s;
 }
 

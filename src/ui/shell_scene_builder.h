@@ -47,6 +47,9 @@ struct ShellSceneOptions {
   std::function<void(engine::Scene&)> extra;
   // Replaces the default panel templates of the chosen family when set.
   std::function<std::vector<engine::Template>(engine::Ref<UIInputManager>)> panels;
+  // Builds with Scene::Construct only: the caller wakes the scene (Scene::WakeConstructed)
+  // later, a start spread over frames doing it in the next.
+  bool wakeLater = false;
 };
 
 struct ShellScene {

@@ -48,7 +48,7 @@ void StorageNotice::Update() {
     if (!lost()) return;
     shownFor_ = 0;
     // In the player's language from its first frame (the Localiser follows a change later).
-    if (!localisation::Translate(kText, localisation::Current(), said_)) said_ = kText;
+    localisation::Translate(kText, localisation::Current(), said_);
     text_->text = said_;
     banner_->SetActive(true);
     engine::AnnounceStorageNotice(said_);

@@ -13,6 +13,7 @@
 #include "engine/runtime/random.h"
 #include "engine/io/settings_store.h"
 #include "game/game_scene.h"
+#include "ui/localisation.h"
 
 struct GameWorld {
   // `levels`: level slots to play in place of the shipped files.
@@ -24,6 +25,8 @@ struct GameWorld {
     store->SetInt("level", level);
     engine::Settings::SetCurrent(store);
     engine::Random::Seed(7);
+    // Read before `adjust`, which may choose a language.
+    localisation::LoadCatalogues(src + "/assets/locales");
     scene = std::make_unique<engine::Scene>();
     topple::GameSceneOptions options{src + "/levels", src + "/assets", {}};
     options.settings.family = family;
@@ -45,3 +48,16 @@ struct GameWorld {
   std::unique_ptr<engine::Scene> scene;
   ShellScene shell;
 };
+
+// The shipped languages, English first, their catalogues read as the game reads them.
+inline const std::vector<localisation::Language>& ShippedLanguages() {
+  localisation::LoadCatalogues(std::string(std::getenv("TOPPLE_SOURCE_DIR")) + "/assets/locales");
+  return localisation::Languages();
+}
+// The shipped language of `code` ("tr").
+inline localisation::Language ShippedLanguage(const std::string& code) {
+  for (localisation::Language l : ShippedLanguages())
+    if (localisation::Code(l) == code) return l;
+  ADD_FAILURE() << "no catalogue for " << code;
+  return localisation::Language::English;
+}

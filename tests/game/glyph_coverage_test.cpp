@@ -90,11 +90,12 @@ TEST(GlyphCoverage, EveryTextTheGameDrawsIsInTheWebFontsCharacterSet) {
   ASSERT_FALSE(first.empty());
   ASSERT_GT(all.size(), first.size());
 
+  ASSERT_GT(ShippedLanguages().size(), 1u);
   std::set<std::string> firstTexts, laterTexts;  // before the later download, and after it
   for (const std::string& source : l10n::Sources()) {
     std::string text = source;
     for (size_t at; (at = text.find("{n}")) != std::string::npos;) text.replace(at, 3, "0123456789");
-    for (l10n::Language language : l10n::kLanguages) {
+    for (l10n::Language language : ShippedLanguages()) {
       std::string out;
       l10n::Translate(text, language, out);
       auto& texts = language == l10n::Language::English ? firstTexts : laterTexts;
@@ -102,7 +103,7 @@ TEST(GlyphCoverage, EveryTextTheGameDrawsIsInTheWebFontsCharacterSet) {
       texts.insert(l10n::Upper(out, language));
     }
   }
-  for (l10n::Language language : l10n::kLanguages) firstTexts.insert(l10n::Name(language));
+  for (l10n::Language language : ShippedLanguages()) firstTexts.insert(l10n::Name(language));
   for (int type = 0; type < 16; ++type) {
     const OptionEffects::Assist assist = OptionEffects::AssistFor(type);
     firstTexts.insert(std::string(assist.shape) + assist.name);

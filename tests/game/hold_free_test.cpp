@@ -137,19 +137,19 @@ TEST(HoldFree, TheBotRecordAndInputWorkInBothModes) {
 TEST(HoldFree, TheHintSaysTapToRunAndStopInHoldFreeMode) {
   struct Case {
     UI_TYPE family;
-    int language;
+    const char* language;
     const char* held;
     const char* free;
   };
   const Case cases[] = {
-      {UI_TYPE::Runner, 0, "HOLD TO RUN", "TAP TO RUN AND STOP"},
-      {UI_TYPE::Casual, 0, "Hold to run", "Tap to run and stop"},
-      {UI_TYPE::Race, 1, "KOŞMAK İÇİN BASILI TUT", "DOKUNARAK KOŞ VE DUR"},
+      {UI_TYPE::Runner, "en", "HOLD TO RUN", "TAP TO RUN AND STOP"},
+      {UI_TYPE::Casual, "en", "Hold to run", "Tap to run and stop"},
+      {UI_TYPE::Race, "tr", "KOŞMAK İÇİN BASILI TUT", "DOKUNARAK KOŞ VE DUR"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.free);
     GameWorld w(c.family, 1, [&c](topple::GameSettings&) {
-      localisation::SetStoredLanguage(c.language);
+      localisation::SetStoredLanguage(static_cast<int>(ShippedLanguage(c.language)));
       player_options::SetHoldFree(true);
     });
     w.scene->RunFrames(3);

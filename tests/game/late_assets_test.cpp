@@ -33,6 +33,7 @@ struct LateGame {
     engine::Random::Seed(7);
     fs::create_directories(dir / "assets");
     fs::copy_file(src + "/assets/game_settings.json", dir / "assets/game_settings.json");
+    fs::copy(src + "/assets/locales", dir / "assets/locales");  // preloaded with the first frame
     topple::GameSceneOptions options{src + "/levels", dir / "assets", {}};
     scene = std::make_unique<engine::Scene>();
     topple::BuildGameScene(*scene, options);

@@ -1,4 +1,4 @@
-// Every text a player reads has an entry in every language's table (the test walks every
+// Every text a player reads has an entry in every language's catalogue (the test walks every
 // panel of every family, shown or not, through a won and a lost level); the language comes
 // from the system locale, --lang or the player's choice; the rules' own texts stay.
 #include <cstdlib>
@@ -76,14 +76,14 @@ TEST(Localisation, EveryTextOfEveryPanelHasAnEntryInEveryLanguage) {
   }
   ASSERT_GT(seen.size(), 40u) << "the walk reached the panels";
   for (const std::string& text : seen)
-    for (l10n::Language language : l10n::kLanguages) {
+    for (l10n::Language language : ShippedLanguages()) {
       std::string out;
       EXPECT_TRUE(l10n::Translate(text, language, out)) << "\"" << text << "\" has no " << l10n::Code(language)
                                                          << " entry";
     }
   // The results' other wordings, which one run cannot all show.
   for (const char* text : {"New best!", "First result for this level!", "Best 120", "Stack bonus +5   Score 80"})
-    for (l10n::Language language : l10n::kLanguages) {
+    for (l10n::Language language : ShippedLanguages()) {
       std::string out;
       EXPECT_TRUE(l10n::Translate(text, language, out)) << text;
     }
@@ -94,11 +94,13 @@ TEST(Localisation, TranslatesKeepingNumbersAndCapitalsBothWays) {
     const char* in;
     l10n::Language to;
     const char* out;
-  } cases[] = {
-      {"Level 12", l10n::Language::Turkish, "Seviye 12"},
-      {"LEVEL 3", l10n::Language::Turkish, "SEVİYE 3"},
-      {"TOPPLED 7 / 40", l10n::Language::Turkish, "DEVRİLEN 7 / 40"},
-      {"FINISH!", l10n::Language::Turkish, "BİTİŞ!"},
+  };
+  const l10n::Language tr = ShippedLanguage("tr");
+  const Case cases[] = {
+      {"Level 12", tr, "Seviye 12"},
+      {"LEVEL 3", tr, "SEVİYE 3"},
+      {"TOPPLED 7 / 40", tr, "DEVRİLEN 7 / 40"},
+      {"FINISH!", tr, "BİTİŞ!"},
       {"Seviye 4", l10n::Language::English, "Level 4"},
       {"SEVİYE 4", l10n::Language::English, "LEVEL 4"},
       {"Kapalı", l10n::Language::English, "Off"},
@@ -111,27 +113,28 @@ TEST(Localisation, TranslatesKeepingNumbersAndCapitalsBothWays) {
     EXPECT_EQ(out, c.out) << c.in;
   }
   std::string out;
-  EXPECT_FALSE(l10n::Translate("Pınk", l10n::Language::Turkish, out)) << "a gate's label is not in the tables";
+  EXPECT_FALSE(l10n::Translate("Pınk", tr, out)) << "a gate's label is not in the catalogues";
   EXPECT_EQ(out, "Pınk");
-  EXPECT_FALSE(l10n::Translate("0:12.5", l10n::Language::Turkish, out));
+  EXPECT_FALSE(l10n::Translate("0:12.5", tr, out));
 }
 
 TEST(Localisation, TheLanguageComesFromTheLocaleTheCommandLineOrThePlayersChoice) {
   engine::ResetEngineStatics();
+  const l10n::Language tr = ShippedLanguage("tr");
   for (const char* v : {"LC_ALL", "LC_MESSAGES", "LANG"}) unsetenv(v);
   EXPECT_EQ(l10n::SystemLanguage(), l10n::Language::English);
   setenv("LANG", "tr_TR.UTF-8", 1);
-  EXPECT_EQ(l10n::SystemLanguage(), l10n::Language::Turkish);
+  EXPECT_EQ(l10n::SystemLanguage(), tr);
   setenv("LC_ALL", "en_GB.UTF-8", 1);
   EXPECT_EQ(l10n::SystemLanguage(), l10n::Language::English) << "LC_ALL decides over LANG";
   setenv("LC_ALL", "de_DE", 1);
   EXPECT_EQ(l10n::SystemLanguage(), l10n::Language::English) << "a language the game lacks: English";
   unsetenv("LC_ALL");
-  EXPECT_EQ(l10n::Current(), l10n::Language::Turkish);
+  EXPECT_EQ(l10n::Current(), tr);
   l10n::SetCommandLineLanguage("en");
   EXPECT_EQ(l10n::Current(), l10n::Language::English) << "--lang over the system";
-  l10n::SetStoredLanguage(static_cast<int>(l10n::Language::Turkish));
-  EXPECT_EQ(l10n::Current(), l10n::Language::Turkish) << "the player's choice over both";
+  l10n::SetStoredLanguage(static_cast<int>(tr));
+  EXPECT_EQ(l10n::Current(), tr) << "the player's choice over both";
   engine::Settings::Current().SetInt("language", 7);
   EXPECT_EQ(l10n::Current(), l10n::Language::English) << "a damaged choice is not one";
   l10n::SetCommandLineLanguage("");
@@ -140,7 +143,8 @@ TEST(Localisation, TheLanguageComesFromTheLocaleTheCommandLineOrThePlayersChoice
 
 TEST(Localisation, TheScreensSpeakThePlayersLanguageAndTheRulesTextsStay) {
   GameWorld w(UI_TYPE::Runner, 2);
-  l10n::SetStoredLanguage(static_cast<int>(l10n::Language::Turkish));
+  const l10n::Language tr = ShippedLanguage("tr");
+  l10n::SetStoredLanguage(static_cast<int>(tr));
   w.scene->RunFrames(1);
   auto text = [&](const char* name) {
     engine::GameObject* go = w.scene->Find(name);
@@ -158,7 +162,7 @@ TEST(Localisation, TheScreensSpeakThePlayersLanguageAndTheRulesTextsStay) {
   EXPECT_EQ(text("LevelText"), "LEVEL 2");
   // The log lines stay as the rules write them.
   w.log->Clear();
-  l10n::SetStoredLanguage(static_cast<int>(l10n::Language::Turkish));
+  l10n::SetStoredLanguage(static_cast<int>(tr));
   ASSERT_TRUE(w.shell.Tap(shell_buttons::kPlay));
   w.shell.levelManager->Fail();
   bool failedLine = false;

@@ -1,6 +1,7 @@
 // The player's options in play: reduced motion shakes nothing (an obstacle hit, the finish),
 // flashes no gate and bursts no confetti; colour-blind assist marks every colour gate with a
-// shape and a name; vibration off silences the haptics; the options screen keeps each choice
+// shape and a name (in ink that reads on its door) and the stack's colour by its score;
+// vibration off silences the haptics; the options screen keeps each choice
 // in the settings store, and the chosen family is built at the next start.
 #include <algorithm>
 #include <limits>
@@ -18,6 +19,7 @@
 #include "gameplay/doors.h"
 #include "gameplay/finish_brain.h"
 #include "gameplay/player_base.h"
+#include "gameplay/prefab_holder.h"
 #include "platform/haptics.h"
 #include "shell/game_states.h"
 #include "shell/player_options.h"
@@ -127,6 +129,54 @@ TEST(Options, ColourBlindAssistMarksEveryColourGateWithAShapeAndItsName) {
   for (int t = static_cast<int>(DoorsType::Yellow); t <= static_cast<int>(DoorsType::Pink); ++t)
     shapes.insert(OptionEffects::AssistFor(t).shape);
   EXPECT_EQ(shapes.size(), 6u) << "every colour its own shape";
+}
+
+// Once a colour gate recolours the stack, the assist shows that colour's shape and name by
+// the score over the stack, following the score label; the stack's starting colour has none.
+TEST(Options, ColourBlindAssistMarksTheStacksColourByItsScore) {
+  GameWorld w(UI_TYPE::Runner, 9);  // a level with gates of two colours
+  player_options::SetColourAssist(true);
+  w.scene->RunFrames(1);
+  auto player = PlayerBase::Instance();
+  ASSERT_TRUE(player && player->scoreText);
+  engine::Transform& score = player->scoreText->transform();
+  auto mark = [&](const char* name) -> engine::TextLabel* {
+    engine::Transform* t = score.Find(name);
+    return t && t->gameObject().activeInHierarchy() ? t->gameObject().GetComponent<engine::TextLabel>() : nullptr;
+  };
+  EXPECT_FALSE(mark("StackAssistShape") || mark("StackAssistName")) << "the starting colour is no gate's";
+  // Every colour gate of the level, as its door recolours the stack.
+  auto holder = PrefabHolder::Instance();
+  ASSERT_TRUE(holder);
+  std::set<int> seen;
+  for (DoorBase* d : w.scene->FindObjectsOfType<DoorBase>()) {
+    const OptionEffects::Assist a = OptionEffects::AssistFor(static_cast<int>(d->doorsType));
+    if (!*a.shape) continue;
+    holder->activeColor = OptionEffects::DoorColour(*d);
+    w.scene->RunFrames(1);
+    engine::TextLabel* shape = mark("StackAssistShape");
+    engine::TextLabel* name = mark("StackAssistName");
+    ASSERT_TRUE(shape && name) << a.name;
+    EXPECT_EQ(shape->text, a.shape);
+    EXPECT_EQ(name->text, a.name);
+    EXPECT_NE(shape->text, player->scoreText->text) << "the score stays as it is";
+    seen.insert(static_cast<int>(d->doorsType));
+  }
+  EXPECT_GE(seen.size(), 2u);
+  player_options::SetColourAssist(false);
+  w.scene->RunFrames(1);
+  EXPECT_FALSE(mark("StackAssistShape") || mark("StackAssistName")) << "off with the assist";
+}
+
+// The assist writes a door's name in black or white, whichever reads at 4.5:1 or more on that
+// door's colour, for every colour of the palette.
+TEST(Options, ColourBlindAssistNamesReadOnEveryDoorColour) {
+  GameWorld w(UI_TYPE::Runner, 2);
+  DoorBase* door = w.scene->FindObjectOfType<DoorBase>();
+  ASSERT_TRUE(door);
+  for (engine::Color c : {door->yellowColor, door->orangeColor, door->greenColor, door->blueColor, door->purpleColor,
+                          door->pinkColor})
+    EXPECT_GE(engine::colour::ContrastRatio(OptionEffects::InkFor(c), c), 4.5f) << c.r << "," << c.g << "," << c.b;
 }
 
 TEST(Options, VibrationOffSilencesTheHaptics) {

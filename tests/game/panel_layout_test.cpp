@@ -44,37 +44,47 @@ bool EndLevel(GameWorld& w, bool won) {
   return true;
 }
 
+// A restarted level may wait on the menu for its play button.
+bool PlayIfAsked(GameWorld& w) {
+  if (const auto* play = w.shell.FindButton(shell_buttons::kPlay); play && play->gameObject().activeInHierarchy())
+    TapAndWait(w, shell_buttons::kPlay, 10);
+  return true;
+}
+
 // The screens in the order one world walks them: each step backs out of the screen before it
 // as a player would and opens its own.
 struct Screen {
   const char* name;
   std::function<bool(GameWorld&)> reach;  // from the screen before; false when it could not
   bool scoreRead;  // the score over the runner is meant to be read here
+  // A screen opened over another: what the player sees lies under this object (the one below
+  // is hidden, or behind a dim backdrop that also takes its taps). Null for a screen of its own.
+  const char* over = nullptr;
 };
 
 const Screen kScreens[] = {
     {"main menu", [](GameWorld&) { return true; }, true},
-    {"settings", [](GameWorld& w) { return TapAndWait(w, shell_buttons::kSettings); }, false},
-    {"more options", [](GameWorld& w) { return TapAndWait(w, "MoreOptionsButton"); }, false},
+    {"settings", [](GameWorld& w) { return TapAndWait(w, shell_buttons::kSettings); }, false, "SettingsPanel"},
+    {"more options", [](GameWorld& w) { return TapAndWait(w, "MoreOptionsButton"); }, false, "GameOptionsScreen"},
     {"level select",
      [](GameWorld& w) {
        return TapAndWait(w, "GameOptionsClose") && TapAndWait(w, shell_buttons::kSettingsClose) &&
               TapAndWait(w, "LevelsButton");
      },
-     false},
+     false, "LevelSelectScreen"},
     {"HUD",
      [](GameWorld& w) { return TapAndWait(w, "LevelSelectClose") && TapAndWait(w, shell_buttons::kPlay, 10); },
      true},
-    {"pause", [](GameWorld& w) { return TapAndWait(w, shell_buttons::kPause); }, false},
-    {"failed", [](GameWorld& w) { return TapAndWait(w, shell_buttons::kResume) && EndLevel(w, false); }, false},
+    {"pause", [](GameWorld& w) { return TapAndWait(w, shell_buttons::kPause); }, false, "Pause(Clone)"},
+    {"try again", [](GameWorld& w) { return TapAndWait(w, shell_buttons::kRetry); }, false, "Retry(Clone)"},
+    {"failed",
+     [](GameWorld& w) { return TapAndWait(w, shell_buttons::kRestartLevel) && PlayIfAsked(w) && EndLevel(w, false); },
+     false, "LevelFailed(Clone)"},
     {"completed",
      [](GameWorld& w) {
-       if (!TapAndWait(w, shell_buttons::kRestartLevel)) return false;
-       if (const auto* play = w.shell.FindButton(shell_buttons::kPlay); play && play->gameObject().activeInHierarchy())
-         TapAndWait(w, shell_buttons::kPlay, 10);
-       return EndLevel(w, true);
+       return TapAndWait(w, shell_buttons::kRestartLevel) && PlayIfAsked(w) && EndLevel(w, true);
      },
-     false},
+     false, "LevelCompleted(Clone)"},
 };
 
 // Walks every screen of one family in one language in a single world (building a world is
@@ -119,7 +129,7 @@ TEST(PanelLayout, EveryShownTextStaysOnTheScreenInsideItsButtonAndClearOfTheOthe
   // The larger text sizes on the phone (the first).
   const Size sizes[] = {{720, 1280}, {1080, 1920}, {1280, 720}};
   int checked = 0;
-  for (localisation::Language language : localisation::kLanguages)
+  for (localisation::Language language : ShippedLanguages())
     for (const PanelFamily& panelFamily : PanelFamilies())
       WalkScreens(panelFamily, language, [&](GameWorld& w, const Screen& screen, int textSize) {
         for (const Size& size : sizes) {
@@ -139,6 +149,13 @@ TEST(PanelLayout, EveryShownTextStaysOnTheScreenInsideItsButtonAndClearOfTheOthe
           for (size_t a = 0; a < texts.size(); ++a)
             for (size_t b = a + 1; b < texts.size(); ++b)
               EXPECT_FALSE(Meet(texts[a].ink, texts[b].ink)) << texts[a].name << " overlaps " << texts[b].name;
+          // A screen over another hides or dims the one below: nothing of it shows or takes a tap.
+          if (screen.over && &size == &sizes[0]) {
+            const std::string root = std::string(screen.over) + "/";
+            for (const Shown& t : texts) EXPECT_NE(t.name.find(root), std::string::npos) << t.name << " shows through";
+            for (const ui_probe::Target& b : ui_probe::ShownTargets(ui::BuildDrawList(*w.scene)))
+              EXPECT_NE((b.name + "/").find(root), std::string::npos) << b.name << " shows through";
+          }
           if (screen.scoreRead)
             if (const auto score = ScoreLabel(fonts)) {
               for (const auto& [name, rect] : Covers(*w.scene))
@@ -189,7 +206,7 @@ TEST(PanelLayout, EveryShownTextReadsAndEveryTargetTakesAThumb) {
   constexpr float kSmallestEm = 28, kTarget = 96, kTargetGap = 16;  // pixels
   int checked = 0;
   int full = 0;  // texts drawn at the whole of the chosen size
-  for (localisation::Language language : localisation::kLanguages)
+  for (localisation::Language language : ShippedLanguages())
     for (const PanelFamily& panelFamily : PanelFamilies())
       WalkScreens(panelFamily, language, [&](GameWorld& w, const Screen&, int textSize) {
         SCOPED_TRACE(testing::Message() << "text " << textSize << "%");
@@ -239,7 +256,7 @@ TEST(PanelLayout, TheToppledCounterReadsOverTheSceneOnItsPlate) {
   const std::string json = R"({"name": "Short", "startDominoes": 8, "path": {"points": [[0,0,0],[0,0,80]]},
       "finishAt": 40})";
   for (int textSize : {100, 150})
-    for (localisation::Language language : localisation::kLanguages)
+    for (localisation::Language language : ShippedLanguages())
       for (UI_TYPE family : {UI_TYPE::Runner, UI_TYPE::Race, UI_TYPE::Casual}) {
         SCOPED_TRACE(testing::Message() << "family " << static_cast<int>(family) << " in "
                                         << localisation::Code(language) << ", text " << textSize << "%");

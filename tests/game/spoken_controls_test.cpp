@@ -59,7 +59,7 @@ testing::Matcher<std::vector<std::string>> Holds(std::vector<std::string> names)
 
 // The soft family draws its menu, its settings switches and its modal buttons as icons.
 TEST(SpokenControls, NameEveryControlOfTheScreenInFrontAndPressThemFromThePage) {
-  Spoken s(UI_TYPE::Casual, localisation::Language::Turkish);
+  Spoken s(UI_TYPE::Casual, ShippedLanguage("tr"));
   EXPECT_THAT(s.names(), Holds({"Oyna", "Seviyeler", "Ayarlar"}));
   s.press("Ayarlar");
   // The settings card over the menu: its own controls only, the switches with their state.

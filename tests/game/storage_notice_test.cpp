@@ -24,7 +24,7 @@ std::optional<ui_probe::Shown> ShownNotice(engine::Scene& scene, ui_probe::Fonts
 }  // namespace
 
 TEST(StorageNotice, SaysOnceInThePlayersLanguageThatProgressWillNotBeKept) {
-  for (const l10n::Language language : l10n::kLanguages) {
+  for (const l10n::Language language : ShippedLanguages()) {
     GameWorld w(UI_TYPE::Runner, 1);
     l10n::SetStoredLanguage(static_cast<int>(language));
     engine::Screen::SetSize(720, 1280);

@@ -1,7 +1,7 @@
 // The domino chain at the finish: the game's Domino laid as the game lays it (every 5 units
 // of the path, 3 units behind the walker, with its heading, at the laid scale), all switched
 // to dynamic with gravity, listening to the finish, the last one pushed; every one must fall
-// (each but the first laid is frozen 1 s after it tips, by its own tick).
+// (each but the first laid is frozen 1 s after it tips, by its tick).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -55,7 +55,8 @@ PathPose Walk(const std::vector<Segment>& path, float s) {
   return p;
 }
 
-// The gameplay state's per-tick event, which every Domino hears during play.
+// Each domino's gameplay tick (in the game the line's ToppleWatch gives it to the tipped ones;
+// here every domino gets one every tick).
 struct GameplayTicks : Component {
   std::vector<Domino*> dominoes;
   void Update() override {

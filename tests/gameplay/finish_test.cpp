@@ -202,15 +202,22 @@ TEST(Finish, TheLineIsDownAtCompletionAndRestsAsleepAfterIt) {
   Tap(w);
   const double tapped = engine::Time::time();
   auto& line = w.stack().falseDominos;
+  ToppleWatch& watch = w.stack().toppleWatch;
   double lineDown = -1;
+  size_t fewestWatched = line.size();
   ASSERT_TRUE(w.RunUntil(
       [&] {
-        if (lineDown < 0 && std::all_of(line.begin(), line.end(), [](auto& d) { return d->isDropt(); }))
-          lineDown = engine::Time::time() - tapped;
+        // The watch counts what a look at every domino counts, looking at fewer: once the
+        // standing part of the line has gone to sleep, only what the wave moves.
+        const auto tipped = std::count_if(line.begin(), line.end(), [](auto& d) { return d->isDropt(); });
+        EXPECT_EQ(watch.Toppled(), tipped) << engine::Time::time() - tapped;
+        if (engine::Time::time() - tapped > 0.05 * n) fewestWatched = std::min(fewestWatched, watch.watching());
+        if (lineDown < 0 && tipped == static_cast<long>(line.size())) lineDown = engine::Time::time() - tapped;
         return lineDown >= 0 && w.CompleteReports() > 0;
       },
       20));
   EXPECT_NEAR(lineDown / (0.1 * n), 1.0, 0.15);
+  EXPECT_LT(fewestWatched, line.size() / 4);
   int dynamicAtCompletion = 0;
   for (auto& d : line) dynamicAtCompletion += !d->rigid->isKinematic();
   EXPECT_GT(dynamicAtCompletion, 1) << "the newest fallen were still to freeze at completion";
@@ -222,6 +229,8 @@ TEST(Finish, TheLineIsDownAtCompletionAndRestsAsleepAfterIt) {
     EXPECT_TRUE(d->rigid->isKinematic() || d->rigid->IsSleeping()) << "domino " << i << " still moving";
   }
   EXPECT_FALSE(line.front()->rigid->isKinematic());
+  EXPECT_EQ(watch.Toppled(), n);
+  EXPECT_EQ(watch.watching(), 0u);
 }
 
 TEST(EndToEnd, TheTestLevelPlaysThroughTheShellAndTheWholeLineFalls) {
@@ -270,8 +279,11 @@ TEST(LevelChange, TheNextLevelsPiecesTalkToTheNextLevelsFinishAndLabel) {
   engine::Ref<PlayerStackController> stack = PlayerStackController::Instance;
   w.scene().RunFrames(1);
   EXPECT_FALSE(first);
-  FinishBrain& finish = w.finish();
-  finish.onDominoAddForce.Invoke();
-  for (auto& d : stack->activeDominos) EXPECT_TRUE(d->listen);
   EXPECT_EQ(w.player().scoreText->text, "6");
+  // The new level's line hears the tap.
+  stack->ConsumeDomino();
+  stack->FinishDomino();
+  ASSERT_EQ(stack->falseDominos.size(), 1u);
+  EXPECT_TRUE(stack->falseDominos[0]->listen);
+  EXPECT_TRUE(stack->falseDominos[0]->isFirst);
 }

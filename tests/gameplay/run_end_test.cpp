@@ -1,10 +1,12 @@
 // Whatever ends a run stops the runner at once, and a press on a HUD button is the button's.
 #include <functional>
 
+#include "engine/anim/animator.h"
 #include "engine/physics/physics.h"
 #include "engine/ui/rect_transform.h"
 #include "gameplay/constants.h"
 #include "gameplay/path_walker.h"
+#include "gameplay/player_animator_controller.h"
 #include "gameplay/player_base.h"
 #include "gameplay/player_move_controller.h"
 #include "gameplay/player_stack_controller.h"
@@ -57,6 +59,9 @@ TEST_P(EveryFailure, StopsTheWalkerWithinOneFrame) {
   EXPECT_EQ(w.walker()->speed, 0);
   EXPECT_EQ(w.walker()->distanceTravelled, at);
   EXPECT_EQ(w.mover().transform().position(), where);
+  auto animator = PlayerAnimatorController::Instance();
+  ASSERT_TRUE(animator && animator->animator);
+  EXPECT_TRUE(animator->animator->GetCurrentAnimatorStateInfo(0).IsName("Fail")) << "the runner plays its failure";
 }
 
 INSTANTIATE_TEST_SUITE_P(

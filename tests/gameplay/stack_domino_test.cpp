@@ -43,6 +43,11 @@ void Advance(GameplayWorld& w, float units) {
   w.scene().RunFrames(1);
 }
 
+// The finish tap as the laid line hears it (without the rest of the tap).
+void HearFinish(PlayerStackController& s) {
+  for (auto& d : s.falseDominos) d->HearFinish();
+}
+
 }  // namespace
 
 TEST(Stack, StartsWithTheLevelCountStackedUpInTheDefaultColour) {
@@ -85,6 +90,25 @@ TEST(Stack, AddTakesTheActiveColourRemoveGivesBackAndAnEmptiedStackFailsOnce) {
   EXPECT_EQ(w.player().scoreText->text, "0");
   s.DominoAdd(3);  // nothing left to stack on
   EXPECT_EQ(w.stackCount(), 0);
+}
+
+TEST(Stack, OnlyLaidDominoesTakePartInThePhysics) {
+  // Carried, a domino pushes nothing and no trigger looks for it: a taller stack costs the
+  // physics nothing; laid, it is in the world like any body.
+  GameplayWorld w(PlainLevel(3));
+  w.Play();
+  w.scene().RunFrames(1);
+  auto& physics = w.scene().System<engine::PhysicsWorld>();
+  const int bodies = physics.bodyCount();
+  w.stack().DominoAdd(40);
+  w.scene().RunFrames(1);
+  EXPECT_EQ(physics.bodyCount(), bodies);
+  w.stack().ConsumeDomino();
+  w.scene().RunFrames(1);
+  EXPECT_EQ(physics.bodyCount(), bodies + 1);
+  Domino& laid = *w.stack().falseDominos[0];
+  EXPECT_EQ(laid.rigid->position(), laid.transform().position());
+  EXPECT_TRUE(laid.rigid->isKinematic());
 }
 
 TEST(Stack, ALaidDominoStandsBehindTheCharacterAndTheNextLayOnAnEmptyStackFails) {
@@ -192,7 +216,7 @@ TEST(Domino, ListeningDominoesFreezeOneSecondAfterTippingExceptTheFirstLaid) {
   w.Run(1.5f);  // not listening yet: never frozen
   EXPECT_FALSE(second.rigid->isKinematic());
 
-  w.finish().onDominoAddForce.Invoke();
+  HearFinish(s);
   EXPECT_TRUE(second.listen);
   EXPECT_TRUE(first.isFirst);
   EXPECT_FALSE(second.isFirst);
@@ -214,7 +238,7 @@ TEST(Domino, ListeningDominoesFreezeOneSecondAfterTippingExceptTheFirstLaid) {
   EXPECT_FALSE(third.rigid->isKinematic());
 }
 
-TEST(Domino, AListeningDominoSeesATiltMadeThroughAnyTransformAboveIt) {
+TEST(Domino, TheCachedTiltTestSeesATiltMadeThroughAnyTransformAboveIt) {
   struct Case {
     const char* how;
     std::function<void(Domino&, engine::Transform& holder, engine::Transform& other)> tilt;
@@ -233,22 +257,15 @@ TEST(Domino, AListeningDominoSeesATiltMadeThroughAnyTransformAboveIt) {
     w.Play();
     w.scene().RunFrames(1);
     w.stack().ConsumeDomino();
-    w.stack().ConsumeDomino();
-    Domino& d = *w.stack().falseDominos[1];
-    // Out of the world, so no physics step writes its pose: only the tilt moves it; the flag
-    // still shows the freeze.
-    d.rigid->SetEnabled(false);
-    d.rigid->SetKinematic(false);
+    Domino& d = *w.stack().falseDominos[0];
     engine::GameObject& holder = w.scene().CreateGameObject("Holder", d.transform().parent());
     engine::GameObject& other = w.scene().CreateGameObject("Other");
     d.transform().SetParent(&holder.transform(), true);
-    w.finish().onDominoAddForce.Invoke();
-    w.Run(1.5f);  // standing: tested every tick, never frozen
-    ASSERT_FALSE(d.rigid->isKinematic());
+    ASSERT_FALSE(d.TippedNow());
+    ASSERT_FALSE(d.TippedNow());  // the cached answer
     c.tilt(d, holder.transform(), other.transform());
-    w.Run(1.2f);
+    EXPECT_TRUE(d.TippedNow());
     EXPECT_TRUE(d.isDropt());
-    EXPECT_TRUE(d.rigid->isKinematic());
   }
 }
 
@@ -261,10 +278,6 @@ TEST(Domino, ADominoAsleepOnItsFeetIsLookedAtAgainOnceItsBodyWakes) {
       {"tilted by code", [](Domino& d) { d.transform().SetEulerAngles({40, d.transform().eulerAngles().y, 0}); }},
       {"tilted through its parent", [](Domino& d) { d.transform().parent()->SetLocalEulerAngles({40, 0, 0}); }},
       {"spun by a torque", [](Domino& d) { d.rigid->AddTorque(d.transform().right() * 30.0f, engine::ForceMode::VelocityChange); }},
-      {"tilted with its body switched off", [](Domino& d) {
-         d.rigid->SetEnabled(false);
-         d.transform().SetEulerAngles({40, d.transform().eulerAngles().y, 0});
-       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
@@ -280,16 +293,18 @@ TEST(Domino, ADominoAsleepOnItsFeetIsLookedAtAgainOnceItsBodyWakes) {
     d.transform().SetParent(&holder.transform(), true);
     d.rigid->SetUseGravity(false);
     d.rigid->SetKinematic(false);
-    w.finish().onDominoAddForce.Invoke();
+    HearFinish(w.stack());
     w.Run(3);  // standing still long enough to fall asleep
     ASSERT_TRUE(d.rigid->IsSleeping());
     ASSERT_FALSE(d.rigid->isKinematic());
+    EXPECT_EQ(w.stack().toppleWatch.watching(), 0u);  // the line at rest is left alone
     c.tip(d);
     w.Run(0.5f);
     ASSERT_TRUE(d.isDropt());
     EXPECT_FALSE(d.rigid->isKinematic());
+    EXPECT_EQ(w.stack().toppleWatch.Toppled(), 1);
     w.Run(0.7f);
-    EXPECT_TRUE(d.rigid->isKinematic());  // the flag shows the freeze with the body off too
+    EXPECT_TRUE(d.rigid->isKinematic());
   }
 }
 
@@ -298,7 +313,7 @@ TEST(Domino, AReusedDominoComesBackWithFreshFlagsAndTheTemplatePose) {
   auto& s = w.stack();
   Ref<Domino> top = s.activeDominos.back();
   s.ScaleAnimation(s.activeDominos, 0);
-  w.finish().onDominoAddForce.Invoke();
+  top->HearFinish();
   EXPECT_TRUE(top->listen);
   top->transform().SetLocalScale({3, 3, 3});
   s.DominoRemove(1);
@@ -308,17 +323,17 @@ TEST(Domino, AReusedDominoComesBackWithFreshFlagsAndTheTemplatePose) {
   EXPECT_FALSE(top->isFirst);
   const engine::Transform& sample = PrefabHolder::Instance()->dominoPrefab.sample().transform();
   ExpectNear(top->transform().localScale(), sample.localScale());
-  // A reused domino no longer hears the finish until it is switched on again after it.
-  w.stack().DominoRemove(1);
-  w.finish().onDominoAddForce.Invoke();
-  EXPECT_FALSE(top->listen);
 }
 
 TEST(Domino, ThePushIsATorqueOfTenThousandAboutTheLeftAxis) {
-  GameplayWorld w(PlainLevel(2));
+  GameplayWorld w(PlainLevel(3));
+  w.Play();
+  w.scene().RunFrames(1);
   auto& s = w.stack();
-  Domino& pushed = *s.activeDominos[0];
-  Domino& twin = *s.activeDominos[1];
+  s.ConsumeDomino();
+  s.ConsumeDomino();
+  Domino& pushed = *s.falseDominos[0];
+  Domino& twin = *s.falseDominos[1];
   for (Domino* d : {&pushed, &twin}) {
     d->transform().SetParent(nullptr, true);
     d->transform().SetPosition({d == &pushed ? 50.0f : -50.0f, 20, 0});
@@ -336,25 +351,4 @@ TEST(Domino, ThePushIsATorqueOfTenThousandAboutTheLeftAxis) {
   ASSERT_GT(glm::length(spin), 0.1f);
   EXPECT_NEAR(glm::distance(glm::normalize(spin), -right), 0, 1e-3);
   EXPECT_NEAR(glm::length(spin), glm::length(twin.rigid->angularVelocity()), 1e-3);
-}
-
-TEST(Domino, ADominoSwitchedOnWithNoFinishInTheSceneSimplyDoesNotListen) {
-  engine::ResetEngineStatics();
-  engine::ScopedLogCapture log;
-  {
-    engine::Scene scene;
-    const engine::Template domino = gameplay::templates::DominoTemplate();
-    gameplay::templates::AddGameplayServices(scene, domino);
-    engine::GameObject* d = scene.Instantiate(domino);
-    scene.RunFrames(2);
-    auto& finish = scene.CreateGameObject("Finish").AddComponent<FinishBrain>();
-    finish.onDominoAddForce.Invoke();
-    EXPECT_FALSE(d->GetComponent<Domino>()->listen);
-    d->SetActive(false);
-    d->SetActive(true);  // switched on again, it finds the finish now
-    finish.onDominoAddForce.Invoke();
-    EXPECT_TRUE(d->GetComponent<Domino>()->listen);
-    EXPECT_TRUE(log->Texts(engine::LogLevel::Error).empty());
-  }
-  engine::ResetEngineStatics();
 }

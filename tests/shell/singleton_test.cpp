@@ -114,4 +114,23 @@ TEST_F(SingletonTest, GameplaySingletonOnlyFindsAndSearchesAgainAfterDestruction
   EXPECT_TRUE(Lines().empty());
 }
 
+// While a level is being replaced (the old one's destruction asked for, the new one built in
+// the same frame) a lookup of either base passes over the outgoing instance for the incoming
+// one, and finds nothing while only an outgoing one is left.
+TEST_F(SingletonTest, LookupsPassOverAnInstanceWhoseDestructionWasAskedFor) {
+  engine::GameObject& oldLevel = scene_->CreateGameObject("OldLevel");
+  auto& oldGadget = scene_->CreateGameObject("G1", &oldLevel.transform()).AddComponent<Gadget>();
+  auto& oldPools = scene_->CreateGameObject("P1", &oldLevel.transform()).AddComponent<ObjectManager>();
+  EXPECT_EQ(Gadget::Instance().get(), &oldGadget);
+  EXPECT_EQ(ObjectManager::Instance().get(), &oldPools);
+  scene_->Destroy(&oldLevel);
+  EXPECT_FALSE(Gadget::Instance()) << "only the outgoing one is left";
+  EXPECT_FALSE(ObjectManager::Instance());
+  engine::GameObject& newLevel = scene_->CreateGameObject("NewLevel");
+  auto& newGadget = scene_->CreateGameObject("G2", &newLevel.transform()).AddComponent<Gadget>();
+  auto& newPools = scene_->CreateGameObject("P2", &newLevel.transform()).AddComponent<ObjectManager>();
+  EXPECT_EQ(Gadget::Instance().get(), &newGadget);
+  EXPECT_EQ(ObjectManager::Instance().get(), &newPools);
+}
+
 }  // namespace

@@ -430,8 +430,17 @@ async function checkRenderScale(browser, server) {
   const log = [];
   const page = await openPage(browser, server.base, '?render-scale=0.5', log);
   const drawn = await waitFor(page, () => window.toppleStats && window.toppleStats.frames > 10, 30000, 'the menu');
-  const pic = pictureFigures(decodePng(await page.screenshot({ type: 'png' })));
-  check(drawn && pic.colours > 50, 'the menu draws at render scale 0.5 (' + pic.colours + ' colours)');
+  const shot = decodePng(await page.screenshot({ type: 'png' }));
+  const pic = pictureFigures(shot);
+  // The 3D scene is there under the UI: the grass at the left edge, halfway down, is green.
+  const i = (Math.round(shot.height * 0.5) * shot.width + Math.round(shot.width * 0.02)) * shot.channels;
+  const [r, g, b] = [shot.px[i], shot.px[i + 1], shot.px[i + 2]];
+  check(drawn && pic.colours > 50 && g > r + 20 && g > b + 20,
+    'the menu draws at render scale 0.5 (' + pic.colours + ' colours), the scene under the UI (grass ' +
+    [r, g, b].join(',') + ')');
+  const glErrors = log.filter((l) => /GL_INVALID|WebGL: /.test(l));
+  check(glErrors.length === 0, 'the scaled scene reaches the canvas without WebGL errors' +
+    (glErrors.length ? ': ' + glErrors[0] : ''));
   await page.goto(server.base + '?render-scale=3', { waitUntil: 'load' });
   const refused = await page.waitForFunction(() => /^topple: .*--render-scale/m.test(document.getElementById('report').textContent),
     { timeout: 20000, polling: 100 }).then(() => true, () => false);

@@ -172,6 +172,7 @@ void PhysicsWorld::SetGravity(Vec3 g) {
 
 void PhysicsWorld::OnFixedStep(float dt) {
   FrameTrace::Scope timed(FrameTrace::kPhysics);
+  ++steps_;  // counted first: the step's own events already see its poses
   impl_->Step(dt);
 }
 

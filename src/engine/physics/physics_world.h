@@ -40,6 +40,10 @@ class PhysicsWorld final : public SceneSystem {
 
   void OnFixedStep(float fixedDeltaTime) override;
 
+  // Steps taken so far. A dynamic body's pose changes only in a step, so whoever watches
+  // poses need look again only when this has moved on.
+  uint64_t stepCount() const { return steps_; }
+
   // Counts for diagnostics and tests.
   int bodyCount() const;
   int colliderCount() const;
@@ -58,6 +62,7 @@ class PhysicsWorld final : public SceneSystem {
   void BodyChanged(Rigidbody& rb);
   void PendingForces(Rigidbody& rb);
   Vec3 BodyVelocity(const Rigidbody& rb, bool angular) const;
+  uint64_t steps_ = 0;
   void SetBodyVelocity(Rigidbody& rb, Vec3 v, bool angular);
   bool BodySleeping(const Rigidbody& rb) const;
   void SetBodySleeping(Rigidbody& rb, bool sleep);

@@ -83,7 +83,8 @@ class Rigidbody final : public Component {
   void WakeUp();
   void Sleep();
   // Raised after a physics step in which this dynamic body, asleep before it, moved again
-  // (a contact, a force, a wake-up, a move of its transform or of a parent), and when it
+  // (a contact, a force, a wake-up, a move of its transform or of a parent), after the first
+  // step of a body switched from kinematic to dynamic, and when it
   // leaves the world asleep (switched off or destroyed: nothing holds it at rest any more).
   // Something that looks at many bodies can leave the sleeping ones alone until then.
   Multicast<> onWake;

@@ -60,6 +60,9 @@ void PhysicsWorld::Impl::ShapeBody(BodySlot* b) {
 void PhysicsWorld::Impl::RebuildBody(BodySlot* b) {
   Rigidbody& rb = *b->rb;
   btRigidBody& body = *b->body;
+  // A kinematic body switched to dynamic starts moving as if woken: whoever left it alone
+  // while it could not move hears of it after the step.
+  const bool fromKinematic = b->inWorld && !b->dynamic;
   Return(b);
   if (b->inWorld) {
     world.removeRigidBody(&body);
@@ -121,7 +124,7 @@ void PhysicsWorld::Impl::RebuildBody(BodySlot* b) {
 
   SetDynamic(b, !kinematic);
   TrackKinematic(b, kinematic);
-  if (b->dynamicIndex >= 0) dynamics[static_cast<size_t>(b->dynamicIndex)].awakeLast = true;
+  if (b->dynamicIndex >= 0) dynamics[static_cast<size_t>(b->dynamicIndex)].awakeLast = !fromKinematic;
 }
 
 void PhysicsWorld::Impl::TrackKinematic(BodySlot* b, bool on) {

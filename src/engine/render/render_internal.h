@@ -106,7 +106,14 @@ Mat4 Translate(Vec3 t);
 
 struct Renderer::Impl {
   Drawables drawables;
-  GLuint meshProg = 0, shadowProg = 0, textProg = 0, uiProg = 0;
+  GLuint meshProg = 0, shadowProg = 0, textProg = 0, uiProg = 0, copyProg = 0;
+  GLint copyFrame = -1;
+  GLuint copyVao = 0;
+  int windowSampleBuffers = -1;  // of the window's framebuffer; -1 until asked
+  // Whether the window's framebuffer is multisampled (a blit into it is not allowed then).
+  bool WindowMultisampled();
+  // Draws the offscreen frame's colour over the window's (x, y, w, h), stretched.
+  void DrawFrame(int x, int y, int w, int h);
   struct {
     GLint viewProj, lightDir, lightColor, ambient, cameraPos, fogColor, fog;
   } meshU{};
@@ -167,7 +174,7 @@ struct Renderer::Impl {
   void FinishPrograms();
   void BuildMeshes();
   void BuildLayouts();
-  std::array<gl::PendingProgram, 4> pending{};
+  std::array<gl::PendingProgram, 5> pending{};
   int buildStage = 0;  // steps of a build in steps done
   int waited = 0;      // calls spent waiting for the driver
   void DestroyFrame();

@@ -23,7 +23,9 @@ void Renderer::Impl::FinishPrograms() {
   shadowProg = gl::FinishProgram(pending[1]);
   textProg = gl::FinishProgram(pending[2]);
   uiProg = gl::FinishProgram(pending[3]);
-  ok = meshProg && shadowProg && textProg && uiProg;
+  copyProg = gl::FinishProgram(pending[4]);
+  ok = meshProg && shadowProg && textProg && uiProg && copyProg;
+  if (copyProg) copyFrame = glGetUniformLocation(copyProg, "uFrame");
   if (meshProg) {
     meshU.viewProj = glGetUniformLocation(meshProg, "uViewProj");
     meshU.lightDir = glGetUniformLocation(meshProg, "uLightDir");

@@ -122,4 +122,35 @@ void Renderer::Impl::Resolve(int width, int height, const WindowTarget* window) 
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+bool Renderer::Impl::WindowMultisampled() {
+  if (windowSampleBuffers < 0) {
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint buffers = 0;
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &buffers);
+    windowSampleBuffers = buffers;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+  }
+  return windowSampleBuffers > 0;
+}
+
+void Renderer::Impl::DrawFrame(int x, int y, int w, int h) {
+  if (!copyProg) return;
+  if (!copyVao) glGenVertexArrays(1, &copyVao);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(x, y, w, h);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glUseProgram(copyProg);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, colorTex);
+  glUniform1i(copyFrame, 0);
+  glBindVertexArray(copyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+}
+
 }  // namespace engine::render

@@ -68,8 +68,9 @@ Renderer::~Renderer() {
       glDeleteShader(p.fragment);
       glDeleteProgram(p.program);
     }
-  for (GLuint p : {I.meshProg, I.shadowProg, I.textProg, I.uiProg})
+  for (GLuint p : {I.meshProg, I.shadowProg, I.textProg, I.uiProg, I.copyProg})
     if (p) glDeleteProgram(p);
+  if (I.copyVao) glDeleteVertexArrays(1, &I.copyVao);
   if (!I.built) return;
   for (GpuMesh& m : I.builtin) m.Destroy();
   for (auto& [k, m] : I.rounded) m.Destroy();
@@ -234,6 +235,10 @@ void Renderer::Present(int fbWidth, int fbHeight, int x, int y, int w, int h) {
   if (!I.fbo) x = y = w = h = 0;  // nothing to copy: all of it black
   ClearBars(fbWidth, fbHeight, x, y, w, h);
   if (!I.fbo) return;
+  if (I.WindowMultisampled()) {
+    I.DrawFrame(x, y, w, h);
+    return;
+  }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, I.fbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glBlitFramebuffer(0, 0, I.fbW, I.fbH, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT,

@@ -209,9 +209,27 @@ void main() {
 }
 )";
 
+// The offscreen frame drawn over the window's view, where a blit may not go (a browser's
+// multisampled back buffer): one triangle covering the whole view.
+const char* kCopyVs = R"(
+out vec2 vUv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID & 1) << 2), float((gl_VertexID & 2) << 1));
+  vUv = p * 0.5;
+  gl_Position = vec4(p - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kCopyFs = R"(
+in vec2 vUv;
+uniform sampler2D uFrame;
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = vec4(texture(uFrame, vUv).rgb, 1.0); }
+)";
+
 const ShaderSource kShaders[] = {
     {"mesh", kMeshVs, kMeshFs},   {"shadow", kShadowVs, kShadowFs}, {"text", kTextVs, kTextFs},
-    {"ui", kUiVs, kUiFs},
+    {"ui", kUiVs, kUiFs},         {"copy", kCopyVs, kCopyFs},
 };
 
 GLuint Send(GLenum type, const std::string& src) {

@@ -51,15 +51,24 @@ GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
 }
 
 void Scene::Load(const std::function<void(Scene&)>& build) {
+  Construct(build);
+  WakeConstructed();
+}
+
+void Scene::Construct(const std::function<void(Scene&)>& build) {
   const std::unordered_set<GameObject*> before(roots().begin(), roots().end());
   {
     ConstructionScope scope(*this);
     build(*this);
   }
-  // Wake everything built above, in scene order, only after it all exists.
-  std::vector<Ref<GameObject>> fresh;
   for (GameObject* r : roots())
-    if (!before.count(r)) fresh.emplace_back(r);
+    if (!before.count(r)) constructed_.emplace_back(r);
+}
+
+void Scene::WakeConstructed() {
+  // Everything built is woken in scene order, only after it all exists.
+  std::vector<Ref<GameObject>> fresh = std::move(constructed_);
+  constructed_.clear();
   for (auto& r : fresh)
     if (r) Activate(*r);
 }

@@ -47,6 +47,11 @@ class Scene {
   // Builds the scene: every object and component is constructed by `build` first; only then
   // Awake/OnEnable run, in scene order.
   void Load(const std::function<void(Scene&)>& build);
+  // Load's two halves, for a start spread over several frames: Construct runs `build` and
+  // wakes nothing; WakeConstructed wakes the roots Construct made, in scene order. Nothing
+  // may run the scene in between.
+  void Construct(const std::function<void(Scene&)>& build);
+  void WakeConstructed();
 
   // Builds a copy of the template; it is placed, activated and woken inside the call.
   // With a parent and worldPositionStays=false the template's pose is taken as local.
@@ -165,6 +170,7 @@ class Scene {
   void ForEachSystem(F&& f) {
     for (size_t i = 0, n = systemOrder_.size(); i < n; ++i) f(*systemOrder_[i]);
   }
+  std::vector<Ref<GameObject>> constructed_;  // by Construct, not woken yet
   // Builds a template's copy without waking it.
   GameObject* Build(const Template& t, Transform* parent, bool worldPositionStays);
   // Hooks with the exception boundary.

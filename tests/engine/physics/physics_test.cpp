@@ -662,6 +662,15 @@ TEST_F(PhysicsTest, OnWakeIsRaisedWhenARestingBodyMovesAgain) {
   Steps(5);
   rb.SetEnabled(false);  // awake when it left: nothing to tell
   EXPECT_EQ(woke, 3);
+  rb.SetEnabled(true);
+  rb.SetKinematic(true);
+  Steps(5);
+  EXPECT_EQ(woke, 3);
+  rb.SetKinematic(false);  // free to move again: as good as woken
+  Steps(1);
+  EXPECT_EQ(woke, 4);
+  Steps(1);
+  EXPECT_EQ(woke, 4);
 }
 
 // ---- bounds -----------------------------------------------------------------------------

@@ -78,6 +78,26 @@ TEST_F(SceneTest, LifecycleOrderOverFramesAndDestruction) {
                                               "r.OnDestroy"}));
 }
 
+// A load spread over two steps: the construction wakes nothing, the wake that follows wakes
+// what it built, in scene order, and what was there before stays as it was.
+TEST_F(SceneTest, ConstructWakesNothingUntilWakeConstructedWakesItInOrder) {
+  Scene scene;
+  scene.CreateGameObject("before").AddComponent<Recorder>().id = "before";
+  record.clear();
+  scene.Construct([&](Scene& s) {
+    s.CreateGameObject("a").AddComponent<Recorder>().id = "a";
+    s.CreateGameObject("b").AddComponent<Constructed>();
+  });
+  scene.Construct([&](Scene& s) { s.CreateGameObject("c").AddComponent<Recorder>().id = "c"; });
+  EXPECT_EQ(record, (std::vector<std::string>{"ctor"}));
+  record.clear();
+  scene.WakeConstructed();
+  EXPECT_EQ(record, (std::vector<std::string>{"a.Awake", "a.OnEnable", "Constructed.Awake", "c.Awake", "c.OnEnable"}));
+  record.clear();
+  scene.WakeConstructed();  // nothing left to wake
+  EXPECT_TRUE(record.empty());
+}
+
 TEST_F(SceneTest, DestroyingOneComponentRunsItsOwnHooksAndLeavesItsObject) {
   Scene scene;
   GameObject* go = nullptr;
