@@ -3,7 +3,8 @@
 # named in EXCLUDE (a program's main); a folder with no sources yet is an INTERFACE target so
 # dependants still link. DEPS are the target's interface: its headers include theirs. PRIVATE
 # ones only its .cpp files use. scripts/check_layers reads these lists: a target's files may
-# include only what they name (and, through them, what those name).
+# include only what they name (and, through them, what those name). Headers in the folder's
+# private/ are the target's own: on its include path only, included by their bare name.
 function(topple_module)
   cmake_parse_arguments(M "" "NAME" "DEPS;PRIVATE;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -14,6 +15,9 @@ function(topple_module)
     add_library(${M_NAME} ${srcs})
     target_include_directories(${M_NAME} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${M_NAME} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE})
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/private)
+      target_include_directories(${M_NAME} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/private)
+    endif()
   else()
     add_library(${M_NAME} INTERFACE)
     target_include_directories(${M_NAME} INTERFACE ${PROJECT_SOURCE_DIR}/src)

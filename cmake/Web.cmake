@@ -99,7 +99,9 @@ function(topple_web_program target)
     list(APPEND subset_fonts ${subset_dir}/${f} ${late_dir}${fonts}/${f})
     list(APPEND preload_fonts "SHELL:--preload-file ${subset_dir}/${f}@${fonts}/${f}")
   endforeach()
-  # The sounds wait for the later download.
+  # The sounds wait for the later download. Their staged copies are made afresh at every
+  # configure (which a sound added or removed brings about), so a removed one is not packed.
+  file(REMOVE_RECURSE ${late_dir}/assets/sounds)
   file(GLOB sounds CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/sounds/*)
   set(late_sounds "")
   foreach(sound ${sounds})

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/io/temp_dir.h"
 #include "engine/runtime/log.h"
+#include "game/cli.h"
 #include "game_test_support.h"
 #include "shell/player_options.h"
 #include "ui/catalogue.h"
@@ -196,4 +198,25 @@ TEST(Catalogues, ANewLanguageIsOneFileWithItsPluralForms) {
   folder.Write("tr.json", R"({"@language": "Türkçe", "Play": "Oyna"})");
   Reload(folder);
   EXPECT_EQ(l10n::Code(l10n::Current()), "tr");
+}
+
+// --lang takes the languages the files give: one that has no file is a usage error naming them.
+TEST(Catalogues, TheCommandLineOffersTheLanguagesOfTheFiles) {
+  const std::string assets = std::string(std::getenv("TOPPLE_SOURCE_DIR")) + "/assets";
+  TempDir dir;
+  topple::Options o;
+  o.dataDir = dir / "data";
+  o.lang = "de";
+  l10n::UseCatalogues({});  // as a fresh start: the run reads the files itself
+  std::string error;
+  EXPECT_EQ(topple::PrepareRun(o, error, nullptr, "", assets), topple::kExitUsage);
+  EXPECT_NE(error.find("--lang needs en, tr (the languages in " + assets + "/locales), got 'de'"), std::string::npos)
+      << error;
+  o.lang = "tr_TR.UTF-8";
+  error.clear();
+  EXPECT_EQ(topple::PrepareRun(o, error, nullptr, "", assets), topple::kExitOk) << error;
+  engine::Settings::Current().Flush();
+  EXPECT_EQ(l10n::Code(l10n::Current()), "tr");
+  l10n::SetCommandLineLanguage("");
+  engine::Settings::SetCurrent(std::make_shared<engine::MemorySettingsStore>());
 }

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/audio/backends.h"
+#include "backends.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/statics.h"
 

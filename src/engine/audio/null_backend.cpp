@@ -1,7 +1,7 @@
 // The silent twin: plays nothing, keeps every voice's state and its playback clock.
 #include <cmath>
 
-#include "engine/audio/backends.h"
+#include "backends.h"
 #include "engine/runtime/time.h"
 
 namespace engine::audio_detail {

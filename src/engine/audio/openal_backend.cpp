@@ -9,7 +9,7 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "engine/audio/backends.h"
+#include "backends.h"
 
 namespace engine::audio_detail {
 

@@ -8,7 +8,7 @@
 #include "engine/runtime/transform.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/physics/world_slots.h"
+#include "world_slots.h"
 
 namespace engine {
 

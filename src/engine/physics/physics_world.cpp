@@ -1,6 +1,6 @@
 #include "engine/physics/physics_world.h"
 
-#include "engine/physics/world_impl.h"
+#include "world_impl.h"
 #include "engine/runtime/frame_trace.h"
 
 namespace engine {

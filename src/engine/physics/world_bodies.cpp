@@ -1,5 +1,5 @@
 // Bodies: built from their colliders and settings, forces applied, poses written back.
-#include "engine/physics/world_impl.h"
+#include "world_impl.h"
 
 #include <cmath>
 #include "engine/runtime/callback.h"

@@ -1,6 +1,6 @@
 // Colliders: which body each moves with, and the own Bullet objects of static volumes and
 // triggers; shapes shared between colliders of the same size.
-#include "engine/physics/world_impl.h"
+#include "world_impl.h"
 
 #include <cmath>
 

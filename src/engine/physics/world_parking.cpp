@@ -1,5 +1,5 @@
 // Parking and dormancy: what rests costs the steps nothing.
-#include "engine/physics/world_impl.h"
+#include "world_impl.h"
 
 namespace engine {
 

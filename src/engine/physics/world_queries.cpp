@@ -1,5 +1,5 @@
 // Trigger overlaps: found after each step, raised to the components of both objects.
-#include "engine/physics/world_impl.h"
+#include "world_impl.h"
 
 #include "engine/runtime/callback.h"
 #include "engine/runtime/game_object.h"

@@ -1,4 +1,4 @@
-#include "engine/render/drawables.h"
+#include "drawables.h"
 
 namespace engine::render {
 

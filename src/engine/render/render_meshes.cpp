@@ -1,6 +1,6 @@
 // Meshes on the GPU and the frame's mesh lists: built-in, rounded and ribbon meshes, culled
 // and batched into one instance list per mesh.
-#include "engine/render/render_internal.h"
+#include "render_internal.h"
 
 #include <algorithm>
 #include <cmath>

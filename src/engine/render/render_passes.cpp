@@ -1,5 +1,5 @@
 // The view of a frame and its lit passes: opaque batches, then transparent items back to front.
-#include "engine/render/render_internal.h"
+#include "render_internal.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // The renderer's programs, built-in meshes and vertex layouts, made once with the context.
-#include "engine/render/render_internal.h"
+#include "render_internal.h"
 
 #include <string>
 

@@ -1,5 +1,5 @@
 // Blob shadows: found on the highest ground under each caster, drawn as soft discs.
-#include "engine/render/render_internal.h"
+#include "render_internal.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 // A frame's signature: a hash of everything the passes would draw, so a screen where
 // nothing moved can be left as it is.
-#include "engine/render/render_internal.h"
+#include "render_internal.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 // The frame's target: the window's view rectangle or an offscreen frame (multisampled, or with
 // a depth texture), bound, cleared and resolved.
-#include "engine/render/render_internal.h"
+#include "render_internal.h"
 
 #include "engine/runtime/log.h"
 

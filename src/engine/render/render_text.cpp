@@ -1,5 +1,5 @@
 // Text and 2D: the glyph atlas texture, world labels, and the UI's shapes over the frame.
-#include "engine/render/render_internal.h"
+#include "render_internal.h"
 
 #include <algorithm>
 #include <cmath>

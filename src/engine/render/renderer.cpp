@@ -10,7 +10,7 @@
 #include "engine/runtime/scene.h"
 #include "engine/runtime/time.h"
 #include "engine/render/png.h"
-#include "engine/render/render_internal.h"
+#include "render_internal.h"
 #include "engine/render/ui_draw.h"
 
 namespace engine::render {

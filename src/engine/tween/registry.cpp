@@ -1,4 +1,4 @@
-#include "engine/tween/registry.h"
+#include "registry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,7 +10,7 @@
 #include "engine/runtime/transform.h"
 #include "engine/scene/particles.h"
 #include "engine/scene/renderers.h"
-#include "engine/tween/registry.h"
+#include "registry.h"
 
 namespace engine::tween {
 

@@ -6,7 +6,7 @@
 
 #include "engine/runtime/game_object.h"
 #include "engine/ui/button.h"
-#include "engine/ui/walk.h"
+#include "walk.h"
 
 namespace engine::ui {
 

@@ -9,7 +9,7 @@
 #include "engine/runtime/time.h"
 #include "engine/runtime/transform.h"
 #include "engine/ui/button.h"
-#include "engine/ui/walk.h"
+#include "walk.h"
 
 namespace engine::ui {
 

@@ -1,4 +1,4 @@
-#include "engine/ui/walk.h"
+#include "walk.h"
 
 #include <algorithm>
 

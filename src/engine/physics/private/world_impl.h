@@ -19,7 +19,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/physics/world_slots.h"
+#include "world_slots.h"
 
 namespace engine::detail {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/runtime/ref.h"
-#include "engine/render/drawables.h"
+#include "drawables.h"
 #include "engine/render/gl.h"
 #include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
