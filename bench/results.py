@@ -201,7 +201,10 @@ with open(dest, "w") as f:
             "over them, measured beside its peer or the GL ceilings of the same round (a clear-only frame and a "
             "full-screen fill at the same size, so that another machine compares ratios). Goals are judged on "
             "the median.\n\n")
-    f.write(f"- When: {datetime.datetime.utcnow():%Y-%m-%d %H:%M} UTC, commit {sh(f'git -C {os.path.dirname(dest)} rev-parse --short HEAD')}\n")
+    commit_file = os.path.join(out, "commit.txt")  # the commit scripts/bench built
+    commit = open(commit_file).read().strip() if os.path.exists(commit_file) else sh(
+        f"git -C {os.path.dirname(dest)} rev-parse --short HEAD")
+    f.write(f"- When: {datetime.datetime.utcnow():%Y-%m-%d %H:%M} UTC, commit {commit}\n")
     f.write(f"- CPU: {cpu}, {os.cpu_count()} logical CPUs; every run pinned to CPUs {cpus} "
             f"(LP_NUM_THREADS={os.environ.get('LP_NUM_THREADS', '')})\n")
     f.write(f"- Load (uptime's 1-minute average at the start of each round): {', '.join(loads)}. The machine was "
