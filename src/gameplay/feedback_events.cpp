@@ -4,12 +4,12 @@
 
 namespace gameplay {
 
-engine::Multicast<DoorBase&, const std::string&> FeedbackEvents::On_GateTaken;
-engine::Multicast<int, engine::Vec3> FeedbackEvents::On_ObstacleHit;
-engine::Multicast<engine::Vec3> FeedbackEvents::On_DominoLaid;
-engine::Multicast<int, int> FeedbackEvents::On_DominoToppled;
-engine::Multicast<int> FeedbackEvents::On_ResultShown;
-engine::Multicast<int> FeedbackEvents::On_StarLit;
+engine::OwnedEvent<DoorBase, DoorBase&, const std::string&> FeedbackEvents::On_GateTaken;
+engine::OwnedEvent<PlayerBase, int, engine::Vec3> FeedbackEvents::On_ObstacleHit;
+engine::OwnedEvent<PlayerStackController, engine::Vec3> FeedbackEvents::On_DominoLaid;
+engine::OwnedEvent<RunPresenter, int, int> FeedbackEvents::On_DominoToppled;
+engine::OwnedEvent<RunPresenter, int> FeedbackEvents::On_ResultShown;
+engine::OwnedEvent<RunPresenter, int> FeedbackEvents::On_StarLit;
 
 namespace {
 const bool kReset = engine::OnResetStatics([] {

@@ -123,7 +123,7 @@ TEST(Mix, AHelpfulDoorChimesUpAndAHarmfulOneDown) {
       if (s.audioSource()) s.audioSource()->Stop();
     auto& door = w.scene->CreateGameObject("Door").AddComponent<DoorBase>();
     door.doorsType = c.type;
-    gameplay::FeedbackEvents::On_GateTaken.Invoke(door, "door");
+    gameplay::FeedbackEvents::On_GateTaken.InvokeForTests(door, "door");
     for (const Sound& s : w.shell.audioManager->sounds)
       if (s.clipName != "Music") {
         EXPECT_EQ(s.audioSource() && s.audioSource()->isPlaying(), s.clipName == c.sound) << s.clipName;
@@ -163,7 +163,7 @@ TEST(Mix, TheMusicStepsBackWhilePausedAndUnderTheFanfare) {
   w.scene->RunFrames(30);
   EXPECT_NEAR(dbNow(), 0, 0.01) << "resumed";
   // The results card's fanfare: down while it plays, back up once it is over.
-  gameplay::FeedbackEvents::On_ResultShown.Invoke(3);
+  gameplay::FeedbackEvents::On_ResultShown.InvokeForTests(3);
   w.scene->RunFrames(30);
   EXPECT_NEAR(dbNow(), VortanAudioManager::kDuckDecibels, 0.5) << "under the fanfare";
   w.scene->RunFrames(60 * 4);

@@ -4,6 +4,7 @@
 
 #include "engine/runtime/connection.h"
 #include "engine/runtime/engine.h"
+#include "engine/runtime/owned_event.h"
 
 using engine::Multicast;
 
@@ -260,4 +261,37 @@ TEST(Connection, ItsEntryEndsWithIt) {
   EXPECT_EQ(out, (std::vector<std::string>{"a1", "b1", "b2"}));
   b.reset();
   EXPECT_FALSE(m.HasSubscribers());
+}
+
+namespace {
+struct Raiser;
+using RaisedEvent = engine::OwnedEvent<Raiser, int>;
+template <class E>
+concept RaisableHere = requires(const E& e) { e.Invoke(1); };
+static_assert(!RaisableHere<RaisedEvent>, "only the owner raises an owned event");
+static_assert(RaisableHere<engine::Multicast<int>>);
+
+struct Raiser {
+  RaisedEvent& event;
+  void Raise(int v) { event.Invoke(v); }
+  void RaiseLater(int v) {
+    auto later = [this, v] { event.Invoke(v); };
+    later();
+  }
+};
+}  // namespace
+
+TEST(OwnedEvent, OnlyItsOwnerRaisesItAndListenersHearIt) {
+  RaisedEvent event;
+  std::vector<int> heard;
+  int key = 0;
+  event.Add(&key, [&heard](int v) { heard.push_back(v); });
+  EXPECT_TRUE(event);
+  Raiser owner{event};
+  owner.Raise(1);
+  owner.RaiseLater(2);
+  event.InvokeForTests(3);
+  EXPECT_EQ(heard, (std::vector<int>{1, 2, 3}));
+  event.Remove(&key);
+  EXPECT_FALSE(event);
 }
