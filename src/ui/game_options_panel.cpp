@@ -38,21 +38,66 @@ ui::Text& Label(GameObject& parent, const std::string& name, const std::string& 
 
 }  // namespace
 
+// Where the next row of the options list goes, and what it is drawn with.
+struct GameOptionsPanel::RowCursor {
+  GameObject& rows;
+  UI_TYPE family;
+  const family_style::Style& style;
+  float y;  // the next row's top, from the list's top
+};
+
+namespace {
+
+// Rows a thumb can take, 50 dp high and 8 dp and more apart, in a list that scrolls between
+// the title and the close button when they are more than the card holds.
+constexpr float kRowHeight = 150, kRowPitch = 174, kGap = 12, kNote = 72;
+
+// Templates because the cursor is the panel's private type.
+
+template <class Cursor>
+ui::Text& RowLabel(Cursor& at, const char* name, const char* label) {
+  return Label(at.rows, std::string(name) + "Label", family_style::Caption(at.family, label), {-160, at.y - 15},
+               {520, 120}, 56, at.style.cardText, at.style.buttonStyle, ui::TextAnchor::MiddleLeft, true);
+}
+
+template <class Cursor>
+family_style::ButtonDesc RowButton(const Cursor& at, const char* name) {
+  family_style::ButtonDesc b{std::string(name) + "Button", "-"};
+  b.anchor = {0.5f, 1};
+  b.pos = {270, at.y};
+  b.size = {320, kRowHeight};
+  return b;
+}
+
+// A screen reader says what a row sets with its value.
+void ReadWithLabel(ButtonParts* parts, ui::Text& label) {
+  if (parts) parts->context = Ref<ui::Text>(&label);
+}
+
+}  // namespace
+
 void GameOptionsPanel::Start() {
   GameObject* menu = family_style::MainMenu();
   engine::Transform* settingsT = menu ? menu->transform().Find("SettingsPanel") : nullptr;
   if (!settingsT || screen_) return;
-  GameObject& settings = settingsT->gameObject();
   const UI_TYPE family = Family();
-  const family_style::Style& style = family_style::Of(family);
 
   // On the family's settings card, between its switches and its close button.
   family_style::ButtonDesc more{"MoreOptionsButton", "More options"};
   more.pos = {0, -80};
   more.size = {560, 150};
-  family_style::MakeButton(settings, family, more, "GameOptionsPanel.Show", [this] { Show(); }, this);
+  family_style::MakeButton(settingsT->gameObject(), family, more, "GameOptionsPanel.Show", [this] { Show(); }, this);
 
-  GameObject& screen = family_style::Child(*menu, "GameOptionsScreen");
+  GameObject& screen = BuildScreen(*menu, family);
+  screen_ = Ref<GameObject>(&screen);
+  screen.SetActive(false);
+  // Leaving the menu closes the screen for next time (tied to this component's lifetime).
+  SubscribeToState<&GameOptionsPanel::Hide>(MainMenuState::Instance, &MainMenuState::MainMenu_OnExited, this);
+}
+
+GameObject& GameOptionsPanel::BuildScreen(GameObject& menu, UI_TYPE family) {
+  const family_style::Style& style = family_style::Of(family);
+  GameObject& screen = family_style::Child(menu, "GameOptionsScreen");
   family_style::Rect(screen).Fill();
   screen.AddComponent<ui::Image>().color = Color(style.dim.r, style.dim.g, style.dim.b, std::max(style.dim.a, 0.7f));
   // Opaque: the screen it opens over must not show through its rows.
@@ -60,60 +105,68 @@ void GameOptionsPanel::Start() {
   Label(screen, "Title", family_style::Caption(family, "Options"), {0, 825}, {860, 120}, 96, style.cardText,
         style.titleStyle, ui::TextAnchor::MiddleCenter);
 
-  // Rows a thumb can take, 50 dp high and 8 dp and more apart, in a list that scrolls between
-  // the title and the close button when they are more than the card holds.
-  constexpr float kRowHeight = 150, kRowPitch = 174, kGap = 12, kNote = 72;
   ScrollView& list = ScrollView::Make(family_style::Child(screen, "OptionsViewport"), {0, 5}, {900, 1480}, "OptionsList");
-  GameObject& rows = *list.content();
   // The list takes the taps between its rows, so the focus sees it uncovered wherever it is
   // scrolled and reaches the rows out of view.
   auto& surface = list.gameObject().AddComponent<ui::Image>();
   surface.color = Color(0, 0, 0, 0);
-  float y = -kGap;  // the next row's top, from the list's top
-  auto rowLabel = [&](const char* name, const char* label) -> ui::Text& {
-    return Label(rows, std::string(name) + "Label", family_style::Caption(family, label), {-160, y - 15}, {520, 120}, 56,
-          style.cardText, style.buttonStyle, ui::TextAnchor::MiddleLeft, true);
-  };
-  auto rowButton = [&](const char* name) {
-    family_style::ButtonDesc b{std::string(name) + "Button", "-"};
-    b.anchor = {0.5f, 1};
-    b.pos = {270, y};
-    b.size = {320, kRowHeight};
-    return b;
-  };
-  // A screen reader says what a row sets with its value.
-  auto describe = [](ButtonParts* parts, ui::Text& label) {
-    if (parts) parts->context = Ref<ui::Text>(&label);
-  };
+  RowCursor at{*list.content(), family, style, -kGap};
+  AddChoiceRows(at);
+  AddLevelRows(at);
+  AddKeyRows(at);
+  Label(at.rows, "StyleNote", "Style changes at the next start", {0, at.y}, {880, 64}, 50, style.cardText,
+        ui::FontStyle::Normal, ui::TextAnchor::MiddleCenter, true);
+  Label(at.rows, "PadNote", "Gamepad: a face button runs, Start pauses", {0, at.y - kNote}, {880, 64}, 50,
+        style.cardText, ui::FontStyle::Normal, ui::TextAnchor::MiddleCenter, true);
+  list.SetContentHeight(-at.y + 2 * kNote + kGap);
+  list_ = Ref<ScrollView>(&list);
+
+  family_style::ButtonDesc close{"GameOptionsClose", "Close"};
+  close.pos = {0, -850};
+  close.size = {560, 150};
+  close.primary = true;
+  family_style::MakeButton(screen, family, close, "GameOptionsPanel.Hide", [this] { Hide(); }, this);
+  return screen;
+}
+
+void GameOptionsPanel::AddChoiceRows(RowCursor& at) {
   for (const OptionChoice& c : OptionChoices()) {
-    ui::Text& label = rowLabel(c.name, c.label);
+    ui::Text& label = RowLabel(at, c.name, c.label);
     auto next = c.next;
-    ButtonParts& button =
-        family_style::MakeButton(rows, family, rowButton(c.name), std::string("GameOptionsPanel.") + c.name, [this, next] {
-          next();
-          Refresh();
-        }, this);
-    describe(&button, label);
+    ButtonParts& button = family_style::MakeButton(at.rows, at.family, RowButton(at, c.name),
+                                                   std::string("GameOptionsPanel.") + c.name, [this, next] {
+                                                     next();
+                                                     Refresh();
+                                                   }, this);
+    ReadWithLabel(&button, label);
     rows_.push_back({c.name, c.value, button.caption});
-    y -= kRowPitch;
+    at.y -= kRowPitch;
   }
+}
+
+void GameOptionsPanel::AddLevelRows(RowCursor& at) {
   for (const OptionLevel& level : OptionLevels()) {
-    ui::Text& label = rowLabel(level.name, level.label);
-    OptionSlider& slider = OptionSlider::Make(rows, rowButton(level.name), level.read, level.write);
-    describe(slider.gameObject().GetComponent<ButtonParts>(), label);
+    ui::Text& label = RowLabel(at, level.name, level.label);
+    OptionSlider& slider = OptionSlider::Make(at.rows, RowButton(at, level.name), level.read, level.write);
+    ReadWithLabel(slider.gameObject().GetComponent<ButtonParts>(), label);
     rows_.push_back({level.name, nullptr, slider.caption});
     sliders_.emplace_back(&slider);
-    y -= kRowPitch;
+    at.y -= kRowPitch;
   }
+}
+
+// The run and pause keys, then the line under them where a key that cannot be taken says
+// why (empty until then).
+void GameOptionsPanel::AddKeyRows(RowCursor& at) {
   std::vector<KeyBindingRow*> keyRows;
   for (const OptionKey& key : OptionKeys()) {
-    ui::Text& label = rowLabel(key.name, key.label);
+    ui::Text& label = RowLabel(at, key.name, key.label);
     auto row = std::make_shared<Ref<KeyBindingRow>>();
-    ButtonParts& button = family_style::MakeButton(rows, family, rowButton(key.name), std::string("GameOptionsPanel.") + key.name,
-                                                  [row] {
-                                                    if (KeyBindingRow* r = row->get()) r->Listen();
-                                                  }, this);
-    describe(&button, label);
+    ButtonParts& button = family_style::MakeButton(at.rows, at.family, RowButton(at, key.name),
+                                                   std::string("GameOptionsPanel.") + key.name, [row] {
+                                                     if (KeyBindingRow* r = row->get()) r->Listen();
+                                                   }, this);
+    ReadWithLabel(&button, label);
     auto& keyRow = button.gameObject().AddComponent<KeyBindingRow>();
     *row = Ref<KeyBindingRow>(&keyRow);
     keyRow.binding = key.binding;
@@ -121,31 +174,15 @@ void GameOptionsPanel::Start() {
     rows_.push_back({key.name, nullptr, keyRow.caption});
     keys_.emplace_back(&keyRow);
     keyRows.push_back(&keyRow);
-    y -= kRowPitch;
+    at.y -= kRowPitch;
   }
-  // Where a key that cannot be taken says why, under the key rows; empty until then.
-  ui::Text& message = Label(rows, "KeyMessage", "", {0, y}, {880, 64}, 50, style.cardText, ui::FontStyle::Bold,
-                            ui::TextAnchor::MiddleCenter, true);
+  ui::Text& message = Label(at.rows, "KeyMessage", "", {0, at.y}, {880, 64}, 50, at.style.cardText,
+                            ui::FontStyle::Bold, ui::TextAnchor::MiddleCenter, true);
   for (KeyBindingRow* k : keyRows) {
     k->message = Ref<ui::Text>(&message);
     k->Refresh();
   }
-  y -= kNote;
-  Label(rows, "StyleNote", "Style changes at the next start", {0, y}, {880, 64}, 50, style.cardText,
-        ui::FontStyle::Normal, ui::TextAnchor::MiddleCenter, true);
-  Label(rows, "PadNote", "Gamepad: a face button runs, Start pauses", {0, y - kNote}, {880, 64}, 50, style.cardText,
-        ui::FontStyle::Normal, ui::TextAnchor::MiddleCenter, true);
-  list.SetContentHeight(-y + 2 * kNote + kGap);
-  list_ = Ref<ScrollView>(&list);
-  family_style::ButtonDesc close{"GameOptionsClose", "Close"};
-  close.pos = {0, -850};
-  close.size = {560, 150};
-  close.primary = true;
-  family_style::MakeButton(screen, family, close, "GameOptionsPanel.Hide", [this] { Hide(); }, this);
-  screen_ = Ref<GameObject>(&screen);
-  screen.SetActive(false);
-  // Leaving the menu closes the screen for next time (tied to this component's lifetime).
-  SubscribeToState<&GameOptionsPanel::Hide>(MainMenuState::Instance, &MainMenuState::MainMenu_OnExited, this);
+  at.y -= kNote;
 }
 
 void GameOptionsPanel::Show() {

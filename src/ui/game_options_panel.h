@@ -14,6 +14,7 @@
 #include "engine/runtime/ref.h"
 #include "engine/ui/graphic.h"
 #include "ui/key_binding_row.h"
+#include "ui/panel_family.h"
 #include "ui/option_slider.h"
 #include "ui/scroll_view.h"
 
@@ -34,6 +35,12 @@ class GameOptionsPanel : public engine::Component {
     std::function<std::string()> value;  // the caption for the current choice (empty: the row's own)
     engine::Ref<engine::ui::Text> caption;
   };
+  struct RowCursor;
+  // The screen over the main menu, with its rows and close button (built once, hidden).
+  engine::GameObject& BuildScreen(engine::GameObject& menu, UI_TYPE family);
+  void AddChoiceRows(RowCursor& at);
+  void AddLevelRows(RowCursor& at);
+  void AddKeyRows(RowCursor& at);
   void Refresh();
   engine::Ref<engine::GameObject> screen_;
   engine::Ref<ScrollView> list_;

@@ -74,6 +74,9 @@ TEST(SpokenControls, NameEveryControlOfTheScreenInFrontAndPressThemFromThePage) 
   s.press("Diğer ayarlar");
   // An options row says what it sets and its value.
   EXPECT_THAT(s.names(), testing::Contains(testing::HasSubstr("Az hareket: ")));
+  // So do a sound level and a key row.
+  EXPECT_THAT(s.names(), testing::Contains(testing::StartsWith("Efektler: ")));
+  EXPECT_THAT(s.names(), testing::Contains(testing::StartsWith("Koşma tuşu: ")));
   s.press("Kapat");
   s.press("Kapat");
   s.press("Oyna", 20);
