@@ -209,25 +209,17 @@ engine::Template StandInTemplate(const LevelLoadResult& broken, const engine::Te
   });
 }
 
-ShellScene BuildGameScene(engine::Scene& scene, const GameSceneOptions& options) {
-  // The vibration switch sits between the game and the device.
-  platform::Haptics::Install(std::make_shared<SwitchedHaptics>(std::make_shared<platform::LocalHaptics>()));
-  // The texts' languages, from the assets beside the sounds (read once a folder).
-  if (!options.assetsDir.empty()) localisation::LoadCatalogues(options.assetsDir + "/locales");
-  const std::vector<LevelLoadResult> files = options.levels ? *options.levels : LoadLevelSlots(options.levelsDir);
-  const engine::Template domino = gt::DominoTemplate();
-  ShellSceneOptions shell;
-  const GameSettings& settings = options.settings;
-  shell.family = settings.family;
-  shell.input = settings.controls;
-  shell.debugOn = settings.debugLog;
-  shell.adminButton = settings.adminPanel;
+namespace {
+
+// The shipped levels in their order; a broken file keeps its place in the list (as a
+// stand-in), so every level after it keeps its number and a stored level still names the
+// same level.
+void AddLevels(ShellSceneOptions& shell, const std::vector<LevelLoadResult>& files, const engine::Template& domino,
+               const std::string& levelsDir) {
   const bool anyPlayable = std::any_of(files.begin(), files.end(), [](auto& f) { return f.level.has_value(); });
   if (!anyPlayable)
-    engine::Log::Error(engine::text::Printable(options.levelsDir) + ": no usable level file; playing the built-in practice level");
+    engine::Log::Error(engine::text::Printable(levelsDir) + ": no usable level file; playing the built-in practice level");
   if (files.empty()) shell.levels.push_back(gt::LevelTemplate(gt::TestLevelDesc(), domino));
-  // A broken file keeps its place in the list, so every level after it keeps its number and
-  // a stored level still names the same level.
   for (const LevelLoadResult& file : files) {
     shell.levels.push_back(file.level ? gt::LevelTemplate(ToLevelDesc(*file.level), domino)
                                       : StandInTemplate(file, domino));
@@ -235,8 +227,10 @@ ShellScene BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
     shell.levelTypes.push_back(file.level ? file.level->type : LevelType::Normal);
     shell.levelStars.push_back(file.level ? file.level->stars : game_progress::StarRule{});
   }
+}
 
-  shell.makeSounds = [assets = options.assetsDir](const engine::AudioMixerPtr& sfx, const engine::AudioMixerPtr& music) {
+decltype(ShellSceneOptions::makeSounds) SoundMaker(const std::string& assetsDir) {
+  return [assets = assetsDir](const engine::AudioMixerPtr& sfx, const engine::AudioMixerPtr& music) {
     auto bus = [&](AudioBus b) {
       const engine::AudioMixerPtr& mixer = b == AudioBus::Music ? music : sfx;
       return mixer->Share(*mixer->FindGroup(VortanAudioManager::BusGroupName(b)));
@@ -250,54 +244,91 @@ ShellScene BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
     }
     return list;
   };
+}
+
+// The switches are scene data, set before anything wakes so start-up lines pass too.
+void ApplyDebugSwitches(engine::Scene& s, unsigned bits) {
+  VortanDebugManager* debug = s.FindObjectOfType<VortanDebugManager>();
+  if (!debug) return;
+  auto on = [bits](DebugType t) { return (bits >> static_cast<unsigned>(t) & 1u) != 0; };
+  debug->UIDebug = on(DebugType::UI);
+  debug->InputDebug = on(DebugType::Input);
+  debug->StateDebug = on(DebugType::State);
+  debug->GameManager = on(DebugType::GameManager);
+  debug->SingletonManager = on(DebugType::SingletonManager);
+  debug->AudioManager = on(DebugType::AudioManager);
+}
+
+// The player's own levels (the options' sliders) over the settings file's.
+void ApplyStoredVolumes(engine::Scene& s, const GameSettings& settings) {
+  auto* audio = s.FindObjectOfType<VortanAudioManager>();
+  if (!audio) return;
+  audio->SetBusVolume(AudioBus::Music, StoredVolume(AudioBus::Music, settings.musicVolume));
+  audio->SetBusVolume(AudioBus::Effects, StoredVolume(AudioBus::Effects, settings.effectsVolume));
+  audio->SetBusVolume(AudioBus::Ticks, StoredVolume(AudioBus::Ticks, settings.tickVolume));
+}
+
+// A high sun well to the side with a generous ambient: the runner is seen from behind on
+// the run and from the other side at the finish, and neither view is left in shade.
+void AddSun(engine::Scene& s) {
+  engine::GameObject& sun = s.CreateGameObject("Sun");
+  sun.transform().SetEulerAngles({58, -60, 0});
+  auto& light = sun.AddComponent<engine::DirectionalLight>();
+  light.intensity = 0.7f;
+  light.ambient = engine::Color(0.62f, 0.62f, 0.68f, 1);
+}
+
+// The game's own components over the shell: sounds, the run's texts, keys and focus,
+// options, language, fades, the level select and the outside services.
+void AddGameComponents(engine::Scene& s, const GameSettings& settings) {
+  s.CreateGameObject("GameSounds").AddComponent<GameSounds>();
+  s.CreateGameObject("RunPresenter").AddComponent<RunPresenter>();
+  const engine::Ref<UIInputManager> relay(s.FindObjectOfType<UIInputManager>());
+  engine::GameObject& keys = s.CreateGameObject("KeyboardControls");
+  keys.AddComponent<KeyboardControls>().input = relay;
+  keys.AddComponent<FocusNavigator>();
+  keys.AddComponent<SpokenControls>();
+  s.CreateGameObject("OptionEffects").AddComponent<OptionEffects>();
+  s.CreateGameObject("MenuStillness").AddComponent<MenuStillness>();
+  player_options::ApplyTextSize();
+  s.CreateGameObject("GameOptions").AddComponent<GameOptionsPanel>();
+  s.CreateGameObject("Localiser").AddComponent<Localiser>();
+  s.CreateGameObject("ScreenFade").AddComponent<ScreenFade>();
+  s.CreateGameObject("StorageNotice").AddComponent<StorageNotice>();
+  auto& levelSelect = s.CreateGameObject("LevelSelect").AddComponent<LevelSelect>();
+  levelSelect.input = relay;
+  levelSelect.unlockAll = settings.unlockAllLevels;
+  // The outside services start from these components, placed like any other scene data.
+  s.CreateGameObject("Vemo_Initialize").AddComponent<Vemo_Initialize>();
+  s.CreateGameObject("Quillo_Initialize").AddComponent<Quillo_Initialize>();
+}
+
+}  // namespace
+
+ShellScene BuildGameScene(engine::Scene& scene, const GameSceneOptions& options) {
+  // The vibration switch sits between the game and the device.
+  platform::Haptics::Install(std::make_shared<SwitchedHaptics>(std::make_shared<platform::LocalHaptics>()));
+  // The texts' languages, from the assets beside the sounds (read once a folder).
+  if (!options.assetsDir.empty()) localisation::LoadCatalogues(options.assetsDir + "/locales");
+  const std::vector<LevelLoadResult> files = options.levels ? *options.levels : LoadLevelSlots(options.levelsDir);
+  const engine::Template domino = gt::DominoTemplate();
+  ShellSceneOptions shell;
+  const GameSettings& settings = options.settings;
+  shell.family = settings.family;
+  shell.input = settings.controls;
+  shell.debugOn = settings.debugLog;
+  shell.adminButton = settings.adminPanel;
+  AddLevels(shell, files, domino, options.levelsDir);
+  shell.makeSounds = SoundMaker(options.assetsDir);
   // The settings file's log switch lets every channel through; --debug picks channels.
   const unsigned allTypes = ~0u;
   shell.extra = [domino, settings, bits = settings.debugLog ? allTypes : options.debugTypes](engine::Scene& s) {
-    // The switches are scene data, set before anything wakes so start-up lines pass too.
-    if (VortanDebugManager* debug = s.FindObjectOfType<VortanDebugManager>()) {
-      auto on = [bits](DebugType t) { return (bits >> static_cast<unsigned>(t) & 1u) != 0; };
-      debug->UIDebug = on(DebugType::UI);
-      debug->InputDebug = on(DebugType::Input);
-      debug->StateDebug = on(DebugType::State);
-      debug->GameManager = on(DebugType::GameManager);
-      debug->SingletonManager = on(DebugType::SingletonManager);
-      debug->AudioManager = on(DebugType::AudioManager);
-    }
-    if (auto* audio = s.FindObjectOfType<VortanAudioManager>()) {
-      // The player's own levels (the options' sliders) over the settings file's.
-      audio->SetBusVolume(AudioBus::Music, StoredVolume(AudioBus::Music, settings.musicVolume));
-      audio->SetBusVolume(AudioBus::Effects, StoredVolume(AudioBus::Effects, settings.effectsVolume));
-      audio->SetBusVolume(AudioBus::Ticks, StoredVolume(AudioBus::Ticks, settings.tickVolume));
-    }
+    ApplyDebugSwitches(s, bits);
+    ApplyStoredVolumes(s, settings);
     key_bindings::ApplyStored();
     gt::AddGameplayServices(s, domino, settings.stackColor);
-    // A high sun well to the side with a generous ambient: the runner is seen from behind on
-    // the run and from the other side at the finish, and neither view is left in shade.
-    engine::GameObject& sun = s.CreateGameObject("Sun");
-    sun.transform().SetEulerAngles({58, -60, 0});
-    auto& light = sun.AddComponent<engine::DirectionalLight>();
-    light.intensity = 0.7f;
-    light.ambient = engine::Color(0.62f, 0.62f, 0.68f, 1);
-    s.CreateGameObject("GameSounds").AddComponent<GameSounds>();
-    s.CreateGameObject("RunPresenter").AddComponent<RunPresenter>();
-    const engine::Ref<UIInputManager> relay(s.FindObjectOfType<UIInputManager>());
-    engine::GameObject& keys = s.CreateGameObject("KeyboardControls");
-    keys.AddComponent<KeyboardControls>().input = relay;
-    keys.AddComponent<FocusNavigator>();
-    keys.AddComponent<SpokenControls>();
-    s.CreateGameObject("OptionEffects").AddComponent<OptionEffects>();
-    s.CreateGameObject("MenuStillness").AddComponent<MenuStillness>();
-    player_options::ApplyTextSize();
-    s.CreateGameObject("GameOptions").AddComponent<GameOptionsPanel>();
-    s.CreateGameObject("Localiser").AddComponent<Localiser>();
-    s.CreateGameObject("ScreenFade").AddComponent<ScreenFade>();
-    s.CreateGameObject("StorageNotice").AddComponent<StorageNotice>();
-    auto& levelSelect = s.CreateGameObject("LevelSelect").AddComponent<LevelSelect>();
-    levelSelect.input = relay;
-    levelSelect.unlockAll = settings.unlockAllLevels;
-    // The outside services start from these components, placed like any other scene data.
-    s.CreateGameObject("Vemo_Initialize").AddComponent<Vemo_Initialize>();
-    s.CreateGameObject("Quillo_Initialize").AddComponent<Quillo_Initialize>();
+    AddSun(s);
+    AddGameComponents(s, settings);
   };
   shell.wakeLater = options.wakeLater;
   return BuildShellScene(scene, shell);

@@ -347,6 +347,15 @@ TEST_F(GameOverLevelFiles, OnlyBrokenFilesPlayTheStandInInItsSlot) {
   EXPECT_TRUE(log->Contains("no usable level file"));
 }
 
+// An empty levels folder still gives a level to play: the built-in practice one.
+TEST_F(GameOverLevelFiles, AnEmptyFolderPlaysThePracticeLevel) {
+  VortanLevelManager& levels = Start(1);
+  ASSERT_EQ(levels.levels.size(), 1u);
+  ASSERT_TRUE(levels.currentLevelObject);
+  EXPECT_NE(levels.currentLevelObject->transform().Find("Player"), nullptr);
+  EXPECT_TRUE(log->Contains("no usable level file"));
+}
+
 TEST(LevelFile, ASyntaxErrorQuotesOnlyTheTailOfWhatTheParserLastRead) {
   // A run of junk the parser swallows whole used to be copied into the message in full.
   const std::string junk = "{\"name\": \"" + std::string(2000, 'x') + "\t\"}";
