@@ -191,9 +191,14 @@ void Beads(engine::GameObject& ring, const ui::Button& button, float gap, engine
 }  // namespace
 
 std::vector<ui::Button*> FocusNavigator::Reachable() {
+  // The scene's list of live buttons, not a walk of the whole tree: a long laid line would
+  // make every look at the screen cost as much as the line.
   std::vector<ui::Button*> out;
-  for (ui::Button* b : scene().FindObjectsOfType<ui::Button>())
+  for (ui::Button* b : scene().ListedOf<ui::Button>())
     if (::Reachable(scene(), *b)) out.push_back(b);
+  std::stable_sort(out.begin(), out.end(), [&](const ui::Button* a, const ui::Button* b) {
+    return scene().SceneOrderBefore(a->gameObject(), b->gameObject());
+  });
   // Reading order: rows from the top (centres within a third of a button's height share a
   // row), then left to right. A list that scrolls reads as one block where it stands, its
   // buttons in their own order within it wherever it is scrolled to.
